@@ -1,0 +1,167 @@
+#include "UFileUtils.h"
+
+#include "UExceptions.h"
+#include "UStringList.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fromQString(const QString &text)
+{
+    return text.toUtf8().toStdString();
+}
+
+void writeBytes(const std::string &fileName, std::string_view bytes, const char *mode)
+{
+    std::FILE *file = std::fopen(fileName.c_str(), mode);
+    if (!file)
+        throw EInOutError("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
+    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    const bool closed = std::fclose(file) == 0;
+    if (written != bytes.size() || !closed)
+        throw EInOutError("Cannot write file \"" + fileName + "\"");
+}
+
+} // namespace
+
+std::string GetConfigFolder(std::string_view name)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(base);
+    const std::string folder = fromQString(base) + "/" + std::string(name);
+    if (!ForceFolders(folder))
+        throw Exception("Cannot create \"" + folder + "\"");
+    return folder + "/";
+}
+
+std::string GetExceptionLogFile(std::string_view name)
+{
+    return GetConfigFolder(name) + "exception.log";
+}
+
+std::string GetDocumentsFolder()
+{
+    std::string folder =
+        fromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+void WriteTextFile(std::string_view text, const std::string &fileName)
+{
+    if (fileName.empty())
+        return;
+    writeBytes(fileName, std::string(text) + "\r\n", "wb");
+}
+
+std::string TestFileCreation(const std::string &fileName)
+{
+    try {
+        writeBytes(fileName, "\r\n", "wb");
+        return std::string();
+    } catch (const Exception &error) {
+        return error.Message();
+    }
+}
+
+void AppendLine(std::string_view text, const std::string &fileName)
+{
+    writeBytes(fileName, std::string(text) + "\r\n", "ab");
+}
+
+std::string ReadFileBytes(const std::string &fileName)
+{
+    std::ifstream stream(fileName, std::ios::binary);
+    if (!stream)
+        throw EInOutError("Cannot open file \"" + fileName + "\"");
+    std::stringstream buffer;
+    buffer << stream.rdbuf();
+    if (stream.bad())
+        throw EInOutError("Cannot read file \"" + fileName + "\"");
+    return buffer.str();
+}
+
+std::string ReadTextFile(const std::string &fileName)
+{
+    TStringList lines;
+    lines.SetText(ReadFileBytes(fileName));
+    std::string text = lines.Text();
+    if (text.size() >= 2)
+        text.resize(text.size() - 2);
+    return text;
+}
+
+bool FileExists(const std::string &fileName)
+{
+    std::error_code error;
+    return fs::is_regular_file(fileName, error);
+}
+
+bool FolderExists(const std::string &folder)
+{
+    std::error_code error;
+    return fs::is_directory(folder, error);
+}
+
+bool ForceFolders(const std::string &path)
+{
+    if (path.empty())
+        return false;
+    std::error_code error;
+    fs::create_directories(path, error);
+    return fs::is_directory(path, error);
+}
+
+std::string ExtractFileName(std::string_view path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+std::string ExtractFilePath(std::string_view path)
+{
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string_view::npos ? std::string()
+                                               : std::string(path.substr(0, separator + 1));
+}
+
+std::string ExtractFileExt(std::string_view path)
+{
+    const std::string name = ExtractFileName(path);
+    const size_t point = name.rfind('.');
+    return point == std::string::npos ? std::string() : name.substr(point);
+}
+
+std::string FileTitle(std::string_view path)
+{
+    const std::string name = ExtractFileName(path);
+    const size_t point = name.rfind('.');
+    return point == std::string::npos ? name : name.substr(0, point);
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view extension)
+{
+    const std::string folder = ExtractFilePath(path);
+    return folder + FileTitle(path) + std::string(extension);
+}
+
+std::string ExpandFileName(std::string_view path)
+{
+    if (path.empty())
+        return std::string();
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(std::string(path)), error);
+    return error ? std::string(path) : absolute.lexically_normal().string();
+}

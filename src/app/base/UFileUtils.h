@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Folders end with "/" where the original returned a trailing backslash.
+
+// The per-user configuration folder of a name (XDG config folder + name + "/"), created when
+// missing; fails with "Cannot create \"<folder>\"".
+std::string GetConfigFolder(std::string_view name);
+std::string GetExceptionLogFile(std::string_view name);
+// The user's documents folder, without trailing separator.
+std::string GetDocumentsFolder();
+
+// Creates or overwrites the file with the text and a line break; nothing for an empty name.
+void WriteTextFile(std::string_view text, const std::string &fileName);
+// Writes an empty line to the file; answers an empty text or the failure's message.
+std::string TestFileCreation(const std::string &fileName);
+// Appends the text and a line break, creating the file when missing.
+void AppendLine(std::string_view text, const std::string &fileName);
+// The whole file, its lines joined with "\r\n"; fails with EInOutError when unreadable.
+std::string ReadTextFile(const std::string &fileName);
+// The whole file as bytes; fails with EInOutError when unreadable.
+std::string ReadFileBytes(const std::string &fileName);
+bool FileExists(const std::string &fileName);
+bool FolderExists(const std::string &folder);
+// Creates each missing level of the path; false when a level cannot be created.
+bool ForceFolders(const std::string &path);
+// The file name part of a path without its extension.
+std::string FileTitle(std::string_view path);
+std::string ExtractFileName(std::string_view path);
+std::string ExtractFilePath(std::string_view path);
+// The extension with its point, or empty.
+std::string ExtractFileExt(std::string_view path);
+std::string ChangeFileExt(std::string_view path, std::string_view extension);
+std::string ExpandFileName(std::string_view path);

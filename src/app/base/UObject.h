@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Base of every class that is created by name through the class registry, so that a created
+// object can be checked against the class its caller expects.
+class TObject
+{
+public:
+    virtual ~TObject() = default;
+    // The class name without namespaces, as the registry and its cast messages spell it.
+    std::string ClassName() const;
+};

@@ -1,0 +1,212 @@
+#include "UStringUtils.h"
+
+#include "UExceptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+char lowerChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char upperChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+std::string LowerCase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), lowerChar);
+    return result;
+}
+
+std::string UpperCase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), upperChar);
+    return result;
+}
+
+bool SameText(std::string_view left, std::string_view right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (lowerChar(left[i]) != lowerChar(right[i]))
+            return false;
+    }
+    return true;
+}
+
+bool StartsText(std::string_view prefix, std::string_view text)
+{
+    return text.size() >= prefix.size() && SameText(prefix, text.substr(0, prefix.size()));
+}
+
+std::string TrimLeft(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    return std::string(text.substr(start));
+}
+
+std::string TrimRight(std::string_view text)
+{
+    size_t end = text.size();
+    while (end > 0 && isBlank(text[end - 1]))
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string Trim(std::string_view text)
+{
+    return TrimLeft(TrimRight(text));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return std::string(text);
+    std::string result;
+    size_t start = 0;
+    while (true) {
+        const size_t found = text.find(from, start);
+        if (found == std::string_view::npos) {
+            result.append(text.substr(start));
+            return result;
+        }
+        result.append(text.substr(start, found - start));
+        result.append(to);
+        start = found + from.size();
+    }
+}
+
+std::optional<int64_t> TryStrToInt64(std::string_view text)
+{
+    std::string trimmed = Trim(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    size_t position = 0;
+    bool negative = false;
+    if (trimmed[0] == '+' || trimmed[0] == '-') {
+        negative = trimmed[0] == '-';
+        ++position;
+    }
+    int base = 10;
+    if (position < trimmed.size() && trimmed[position] == '$') {
+        base = 16;
+        ++position;
+    } else if (position + 1 < trimmed.size() && trimmed[position] == '0' &&
+               (trimmed[position + 1] == 'x' || trimmed[position + 1] == 'X')) {
+        base = 16;
+        position += 2;
+    }
+    if (position >= trimmed.size())
+        return std::nullopt;
+    uint64_t value = 0;
+    const uint64_t limit =
+        negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                 : uint64_t(std::numeric_limits<int64_t>::max());
+    for (; position < trimmed.size(); ++position) {
+        const char c = trimmed[position];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        if (value > (limit - digit) / base)
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    if (negative)
+        return value == uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                   ? std::numeric_limits<int64_t>::min()
+                   : -static_cast<int64_t>(value);
+    return static_cast<int64_t>(value);
+}
+
+std::optional<int> TryStrToInt(std::string_view text)
+{
+    const std::optional<int64_t> value = TryStrToInt64(text);
+    if (!value || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+int StrToIntDef(std::string_view text, int defaultValue)
+{
+    return TryStrToInt(text).value_or(defaultValue);
+}
+
+int StrToInt(std::string_view text)
+{
+    const std::optional<int> value = TryStrToInt(text);
+    if (!value)
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return *value;
+}
+
+std::optional<double> TryStrToFloat(std::string_view text)
+{
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty())
+        return std::nullopt;
+    // Only plain decimal text: strtod would also take hexadecimal, "inf" and "nan".
+    for (char c : trimmed) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
+              c == 'E'))
+            return std::nullopt;
+    }
+    // from_chars ignores the process locale, which Qt sets from the environment.
+    std::string_view digits = trimmed;
+    if (digits.front() == '+')
+        digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+size_t Utf8Length(std::string_view text)
+{
+    size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+
+std::string Utf8Left(std::string_view text, size_t count)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (seen == count)
+                return std::string(text.substr(0, i));
+            ++seen;
+        }
+    }
+    return std::string(text);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program's version followed by the platform, e.g. "0.1.0.0 (x86_64)".
+std::string GetAppVersionText();
+// Runs "/bin/sh -c <command>" in the folder and answers its standard output and standard
+// error, read through one pipe; waits for the command to end.
+std::string RunConsoleCommand(std::string_view command, const std::string &folder);
+// True when something already listens on the TCP port of this machine: the port cannot be
+// bound on 127.0.0.1 or on 0.0.0.0.
+bool IsPortListening(int port);
+// The operating system's description for the information texts.
+std::string GetOperatingSystemText();

@@ -1,0 +1,188 @@
+#include "ULog.h"
+
+#include "UExceptions.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+std::mutex &fileLogLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string lowerCase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+} // namespace
+
+const char *LogLevelPrefix(TLogLevel level)
+{
+    switch (level) {
+    case TLogLevel::Debug:
+        return "[debug]\t";
+    case TLogLevel::Info:
+        return "[info]\t";
+    case TLogLevel::Warn:
+        return "[warn]\t";
+    case TLogLevel::Error:
+        return "[error]\t";
+    case TLogLevel::Fatal:
+        return "[fatal]\t";
+    }
+    return "";
+}
+
+std::string LogTimestamp()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d:%03d",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec, static_cast<int>(milliseconds));
+    return buffer;
+}
+
+void TFileLogAppender::Append(const std::string &line)
+{
+    if (m_fileName.empty())
+        return;
+    std::string text = "[" + LogTimestamp() + "] " + line + "\r\n";
+    std::lock_guard<std::mutex> guard(fileLogLock());
+    // Opened and closed for every line so that the line is on disk when logging returns and
+    // other programs can follow the file.
+    std::FILE *file = std::fopen(m_fileName.c_str(), "ab");
+    if (!file)
+        throw EInOutError("Cannot open log file \"" + m_fileName + "\": " + std::strerror(errno));
+    const size_t written = std::fwrite(text.data(), 1, text.size(), file);
+    const bool closed = std::fclose(file) == 0;
+    if (written != text.size() || !closed)
+        throw EInOutError("Cannot write log file \"" + m_fileName + "\"");
+}
+
+void TMemoryLogAppender::Append(const std::string &line)
+{
+    m_lines.push_back(LogTimestamp() + "\t" + line);
+    if (MaxSize == 0)
+        return;
+    if (m_addCount <= 999) {
+        ++m_addCount;
+        return;
+    }
+    m_addCount = 0;
+    const std::string text = GetText();
+    if (static_cast<long long>(text.size()) <= MaxSize)
+        return;
+    const std::string kept = "......" + text.substr(text.size() - (MaxSize - 6));
+    m_lines.clear();
+    size_t start = 0;
+    while (start < kept.size()) {
+        size_t end = kept.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            m_lines.push_back(kept.substr(start));
+            break;
+        }
+        m_lines.push_back(kept.substr(start, end - start));
+        start = end + ((kept[end] == '\r' && end + 1 < kept.size() && kept[end + 1] == '\n') ? 2 : 1);
+    }
+}
+
+std::string TMemoryLogAppender::GetText() const
+{
+    std::string text;
+    for (const std::string &line : m_lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TMemoryLogAppender::Clear()
+{
+    m_lines.clear();
+}
+
+void TLogger::AddAppender(TLogAppender *appender)
+{
+    m_appenders.push_back(appender);
+}
+
+void TLogger::RemoveAppender(TLogAppender *appender)
+{
+    m_appenders.erase(std::remove(m_appenders.begin(), m_appenders.end(), appender),
+                      m_appenders.end());
+}
+
+void TLogger::Log(TLogLevel level, std::string_view message)
+{
+    if (m_appenders.empty())
+        return;
+    std::string text;
+    for (TLogAppender *appender : m_appenders) {
+        if (static_cast<int>(appender->Level) > static_cast<int>(level))
+            continue;
+        if (text.empty()) {
+            text = LogLevelPrefix(level);
+            text += message;
+        }
+        appender->Append(text);
+    }
+}
+
+TLogger &TLog::GetLogger(std::string_view name)
+{
+    // The registry and the debug memory log come into being on first use, which is before any
+    // other code can log, and live until the process ends.
+    static std::map<std::string, std::unique_ptr<TLogger>> registry;
+    const std::string key = lowerCase(name.empty() ? std::string_view("Global") : name);
+    auto found = registry.find(key);
+    if (found != registry.end())
+        return *found->second;
+    auto logger = std::make_unique<TLogger>(std::string(name.empty() ? "Global" : name));
+    TLogger &result = *logger;
+    registry.emplace(key, std::move(logger));
+    if (key == "global")
+        result.AddAppender(&TDebugHelper::Appender());
+    return result;
+}
+
+TMemoryLogAppender &TDebugHelper::Appender()
+{
+    static TMemoryLogAppender appender = [] {
+        TMemoryLogAppender created;
+        created.Level = TLogLevel::Debug;
+        created.MaxSize = MaxSize;
+        return created;
+    }();
+    return appender;
+}
+
+std::string TDebugHelper::GetLogText()
+{
+    return Appender().GetText();
+}
+
+void TDebugHelper::ClearLog()
+{
+    Appender().Clear();
+}

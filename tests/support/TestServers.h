@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+// Connection settings of the servers that scripts/test-servers starts, read from the
+// environment it prints ("eval $(scripts/test-servers env)"):
+//   TARVELOX_MYSQL_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _SOCKET
+//   TARVELOX_MONGO_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _AUTH_DATABASE
+//   TARVELOX_SSH_HOST, _PORT, _USER, _PASSWORD, _KEY_FILE, _KNOWN_HOSTS
+//   TARVELOX_PYTHON (the interpreter that has pymongo, mockupdb and MySQLdb)
+struct TTestServer
+{
+    std::string Host;
+    int Port = 0;
+    std::string User;
+    std::string Password;
+    std::string Database;
+    std::string AuthDatabase; // MongoDB only
+    std::string Socket;       // MariaDB only
+    std::string KeyFile;      // SSH only: the test user's private key
+    std::string KnownHosts;   // SSH only: a known-hosts file that lists the server's host key
+};
+
+std::optional<TTestServer> MysqlTestServer();
+std::optional<TTestServer> MongoTestServer();
+std::optional<TTestServer> SshTestServer();
+std::string TestPython();
+// True when CI=true: a test whose server is missing must fail rather than skip.
+bool RunningInCI();
+
+// Binds `variable` to the server's settings, or ends the test: it fails under CI and is
+// skipped elsewhere.
+#define TARVELOX_REQUIRE_SERVER(variable, getter, serverName)                                   \
+    const std::optional<TTestServer> variable##Optional = getter();                             \
+    if (!variable##Optional) {                                                                  \
+        if (RunningInCI())                                                                      \
+            FAIL() << serverName << " test server is not running (scripts/test-servers start)"; \
+        GTEST_SKIP() << serverName << " test server is not running";                           \
+    }                                                                                           \
+    const TTestServer &variable = *variable##Optional

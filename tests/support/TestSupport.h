@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A fresh, empty folder under the test run's temporary folder.
+std::string MakeTempFolder(std::string_view name);
+// Prepares the process for a test run: HOME, XDG_CONFIG_HOME and the documents folder point
+// into a temporary folder of this run, so no test touches the real user's settings.
+void PrepareTestEnvironment();
+void WriteFile(const std::string &fileName, std::string_view content);
+std::string ReadFile(const std::string &fileName);
