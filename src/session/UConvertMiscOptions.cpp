@@ -1,0 +1,24 @@
+#include "UConvertMiscOptions.h"
+
+#include "UMyIniFile.h"
+
+void TConvertMiscOptions::SaveToIni(const std::string &fileName, const std::string &section)
+{
+    TMyIniFile ini(fileName);
+    ini.WriteInteger(section, "ErrorsToAllow", ErrorsToAllow);
+    ini.WriteString(section, "LogFile", LogFile);
+    ini.UpdateFile();
+}
+
+void TConvertMiscOptions::LoadFromIni(const std::string &fileName, const std::string &section)
+{
+    const TMyIniFile ini(ModelIni::FullPath(fileName));
+    ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", 50);
+    LogFile = ini.ReadString(section, "LogFile", "");
+}
+
+bool TConvertMiscOptions::SameAs(const TDataConvertModel &other) const
+{
+    const auto *options = dynamic_cast<const TConvertMiscOptions *>(&other);
+    return options && ErrorsToAllow == options->ErrorsToAllow && LogFile == options->LogFile;
+}
