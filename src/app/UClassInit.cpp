@@ -1,0 +1,9 @@
+#include "UClassInit.h"
+
+#include "UAppSettings.h"
+
+void InitializeUnits()
+{
+    LoadConfigSettings(GetConfigIniFile());
+    TAppSettings::Load();
+}

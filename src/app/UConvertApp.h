@@ -1,0 +1,54 @@
+#pragma once
+
+#include "UApp.h"
+#include "UObject.h"
+
+#include <memory>
+
+class TLogonOption;
+
+// The convert program: owns the session object factory, the session manager and the
+// batch-file creator, and frees itself at the end of Run.
+class TConvertApp : public TDataApp
+{
+public:
+    // Stops with the silent abort when an application object already exists.
+    TConvertApp();
+    ~TConvertApp() override;
+
+    int Run() override;
+    virtual bool UseFixedDateTimeText() const { return false; }
+
+    TObject *SessionObjectFactory() const { return m_sessionObjectFactory.get(); }
+    TObject *SessionManager() const { return m_sessionManager.get(); }
+    TObject *BatchFileCreator() const { return m_batchFileCreator.get(); }
+
+    // Fails with "TConvertApp not create." when there is none.
+    static TConvertApp &AsConvertApp();
+    // Frees the application object; the typed accessors fail afterwards.
+    static void FreeInstance();
+
+protected:
+    // Builds the factories, the session manager and the batch-file creator (the part of
+    // construction that needs the final class); any failure is shown and start-up stops with
+    // the silent abort.
+    void Initialize();
+    static void TakeOwnership(std::unique_ptr<TConvertApp> app);
+
+    virtual void CreateObjectFactories() = 0;
+    virtual void FreeObjectFactories() = 0;
+    virtual std::unique_ptr<TObject> CreateSessionObjectFactory() = 0;
+    virtual TLogonOption *GetSourceLogonOption() const = 0;
+    virtual TLogonOption *GetDestLogonOption() const = 0;
+
+    // Creates an object of a class that a library above this one registered by name; nothing
+    // when no library did (this build or test has no such part).
+    static std::unique_ptr<TObject> CreateRegistered(const std::string &qualifiedName);
+
+private:
+    static inline std::unique_ptr<TConvertApp> s_owner;
+
+    std::unique_ptr<TObject> m_sessionObjectFactory;
+    std::unique_ptr<TObject> m_sessionManager;
+    std::unique_ptr<TObject> m_batchFileCreator;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "UConvertApp.h"
+
+// The MySQL-to-MongoDB pairing: the source object factory for "Mysql", the MongoDB object
+// factory and the two convert object factories that make readers and writers.
+class TDBToMongo : public TConvertApp
+{
+public:
+    ~TDBToMongo() override;
+
+    bool ProcessCommandLine() override;
+    void RunGUI() override;
+    std::string GetSystemInfo() const override;
+
+    TObject *SourceObjectFactory() const { return m_sourceObjectFactory.get(); }
+    TObject *MongoObjectFactory() const { return m_mongoObjectFactory.get(); }
+    TObject *DBConvertObjectFactory() const { return m_dbConvertObjectFactory.get(); }
+    TObject *MongoConvertObjectFactory() const { return m_mongoConvertObjectFactory.get(); }
+
+    // Fails with "TDBToMongo not create." when there is none.
+    static TDBToMongo &AsDBToMongo();
+
+protected:
+    void CreateObjectFactories() override;
+    void FreeObjectFactories() override;
+    std::unique_ptr<TObject> CreateSessionObjectFactory() override;
+    TLogonOption *GetSourceLogonOption() const override;
+    TLogonOption *GetDestLogonOption() const override;
+
+private:
+    std::unique_ptr<TObject> m_sourceObjectFactory;
+    std::unique_ptr<TObject> m_mongoObjectFactory;
+    std::unique_ptr<TObject> m_dbConvertObjectFactory;
+    std::unique_ptr<TObject> m_mongoConvertObjectFactory;
+};

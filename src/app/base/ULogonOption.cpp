@@ -1,0 +1,351 @@
+#include "ULogonOption.h"
+
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "UMyIniFile.h"
+#include "URegistryUtils.h"
+#include "UStringUtils.h"
+
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr size_t DesBlockSize = 8;
+
+// DES lives in OpenSSL 3's legacy provider. It is loaded into a library context of its own so
+// that the rest of the process keeps OpenSSL's default algorithm set.
+class TDesCipher
+{
+public:
+    TDesCipher()
+    {
+        m_context = OSSL_LIB_CTX_new();
+        if (m_context)
+            m_provider = OSSL_PROVIDER_load(m_context, "legacy");
+        if (m_provider)
+            m_cipher = EVP_CIPHER_fetch(m_context, "DES-ECB", nullptr);
+    }
+    ~TDesCipher()
+    {
+        EVP_CIPHER_free(m_cipher);
+        if (m_provider)
+            OSSL_PROVIDER_unload(m_provider);
+        OSSL_LIB_CTX_free(m_context);
+    }
+    TDesCipher(const TDesCipher &) = delete;
+    TDesCipher &operator=(const TDesCipher &) = delete;
+
+    // Encrypts or decrypts whole 8-byte blocks, each on its own (ECB, no padding).
+    std::string Transform(std::string_view key, std::string_view data, bool encrypt) const
+    {
+        if (!m_cipher)
+            throw Exception("DES is not available: OpenSSL's legacy provider cannot be loaded");
+        std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> cipherContext(
+            EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+        const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.data());
+        if (!cipherContext ||
+            EVP_CipherInit_ex2(cipherContext.get(), m_cipher, keyBytes, nullptr,
+                               encrypt ? 1 : 0, nullptr) != 1 ||
+            EVP_CIPHER_CTX_set_padding(cipherContext.get(), 0) != 1)
+            throw Exception("DES cannot be initialised");
+        std::string result(data.size() + DesBlockSize, '\0');
+        int written = 0;
+        int finalWritten = 0;
+        auto *output = reinterpret_cast<unsigned char *>(result.data());
+        if (EVP_CipherUpdate(cipherContext.get(), output, &written,
+                             reinterpret_cast<const unsigned char *>(data.data()),
+                             static_cast<int>(data.size())) != 1 ||
+            EVP_CipherFinal_ex(cipherContext.get(), output + written, &finalWritten) != 1)
+            throw Exception("DES cannot transform the data");
+        result.resize(static_cast<size_t>(written + finalWritten));
+        return result;
+    }
+
+private:
+    OSSL_LIB_CTX *m_context = nullptr;
+    OSSL_PROVIDER *m_provider = nullptr;
+    EVP_CIPHER *m_cipher = nullptr;
+};
+
+const TDesCipher &desCipher()
+{
+    static const TDesCipher cipher;
+    return cipher;
+}
+
+std::string desKey()
+{
+    std::string keyText = PasswordKeyText();
+    if (keyText.size() < DesBlockSize)
+        keyText.resize(DesBlockSize, '\0');
+    return keyText.substr(0, DesBlockSize);
+}
+
+// UTF-8 text to code points; a byte that starts no valid sequence stands for itself.
+std::vector<uint32_t> codePoints(std::string_view text)
+{
+    std::vector<uint32_t> result;
+    size_t position = 0;
+    while (position < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[position]);
+        size_t length = 1;
+        uint32_t value = lead;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, value = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, value = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, value = lead & 0x07;
+        bool valid = length > 1 && position + length <= text.size();
+        for (size_t index = 1; valid && index < length; ++index) {
+            const auto next = static_cast<unsigned char>(text[position + index]);
+            valid = (next & 0xC0) == 0x80;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            length = 1;
+            value = lead;
+        }
+        result.push_back(value);
+        position += length;
+    }
+    return result;
+}
+
+void appendUtf8(std::string &text, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string PasswordKeyText()
+{
+    std::string wideSeed;
+    for (char c : PasswordKeySeed) {
+        wideSeed += c;
+        wideSeed += '\0';
+    }
+    wideSeed.resize(PasswordKeySeed.size());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    if (EVP_Digest(wideSeed.data(), wideSeed.size(), digest, &digestLength, EVP_md5(),
+                   nullptr) != 1)
+        throw Exception("MD5 is not available");
+    std::string keyText;
+    char hex[3];
+    for (unsigned int index = 0; index < digestLength; ++index) {
+        std::snprintf(hex, sizeof hex, "%02X", digest[index]);
+        keyText += hex;
+    }
+    return keyText;
+}
+
+std::string ScramblePassword(std::string_view password)
+{
+    std::vector<uint32_t> characters = codePoints(password);
+    if (!characters.empty() && characters.back() == 0)
+        throw Exception("Error: the last char is NULL char.");
+    while (characters.size() % DesBlockSize != 0)
+        characters.push_back(0);
+    std::string lowBytes;
+    for (uint32_t character : characters)
+        lowBytes += static_cast<char>(character & 0xFF);
+    const std::string encrypted = desCipher().Transform(desKey(), lowBytes, true);
+    std::string text;
+    char hex[3];
+    for (char byte : encrypted) {
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+        text += hex;
+    }
+    return text;
+}
+
+std::string UnscramblePassword(std::string_view text)
+{
+    std::string bytes;
+    for (size_t position = 0; position + 1 < text.size(); position += 2) {
+        const int high = hexDigitValue(text[position]);
+        const int low = hexDigitValue(text[position + 1]);
+        if (high < 0 || low < 0)
+            throw Exception("Error: not a Hex String");
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    bytes.resize(bytes.size() - bytes.size() % DesBlockSize);
+    const std::string decrypted = desCipher().Transform(desKey(), bytes, false);
+    size_t length = decrypted.size();
+    while (length > 0 && decrypted[length - 1] == '\0')
+        --length;
+    std::string password;
+    for (size_t index = 0; index < length; ++index)
+        appendUtf8(password, static_cast<unsigned char>(decrypted[index]));
+    return password;
+}
+
+bool TryTextToBool(std::string_view text, bool &value)
+{
+    const std::string trimmed = Trim(text);
+    if (const std::optional<double> number = TryStrToFloat(trimmed)) {
+        value = *number != 0;
+        return true;
+    }
+    if (SameText(trimmed, "true")) {
+        value = true;
+        return true;
+    }
+    if (SameText(trimmed, "false")) {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+bool ReadRegistryBool(std::string_view key, std::string_view valueName, bool defaultValue)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return defaultValue;
+    bool value = false;
+    if (!TryTextToBool(TRegistry::ReadString(key, valueName), value))
+        return defaultValue;
+    return value;
+}
+
+void WriteRegistryBool(std::string_view key, std::string_view valueName, bool value)
+{
+    TRegistry::WriteString(key, valueName, value ? "-1" : "0");
+}
+
+int ReadRegistryInteger(std::string_view key, std::string_view valueName, int defaultValue)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return defaultValue;
+    return StrToInt(TRegistry::ReadString(key, valueName));
+}
+
+void WriteRegistryInteger(std::string_view key, std::string_view valueName, int value)
+{
+    TRegistry::WriteString(key, valueName, std::to_string(value));
+}
+
+std::string ReadRegistryText(std::string_view key, std::string_view valueName)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return std::string();
+    return TRegistry::ReadString(key, valueName);
+}
+
+void TLogonOption::LoadFromRegistry(const std::string &name)
+{
+    ReadRegistryEntry(GetEntryKey(name));
+}
+
+void TLogonOption::SaveToRegistry(const std::string &name)
+{
+    WriteRegistryEntry(GetEntryKey(name));
+}
+
+void TLogonOption::LoadFromIni(const std::string &fileName, const std::string &section)
+{
+    const TMyIniFile ini(ExpandFileName(fileName));
+    ReadIniSection(ini, section);
+}
+
+void TLogonOption::SaveToIni(const std::string &fileName, const std::string &section)
+{
+    TMyIniFile ini(fileName);
+    WriteIniSection(ini, section);
+    ini.UpdateFile();
+}
+
+std::string TLogonOption::GetDescription() const
+{
+    return std::string();
+}
+
+std::string TLogonOption::GetEntryKey(const std::string &name) const
+{
+    return GetListKey() + "\\" + EncodeEntryName(name);
+}
+
+std::string TLogonOption::EncodeEntryName(std::string_view name)
+{
+    return ReplaceAll(name, "\\", "//");
+}
+
+std::string TLogonOption::DecodeEntryName(std::string_view name)
+{
+    return ReplaceAll(ReplaceAll(name, "//", "\\"), "_$slash$_", "\\");
+}
+
+void TLogonOption::GetRecentNames(TStringList &list) const
+{
+    list.Clear();
+    const TStringList names = TRegistry::GetKeyNames(GetListKey());
+    for (const std::string &name : names) {
+        if (name == "LastTime")
+            continue;
+        list.Add(DecodeEntryName(name));
+    }
+}
+
+std::string TLogonOption::GetLastName(const std::string &role) const
+{
+    return ReadRegistryText(GetListKey(), "Last" + role + "Server");
+}
+
+void TLogonOption::SetLastName(const std::string &name, const std::string &role) const
+{
+    TRegistry::WriteString(GetListKey(), "Last" + role + "Server", name);
+}
+
+void TLogonOption::ReadRegistryEntry(const std::string &key)
+{
+    SavePassword = ReadRegistryBool(key, "Save Password", false);
+    PasswordEncrypted = ReadRegistryBool(key, "PasswordEncrypted", false);
+    const std::string stored = ReadRegistryText(key, "Password");
+    Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+}
+
+void TLogonOption::WriteRegistryEntry(const std::string &key) const
+{
+    WriteRegistryBool(key, "Save Password", SavePassword);
+    WriteRegistryBool(key, "PasswordEncrypted", true);
+    TRegistry::WriteString(key, "Password",
+                           SavePassword && !Password.empty() ? ScramblePassword(Password) : "");
+}
+
+void TLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string &section)
+{
+    SavePassword = ini.ReadBool(section, "SavePassword", false);
+    PasswordEncrypted = ini.ReadBool(section, "PasswordEncrypted", false);
+    const std::string stored = ini.ReadString(section, "Password", "");
+    Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+}
+
+void TLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
+{
+    ini.WriteBool(section, "SavePassword", SavePassword);
+    ini.WriteBool(section, "PasswordEncrypted", true);
+    ini.WriteString(section, "Password", Password.empty() ? "" : ScramblePassword(Password));
+}

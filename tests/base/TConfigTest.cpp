@@ -1,0 +1,144 @@
+#include "TestSupport.h"
+#include "UAppSettings.h"
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "URegistryUtils.h"
+#include "USystemUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TEST(GetConfigFolder, CreatesTheFolderUnderTheUserConfiguration)
+{
+    const std::string folder = GetConfigFolder("TarveloxTest");
+    EXPECT_EQ(folder, std::string(std::getenv("XDG_CONFIG_HOME")) + "/TarveloxTest/");
+    EXPECT_TRUE(FolderExists(folder));
+    EXPECT_EQ(GetExceptionLogFile("TarveloxTest"), folder + "exception.log");
+}
+
+TEST(GetConfigFolder, FolderThatCannotBeCreatedFailsNamingIt)
+{
+    const std::string blocked = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Blocked";
+    WriteFile(blocked, "a file where the folder should be");
+    try {
+        GetConfigFolder("Blocked");
+        FAIL();
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), "Cannot create \"" + blocked + "\"");
+    }
+}
+
+TEST(LoadConfigSettings, ReadBufferOutsideItsRangeMeansFifty)
+{
+    struct Case
+    {
+        const char *content;
+        int readBuffer;
+    };
+    const Case cases[] = {
+        {"[DBRead]\nReadBuffer=200\n", 200},
+        {"[DBRead]\nReadBuffer=0\n", 50},
+        {"[DBRead]\nReadBuffer=-5\n", 50},
+        {"[DBRead]\nReadBuffer=65536\n", 50},
+        {"[DBRead]\nReadBuffer=65535\n", 65535},
+        {"[DBRead]\nReadBuffer=50\n[Unload]\nReadBuffer=300\n", 300},
+        {"[Unload]\nReadBuffer=400\n", 400},
+        {"[DBRead]\nReadBuffer=abc\n", 50},
+    };
+    const std::string file = MakeTempFolder("config") + "/config.ini";
+    for (const Case &item : cases) {
+        WriteFile(file, item.content);
+        LoadConfigSettings(file);
+        EXPECT_EQ(TDBReadSettings::ReadBuffer, item.readBuffer) << item.content;
+    }
+}
+
+TEST(LoadConfigSettings, MissingFileLeavesDefaultsAndKeysAreRead)
+{
+    const std::string file = MakeTempFolder("config") + "/config.ini";
+    WriteFile(file, "[DBExport]\nNotCreateEmptyExportFile=1\n[DBImport]\nDefaultFieldType=TEXT\n");
+    LoadConfigSettings(file);
+    EXPECT_TRUE(TDBExportSettings::NotCreateEmptyExportFile);
+    EXPECT_EQ(TDBImportSettings::DefaultFieldType, "TEXT");
+
+    LoadConfigSettings(file + ".missing");
+    EXPECT_EQ(TDBReadSettings::ReadBuffer, 50);
+    EXPECT_FALSE(TDBExportSettings::NotCreateEmptyExportFile);
+    EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
+}
+
+TEST(TAppSettings, ShowLaunchIsStoredNegatedInNumericForm)
+{
+    const char *key = "Software\\Dravenly\\Tarvelox";
+    TRegistry::DeleteValue(key, "NotShowLaunch");
+    TAppSettings::Load();
+    EXPECT_TRUE(TAppSettings::ShowLaunch);
+    EXPECT_TRUE(TRegistry::ValueExists(key, "NotShowLaunch")) << "missing value is created";
+
+    TAppSettings::ShowLaunch = false;
+    TAppSettings::Save();
+    EXPECT_EQ(TRegistry::ReadString(key, "NotShowLaunch"), "-1");
+    TAppSettings::Load();
+    EXPECT_FALSE(TAppSettings::ShowLaunch);
+
+    for (const char *stored : {"0", "", "garbage"}) {
+        TRegistry::WriteString(key, "NotShowLaunch", stored);
+        TAppSettings::Load();
+        EXPECT_TRUE(TAppSettings::ShowLaunch) << stored;
+    }
+}
+
+TEST(TRegistry, KeysMapToGroupsOfTheOrganisation)
+{
+    EXPECT_EQ(TRegistry::GroupOfKey("Software\\Dravenly\\MongoList\\local"), "MongoList/local");
+    TRegistry::WriteString("Software\\Dravenly\\MongoList\\one", "Host", "h1");
+    TRegistry::WriteString("Software\\Dravenly\\MongoList\\two", "Host", "h2");
+    EXPECT_EQ(TRegistry::GetKeyNames("Software\\Dravenly\\MongoList").Lines(),
+              (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(TRegistry::GetValueNames("Software\\Dravenly\\MongoList\\one").Lines(),
+              (std::vector<std::string>{"Host"}));
+}
+
+TEST(FileHelpers, WriteAppendAndReadText)
+{
+    const std::string folder = MakeTempFolder("files");
+    const std::string file = folder + "/a/b/c.txt";
+    ASSERT_TRUE(ForceFolders(folder + "/a/b"));
+    WriteTextFile("first", file);
+    AppendLine("second", file);
+    EXPECT_EQ(ReadFile(file), "first\r\nsecond\r\n");
+    EXPECT_EQ(ReadTextFile(file), "first\r\nsecond");
+    EXPECT_EQ(TestFileCreation(file), "");
+    EXPECT_EQ(ReadFile(file), "\r\n");
+    EXPECT_NE(TestFileCreation(folder + "/none/x.txt"), "");
+    EXPECT_EQ(FileTitle("/x/y/session.v1.uld"), "session.v1");
+    EXPECT_EQ(ExtractFileExt("/x/y.z/session"), "");
+}
+
+TEST(SystemHelpers, ConsoleCommandCapturesBothStreamsInItsFolder)
+{
+    const std::string folder = MakeTempFolder("command");
+    const std::string output = RunConsoleCommand("pwd; echo problem >&2", folder);
+    EXPECT_EQ(output, folder + "\nproblem\n");
+}
+
+TEST(SystemHelpers, PortInUseIsListening)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    EXPECT_TRUE(IsPortListening(port));
+    close(listener);
+    EXPECT_FALSE(IsPortListening(port));
+}

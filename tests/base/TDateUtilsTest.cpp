@@ -1,0 +1,42 @@
+#include "UDateUtils.h"
+#include "UExceptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(TDateTime, KnownDaysAndTheirBsonMilliseconds)
+{
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(EncodeDate(1970, 1, 1), 25569.0);
+    EXPECT_EQ(DateTimeToUnixMilliseconds(EncodeDate(1970, 1, 1)), 0);
+    const TDateTime moment = EncodeDateTime({2021, 2, 24, 14, 31, 31, 123});
+    EXPECT_EQ(DateTimeToUnixMilliseconds(moment), 1614177091123);
+    EXPECT_EQ(UnixMillisecondsToDateTime(1614177091123), moment);
+}
+
+TEST(TDateTime, PartsRoundTripAcrossDayZero)
+{
+    const TDateParts cases[] = {
+        {1899, 12, 29, 6, 0, 0, 0},   {1899, 12, 30, 12, 0, 0, 0}, {1, 1, 1, 0, 0, 0, 0},
+        {9999, 12, 31, 23, 59, 59, 999}, {2000, 2, 29, 0, 0, 0, 1}, {1600, 3, 1, 13, 14, 15, 16}};
+    for (const TDateParts &parts : cases) {
+        const TDateTime value = EncodeDateTime(parts);
+        const TDateParts back = DecodeDateTime(value);
+        EXPECT_EQ(back.Year, parts.Year);
+        EXPECT_EQ(back.Month, parts.Month);
+        EXPECT_EQ(back.Day, parts.Day);
+        EXPECT_EQ(back.Hour, parts.Hour);
+        EXPECT_EQ(back.Minute, parts.Minute);
+        EXPECT_EQ(back.Second, parts.Second);
+        EXPECT_EQ(back.Millisecond, parts.Millisecond);
+        EXPECT_EQ(UnixMillisecondsToDateTime(DateTimeToUnixMilliseconds(value)), value);
+    }
+    EXPECT_EQ(EncodeDateTime({1899, 12, 29, 6, 0, 0, 0}), -1.25);
+}
+
+TEST(TDateTime, InvalidPartsAreRejected)
+{
+    EXPECT_FALSE(TryEncodeDate(2021, 2, 29));
+    EXPECT_FALSE(TryEncodeDate(2021, 13, 1));
+    EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0));
+    EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
+}
