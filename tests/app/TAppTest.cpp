@@ -1,0 +1,159 @@
+#include "TestSupport.h"
+#include "UAccessPoints.h"
+#include "UExceptionStat.h"
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "UTarvelox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+void setCommandLine(std::vector<const char *> arguments)
+{
+    TApp::SetCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+// The real chain with the two ways to run replaced by recorders.
+class TRecordingApp : public TDBToMongo
+{
+public:
+    bool ProcessCommandLine() override
+    {
+        ++CommandLineRuns;
+        return true;
+    }
+    void RunGUI() override
+    {
+        ++WindowRuns;
+        TLog::GetLogger("Global").Error("failure while the window ran");
+        ErrorsWhileRunning = TExceptionStat::HasException();
+    }
+    static inline int CommandLineRuns = 0;
+    static inline int WindowRuns = 0;
+    static inline bool ErrorsWhileRunning = false;
+};
+
+} // namespace
+
+TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
+{
+    setCommandLine({"/opt/tarvelox/bin/tarvelox"});
+    EXPECT_THROW(
+        {
+            try {
+                TApp::AsApp();
+            } catch (const Exception &error) {
+                EXPECT_EQ(error.Message(), "TApp not create.");
+                throw;
+            }
+        },
+        Exception);
+
+    TTarvelox &app = TTarvelox::GetInstance();
+    EXPECT_EQ(&TTarvelox::GetInstance(), &app);
+    EXPECT_EQ(&TApp::AsApp(), &app);
+    EXPECT_EQ(TAccessPoints::Application, &app);
+    EXPECT_EQ(app.AppName(), "tarvelox");
+    EXPECT_FALSE(TAccessPoints::UseFixedDateTimeText);
+    EXPECT_THROW(TTarvelox second, EAbort) << "a second application object is refused";
+    EXPECT_EQ(&TConvertApp::AsConvertApp(), &app) << "the refused one changed nothing";
+
+    TConvertApp::FreeInstance();
+    EXPECT_EQ(TAccessPoints::Application, nullptr);
+    const std::pair<void (*)(), const char *> accessors[] = {
+        {[] { TApp::AsApp(); }, "TApp not create."},
+        {[] { TConvertApp::AsConvertApp(); }, "TConvertApp not create."},
+        {[] { TDBToMongo::AsDBToMongo(); }, "TDBToMongo not create."},
+    };
+    for (const auto &[accessor, text] : accessors) {
+        try {
+            accessor();
+            ADD_FAILURE() << text;
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), text);
+        }
+    }
+}
+
+TEST(TApp, AppNameDropsOnlyTheExactExeText)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"C:/Tools/Tarvelox.exe", "Tarvelox"},
+        {"/usr/bin/Tarvelox.EXE", "Tarvelox.EXE"},
+        {"/usr/bin/tool.exe.exe", "tool.exe"},
+        {"tarvelox", "tarvelox"},
+    };
+    for (const auto &[path, name] : cases) {
+        setCommandLine({path});
+        TRecordingApp app;
+        EXPECT_EQ(app.AppName(), name) << path;
+    }
+}
+
+TEST(TApp, AnyParameterTakesTheCommandLinePath)
+{
+    setCommandLine({"tarvelox", "unknown-parameter"});
+    TRecordingApp::CommandLineRuns = TRecordingApp::WindowRuns = 0;
+    TDebugHelper::ClearLog();
+    {
+        TRecordingApp app;
+        app.Run();
+        EXPECT_FALSE(app.IsGUIMode());
+    }
+    EXPECT_EQ(TRecordingApp::CommandLineRuns, 1);
+    EXPECT_EQ(TRecordingApp::WindowRuns, 0);
+    EXPECT_NE(TDebugHelper::GetLogText().find("[debug]\tStart tarvelox"), std::string::npos);
+}
+
+TEST(TApp, WindowPathCollectsErrorsInTheExceptionLogOfTheProgram)
+{
+    setCommandLine({"/opt/Tarvelox"});
+    TRecordingApp::CommandLineRuns = TRecordingApp::WindowRuns = 0;
+    TAccessPoints::MaxProgressStep = 0;
+    const std::string logFile = GetExceptionLogFile("Tarvelox");
+    std::remove(logFile.c_str());
+    {
+        TRecordingApp app;
+        app.Run();
+        EXPECT_TRUE(app.IsGUIMode());
+    }
+    EXPECT_EQ(TRecordingApp::WindowRuns, 1);
+    EXPECT_EQ(TAccessPoints::MaxProgressStep, 1000) << "defaults are set before running";
+    EXPECT_TRUE(TRecordingApp::ErrorsWhileRunning);
+    EXPECT_NE(ReadFile(logFile).find("] [error]\tfailure while the window ran\r\n"),
+              std::string::npos);
+    // The window-mode appenders are gone with the window: later errors reach neither.
+    TLog::GetLogger("Global").Error("after the window");
+    EXPECT_EQ(ReadFile(logFile).find("after the window"), std::string::npos);
+    EXPECT_FALSE(TExceptionStat::HasException());
+}
+
+TEST(TApp, SystemInfoNamesLanguageAndDecimalSeparator)
+{
+    setCommandLine({"tarvelox"});
+    TRecordingApp app;
+    const std::string info = app.GetSystemInfo();
+    EXPECT_NE(info.find("\r\nSystem Language: "), std::string::npos) << info;
+    EXPECT_NE(info.find("\r\nSystem Decimal Separator: "), std::string::npos) << info;
+}
+
+TEST(TarveloxProgram, ParametersNeverOpenAWindow)
+{
+    // No display and no platform plugin: a window would fail loudly and take seconds.
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= ") +
+                                TARVELOX_EXECUTABLE + " anything=1 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (size_t count = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, count);
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(output.find("qt.qpa"), std::string::npos) << output;
+    EXPECT_EQ(output.find("platform plugin"), std::string::npos) << output;
+}
