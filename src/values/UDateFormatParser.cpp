@@ -1,0 +1,423 @@
+#include "UDateFormatParser.h"
+
+#include "UExceptions.h"
+#include "UValueTextHelpers.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::string_view isoDateFormat = "ISODate";
+constexpr std::string_view dateEncodeError = "Invalid argument to date encode";
+constexpr std::string_view timeEncodeError = "Invalid argument to time encode";
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// Digits only (groups capture nothing else); nothing for empty or longer texts.
+std::optional<int> parseDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool containsNoCase(std::string_view text, std::string_view upperWord)
+{
+    if (text.size() < upperWord.size())
+        return false;
+    for (size_t start = 0; start + upperWord.size() <= text.size(); ++start) {
+        size_t i = 0;
+        for (; i < upperWord.size(); ++i) {
+            char c = text[start + i];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (c != upperWord[i])
+                break;
+        }
+        if (i == upperWord.size())
+            return true;
+    }
+    return false;
+}
+
+// A fraction of a second written with any number of digits, in whole milliseconds.
+int fractionMilliseconds(std::string_view digits)
+{
+    int value = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        value *= 10;
+        if (i < digits.size() && digits[i] >= '0' && digits[i] <= '9')
+            value += digits[i] - '0';
+    }
+    return value;
+}
+
+// The value of "0." followed by the digits.
+double decimalFraction(std::string_view digits)
+{
+    double value = 0;
+    double scale = 0.1;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            break;
+        value += (c - '0') * scale;
+        scale /= 10;
+    }
+    return value;
+}
+
+} // namespace
+
+TDateFormatParser::TDateFormatParser() : TDateFormatParser(TSystemDateLocaleNames())
+{
+}
+
+TDateFormatParser::TDateFormatParser(const IDateLocaleNames &localeNames)
+    : m_detector(std::make_unique<TDateFormatDetector>()),
+      m_translator(std::make_unique<TDateLocaleTranslator>(localeNames)),
+      m_pieceRegex(R"(\([^\(]*\))")
+{
+    fillPieceTable();
+    m_formats.reserve(m_detector->Count());
+    for (int index = 0; index < m_detector->Count(); ++index) {
+        const TDateFormatEntry &entry = m_detector->Format(index);
+        m_formats.push_back({&entry, TRegex(entry.Pattern), collectPieces(entry.Pattern)});
+        m_formatIndex.emplace(entry.Name, m_formats.size() - 1);
+    }
+    FillFormatList();
+}
+
+TDateFormatParser::~TDateFormatParser() = default;
+
+void TDateFormatParser::fillPieceTable()
+{
+    using namespace DatePieces;
+    const std::pair<std::string_view, std::string_view> pieces[] = {
+        {YEAR_4_REG, "YEAR_4_REG"},       {YEAR_2_REG, "YEAR_2_REG"},
+        {MONTH_D_REG, "MONTH_D_REG"},     {MONTH_D_2_REG, "MONTH_D_2_REG"},
+        {MONTH_W_REG, "MONTH_W_REG"},     {DAY_REG, "DAY_REG"},
+        {DAY_2_REG, "DAY_2_REG"},         {HOUR_REG, "HOUR_REG"},
+        {MINUTE_REG, "MINUTE_REG"},       {SECOND_REG, "SECOND_REG"},
+        {F3_REG, "F3_REG"},               {F6_REG, "F6_REG"},
+        {F7_REG, "F7_REG"},               {F9_REG, "F9_REG"},
+    };
+    for (const auto &[expression, name] : pieces)
+        m_pieceTable.Add(std::string(expression) + "=" + std::string(name));
+}
+
+void TDateFormatParser::FillFormatList()
+{
+    m_formatList.Clear();
+    m_formatList.Add(std::string(AutoDetectFormat));
+    for (int index = 0; index < m_detector->Count(); ++index)
+        m_formatList.Add(TranslateFormat(m_detector->Format(index).Name));
+}
+
+TDatePieceKind TDateFormatParser::pieceKindOf(std::string_view pieceText) const
+{
+    // Exact, case-sensitive text: "\d" and "\D" would be different pieces.
+    std::string_view name;
+    for (int index = 0; index < m_pieceTable.Count(); ++index) {
+        const std::string &line = m_pieceTable[index];
+        const size_t separator = line.rfind('=');
+        if (std::string_view(line).substr(0, separator) == pieceText) {
+            name = std::string_view(line).substr(separator + 1);
+            break;
+        }
+    }
+    if (name == "YEAR_4_REG")
+        return TDatePieceKind::Year4;
+    if (name == "YEAR_2_REG")
+        return TDatePieceKind::Year2;
+    if (name == "MONTH_D_REG" || name == "MONTH_D_2_REG")
+        return TDatePieceKind::Month;
+    if (name == "MONTH_W_REG")
+        return TDatePieceKind::MonthWord;
+    if (name == "DAY_REG" || name == "DAY_2_REG")
+        return TDatePieceKind::Day;
+    if (name == "HOUR_REG")
+        return TDatePieceKind::Hour;
+    if (name == "MINUTE_REG")
+        return TDatePieceKind::Minute;
+    if (name == "SECOND_REG")
+        return TDatePieceKind::Second;
+    if (name.find('F') != std::string_view::npos)
+        return TDatePieceKind::Fraction;
+    if (pieceText == DatePieces::CENTURY)
+        return TDatePieceKind::Century;
+    if (pieceText == DatePieces::AMPM_WORD)
+        return TDatePieceKind::AmPmWord;
+    if (pieceText == DatePieces::EXCEL_DAYS)
+        return TDatePieceKind::ExcelDays;
+    if (pieceText == DatePieces::EXCEL_FRACTION)
+        return TDatePieceKind::ExcelFraction;
+    return TDatePieceKind::Other;
+}
+
+std::vector<TDatePieceKind> TDateFormatParser::collectPieces(std::string_view expression)
+{
+    // Every parenthesised part without an inner opening parenthesis, in order: in these
+    // expressions each is exactly one capturing group.
+    std::vector<TDatePieceKind> pieces;
+    size_t offset = 0;
+    size_t previousEnd = 0;
+    while (offset < expression.size() &&
+           m_pieceRegex.Match(expression.substr(offset), m_match)) {
+        const std::string_view piece = m_match.Group(0);
+        const size_t start = static_cast<size_t>(piece.data() - expression.data());
+        TDatePieceKind kind = pieceKindOf(piece);
+        // Digits after the seconds and a point are always a fraction of a second, whatever
+        // their count: two digits would otherwise be read as a year, one not at all.
+        if (!pieces.empty() && pieces.back() == TDatePieceKind::Second &&
+            expression.substr(previousEnd, start - previousEnd) == R"(\.)" &&
+            (kind == TDatePieceKind::Year2 || piece == DatePieces::F1))
+            kind = TDatePieceKind::Fraction;
+        pieces.push_back(kind);
+        previousEnd = start + piece.size();
+        offset = previousEnd;
+    }
+    return pieces;
+}
+
+TDateFormatParser::TParserFormat *TDateFormatParser::findFormat(std::string_view formatName)
+{
+    const auto found = m_formatIndex.find(formatName);
+    return found == m_formatIndex.end() ? nullptr : &m_formats[found->second];
+}
+
+const TDateFormatParser::TParserFormat *
+TDateFormatParser::findFormat(std::string_view formatName) const
+{
+    const auto found = m_formatIndex.find(formatName);
+    return found == m_formatIndex.end() ? nullptr : &m_formats[found->second];
+}
+
+std::string TDateFormatParser::FormatExpression(std::string_view formatName) const
+{
+    const TParserFormat *format = findFormat(formatName);
+    return format ? format->Entry->Pattern : std::string();
+}
+
+std::vector<TDatePieceKind> TDateFormatParser::FormatPieces(std::string_view formatName) const
+{
+    const TParserFormat *format = findFormat(formatName);
+    return format ? format->Pieces : std::vector<TDatePieceKind>();
+}
+
+std::string_view TDateFormatParser::Detect(std::string_view value)
+{
+    return m_detector->Detect(value);
+}
+
+TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view value,
+                                                               std::string_view formatName,
+                                                               TDateTime &result,
+                                                               std::string *message)
+{
+    auto invalid = [message](std::string text) {
+        if (message)
+            *message = std::move(text);
+        return TParseOutcome::Invalid;
+    };
+
+    TParserFormat *format = findFormat(formatName);
+    if (format && format->Entry->Name == isoDateFormat) {
+        // Shell notation has its own reader; the detection row only looks at the start.
+        if (!containsNoCase(value.substr(0, isoDateFormat.size()), "ISODATE"))
+            return TParseOutcome::NoMatch;
+        return TryParseISODateText(value, result, message) ? TParseOutcome::Parsed
+                                                           : TParseOutcome::Invalid;
+    }
+
+    std::string_view year, century, month, monthWord, day, hour, minute, second, fraction;
+    std::string_view amPmWord, excelDays, excelFraction;
+    bool twoDigitYear = false;
+    bool hourTaken = false;
+    bool minuteTaken = false;
+    bool monthWordTaken = false;
+    bool excel = false;
+    if (format) {
+        if (!format->Optimised) {
+            format->Regex.Optimise();
+            format->Optimised = true;
+        }
+        if (!format->Regex.Match(value, m_match))
+            return TParseOutcome::NoMatch;
+        for (size_t piece = 0; piece < format->Pieces.size(); ++piece) {
+            const int group = static_cast<int>(piece) + 1;
+            if (group >= m_match.GroupCount())
+                break;
+            const std::string_view text = trimBlanks(m_match.Group(group));
+            switch (format->Pieces[piece]) {
+            case TDatePieceKind::Year4:
+                year = text;
+                twoDigitYear = false;
+                break;
+            case TDatePieceKind::Year2:
+                year = text;
+                twoDigitYear = true;
+                break;
+            case TDatePieceKind::Century:
+                century = text;
+                break;
+            case TDatePieceKind::Month:
+                month = text;
+                monthWordTaken = false;
+                break;
+            case TDatePieceKind::MonthWord:
+                monthWord = text;
+                month = {};
+                monthWordTaken = true;
+                break;
+            case TDatePieceKind::Day:
+                day = text;
+                break;
+            case TDatePieceKind::Hour:
+                // A later hour belongs to the time-zone offset, which is not applied.
+                if (!hourTaken)
+                    hour = text;
+                hourTaken = true;
+                break;
+            case TDatePieceKind::Minute:
+                if (!minuteTaken)
+                    minute = text;
+                minuteTaken = true;
+                break;
+            case TDatePieceKind::Second:
+                second = text;
+                break;
+            case TDatePieceKind::Fraction:
+                fraction = text;
+                break;
+            case TDatePieceKind::AmPmWord:
+                amPmWord = text;
+                break;
+            case TDatePieceKind::ExcelDays:
+                excelDays = text;
+                excel = true;
+                break;
+            case TDatePieceKind::ExcelFraction:
+                excelFraction = text;
+                excel = true;
+                break;
+            case TDatePieceKind::Other:
+                break;
+            }
+        }
+    }
+
+    if (excel) {
+        // Spreadsheet serial numbers count days from the same day 0 as date-time values.
+        const double days = excelDays.empty() ? 0 : parseDigits(excelDays).value_or(0);
+        result = days + decimalFraction(excelFraction);
+        return TParseOutcome::Parsed;
+    }
+
+    TDateParts parts;
+    parts.Year = 1900;
+    if (const std::optional<int> number = parseDigits(year)) {
+        parts.Year = *number;
+        if (twoDigitYear)
+            parts.Year = (century.empty() ? 20 : parseDigits(century).value_or(20)) * 100 +
+                         *number;
+    }
+    parts.Month = parseDigits(month).value_or(1);
+    if (monthWordTaken) {
+        const std::optional<int> number = m_translator->MonthNumber(monthWord);
+        if (!number)
+            return invalid("'" + std::string(monthWord) + "' is not a valid month name");
+        parts.Month = *number;
+    }
+    parts.Day = parseDigits(day).value_or(1);
+    const std::optional<int> hourNumber = parseDigits(hour);
+    parts.Hour = hourNumber.value_or(0);
+    parts.Minute = parseDigits(minute).value_or(0);
+    parts.Second = parseDigits(second).value_or(0);
+    parts.Millisecond = fraction.empty() ? 0 : fractionMilliseconds(fraction);
+
+    if (containsNoCase(value, "PM")) {
+        if (!hourNumber)
+            return invalid("'" + std::string(hour) + "' is not a valid integer value");
+        // Twelve in the afternoon is noon itself.
+        if (parts.Hour < 12)
+            parts.Hour += 12;
+    } else if (containsNoCase(amPmWord, "AM") && parts.Hour == 12) {
+        parts.Hour = 0;
+    }
+
+    if (!TryEncodeDate(parts.Year, parts.Month, parts.Day))
+        return invalid(std::string(dateEncodeError));
+    if (!TryEncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond))
+        return invalid(std::string(timeEncodeError));
+    result = *TryEncodeDateTime(parts);
+    return TParseOutcome::Parsed;
+}
+
+TDateTime TDateFormatParser::Parse(std::string_view value, std::string_view formatName)
+{
+    TDateTime result = 0;
+    std::string message;
+    switch (parseValue(value, formatName, result, &message)) {
+    case TParseOutcome::Parsed:
+        return result;
+    case TParseOutcome::NoMatch:
+        return EncodeDate(1900, 1, 1);
+    case TParseOutcome::Invalid:
+        break;
+    }
+    throw EConvertError(message);
+}
+
+std::optional<TDateTime> TDateFormatParser::TryParse(std::string_view value,
+                                                     std::string_view formatName)
+{
+    TDateTime result = 0;
+    if (parseValue(value, formatName, result, nullptr) != TParseOutcome::Parsed)
+        return std::nullopt;
+    return result;
+}
+
+std::string
+TDateFormatParser::DetectColumnFormat(int columnIndex,
+                                      const std::vector<std::vector<std::string>> &sampleRows)
+{
+    for (const std::vector<std::string> &row : sampleRows) {
+        if (columnIndex < 0 || columnIndex >= static_cast<int>(row.size()))
+            continue;
+        if (trimBlanks(row[columnIndex]).empty())
+            continue;
+        return std::string(Detect(row[columnIndex]));
+    }
+    return std::string(CannotDetectFormat);
+}
+
+std::string TDateFormatParser::TranslateFormat(std::string_view format) const
+{
+    return std::string(format);
+}
+
+std::string TDateFormatParser::DetectTranslated(std::string_view value)
+{
+    const std::string_view format = Detect(value);
+    if (format == CannotDetectFormat)
+        return TranslateFormat("yyyy-mm-dd hh24:mi:ss");
+    return TranslateFormat(format);
+}
+
+std::string TDateFormatParser::TranslateFormatForDB(std::string_view format) const
+{
+    return std::string(format);
+}

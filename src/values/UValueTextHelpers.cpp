@@ -1,0 +1,226 @@
+#include "UValueTextHelpers.h"
+
+#include "UExceptions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr std::string_view dateEncodeError = "Invalid argument to date encode";
+constexpr std::string_view timeEncodeError = "Invalid argument to time encode";
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// A decimal integer with optional blanks around and an optional sign; nothing otherwise.
+std::optional<int> parseDecimal(std::string_view text)
+{
+    text = trimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+std::string notAnInteger(std::string_view text)
+{
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+// Characters first to first + count - 1 (1-based) of UTF-8 text, counted as characters.
+std::string_view characters(std::string_view text, size_t first, size_t count)
+{
+    size_t position = 0;
+    size_t character = 1;
+    auto advance = [&text](size_t at) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        return at;
+    };
+    while (position < text.size() && character < first) {
+        position = advance(position);
+        ++character;
+    }
+    size_t end = position;
+    for (size_t taken = 0; end < text.size() && taken < count; ++taken)
+        end = advance(end);
+    return text.substr(position, end - position);
+}
+
+bool fail(std::string *message, std::string text)
+{
+    if (message)
+        *message = std::move(text);
+    return false;
+}
+
+bool compose(const TDateParts &parts, TDateTime &result, std::string *message)
+{
+    const std::optional<TDateTime> date = TryEncodeDate(parts.Year, parts.Month, parts.Day);
+    if (!date)
+        return fail(message, std::string(dateEncodeError));
+    if (!TryEncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond))
+        return fail(message, std::string(timeEncodeError));
+    result = *TryEncodeDateTime(parts);
+    return true;
+}
+
+} // namespace
+
+bool TryParseISODateText(std::string_view text, TDateTime &result, std::string *message)
+{
+    constexpr std::string_view startMarker = "ISODate(\"";
+    const bool hasTime = text.find('T') != std::string_view::npos;
+    std::string_view endMarker = "\")";
+    if (hasTime) {
+        if (text.find("Z\")") != std::string_view::npos)
+            endMarker = "Z\")";
+        else if (text.find('+') != std::string_view::npos)
+            endMarker = "+";
+    }
+    std::string_view inner;
+    const size_t start = text.find(startMarker);
+    if (start != std::string_view::npos) {
+        const std::string_view rest = text.substr(start + startMarker.size());
+        const size_t end = rest.find(endMarker);
+        if (end != std::string_view::npos)
+            inner = rest.substr(0, end);
+    }
+
+    TDateParts parts;
+    const std::string_view yearText = characters(inner, 1, 4);
+    const std::string_view monthText = characters(inner, 6, 2);
+    const std::string_view dayText = characters(inner, 9, 2);
+    const std::optional<int> year = parseDecimal(yearText);
+    if (!year)
+        return fail(message, notAnInteger(yearText));
+    const std::optional<int> month = parseDecimal(monthText);
+    if (!month)
+        return fail(message, notAnInteger(monthText));
+    const std::optional<int> day = parseDecimal(dayText);
+    if (!day)
+        return fail(message, notAnInteger(dayText));
+    parts.Year = *year;
+    parts.Month = *month;
+    parts.Day = *day;
+    parts.Hour = parts.Minute = parts.Second = parts.Millisecond = 0;
+    if (hasTime) {
+        parts.Hour = parseDecimal(characters(inner, 12, 2)).value_or(0);
+        parts.Minute = parseDecimal(characters(inner, 15, 2)).value_or(0);
+        parts.Second = parseDecimal(characters(inner, 18, 2)).value_or(0);
+        if (text.find('.') != std::string_view::npos) {
+            // Up to three digits after the point are a fraction of a second: ".5" is half a
+            // second, not five milliseconds.
+            const std::string_view fraction = characters(inner, 21, 3);
+            int milliseconds = 0;
+            int digits = 0;
+            while (digits < static_cast<int>(fraction.size()) && fraction[digits] >= '0' &&
+                   fraction[digits] <= '9') {
+                milliseconds = milliseconds * 10 + (fraction[digits] - '0');
+                ++digits;
+            }
+            for (int scale = digits; digits > 0 && scale < 3; ++scale)
+                milliseconds *= 10;
+            parts.Millisecond = milliseconds;
+        }
+    }
+    return compose(parts, result, message);
+}
+
+TDateTime ParseISODateText(std::string_view text)
+{
+    TDateTime result = 0;
+    std::string message;
+    if (!TryParseISODateText(text, result, &message))
+        throw EConvertError(message);
+    return result;
+}
+
+TDateTime ParseDateArgs(std::string_view text)
+{
+    const size_t firstComma = text.find(',');
+    const size_t secondComma =
+        firstComma == std::string_view::npos ? firstComma : text.find(',', firstComma + 1);
+    const std::string_view yearText = trimBlanks(text.substr(0, firstComma));
+    std::string_view monthText;
+    std::string_view dayText;
+    if (firstComma != std::string_view::npos) {
+        monthText = trimBlanks(text.substr(firstComma + 1, secondComma == std::string_view::npos
+                                                              ? std::string_view::npos
+                                                              : secondComma - firstComma - 1));
+    }
+    if (secondComma != std::string_view::npos)
+        dayText = trimBlanks(text.substr(secondComma + 1));
+
+    const std::optional<int> year = parseDecimal(yearText);
+    if (!year)
+        throw EConvertError(notAnInteger(yearText));
+    const std::optional<int> month = parseDecimal(monthText);
+    if (!month)
+        throw EConvertError(notAnInteger(monthText));
+    const std::optional<int> day = parseDecimal(dayText);
+    if (!day)
+        throw EConvertError(notAnInteger(dayText));
+    const std::optional<TDateTime> date = TryEncodeDate(*year, *month, *day);
+    if (!date)
+        throw EConvertError(std::string(dateEncodeError));
+    return *date;
+}
+
+std::string FormatElapsedTime(double milliseconds, bool withMilliseconds)
+{
+    // Beyond this the parts no longer fit the integers they are printed as.
+    constexpr double longest = 9.0e15;
+    if (!std::isfinite(milliseconds))
+        milliseconds = 0;
+    milliseconds = std::fmin(std::fmax(milliseconds, -longest), longest);
+    double hours = 0;
+    if (milliseconds >= 3600000) {
+        hours = std::trunc(milliseconds / 3600000);
+        milliseconds -= hours * 3600000;
+    }
+    double minutes = 0;
+    if (milliseconds >= 60000) {
+        minutes = std::trunc(milliseconds / 60000);
+        milliseconds -= minutes * 60000;
+    }
+    // Rounding follows the default mode: halves go to the even neighbour.
+    char buffer[96];
+    if (withMilliseconds) {
+        const double seconds = std::trunc(milliseconds / 1000);
+        const double rest = milliseconds - seconds * 1000;
+        std::snprintf(buffer, sizeof buffer, "%.2lld:%.2lld:%.2lld.%.3lld",
+                      std::llrint(hours), std::llrint(minutes), std::llrint(seconds),
+                      std::llrint(rest));
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.2lld:%.2lld:%.2lld", std::llrint(hours),
+                      std::llrint(minutes), std::llrint(milliseconds / 1000));
+    }
+    return buffer;
+}
+
+double EstimateRemainingTime(int64_t done, int64_t total, double elapsed)
+{
+    if (done == 0 || total == 0)
+        return 0;
+    return elapsed / (static_cast<double>(done) / static_cast<double>(total)) - elapsed;
+}
