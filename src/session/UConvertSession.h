@@ -1,0 +1,80 @@
+#pragma once
+
+#include "UTaskSession.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TConvertSessionObjectFactory;
+class TDataConvertModel;
+class TConvertTypeOptions;
+class TSourceSetOptions;
+class TDestSetOptions;
+class TItemMapOptions;
+class TConvertRowsSelectOptions;
+class TConvertMiscOptions;
+class TSessionConvertItem;
+class TSourceOptions;
+class TDestOptions;
+
+// One complete description of a conversion: six models saved in order into the main section
+// of one INI file, and the working item the executor converts.
+class TConvertSession : public TTaskSession
+{
+public:
+    // Builds the models through the factory for the convert type; the session owns the
+    // options from then on. The factory outlives the session.
+    TConvertSession(TConvertSessionObjectFactory &factory,
+                    std::unique_ptr<TConvertTypeOptions> convertTypeOptions);
+    ~TConvertSession() override;
+
+    void SaveAs(const std::string &fileName) override;
+    void Load(const std::string &fileName) override;
+    // Fails with the first model's class check for a session of another kind.
+    bool SameAs(const TTaskSession &other) const override;
+    void SaveToFile(const std::string &fileName) override;
+    bool IsBlank() const override;
+    std::unique_ptr<TTaskSession> Clone() const override;
+    std::string Describe() const override;
+
+    // The models in file order: convert type, source set, destination set, item map, row
+    // selection, misc.
+    const std::vector<std::unique_ptr<TDataConvertModel>> &Models() const { return m_models; }
+    TConvertTypeOptions &ConvertTypeOptions() const { return *m_convertTypeOptions; }
+    TSourceSetOptions &SourceSetOptions() const { return *m_sourceSetOptions; }
+    TDestSetOptions &DestSetOptions() const { return *m_destSetOptions; }
+    TItemMapOptions &ItemMapOptions() const { return *m_itemMapOptions; }
+    TConvertRowsSelectOptions &RowsSelectOptions() const { return *m_rowsSelectOptions; }
+    TConvertMiscOptions &MiscOptions() const { return *m_miscOptions; }
+    TSessionConvertItem &ConvertItem() const { return *m_convertItem; }
+    TConvertSessionObjectFactory &Factory() const { return m_factory; }
+
+    // The current item's source and destination options.
+    TSourceOptions &CurrentSourceOptions() const;
+    TDestOptions &CurrentDestOptions() const;
+
+    int ItemCount() const;
+    // Points the models at item number index (0-based) and fills ConvertItem.
+    void ConfigureItem(int index);
+    bool ItemCanConvert() const;
+    void AfterConvertItem(int index);
+    std::string SourceDescription() const;
+    std::string DestDescription() const;
+
+    std::unique_ptr<TConvertSession> CloneSession() const;
+
+protected:
+    void LoadContent(const std::string &fileName) override;
+
+private:
+    TConvertSessionObjectFactory &m_factory;
+    std::vector<std::unique_ptr<TDataConvertModel>> m_models;
+    TConvertTypeOptions *m_convertTypeOptions = nullptr;
+    TSourceSetOptions *m_sourceSetOptions = nullptr;
+    TDestSetOptions *m_destSetOptions = nullptr;
+    TItemMapOptions *m_itemMapOptions = nullptr;
+    TConvertRowsSelectOptions *m_rowsSelectOptions = nullptr;
+    TConvertMiscOptions *m_miscOptions = nullptr;
+    std::unique_ptr<TSessionConvertItem> m_convertItem;
+};

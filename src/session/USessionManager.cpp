@@ -1,0 +1,21 @@
+#include "USessionManager.h"
+
+#include "USessionSaver.h"
+
+TSessionManager::TSessionManager(ISessionDialogs &dialogs,
+                                 ISessionBatchFileCreator *batchFileCreator)
+    : m_dialogs(dialogs), m_batchFileCreator(batchFileCreator)
+{
+}
+
+bool TSessionManager::AskToSave(TTaskSession &session)
+{
+    TSessionSaver saver(session, m_dialogs, m_batchFileCreator);
+    return saver.AskToSave();
+}
+
+bool TSessionManager::SaveWithDialog(TTaskSession &session)
+{
+    TSessionSaver saver(session, m_dialogs, m_batchFileCreator);
+    return saver.SaveWithDialog();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+class TTaskSession;
+
+// What the save dialog is preset with and what the user chose in it.
+struct TSessionSaveRequest
+{
+    std::string FileName;
+    std::string Filter;
+    std::string DefaultExt;
+    std::string Caption;
+    bool MakeBatchFile = false;
+};
+
+// The questions the session logic asks the user; the window answers them with dialogs, tests
+// with scripted answers.
+class ISessionDialogs
+{
+public:
+    virtual ~ISessionDialogs() = default;
+    // A Yes/No confirmation; true for Yes.
+    virtual bool ConfirmYesNo(const std::string &text) = 0;
+    // The save-session dialog; true when the user confirmed, with FileName and MakeBatchFile
+    // set from the dialog.
+    virtual bool ShowSaveSessionDialog(TSessionSaveRequest &request) = 0;
+};
+
+// The batch-file creator as the session manager sees it.
+class ISessionBatchFileCreator
+{
+public:
+    virtual ~ISessionBatchFileCreator() = default;
+    virtual void ShowCreateDialogFor(const std::string &sessionFile) = 0;
+};
+
+// Decides when a session is saved, and saves it with the user's file name.
+class TSessionManager
+{
+public:
+    // Neither is owned; the batch-file creator may be absent.
+    TSessionManager(ISessionDialogs &dialogs, ISessionBatchFileCreator *batchFileCreator);
+
+    // Not blank, changed, and the user answers Yes to "Save changed session now?".
+    bool AskToSave(TTaskSession &session);
+    // Whether the session's file exists after the dialog.
+    bool SaveWithDialog(TTaskSession &session);
+
+    ISessionDialogs &Dialogs() const { return m_dialogs; }
+    ISessionBatchFileCreator *BatchFileCreator() const { return m_batchFileCreator; }
+
+private:
+    ISessionDialogs &m_dialogs;
+    ISessionBatchFileCreator *m_batchFileCreator;
+};

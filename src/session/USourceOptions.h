@@ -1,0 +1,56 @@
+#pragma once
+
+#include "UDataConvertModel.h"
+#include "UStringList.h"
+
+#include <string>
+#include <vector>
+
+class TDataReader;
+class TTableStruct;
+
+// What a conversion reads, as every layer above the models sees it: the item it stands for,
+// how it is used in a set, and which of its columns are selected. The database side (tables,
+// queries) derives from it; the destination side and the item maps only use this contract.
+// TDataReader and TTableStruct are only named here: the engine and the database side define
+// them, the session never touches them.
+class TSourceOptions : public TDataConvertModel
+{
+public:
+    // "SetType1To1", or "SetTypeNTo1"/"SetTypeNToN" once a table set owns the options.
+    std::string SetType = "SetType1To1";
+    std::string ItemName;
+    std::string DestItemName;
+    bool MapColumns = false;
+    // Selected columns as 0-based numbers in decimal, in selection order.
+    TStringList ColumnIndexes;
+    // Entry i names the column of entry i of ColumnIndexes.
+    TStringList SelectedColumnNames;
+    // Every column of the source, as read by the last preview.
+    TStringList OriginColumnNames;
+    // Up to ten rows of the source, as read by the last preview.
+    std::vector<TStringList> SampleRows;
+
+    virtual std::string GetItemName() const = 0;
+    virtual std::string GetTableName() const = 0;
+    virtual void SetItem(const std::string &name) = 0;
+
+    // Prepares the reader for a conversion of the current item.
+    virtual void PrepareConvert() = 0;
+    // The configured reader, owned by the options.
+    virtual TDataReader *DataReader() = 0;
+    // The structure of the source, owned by the options; may be null.
+    virtual TTableStruct *TableStruct() = 0;
+
+    int SelectedColumnCount() const { return ColumnIndexes.Count(); }
+    int OriginColumnCount() const { return OriginColumnNames.Count(); }
+    // Position of the name among OriginColumnNames, without regard to case; -1 when absent.
+    int IndexOfColumn(const std::string &name) const;
+    bool IsColumnSelected(int columnNumber) const;
+    int PositionInSelection(int columnNumber) const;
+    void ClearSelection();
+    void AddSelectedColumn(int columnNumber, const std::string &name);
+    void SelectAllColumns();
+    void SyncIndexesFromNames();
+    void ClearSelectionUnlessMapped();
+};
