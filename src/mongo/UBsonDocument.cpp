@@ -1,0 +1,954 @@
+#include "UBsonDocument.h"
+
+#include "UBsonUtf8.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const TVariant &nullValue()
+{
+    static const TVariant value = TVariant::Null();
+    return value;
+}
+
+std::string hex8(int64_t value)
+{
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%.8llX", static_cast<unsigned long long>(value));
+    return buffer;
+}
+
+std::string hex2(int value)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%.2X", value & 0xFF);
+    return buffer;
+}
+
+const char HexDigitsLower[] = "0123456789abcdef";
+const char HexDigitsUpper[] = "0123456789ABCDEF";
+
+constexpr std::string_view ObjectIdPrefix = "ObjectID(\"";
+
+// The GUID text of 16 bytes in the platform GUID layout: the first three groups are stored
+// little-endian, the last eight bytes in order.
+std::string guidText(const unsigned char bytes[16])
+{
+    static const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::string text = "{";
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        const unsigned char byte = bytes[order[i]];
+        text += HexDigitsUpper[byte >> 4];
+        text += HexDigitsUpper[byte & 15];
+    }
+    text += '}';
+    return text;
+}
+
+int hexValue(char16_t character)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (character >= 'a' && character <= 'f')
+        return character - 'a' + 10;
+    if (character >= 'A' && character <= 'F')
+        return character - 'A' + 10;
+    return -1;
+}
+
+// A text in GUID shape: 38 characters, braces around, dashes at 10, 15, 20 and 25 (1-based).
+bool hasGuidShape(std::string_view text, std::u16string &units)
+{
+    if (text.size() < 38 || text.size() > 38 * 3 || text.front() != '{')
+        return false;
+    units = Utf8ToUtf16(text);
+    return units.size() == 38 && units[0] == u'{' && units[37] == u'}' && units[9] == u'-'
+           && units[14] == u'-' && units[19] == u'-' && units[24] == u'-';
+}
+
+void guidBytes(std::string_view text, const std::u16string &units, unsigned char bytes[16])
+{
+    static const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    int byteIndex = 0;
+    for (size_t i = 1; i < 37 && byteIndex < 16;) {
+        if (units[i] == u'-') {
+            ++i;
+            continue;
+        }
+        const int high = hexValue(units[i]);
+        const int low = hexValue(units[i + 1]);
+        if (high < 0 || low < 0)
+            throw EConvertError("'" + std::string(text) + "' is not a valid GUID value");
+        bytes[order[byteIndex++]] = static_cast<unsigned char>(high * 16 + low);
+        i += 2;
+    }
+}
+
+// The digit value of a character of an ObjectId text: its low byte read as a hexadecimal
+// digit without validation.
+int objectIdDigit(char16_t character)
+{
+    const int low = character & 0xFF;
+    if (low >= 0x30 && low <= 0x3F)
+        return low & 15;
+    return (low + 9) % 16;
+}
+
+bool objectIdTextBytes(std::string_view text, unsigned char bytes[12])
+{
+    if (text.size() < 36 || text.substr(0, ObjectIdPrefix.size()) != ObjectIdPrefix)
+        return false;
+    if (text.size() == 36) {
+        for (int i = 0; i < 12; ++i)
+            bytes[i] = static_cast<unsigned char>(objectIdDigit(static_cast<unsigned char>(
+                                                      text[10 + 2 * i])) * 16
+                                                  + objectIdDigit(static_cast<unsigned char>(
+                                                      text[11 + 2 * i])));
+        return true;
+    }
+    if (text.size() > 36 * 3)
+        return false;
+    const std::u16string units = Utf8ToUtf16(text);
+    if (units.size() != 36)
+        return false;
+    for (int i = 0; i < 12; ++i)
+        bytes[i] = static_cast<unsigned char>(objectIdDigit(units[10 + 2 * i]) * 16
+                                              + objectIdDigit(units[11 + 2 * i]));
+    return true;
+}
+
+std::string decimal(int64_t value)
+{
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+    return buffer;
+}
+
+bool sameIntegerText(std::string_view key, int value)
+{
+    char buffer[16];
+    const int length = std::snprintf(buffer, sizeof buffer, "%d", value);
+    return key == std::string_view(buffer, static_cast<size_t>(length));
+}
+
+// ----------------------------------------------------------------------------------------------
+// Writing
+
+class TBsonWriter
+{
+public:
+    explicit TBsonWriter(TStream &stream) : m_stream(stream) {}
+
+    void write(const void *data, size_t count)
+    {
+        if (count == 0)
+            return;
+        if (m_stream.Write(data, count) != count)
+            throw EBSONException("Failed to write data to stream");
+    }
+    void writeByte(int value)
+    {
+        const auto byte = static_cast<char>(value);
+        write(&byte, 1);
+    }
+    void writeInt32(int32_t value)
+    {
+        char bytes[4];
+        StoreInt32LE(bytes, value);
+        write(bytes, 4);
+    }
+    void writeInt64(int64_t value)
+    {
+        char bytes[8];
+        StoreInt64LE(bytes, value);
+        write(bytes, 8);
+    }
+    void writeDouble(double value)
+    {
+        int64_t bits = 0;
+        std::memcpy(&bits, &value, 8);
+        writeInt64(bits);
+    }
+    void writeCString(std::string_view text)
+    {
+        write(text.data(), text.size());
+        writeByte(0);
+    }
+    void writeString(std::string_view text)
+    {
+        writeInt32(static_cast<int32_t>(text.size() + 1));
+        writeCString(text);
+    }
+    // Fills a length placeholder written at start with the bytes from there to the end.
+    void patchLength(int64_t start)
+    {
+        const int64_t end = m_stream.Position();
+        m_stream.Seek(start, TSeekOrigin::Beginning);
+        writeInt32(static_cast<int32_t>(end - start));
+        m_stream.Seek(end, TSeekOrigin::Beginning);
+    }
+
+    TStream &stream() { return m_stream; }
+
+private:
+    TStream &m_stream;
+};
+
+int64_t dateToMilliseconds(TDateTime date, std::string_view key)
+{
+    const double milliseconds = (date - UnixDateDelta) * static_cast<double>(MillisecondsPerDay);
+    // Round half to even, the platform's rounding of the date to whole milliseconds.
+    const int previousMode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(milliseconds);
+    std::fesetround(previousMode);
+    if (!std::isfinite(rounded) || rounded >= 9.2233720368547758e18 || rounded < -9.2233720368547758e18)
+        throw EBSONException("Date value out of range \"" + std::string(key) + "\"");
+    return static_cast<int64_t>(rounded);
+}
+
+void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value, bool inArray,
+               int depth);
+
+void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &array, int depth)
+{
+    if (array.DimensionCount() != 1)
+        throw EInvalidOperation("VarArray: multi-dimensional arrays not supported");
+    if (array.IsBytes()) {
+        writer.writeByte(0x05);
+        writer.writeCString(key);
+        writer.writeInt32(array.Count());
+        writer.writeByte(0);
+        writer.write(array.Bytes().data(), array.Bytes().size());
+        return;
+    }
+    if (depth >= TBSONDocument::MaxNestingDepth)
+        throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
+    writer.writeByte(0x04);
+    writer.writeCString(key);
+    const int64_t start = writer.stream().Position();
+    writer.writeInt32(0);
+    char indexKey[16];
+    const auto &items = array.Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const int length = std::snprintf(indexKey, sizeof indexKey, "%zu", i);
+        saveValue(writer, std::string_view(indexKey, static_cast<size_t>(length)), items[i], true,
+                  depth + 1);
+    }
+    writer.writeByte(0);
+    writer.patchLength(start);
+}
+
+void saveString(TBsonWriter &writer, std::string_view key, const std::string &text)
+{
+    std::u16string units;
+    unsigned char bytes[16];
+    if (hasGuidShape(text, units)) {
+        guidBytes(text, units, bytes);
+        writer.writeByte(0x05);
+        writer.writeCString(key);
+        writer.writeInt32(16);
+        writer.writeByte(4);
+        writer.write(bytes, 16);
+        return;
+    }
+    if (objectIdTextBytes(text, bytes)) {
+        writer.writeByte(0x07);
+        writer.writeCString(key);
+        writer.write(bytes, 12);
+        return;
+    }
+    const std::string_view view = text;
+    if (view.substr(0, CodeMarker.size()) == CodeMarker) {
+        writer.writeByte(0x0D);
+        writer.writeCString(key);
+        writer.writeString(view.substr(CodeMarker.size()));
+        return;
+    }
+    if (view.substr(0, RegexMarker.size()) == RegexMarker) {
+        std::string_view rest = view.substr(RegexMarker.size());
+        if (!rest.empty() && rest.front() == '/')
+            rest.remove_prefix(1);
+        // Options never hold a slash while a pattern may: split at the last one.
+        const size_t slash = rest.rfind('/');
+        const std::string_view pattern = slash == std::string_view::npos ? rest
+                                                                          : rest.substr(0, slash);
+        const std::string_view options = slash == std::string_view::npos ? std::string_view()
+                                                                          : rest.substr(slash + 1);
+        writer.writeByte(0x0B);
+        writer.writeCString(key);
+        writer.writeCString(pattern);
+        writer.writeCString(options);
+        return;
+    }
+    writer.writeByte(0x02);
+    writer.writeCString(key);
+    writer.writeString(text);
+}
+
+void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value, bool inArray,
+               int depth)
+{
+    const TVarType kind = value.Kind();
+    if (kind & varArray) {
+        if (!value.ArrayValue())
+            throw EInvalidOperation("VarArray: multi-dimensional arrays not supported");
+        saveArray(writer, key, *value.ArrayValue(), depth);
+        return;
+    }
+    if (kind & varByRef)
+        throw EInvalidOperation("VarByRef: not implemented");
+    switch (kind) {
+    case varNull:
+        if (inArray) {
+            writer.writeByte(0x0A);
+            writer.writeCString(key);
+        }
+        return;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+        writer.writeByte(0x10);
+        writer.writeCString(key);
+        writer.writeInt32(static_cast<int32_t>(value.IntegerValue()));
+        return;
+    case varInt64:
+        writer.writeByte(0x12);
+        writer.writeCString(key);
+        writer.writeInt64(value.IntegerValue());
+        return;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+        writer.writeByte(0x01);
+        writer.writeCString(key);
+        writer.writeDouble(value.FloatValue());
+        return;
+    case varDate: {
+        const int64_t milliseconds = dateToMilliseconds(value.DateValue(), key);
+        writer.writeByte(0x09);
+        writer.writeCString(key);
+        writer.writeInt64(milliseconds);
+        return;
+    }
+    case varBoolean:
+        writer.writeByte(0x08);
+        writer.writeCString(key);
+        writer.writeByte(value.BooleanValue() ? 1 : 0);
+        return;
+    case varOleStr:
+        saveString(writer, key, value.StringValue());
+        return;
+    case varDispatch:
+    case varUnknown: {
+        if (!value.ObjectValue())
+            return;
+        const PBSONDocument document = value.DocumentValue();
+        if (!document)
+            throw EBSONException("No supported interface found on object \"" + std::string(key)
+                                 + "\"");
+        if (depth >= TBSONDocument::MaxNestingDepth)
+            throw EBSONException("BSON document nested too deeply at \"" + std::string(key)
+                                 + "\"");
+        writer.writeByte(0x03);
+        writer.writeCString(key);
+        if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
+            concrete->saveNested(writer.stream(), depth + 1);
+        else
+            document->Save(writer.stream(), false);
+        return;
+    }
+    default:
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%.4X", kind);
+        throw EBSONException("Unsupported variant type " + std::string(buffer) + " \""
+                             + std::string(key) + "\"");
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Reading
+
+struct TOpenArray
+{
+    std::string Key;
+    std::vector<TVariant> Values;
+    int Counter = -1;
+    int64_t LengthFieldAt = 0;
+    int32_t Declared = 0;
+    TVarType ElementKind = varVariant;
+};
+
+} // namespace
+
+// The state of one document's load: the running count against the declared length and the
+// stack of open arrays.
+class TBsonLoader
+{
+public:
+    TBsonLoader(TBSONDocument &document, TStream &stream, int depth)
+        : m_document(document), m_stream(stream), m_depth(depth)
+    {
+    }
+
+    void run();
+
+private:
+    void read(void *buffer, size_t count)
+    {
+        if (count == 0)
+            return;
+        if (m_stream.Read(buffer, count) < count)
+            throw EBSONException("Unexpected end of stream");
+        m_count += static_cast<int64_t>(count);
+        checkCount();
+    }
+    void checkCount()
+    {
+        if (m_count > m_declared)
+            throw EBSONException("More BSON data than declared");
+    }
+    // Refuses a length that cannot fit before the declared end, before anything is allocated.
+    void checkRoom(int64_t length)
+    {
+        if (length > m_declared - m_count)
+            throw EBSONException("More BSON data than declared");
+    }
+    unsigned char readByte()
+    {
+        unsigned char byte = 0;
+        read(&byte, 1);
+        return byte;
+    }
+    int32_t readInt32()
+    {
+        char bytes[4];
+        read(bytes, 4);
+        return LoadInt32LE(bytes);
+    }
+    int64_t readInt64()
+    {
+        char bytes[8];
+        read(bytes, 8);
+        return LoadInt64LE(bytes);
+    }
+    void readCString(std::string &target)
+    {
+        target.clear();
+        for (;;) {
+            const unsigned char byte = readByte();
+            if (byte == 0)
+                break;
+            target += static_cast<char>(byte);
+        }
+    }
+    void requireUtf8(const std::string &text, int64_t offset)
+    {
+        if (!IsValidUtf8(text))
+            throw EBSONException("Invalid UTF-8 text at offset " + hex8(offset));
+    }
+    void readString(std::string &target, int64_t offset)
+    {
+        const int32_t length = readInt32();
+        if (length < 1)
+            throw EBSONException("Invalid BSON string length at offset " + hex8(offset));
+        checkRoom(length);
+        target.resize(static_cast<size_t>(length - 1));
+        read(target.data(), target.size());
+        if (readByte() != 0)
+            throw EBSONException("BSON string incorrectly terminated at offset " + hex8(offset));
+        requireUtf8(target, offset);
+    }
+
+    void readBinary(TVariant &value, int64_t offset);
+    void store(TVariant &value, int64_t offset);
+    void openArray(int64_t offset);
+    void closeArray(int64_t offset);
+
+    TBSONDocument &m_document;
+    TStream &m_stream;
+    int m_depth;
+    int64_t m_count = 0;
+    int64_t m_declared = 4;
+    std::vector<TOpenArray> m_arrays;
+    std::string m_key;
+    std::string m_text;
+    std::string m_secondText;
+};
+
+void TBsonLoader::run()
+{
+    m_declared = readInt32();
+    checkCount();
+    bool terminated = false;
+    while (m_count < m_declared) {
+        const int64_t offset = m_count;
+        const unsigned char type = readByte();
+        if (type == 0) {
+            if (!m_arrays.empty()) {
+                closeArray(offset);
+                continue;
+            }
+            if (m_count != m_declared)
+                throw EBSONException("Less BSON data than declared");
+            terminated = true;
+            break;
+        }
+        readCString(m_key);
+        requireUtf8(m_key, offset);
+        TVariant value = TVariant::Null();
+        bool loadedInPlace = false;
+        switch (type) {
+        case 0x01: {
+            const int64_t bits = readInt64();
+            double number = 0;
+            std::memcpy(&number, &bits, 8);
+            value.SetDouble(number);
+            break;
+        }
+        case 0x02:
+        case 0x0E:
+            readString(m_text, offset);
+            value.SetString(m_text);
+            break;
+        case 0x03: {
+            if (m_depth + static_cast<int>(m_arrays.size()) >= TBSONDocument::MaxNestingDepth)
+                throw EBSONException("BSON document nested too deeply at offset " + hex8(offset));
+            PBSONDocument nested;
+            if (m_arrays.empty()) {
+                const int found = m_document.lookup(m_key);
+                if (found >= 0)
+                    nested = m_document.m_entries[found].Value.DocumentValue();
+                loadedInPlace = static_cast<bool>(nested);
+            }
+            if (!nested)
+                nested = NewBSONDocument();
+            const int64_t before = m_stream.Position();
+            auto *concrete = dynamic_cast<TBSONDocument *>(nested.get());
+            if (concrete)
+                concrete->loadAt(m_stream, m_depth + static_cast<int>(m_arrays.size()) + 1);
+            else
+                nested->Load(m_stream);
+            m_count += m_stream.Position() - before;
+            checkCount();
+            if (loadedInPlace) {
+                // The entry keeps its document object; the load only makes it current again.
+                m_document.findOrInsert(m_key);
+            } else {
+                value.SetDocument(std::move(nested));
+            }
+            break;
+        }
+        case 0x04:
+            openArray(offset);
+            continue;
+        case 0x05:
+            readBinary(value, offset);
+            break;
+        case 0x07: {
+            unsigned char bytes[12];
+            read(bytes, 12);
+            value.SetString(ObjectIdText(bytes));
+            break;
+        }
+        case 0x08: {
+            const unsigned char byte = readByte();
+            if (byte > 1)
+                throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset "
+                                     + hex8(offset));
+            value.SetBoolean(byte != 0);
+            break;
+        }
+        case 0x09: {
+            const int64_t milliseconds = readInt64();
+            value.SetDate(static_cast<double>(milliseconds) / static_cast<double>(MillisecondsPerDay)
+                          + UnixDateDelta);
+            break;
+        }
+        case 0x0A:
+            break;
+        case 0x0B: {
+            readCString(m_text);
+            requireUtf8(m_text, offset);
+            readCString(m_secondText);
+            requireUtf8(m_secondText, offset);
+            std::string text;
+            text.reserve(RegexMarker.size() + m_text.size() + m_secondText.size() + 2);
+            text.append(RegexMarker).append("/").append(m_text).append("/").append(m_secondText);
+            value.SetString(text);
+            break;
+        }
+        case 0x0D: {
+            readString(m_text, offset);
+            std::string text(CodeMarker);
+            text += m_text;
+            value.SetString(text);
+            break;
+        }
+        case 0x0F:
+            throw EInvalidOperation("Not Implemented");
+        case 0x10:
+            value.SetInt32(readInt32());
+            break;
+        case 0x11:
+        case 0x12:
+            value.SetInt64(readInt64());
+            break;
+        default:
+            throw EBSONException("Unknown BSON element type " + hex2(type) + " at offset "
+                                 + hex8(offset));
+        }
+        if (loadedInPlace)
+            continue;
+        store(value, offset);
+    }
+    if (!terminated)
+        throw EBSONException("More BSON data than declared");
+}
+
+void TBsonLoader::readBinary(TVariant &value, int64_t offset)
+{
+    const int32_t length = readInt32();
+    const unsigned char subtype = readByte();
+    if (length < 0)
+        throw EBSONException("Invalid BSON binary length at offset " + hex8(offset));
+    switch (subtype) {
+    case 0x00:
+    case 0x02:
+    case 0x06: {
+        checkRoom(length);
+        auto array = TVariantArray::Create(varByte, length);
+        read(array->Bytes().data(), static_cast<size_t>(length));
+        // The old binary subtype repeats the payload length inside the payload.
+        if (subtype == 0x02
+            && (length < 4 || LoadInt32LE(array->Bytes().data()) != length - 4))
+            throw EBSONException("Invalid BSON binary length at offset " + hex8(offset));
+        value.SetArray(std::move(array));
+        return;
+    }
+    case 0x03:
+    case 0x04: {
+        if (length != 16)
+            throw EBSONException("Unexpected UUID length (" + decimal(length) + ") at offset "
+                                 + hex8(offset));
+        unsigned char bytes[16];
+        read(bytes, 16);
+        value.SetString(guidText(bytes));
+        return;
+    }
+    case 0x01:
+    case 0x05:
+        throw EInvalidOperation("Not Implemented");
+    default:
+        throw EBSONException("Unknown BSON binary type " + hex2(subtype) + " at offset "
+                             + hex8(offset));
+    }
+}
+
+void TBsonLoader::openArray(int64_t offset)
+{
+    if (m_depth + static_cast<int>(m_arrays.size()) >= TBSONDocument::MaxNestingDepth)
+        throw EBSONException("BSON document nested too deeply at offset " + hex8(offset));
+    TOpenArray array;
+    array.Key = m_key;
+    array.LengthFieldAt = m_count;
+    array.Declared = readInt32();
+    m_arrays.push_back(std::move(array));
+    // The opening itself passes the append step once: it only starts the index counting.
+    m_arrays.back().Counter = 0;
+}
+
+void TBsonLoader::store(TVariant &value, int64_t offset)
+{
+    if (m_arrays.empty()) {
+        m_document.PutElement(m_key) = std::move(value);
+        return;
+    }
+    TOpenArray &array = m_arrays.back();
+    if (!sameIntegerText(m_key, array.Counter))
+        throw EBSONException("Unexpected BSON array index key: \"" + m_key + "\"<>\""
+                             + decimal(array.Counter) + "\" at offset " + hex8(offset));
+    const TVarType kind = value.IsArray() ? varVariant : value.Kind();
+    if (array.Values.empty())
+        array.ElementKind = kind;
+    else if (array.ElementKind != kind)
+        array.ElementKind = varVariant;
+    array.Values.push_back(std::move(value));
+    ++array.Counter;
+}
+
+void TBsonLoader::closeArray(int64_t offset)
+{
+    TOpenArray &array = m_arrays.back();
+    const int64_t consumed = m_count - array.LengthFieldAt;
+    if (consumed > array.Declared)
+        throw EBSONException("More BSON array data than declared at offset " + hex8(offset));
+    // A declared length beyond the terminator would make the reader take the next bytes of the
+    // enclosing document for the array's: refused as well.
+    if (consumed < array.Declared)
+        throw EBSONException("Less BSON array data than declared at offset " + hex8(offset));
+    const auto count = static_cast<int>(array.Values.size());
+    auto built = TVariantArray::Create(array.ElementKind, count);
+    for (int i = 0; i < count; ++i)
+        built->Items()[static_cast<size_t>(i)] = std::move(array.Values[static_cast<size_t>(i)]);
+    TVariant value;
+    value.SetArray(std::move(built));
+    m_key = std::move(array.Key);
+    m_arrays.pop_back();
+    if (m_arrays.empty()) {
+        m_document.PutElement(m_key) = std::move(value);
+        return;
+    }
+    // The array is an element of the enclosing array; its own key was checked when it opened.
+    TOpenArray &outer = m_arrays.back();
+    if (!sameIntegerText(m_key, outer.Counter))
+        throw EBSONException("Unexpected BSON array index key: \"" + m_key + "\"<>\""
+                             + decimal(outer.Counter) + "\" at offset " + hex8(offset));
+    if (outer.Values.empty())
+        outer.ElementKind = varVariant;
+    else if (outer.ElementKind != varVariant)
+        outer.ElementKind = varVariant;
+    outer.Values.push_back(std::move(value));
+    ++outer.Counter;
+}
+
+// ----------------------------------------------------------------------------------------------
+
+std::string ObjectIdText(const unsigned char bytes[12])
+{
+    std::string text(ObjectIdPrefix);
+    for (int i = 0; i < 12; ++i) {
+        text += HexDigitsLower[bytes[i] >> 4];
+        text += HexDigitsLower[bytes[i] & 15];
+    }
+    text += "\")";
+    return text;
+}
+
+int TBSONDocument::lookup(std::string_view key) const
+{
+    if (m_lastLookupFound && m_lastFound >= 0
+        && m_lastFound < static_cast<int>(m_entries.size())
+        && m_entries[static_cast<size_t>(m_lastFound)].Key == key)
+        return m_lastFound;
+    int low = 0;
+    int high = static_cast<int>(m_sortedIndex.size()) - 1;
+    while (low <= high) {
+        const int middle = (low + high) / 2;
+        const int entry = m_sortedIndex[static_cast<size_t>(middle)];
+        const int comparison = m_entries[static_cast<size_t>(entry)].Key.compare(key);
+        if (comparison == 0) {
+            m_lastFound = entry;
+            m_lastLookupFound = true;
+            return entry;
+        }
+        if (comparison < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    m_lastLookupFound = false;
+    m_lastInsertPosition = low;
+    return -1;
+}
+
+int TBSONDocument::insertAt(std::string_view key)
+{
+    if (m_entries.size() == m_entries.capacity())
+        m_entries.reserve(m_entries.capacity() + 32);
+    const auto number = static_cast<int32_t>(m_entries.size());
+    m_entries.emplace_back();
+    m_entries.back().Key.assign(key);
+    m_sortedIndex.insert(m_sortedIndex.begin() + m_lastInsertPosition, number);
+    m_lastFound = number;
+    m_lastLookupFound = true;
+    return number;
+}
+
+TBSONDocument::TEntry &TBSONDocument::findOrInsert(std::string_view key)
+{
+    int number = lookup(key);
+    if (number < 0)
+        number = insertAt(key);
+    TEntry &entry = m_entries[static_cast<size_t>(number)];
+    entry.Generation = m_loadGeneration;
+    return entry;
+}
+
+const TVariant &TBSONDocument::GetElement(std::string_view key) const
+{
+    const int number = lookup(key);
+    if (number < 0)
+        return nullValue();
+    const TEntry &entry = m_entries[static_cast<size_t>(number)];
+    return entry.Generation == m_loadGeneration ? entry.Value : nullValue();
+}
+
+void TBSONDocument::SetElement(std::string_view key, const TVariant &value)
+{
+    PutElement(key) = value;
+}
+
+TVariant &TBSONDocument::PutElement(std::string_view key)
+{
+    TEntry &entry = findOrInsert(key);
+    m_dirty = true;
+    return entry.Value;
+}
+
+std::shared_ptr<TVariantArray> TBSONDocument::ToPairArray() const
+{
+    int count = 0;
+    for (const TEntry &entry : m_entries)
+        if (entry.Generation == m_loadGeneration)
+            ++count;
+    auto pairs = std::make_shared<TVariantArray>(
+        varVariant, std::vector<TArrayBound>{TArrayBound{0, count}, TArrayBound{0, 2}});
+    size_t row = 0;
+    for (const TEntry &entry : m_entries) {
+        if (entry.Generation != m_loadGeneration)
+            continue;
+        pairs->Items()[row * 2].SetString(entry.Key);
+        pairs->Items()[row * 2 + 1] = entry.Value;
+        ++row;
+    }
+    return pairs;
+}
+
+std::vector<std::string> TBSONDocument::Keys() const
+{
+    std::vector<std::string> keys;
+    for (const TEntry &entry : m_entries)
+        if (entry.Generation == m_loadGeneration)
+            keys.push_back(entry.Key);
+    return keys;
+}
+
+void TBSONDocument::ClearValues()
+{
+    m_dirty = false;
+    for (TEntry &entry : m_entries) {
+        if (const PBSONDocument document = entry.Value.DocumentValue())
+            document->ClearValues();
+        else
+            entry.Value.Clear();
+    }
+    m_lastLookupFound = false;
+}
+
+void TBSONDocument::Load(TStream &stream)
+{
+    loadAt(stream, 0);
+}
+
+void TBSONDocument::loadAt(TStream &stream, int depth)
+{
+    ++m_loadGeneration;
+    TBsonLoader loader(*this, stream, depth);
+    loader.run();
+    m_dirty = false;
+}
+
+void TBSONDocument::Save(TStream &stream, bool clearDirty)
+{
+    saveAt(stream, clearDirty, 0);
+}
+
+void TBSONDocument::saveNested(TStream &stream, int depth)
+{
+    saveAt(stream, false, depth);
+}
+
+void TBSONDocument::saveAt(TStream &stream, bool clearDirty, int depth)
+{
+    TBsonWriter writer(stream);
+    const int64_t start = stream.Position();
+    writer.writeInt32(0);
+    for (const TEntry &entry : m_entries) {
+        if (entry.Generation != m_loadGeneration)
+            continue;
+        saveValue(writer, entry.Key, entry.Value, false, depth);
+    }
+    writer.writeByte(0);
+    writer.patchLength(start);
+    if (clearDirty)
+        m_dirty = false;
+}
+
+int64_t TBSONDocument::GetSizeMax() const
+{
+    throw EInvalidOperation("Not implemented");
+}
+
+PBSONDocument NewBSONDocument()
+{
+    return std::make_shared<TBSONDocument>();
+}
+
+PBSONDocument BuildBSONDocument(const std::vector<TVariant> &items)
+{
+    const PBSONDocument result = NewBSONDocument();
+    std::vector<PBSONDocument> open;
+    open.reserve(8);
+    open.push_back(result);
+    size_t index = 0;
+    while (index < items.size()) {
+        const std::string key = items[index].AsText();
+        if (key == "]") {
+            if (open.size() > 1)
+                open.pop_back();
+            ++index;
+            continue;
+        }
+        if (key == "[")
+            throw Exception("BSON builder: embedded document needs key at index "
+                            + decimal(static_cast<int64_t>(index)));
+        if (index + 1 >= items.size())
+            throw Exception("BSON builder: last key is missing value");
+        const TVariant &value = items[index + 1];
+        if (value.IsString() && value.StringValue() == "[") {
+            const PBSONDocument nested = NewBSONDocument();
+            open.back()->SetElement(key, TVariant::FromDocument(nested));
+            open.push_back(nested);
+        } else {
+            open.back()->SetElement(key, value);
+        }
+        index += 2;
+    }
+    return result;
+}
+
+PBSONDocument BuildBSONDocument(std::initializer_list<TBsonItem> items)
+{
+    std::vector<TVariant> values;
+    values.reserve(items.size());
+    for (const TBsonItem &item : items)
+        values.push_back(item.Value);
+    return BuildBSONDocument(values);
+}
+
+std::string SaveBSONToBytes(IBSONDocument &document)
+{
+    TMemoryStream stream;
+    document.Save(stream, false);
+    return std::string(stream.Bytes());
+}
+
+PBSONDocument LoadBSONFromBytes(std::string_view bytes)
+{
+    TMemoryStream stream(bytes);
+    const PBSONDocument document = NewBSONDocument();
+    document->Load(stream);
+    if (static_cast<size_t>(stream.Position()) != bytes.size())
+        throw EBSONException("More data than one BSON document");
+    return document;
+}

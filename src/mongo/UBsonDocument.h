@@ -1,0 +1,134 @@
+#pragma once
+
+#include "UBsonStream.h"
+#include "UBsonVariant.h"
+#include "UExceptions.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class EBSONException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// Marker texts that stand for BSON types without a value kind of their own. U+FFF1 and U+FFF2
+// in UTF-8 frame the marker names.
+inline constexpr std::string_view RegexMarker = "\xEF\xBF\xB1" "bsonRegEx" "\xEF\xBF\xB2";
+inline constexpr std::string_view CodeMarker = "\xEF\xBF\xB1" "bsonJavaScriptCode" "\xEF\xBF\xB2";
+
+// "ObjectID(\"<24 hexadecimal digits>\")".
+std::string ObjectIdText(const unsigned char bytes[12]);
+
+// The ordered key/value document. Keys keep the position of their first insertion; a load
+// starts a new generation, so keys that the newest data lacks become invisible while their
+// slots (and embedded document objects) stay for reuse.
+class IBSONDocument : public IVariantObject
+{
+public:
+    // The value of a current entry, or Null.
+    virtual const TVariant &GetElement(std::string_view key) const = 0;
+    virtual void SetElement(std::string_view key, const TVariant &value) = 0;
+    // The value slot of the key, inserted when missing, made current and marked dirty: the
+    // way to refill a document without building a variant first.
+    virtual TVariant &PutElement(std::string_view key) = 0;
+    // A [0..n-1, 0..1] array of any-value kind: key and value of each current entry.
+    virtual std::shared_ptr<TVariantArray> ToPairArray() const = 0;
+    virtual void ClearValues() = 0;
+
+    virtual bool IsDirty() const = 0;
+    // Reads one BSON document from the stream's current position.
+    virtual void Load(TStream &stream) = 0;
+    // Appends one BSON document at the stream's current position.
+    virtual void Save(TStream &stream, bool clearDirty) = 0;
+    // Never implemented: fails with EInvalidOperation "Not implemented".
+    virtual int64_t GetSizeMax() const = 0;
+
+    // Keys of the current entries in entry order (a convenience over ToPairArray).
+    virtual std::vector<std::string> Keys() const = 0;
+};
+
+using PBSONDocument = std::shared_ptr<IBSONDocument>;
+
+class TBSONDocument : public IBSONDocument
+{
+public:
+    TBSONDocument() = default;
+
+    const TVariant &GetElement(std::string_view key) const override;
+    void SetElement(std::string_view key, const TVariant &value) override;
+    TVariant &PutElement(std::string_view key) override;
+    std::shared_ptr<TVariantArray> ToPairArray() const override;
+    void ClearValues() override;
+
+    bool IsDirty() const override { return m_dirty; }
+    void Load(TStream &stream) override;
+    void Save(TStream &stream, bool clearDirty) override;
+    int64_t GetSizeMax() const override;
+
+    std::vector<std::string> Keys() const override;
+
+    // Saves as an embedded document at the given nesting depth (the depth guard of Save).
+    void saveNested(TStream &stream, int depth);
+
+    // How deep documents and arrays may nest in loaded or saved data: a bound that keeps
+    // hostile input from exhausting the stack.
+    static constexpr int MaxNestingDepth = 200;
+
+private:
+    struct TEntry
+    {
+        int32_t Generation = 0;
+        std::string Key;
+        TVariant Value;
+    };
+
+    // Finds the entry of the key (its number) or -1, remembering the insertion point.
+    int lookup(std::string_view key) const;
+    int insertAt(std::string_view key);
+    TEntry &findOrInsert(std::string_view key);
+
+    void loadAt(TStream &stream, int depth);
+    void saveAt(TStream &stream, bool clearDirty, int depth);
+
+    friend class TBsonLoader;
+
+    bool m_dirty = false;
+    std::vector<TEntry> m_entries;
+    // Slot k holds the number of the entry that is k-th in key order.
+    std::vector<int32_t> m_sortedIndex;
+    int32_t m_loadGeneration = 0;
+    mutable int m_lastFound = -1;
+    mutable int m_lastInsertPosition = 0;
+    mutable bool m_lastLookupFound = false;
+};
+
+PBSONDocument NewBSONDocument();
+
+// Builds a document from key, value, key, value...; a value "[" opens an embedded document
+// under its key that a key "]" closes.
+PBSONDocument BuildBSONDocument(const std::vector<TVariant> &items);
+
+// Convenience for literal command documents: every argument becomes one item.
+struct TBsonItem
+{
+    TVariant Value;
+    TBsonItem(const char *text) : Value(TVariant::FromString(text)) {}
+    TBsonItem(std::string_view text) : Value(TVariant::FromString(text)) {}
+    TBsonItem(const std::string &text) : Value(TVariant::FromString(text)) {}
+    TBsonItem(int value) : Value(TVariant::FromInt32(value)) {}
+    TBsonItem(int64_t value) : Value(TVariant::FromInt64(value)) {}
+    TBsonItem(double value) : Value(TVariant::FromDouble(value)) {}
+    TBsonItem(bool value) : Value(TVariant::FromBoolean(value)) {}
+    TBsonItem(TVariant value) : Value(std::move(value)) {}
+    TBsonItem(PBSONDocument document) : Value(TVariant::FromDocument(std::move(document))) {}
+};
+PBSONDocument BuildBSONDocument(std::initializer_list<TBsonItem> items);
+
+// The document saved into a fresh byte string, and one loaded from bytes (the whole input must
+// be one document: bytes left over fail with "More data than one BSON document").
+std::string SaveBSONToBytes(IBSONDocument &document);
+PBSONDocument LoadBSONFromBytes(std::string_view bytes);

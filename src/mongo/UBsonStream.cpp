@@ -1,0 +1,102 @@
+#include "UBsonStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+size_t TMemoryStream::Read(void *buffer, size_t count)
+{
+    if (m_position >= m_data.size())
+        return 0;
+    const size_t available = std::min(count, m_data.size() - m_position);
+    std::memcpy(buffer, m_data.data() + m_position, available);
+    m_position += available;
+    return available;
+}
+
+size_t TMemoryStream::Write(const void *buffer, size_t count)
+{
+    if (count == 0)
+        return 0;
+    const size_t end = m_position + count;
+    if (end > m_data.size()) {
+        if (end > m_data.capacity())
+            m_data.reserve(std::max(end, m_data.capacity() * 2));
+        m_data.resize(end);
+    }
+    std::memcpy(m_data.data() + m_position, buffer, count);
+    m_position = end;
+    return count;
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
+{
+    int64_t base = 0;
+    if (origin == TSeekOrigin::Current)
+        base = static_cast<int64_t>(m_position);
+    else if (origin == TSeekOrigin::End)
+        base = static_cast<int64_t>(m_data.size());
+    const int64_t target = base + offset;
+    m_position = target < 0 ? 0 : static_cast<size_t>(target);
+    return static_cast<int64_t>(m_position);
+}
+
+void TMemoryStream::Clear()
+{
+    m_data.clear();
+    m_position = 0;
+}
+
+void TMemoryStream::SetSize(size_t size)
+{
+    m_data.resize(size);
+    if (m_position > size)
+        m_position = size;
+}
+
+void TMemoryStream::Assign(std::string_view bytes)
+{
+    m_data.assign(bytes);
+    m_position = 0;
+}
+
+void TMemoryStream::WriteInt32(int32_t value)
+{
+    char bytes[4];
+    StoreInt32LE(bytes, value);
+    Write(bytes, 4);
+}
+
+void TMemoryStream::WriteInt64(int64_t value)
+{
+    char bytes[8];
+    StoreInt64LE(bytes, value);
+    Write(bytes, 8);
+}
+
+void TMemoryStream::WriteCString(std::string_view text)
+{
+    Write(text.data(), text.size());
+    const char terminator = 0;
+    Write(&terminator, 1);
+}
+
+void TMemoryStream::PutInt32At(size_t offset, int32_t value)
+{
+    if (offset + 4 > m_data.size())
+        m_data.resize(offset + 4);
+    StoreInt32LE(m_data.data() + offset, value);
+}
+
+int32_t TMemoryStream::Int32At(size_t offset) const
+{
+    if (offset + 4 > m_data.size())
+        return 0;
+    return LoadInt32LE(m_data.data() + offset);
+}
+
+int64_t TMemoryStream::Int64At(size_t offset) const
+{
+    if (offset + 8 > m_data.size())
+        return 0;
+    return LoadInt64LE(m_data.data() + offset);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+enum class TSeekOrigin { Beginning, Current, End };
+
+// The byte stream that documents load from and save into: read, write and seek, nothing more.
+class TStream
+{
+public:
+    virtual ~TStream() = default;
+    // Reads up to count bytes; returns how many were read (0 at the end).
+    virtual size_t Read(void *buffer, size_t count) = 0;
+    // Writes count bytes; returns how many were written.
+    virtual size_t Write(const void *buffer, size_t count) = 0;
+    // Returns the new position.
+    virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    int64_t Position() { return Seek(0, TSeekOrigin::Current); }
+    void SetPosition(int64_t position) { Seek(position, TSeekOrigin::Beginning); }
+};
+
+// A growable in-memory stream. Clear keeps the allocation, so a stream that composes one
+// message or document after another allocates only while it grows.
+class TMemoryStream : public TStream
+{
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(size_t capacity) { m_data.reserve(capacity); }
+    explicit TMemoryStream(std::string_view bytes) : m_data(bytes) {}
+
+    size_t Read(void *buffer, size_t count) override;
+    size_t Write(const void *buffer, size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+
+    // Empties the stream without giving its memory back.
+    void Clear();
+    void SetSize(size_t size);
+    size_t Size() const { return m_data.size(); }
+    const char *Memory() const { return m_data.data(); }
+    char *Memory() { return m_data.data(); }
+    std::string_view Bytes() const { return m_data; }
+    void Assign(std::string_view bytes);
+
+    // Little-endian helpers for building and patching messages.
+    void WriteInt32(int32_t value);
+    void WriteInt64(int64_t value);
+    void WriteCString(std::string_view text);
+    void PutInt32At(size_t offset, int32_t value);
+    int32_t Int32At(size_t offset) const;
+    int64_t Int64At(size_t offset) const;
+
+private:
+    std::string m_data;
+    size_t m_position = 0;
+};
+
+inline void StoreInt32LE(char *target, int32_t value)
+{
+    const auto bits = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        target[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+inline void StoreInt64LE(char *target, int64_t value)
+{
+    const auto bits = static_cast<uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        target[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+}
+
+inline int32_t LoadInt32LE(const char *source)
+{
+    uint32_t bits = 0;
+    for (int i = 3; i >= 0; --i)
+        bits = (bits << 8) | static_cast<unsigned char>(source[i]);
+    return static_cast<int32_t>(bits);
+}
+
+inline int64_t LoadInt64LE(const char *source)
+{
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | static_cast<unsigned char>(source[i]);
+    return static_cast<int64_t>(bits);
+}
