@@ -26,12 +26,12 @@ print("found", document["value"])
 )";
 
 TCommandResult insertAndFind(const TTestServer &server, const std::string &password,
-    const std::string &mechanism)
+                             const std::string &mechanism)
 {
-    std::string commandLine = ShellQuote(TestPython()) + " -I -c " +
-                              ShellQuote(insertAndFindScript);
+    std::string commandLine =
+        ShellQuote(TestPython()) + " -I -c " + ShellQuote(insertAndFindScript);
     for (const std::string &argument : {server.Host, std::to_string(server.Port), server.User,
-             password, server.AuthDatabase, server.Database, mechanism})
+                                        password, server.AuthDatabase, server.Database, mechanism})
         commandLine += " " + ShellQuote(argument);
     return RunCommand(commandLine);
 }
@@ -53,8 +53,8 @@ TEST(TFerretdbServer, InsertsAndFindsAfterScramLogon)
 TEST(TFerretdbServer, RefusesAWrongPassword)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
-    const TCommandResult result = insertAndFind(server, server.Password + "-wrong",
-        "SCRAM-SHA-256");
+    const TCommandResult result =
+        insertAndFind(server, server.Password + "-wrong", "SCRAM-SHA-256");
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Output, "refused 18\n"); // 18: AuthenticationFailed
 }

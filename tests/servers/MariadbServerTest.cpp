@@ -52,11 +52,11 @@ TEST(TMariadbServer, AnswersTheTestUserOverTcpAndUnixSocket)
         TConnection connection(mysql_init(nullptr));
         ASSERT_TRUE(connection);
         ASSERT_TRUE(mysql_real_connect(connection.get(), route.Host.c_str(), server.User.c_str(),
-                        server.Password.c_str(), server.Database.c_str(),
-                        static_cast<unsigned int>(server.Port), route.Socket, 0))
+                                       server.Password.c_str(), server.Database.c_str(),
+                                       static_cast<unsigned int>(server.Port), route.Socket, 0))
             << mysql_error(connection.get());
         EXPECT_EQ(firstRow(connection.get(),
-                      "SELECT DATABASE(), 6 * 7, SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"),
-            server.Database + "|42|" + server.User);
+                           "SELECT DATABASE(), 6 * 7, SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"),
+                  server.Database + "|42|" + server.User);
     }
 }

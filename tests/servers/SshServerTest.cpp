@@ -10,9 +10,10 @@ namespace {
 std::string sshCommand(const TTestServer &server, const std::string &authentication)
 {
     return "ssh -F /dev/null -o IdentityAgent=none -o StrictHostKeyChecking=yes"
-           " -o UserKnownHostsFile=" + ShellQuote(server.KnownHosts) +
-           " -o ConnectTimeout=10 " + authentication + " -p " + std::to_string(server.Port) +
-           " " + ShellQuote(server.User + "@" + server.Host) + " echo logged-on-as '$USER'";
+           " -o UserKnownHostsFile=" +
+           ShellQuote(server.KnownHosts) + " -o ConnectTimeout=10 " + authentication + " -p " +
+           std::to_string(server.Port) + " " + ShellQuote(server.User + "@" + server.Host) +
+           " echo logged-on-as '$USER'";
 }
 
 } // namespace
@@ -20,7 +21,8 @@ std::string sshCommand(const TTestServer &server, const std::string &authenticat
 TEST(TSshServer, RunsACommandAfterKeyLogon)
 {
     TARVELOX_REQUIRE_SERVER(server, SshTestServer, "sshd");
-    const TCommandResult result = RunCommand(sshCommand(server,
+    const TCommandResult result = RunCommand(sshCommand(
+        server,
         "-o BatchMode=yes -o IdentitiesOnly=yes -o PreferredAuthentications=publickey -i " +
             ShellQuote(server.KeyFile)));
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
@@ -31,9 +33,10 @@ TEST(TSshServer, RunsACommandAfterKeyLogon)
 TEST(TSshServer, RunsACommandAfterPasswordLogon)
 {
     TARVELOX_REQUIRE_SERVER(server, SshTestServer, "sshd");
-    const TCommandResult result = RunCommand("SSHPASS=" + ShellQuote(server.Password) +
-        " sshpass -e " + sshCommand(server, "-o PubkeyAuthentication=no"
-                                            " -o PreferredAuthentications=password"));
+    const TCommandResult result =
+        RunCommand("SSHPASS=" + ShellQuote(server.Password) + " sshpass -e " +
+                   sshCommand(server, "-o PubkeyAuthentication=no"
+                                      " -o PreferredAuthentications=password"));
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     EXPECT_EQ(result.Output, "logged-on-as " + server.User + "\n");
 }
