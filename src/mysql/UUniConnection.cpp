@@ -1,0 +1,172 @@
+#include "UUniConnection.h"
+
+#include "ULog.h"
+#include "ULogonOption.h"
+#include "UUniQuery.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace {
+
+void setTimeout(MYSQL *handle, mysql_option option, unsigned seconds)
+{
+    if (seconds > 0)
+        mysql_optionsv(handle, option, &seconds);
+}
+
+} // namespace
+
+TUniConnection::TUniConnection() = default;
+
+TUniConnection::~TUniConnection()
+{
+    Disconnect();
+}
+
+bool TUniConnection::UseUnicode() const
+{
+    bool value = false;
+    return TryTextToBool(SpecificOptions.Values("UseUnicode"), value) && value;
+}
+
+void TUniConnection::Connect()
+{
+    Disconnect();
+    MYSQL *handle = mysql_init(nullptr);
+    if (!handle)
+        throw EUniError("Out of memory while creating a MySQL connection", CR_OUT_OF_MEMORY);
+    setTimeout(handle, MYSQL_OPT_CONNECT_TIMEOUT, ConnectTimeout);
+    setTimeout(handle, MYSQL_OPT_READ_TIMEOUT, ReadTimeout);
+    setTimeout(handle, MYSQL_OPT_WRITE_TIMEOUT, WriteTimeout);
+    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, UseUnicode() ? "utf8mb4" : "utf8");
+    TLog::GetLogger("Global").Debug("TUniConnection.Connect: " + Username + "@" + Server + ":" +
+                                    std::to_string(Port) + "/" + Database);
+    if (!mysql_real_connect(handle, Server.c_str(), Username.c_str(), Password.c_str(),
+                            Database.empty() ? nullptr : Database.c_str(),
+                            static_cast<unsigned>(Port), nullptr, CLIENT_MULTI_RESULTS)) {
+        EUniError error(mysql_error(handle), mysql_errno(handle));
+        mysql_close(handle);
+        throw error;
+    }
+    m_handle = handle;
+}
+
+void TUniConnection::Disconnect()
+{
+    if (!m_handle)
+        return;
+    if (m_activeQuery)
+        m_activeQuery->Close();
+    m_activeQuery = nullptr;
+    mysql_close(m_handle);
+    m_handle = nullptr;
+}
+
+void TUniConnection::SetDatabase(const std::string &database)
+{
+    Database = database;
+    if (!m_handle || database.empty())
+        return;
+    ReleaseActiveQuery();
+    if (mysql_select_db(m_handle, database.c_str()) != 0)
+        RaiseError();
+}
+
+std::string TUniConnection::CurrentDatabase()
+{
+    if (!m_handle)
+        return Database;
+    return QueryValue("select database()");
+}
+
+std::string TUniConnection::ServerVersion() const
+{
+    return m_handle ? std::string(mysql_get_server_info(m_handle)) : std::string();
+}
+
+MYSQL *TUniConnection::RequireHandle() const
+{
+    if (!m_handle)
+        throw EUniError("Not connected", CR_SERVER_GONE_ERROR);
+    return m_handle;
+}
+
+void TUniConnection::ReleaseActiveQuery()
+{
+    if (m_activeQuery) {
+        TUniQuery *query = m_activeQuery;
+        m_activeQuery = nullptr;
+        query->Close();
+    }
+}
+
+void TUniConnection::ClearActiveQuery(const TUniQuery *query)
+{
+    if (m_activeQuery == query)
+        m_activeQuery = nullptr;
+}
+
+void TUniConnection::SendStatement(std::string_view sql)
+{
+    MYSQL *handle = RequireHandle();
+    ReleaseActiveQuery();
+    TLog::GetLogger("Global").Debug("TUniConnection.SendStatement: " + std::string(sql));
+    if (mysql_real_query(handle, sql.data(), static_cast<unsigned long>(sql.size())) != 0)
+        RaiseError();
+}
+
+void TUniConnection::DiscardMoreResults()
+{
+    if (!m_handle)
+        return;
+    while (mysql_more_results(m_handle)) {
+        if (mysql_next_result(m_handle) != 0)
+            RaiseError();
+        if (MYSQL_RES *result = mysql_store_result(m_handle))
+            mysql_free_result(result);
+    }
+}
+
+void TUniConnection::RaiseError() const
+{
+    if (!m_handle)
+        throw EUniError("Not connected", CR_SERVER_GONE_ERROR);
+    throw EUniError(mysql_error(m_handle), mysql_errno(m_handle));
+}
+
+int64_t TUniConnection::ExecSQL(std::string_view sql)
+{
+    SendStatement(sql);
+    int64_t affected = 0;
+    if (MYSQL_RES *result = mysql_store_result(m_handle)) {
+        mysql_free_result(result);
+    } else if (mysql_field_count(m_handle) != 0) {
+        RaiseError();
+    } else {
+        affected = static_cast<int64_t>(mysql_affected_rows(m_handle));
+    }
+    DiscardMoreResults();
+    return affected;
+}
+
+std::string TUniConnection::QueryValue(std::string_view sql)
+{
+    SendStatement(sql);
+    std::string value;
+    MYSQL_RES *result = mysql_store_result(m_handle);
+    if (!result) {
+        if (mysql_field_count(m_handle) != 0)
+            RaiseError();
+        DiscardMoreResults();
+        return value;
+    }
+    if (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long *lengths = mysql_fetch_lengths(result);
+        if (mysql_num_fields(result) > 0 && row[0])
+            value.assign(row[0], lengths[0]);
+    }
+    mysql_free_result(result);
+    DiscardMoreResults();
+    return value;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "UExceptions.h"
+#include "UObject.h"
+#include "UStringList.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct st_mysql;
+class TUniQuery;
+
+// A failure reported by the MySQL server or by the client library; the message is theirs.
+class EUniError : public Exception
+{
+public:
+    EUniError(std::string message, unsigned errorCode)
+        : Exception(std::move(message)), m_errorCode(errorCode)
+    {
+    }
+    unsigned ErrorCode() const { return m_errorCode; }
+
+private:
+    unsigned m_errorCode;
+};
+
+// One connection to a MySQL or MariaDB server through MariaDB Connector/C. The settings are
+// plain fields and take effect at the next Connect. The specific option "UseUnicode" is the
+// Unicode switch: on, the connection talks utf8mb4; off, utf8 (three bytes at most), so that
+// every text reaching the program is UTF-8 either way.
+//
+// The connection runs one statement at a time. A query whose result is still streaming is
+// finished (its remaining rows are read and dropped) before the next statement is sent.
+class TUniConnection : public TObject
+{
+public:
+    TUniConnection();
+    ~TUniConnection() override;
+    TUniConnection(const TUniConnection &) = delete;
+    TUniConnection &operator=(const TUniConnection &) = delete;
+
+    std::string ProviderName = "MySQL";
+    bool LoginPrompt = false;
+    std::string Server;
+    int Port = 3306;
+    std::string Username;
+    std::string Password;
+    std::string Database;
+    // "UseUnicode" = a boolean text.
+    TStringList SpecificOptions;
+    // Seconds; a server that does not answer in time fails the call instead of hanging it.
+    unsigned ConnectTimeout = 15;
+    unsigned ReadTimeout = 600;
+    unsigned WriteTimeout = 600;
+
+    // Fails with EUniError carrying the client's or server's message.
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return m_handle != nullptr; }
+    bool UseUnicode() const;
+
+    // Changes the default database, at once when connected.
+    void SetDatabase(const std::string &database);
+    // The database currently in use (the server's answer when connected).
+    std::string CurrentDatabase();
+    std::string ServerVersion() const;
+
+    // Runs one statement and drops any result; answers the affected row count.
+    int64_t ExecSQL(std::string_view sql);
+    // The first column of the first row of a statement's result, or empty text.
+    std::string QueryValue(std::string_view sql);
+
+    // For the query and script classes of this layer.
+    st_mysql *Handle() const { return m_handle; }
+    // Fails with "Not connected" unless open.
+    st_mysql *RequireHandle() const;
+    // Finishes the streaming result of another query before a new statement is sent.
+    void ReleaseActiveQuery();
+    void SetActiveQuery(TUniQuery *query) { m_activeQuery = query; }
+    void ClearActiveQuery(const TUniQuery *query);
+    // Sends a statement; fails with EUniError. Results must be fetched by the caller.
+    void SendStatement(std::string_view sql);
+    // Reads and drops every further result of the last statement (stored procedures).
+    void DiscardMoreResults();
+    [[noreturn]] void RaiseError() const;
+
+private:
+    st_mysql *m_handle = nullptr;
+    TUniQuery *m_activeQuery = nullptr;
+};

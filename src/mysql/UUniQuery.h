@@ -1,0 +1,127 @@
+#pragma once
+
+#include "UObject.h"
+#include "UStringList.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TUniConnection;
+struct st_mysql_res;
+
+// The client layer's data type of a result column.
+enum class TFieldType {
+    ftUnknown,
+    ftString,
+    ftWideString,
+    ftFixedChar,
+    ftFixedWideChar,
+    ftMemo,
+    ftWideMemo,
+    ftShortint,
+    ftByte,
+    ftSmallint,
+    ftWord,
+    ftInteger,
+    ftLongWord,
+    ftLargeint,
+    ftSingle,
+    ftFloat,
+    ftFMTBcd,
+    ftBoolean,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftBytes,
+    ftVarBytes,
+    ftBlob,
+};
+
+// "ftString" and its siblings.
+std::string FieldTypeName(TFieldType type);
+
+struct TUniField
+{
+    std::string Name;
+    TFieldType DataType = TFieldType::ftUnknown;
+    // The server's column type (enum_field_types), flags and character set number.
+    int MysqlType = 0;
+    unsigned Flags = 0;
+    unsigned CharsetNumber = 0;
+    // Declared width in characters for character columns, in bytes otherwise.
+    unsigned long Size = 0;
+    unsigned Decimals = 0;
+};
+
+// One statement and its result. A forward-only (unidirectional) query streams its rows as the
+// server sends them and keeps only the current row; a scrollable one receives the whole result
+// first. Values are views of the current row and stay valid until the next move.
+class TUniQuery : public TObject
+{
+public:
+    explicit TUniQuery(TUniConnection *connection = nullptr);
+    ~TUniQuery() override;
+    TUniQuery(const TUniQuery &) = delete;
+    TUniQuery &operator=(const TUniQuery &) = delete;
+
+    void SetConnection(TUniConnection *connection);
+    TUniConnection *Connection() const { return m_connection; }
+
+    std::string SQL;
+    bool Unidirectional = true;
+    // Rows per round trip, kept for the callers that set it; the server streams either way.
+    int FetchRows = 50;
+    // When on, the row count of a streamed select is asked of the server before its rows come.
+    bool QueryRecCount = false;
+    // When off, CHAR values keep the blanks that pad them to their declared width.
+    bool TrimFixedChar = false;
+    // "FetchAll" = "False" streams the rows even when the cursor is scrollable.
+    TStringList SpecificOptions;
+
+    // Runs SQL; a statement without result leaves the query closed (Active is false).
+    void Execute();
+    // Runs SQL and expects a result.
+    void Open();
+    void Close();
+    bool Active() const { return m_result != nullptr; }
+    bool Eof() const { return m_eof; }
+    void Next();
+    // 1-based number of the current row; 0 when closed.
+    int64_t RecNo() const { return m_recNo; }
+    // With QueryRecCount: the server's count (fails with the count's error when it could not be
+    // counted); without it: the rows received so far, or all of a scrollable result.
+    int64_t RecordCount() const;
+    int64_t RowsAffected() const { return m_rowsAffected; }
+
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    const TUniField &Field(int index) const { return m_fields[index]; }
+    const std::vector<TUniField> &Fields() const { return m_fields; }
+    int FindField(std::string_view name) const;
+    bool IsNull(int index) const;
+    // The value's bytes as the server sent them (UTF-8 for text columns).
+    std::string_view Value(int index) const;
+    std::string_view ValueByName(std::string_view name) const;
+
+private:
+    void runStatement(bool requireResult);
+    void fetchRow();
+    void describeFields();
+    void countRows();
+    bool streams() const;
+
+    TUniConnection *m_connection = nullptr;
+    st_mysql_res *m_result = nullptr;
+    std::vector<TUniField> m_fields;
+    char **m_row = nullptr;
+    unsigned long *m_lengths = nullptr;
+    bool m_eof = true;
+    bool m_streaming = false;
+    int64_t m_recNo = 0;
+    int64_t m_received = 0;
+    int64_t m_rowsAffected = 0;
+    std::optional<int64_t> m_serverCount;
+    std::string m_countError;
+};
