@@ -3,7 +3,7 @@
 #include "UExceptions.h"
 #include "UValueTextHelpers.h"
 
-#include <cmath>
+#include <charconv>
 
 namespace {
 
@@ -61,20 +61,6 @@ int fractionMilliseconds(std::string_view digits)
         value *= 10;
         if (i < digits.size() && digits[i] >= '0' && digits[i] <= '9')
             value += digits[i] - '0';
-    }
-    return value;
-}
-
-// The value of "0." followed by the digits.
-double decimalFraction(std::string_view digits)
-{
-    double value = 0;
-    double scale = 0.1;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            break;
-        value += (c - '0') * scale;
-        scale /= 10;
     }
     return value;
 }
@@ -236,14 +222,15 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
     TParserFormat *format = findFormat(formatName);
     if (format && format->Entry->Name == isoDateFormat) {
         // Shell notation has its own reader; the detection row only looks at the start.
-        if (!containsNoCase(value.substr(0, isoDateFormat.size()), "ISODATE"))
+        // Parsing is case-sensitive, as for every other format.
+        if (!value.starts_with(isoDateFormat))
             return TParseOutcome::NoMatch;
         return TryParseISODateText(value, result, message) ? TParseOutcome::Parsed
                                                            : TParseOutcome::Invalid;
     }
 
     std::string_view year, century, month, monthWord, day, hour, minute, second, fraction;
-    std::string_view amPmWord, excelDays, excelFraction;
+    std::string_view amPmWord;
     bool twoDigitYear = false;
     bool hourTaken = false;
     bool minuteTaken = false;
@@ -306,11 +293,7 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
                 amPmWord = text;
                 break;
             case TDatePieceKind::ExcelDays:
-                excelDays = text;
-                excel = true;
-                break;
             case TDatePieceKind::ExcelFraction:
-                excelFraction = text;
                 excel = true;
                 break;
             case TDatePieceKind::Other:
@@ -320,9 +303,15 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
     }
 
     if (excel) {
-        // Spreadsheet serial numbers count days from the same day 0 as date-time values.
-        const double days = excelDays.empty() ? 0 : parseDigits(excelDays).value_or(0);
-        result = days + decimalFraction(excelFraction);
+        // Spreadsheet serial numbers count days from the same day 0 as date-time values; the
+        // whole match is the number ("45322", "0.75", "45322.5").
+        const std::string_view number = m_match.Group(0);
+        double serial = 0;
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), serial);
+        if (error != std::errc() || end != number.data() + number.size())
+            return invalid("'" + std::string(number) + "' is not a valid floating point value");
+        result = serial;
         return TParseOutcome::Parsed;
     }
 
