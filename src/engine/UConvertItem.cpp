@@ -1,0 +1,122 @@
+#include "UConvertItem.h"
+
+#include "UConvertMiscOptions.h"
+#include "UConvertRowsSelectOptions.h"
+#include "UConvertTypeOptions.h"
+#include "UDataReader.h"
+#include "UDataWriter.h"
+#include "UDestOptions.h"
+#include "UExceptions.h"
+#include "UFilterDataReader.h"
+#include "ULog.h"
+#include "USourceOptions.h"
+#include "UStringUtils.h"
+
+#include <cstdio>
+
+namespace {
+
+void step(const char *text)
+{
+    TLog::GetLogger("Global").Debug(text);
+}
+
+} // namespace
+
+TConvertItem::TConvertItem() : BadFileCreator(std::make_unique<TBadFileCreator>()) {}
+
+TConvertItem::~TConvertItem() = default;
+
+bool TConvertItem::IsSharedNotFirst() const
+{
+    return DestOptions && DestOptions->IsNTo1 && !DestOptions->IsFirstItem;
+}
+
+bool TConvertItem::IsSharedNotLast() const
+{
+    return DestOptions && DestOptions->IsNTo1 && !DestOptions->IsLastItem;
+}
+
+void TConvertItem::Prepare()
+{
+    if (!SourceOptions || !DestOptions)
+        throw EInvalidOperation("The convert item has no source or destination options");
+    Reader = nullptr;
+    m_rowWindow.reset();
+
+    step("SourceOptions.PrepareConvert");
+    TLog::GetLogger("cmdline").Debug("SourceOptions.PrepareConvert");
+    SourceOptions->PrepareConvert();
+    step("SourceOptions.DataReader");
+    Reader = SourceOptions->DataReader();
+    if (!Reader)
+        throw EInvalidOperation("The source options have no data reader");
+
+    if (!IsSharedNotFirst()) {
+        step("DestOptions.PrepareConvert");
+        DestOptions->Prepare();
+        DestOptions->ConfigureDataWriter();
+        step("DestOptions.DataWriter");
+        Writer = DestOptions->DataWriter();
+    } else if (DestOptions->RemapEachItem()) {
+        // The later tables of a shared destination are written under their own column names.
+        step("SourceOptions.SelectAllColumns");
+        SourceOptions->SelectAllColumns();
+        step("DestOptions.RefreshAfterNTo1First");
+        DestOptions->SetDestFields(SourceOptions->SelectedColumnNames);
+        step("DestOptions.DataWriter");
+        Writer = DestOptions->DataWriter();
+    }
+    if (!Writer)
+        throw EInvalidOperation("The destination options have no data writer");
+
+    step("ConfigDataReaderWithConvertRowsSelectOptions");
+    selectRows();
+
+    if (Writer->NeedSourceStruct()) {
+        step("FDataWriter.InitBySourceTableStruct");
+        Writer->InitBySourceTableStruct(SourceOptions->TableStruct());
+    }
+    const bool toTable = ConvertTypeOptions && ConvertTypeOptions->DestType == "Table";
+    if ((IsMulti || toTable) && Writer->NeedSourceSample()) {
+        step("FDataWriter.ReadSourceSample");
+        Writer->ReadSourceSample(SourceOptions->SampleRows);
+    }
+
+    TLogger &global = TLog::GetLogger("Global");
+    global.Debug(SourceOptions->Describe());
+    global.Debug(DestOptions->Describe());
+    global.Debug(Reader->Describe());
+    global.Debug(Writer->DescribeWriter());
+}
+
+void TConvertItem::selectRows()
+{
+    if (!RowsSelectOptions || LowerCase(RowsSelectOptions->LoadRowsType) != "part")
+        return;
+    const int skipRows = RowsSelectOptions->SkipRows;
+    const int total = Reader->RowCount();
+    if (total > 0 && total <= skipRows)
+        throw Exception("Error: Skip rows (" + std::to_string(skipRows) + ") >= Total rows (" +
+                        std::to_string(total) + ")");
+    m_rowWindow =
+        std::make_unique<TPartRowDataReader>(Reader, skipRows + 1, RowsSelectOptions->LoadRows);
+    Reader = m_rowWindow.get();
+}
+
+void TConvertItem::AfterReaderOpen()
+{
+    BadFileCreator->Prepare(Reader);
+    const int readColumns = Reader->ColumnCount();
+    const int writeColumns = Writer->FieldNames().Count();
+    if (writeColumns < readColumns) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "ReadColumnCount: %d > WriteColumnCount: %d, "
+                      "SourceOptions.SelectedColumnCount: %d, "
+                      "SourceOptions.OriginColumnCount: %d. ",
+                      readColumns, writeColumns, SourceOptions->SelectedColumnCount(),
+                      SourceOptions->OriginColumnCount());
+        throw Exception(text);
+    }
+}

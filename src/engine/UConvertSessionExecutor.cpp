@@ -1,0 +1,223 @@
+#include "UConvertSessionExecutor.h"
+
+#include "UBatchOutputer.h"
+#include "UConvertItem.h"
+#include "UConvertSession.h"
+#include "UConvertTypeOptions.h"
+#include "UExceptionStat.h"
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "ULog.h"
+#include "UOutputer.h"
+#include "URttiUtil.h"
+#include "USourceOptions.h"
+#include "USourceSetOptions.h"
+#include "UStringUtils.h"
+
+#include <cstdio>
+
+namespace {
+
+TLogger &globalLog()
+{
+    return TLog::GetLogger("Global");
+}
+
+} // namespace
+
+TConvertSessionExecutor::TConvertSessionExecutor()
+    : m_converter(std::make_unique<TGridDataConverter>())
+{}
+
+TConvertSessionExecutor::~TConvertSessionExecutor() = default;
+
+void TConvertSessionExecutor::SetSession(TTaskSession *session)
+{
+    auto *convertSession = dynamic_cast<TConvertSession *>(session);
+    if (!convertSession)
+        throw EInvalidOperation("TConvertSessionExecutor.SetSession: not a convert session");
+    auto *item = dynamic_cast<TConvertItem *>(&convertSession->ConvertItem());
+    if (!item)
+        throw EInvalidOperation(
+            TRttiUtil::CastErrorText("TConvertItem", convertSession->ConvertItem().ClassName()));
+    TSessionExecutor::SetSession(session);
+    m_convertSession = convertSession;
+    m_converter->SetConvertItem(item);
+}
+
+void TConvertSessionExecutor::dumpSession()
+{
+    const std::string fileName =
+        GetConfigFolder("Tarvelox") + "recent." + m_convertSession->DefaultExt;
+    const std::string failure = TestFileCreation(fileName);
+    if (!failure.empty()) {
+        globalLog().Debug("Cannot create template session file \"" + fileName + "\": " + failure);
+        return;
+    }
+    try {
+        m_convertSession->SaveToFile(fileName);
+        globalLog().Debug(ReadTextFile(fileName));
+    } catch (const std::exception &error) {
+        globalLog().Debug(std::string("Cannot dump session file: ") + error.what());
+    }
+}
+
+bool TConvertSessionExecutor::Execute()
+{
+    m_ran = false;
+    bool result = false;
+    if (m_guiMode && m_convertSession)
+        dumpSession();
+    try {
+        if (!m_convertSession)
+            throw EInvalidOperation("TConvertSessionExecutor.Execute: no session");
+        m_itemCount = m_convertSession->ItemCount();
+        if (m_batchOutputer) {
+            m_batchOutputer->Begin();
+            m_batchOutputer->SetItemCount(m_itemCount);
+        }
+        m_convertOutputer = dynamic_cast<TConvertOutputer *>(Outputer());
+        if (!m_convertOutputer)
+            throw EInvalidOperation(TRttiUtil::CastErrorText(
+                "TConvertOutputer", Outputer() ? Outputer()->ClassName() : "nil"));
+        m_convertOutputer->SetStatus(&m_converter->Status());
+        m_convertOutputer->Attach();
+        ConvertAll();
+        result = true;
+    } catch (const std::exception &error) {
+        if (Outputer())
+            Outputer()->Message(error.what());
+        globalLog().Error(std::string("In TConvertSessionExecutor.Execute, ") + error.what());
+    }
+    m_ran = result;
+    TExceptionStat::ReportIfAny("Convert Has Exception.");
+    return result;
+}
+
+bool TConvertSessionExecutor::AllItemsSucceeded() const
+{
+    // A run stopped between two items converted whole items only, but not all of them.
+    return m_ran && m_failed.IsEmpty() && m_attempted == m_itemCount;
+}
+
+void TConvertSessionExecutor::say(const std::string &text)
+{
+    Outputer()->Message(text);
+    globalLog().Debug(text);
+}
+
+void TConvertSessionExecutor::ConvertAll()
+{
+    TConvertSession &session = *m_convertSession;
+    TConvertStatus &status = m_converter->Status();
+    const std::string noun = TConvertTypeOptions::SetNoun(session.ConvertTypeOptions().SourceType);
+    m_total = 0;
+    m_attempted = 0;
+    m_failed.Clear();
+    m_succeeded.Clear();
+    say("Start Convert");
+    for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
+        ++m_attempted;
+        std::string itemName;
+        try {
+            session.ConfigureItem(i);
+            itemName = session.CurrentSourceOptions().GetItemName();
+        } catch (const std::exception &error) {
+            reportFailure(error, "ConvertSession.ConfigOne(" + std::to_string(i) + ")");
+            if (itemName.empty())
+                itemName = "Item on index: " + std::to_string(i);
+            m_failed.Add(itemName);
+            continue;
+        }
+        const bool canConvert = session.ItemCanConvert();
+        if (canConvert) {
+            try {
+                m_converter->Convert();
+            } catch (const std::exception &error) {
+                const std::string reason = m_converter->Stage().empty() ? std::string(error.what())
+                                                                        : m_converter->Stage();
+                char text[512];
+                std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ",
+                              reason.c_str(), m_converter->DataIndex());
+                globalLog().Debug(text);
+                reportFailure(error, "GridDataConverter.Execute");
+                m_failed.Add(itemName);
+                continue;
+            }
+        }
+        try {
+            session.AfterConvertItem(i);
+        } catch (const std::exception &error) {
+            globalLog().Debug("ConvertSession.AfterConvertOne(" + std::to_string(i) +
+                              "): " + error.what());
+        }
+        // An item that was not converted adds nothing: the status still holds the counts of
+        // the item before it.
+        if (canConvert)
+            m_total += status.RowCount;
+        const bool partly = m_converter->IsStopped() || status.ErrorCount > 0;
+        if (partly)
+            m_failed.Add(itemName);
+        else
+            m_succeeded.Add(itemName);
+        reportItemResult(partly ? ItemPartly : ItemSuccess);
+    }
+    m_stopped = false;
+    say("Total Convert Records: " + std::to_string(m_total));
+    say("End Convert");
+    if (m_itemCount > 1) {
+        say("Total " + std::to_string(m_itemCount) + " " + noun);
+        say("Converted " + std::to_string(m_attempted) + " " + noun);
+        say("Succeeded " + std::to_string(m_attempted - m_failed.Count()) + " " + noun);
+        say("Failed (partly) " + std::to_string(m_failed.Count()) + " " + noun);
+        if (!m_failed.IsEmpty()) {
+            say("Failed (partly) " + noun + ":");
+            for (const std::string &name : m_failed)
+                say(name);
+        }
+    }
+    if (m_batchOutputer)
+        m_batchOutputer->End(m_total);
+    session.SourceSetOptions().MarkConverted(m_succeeded);
+}
+
+void TConvertSessionExecutor::Stop()
+{
+    m_stopped = true;
+    m_converter->Stop();
+    if (Outputer())
+        Outputer()->Message("Stopped");
+}
+
+void TConvertSessionExecutor::reportFailure(const std::exception &error, const std::string &place)
+{
+    const std::string message = error.what();
+    Outputer()->Message("Convert Failed");
+    Outputer()->Message("ConvertSessionExecutor.Convert " + place + " Exception");
+    Outputer()->Message(message);
+    if (Trim(message) == "I/O error 32")
+        Outputer()->Message("Please close data file if it is opened in other application.");
+    reportItemResult(ItemFailed);
+    globalLog().Error("In " + place + ", " + message);
+}
+
+void TConvertSessionExecutor::reportItemResult(const std::string &outcome)
+{
+    if (!m_batchOutputer)
+        return;
+    std::string source;
+    std::string dest;
+    try {
+        source = m_convertSession->SourceDescription();
+        dest = m_convertSession->DestDescription();
+    } catch (const std::exception &error) {
+        // An item that could not be configured may not be able to describe itself either.
+        globalLog().Debug(std::string("TConvertSessionExecutor item description: ") +
+                          error.what());
+    }
+    m_batchOutputer->SetSource(source);
+    m_batchOutputer->SetResult(outcome);
+    if (outcome != ItemFailed)
+        m_batchOutputer->SetRows(m_converter->Status().RowCount);
+    m_batchOutputer->SetDest(dest);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "UGridDataConverter.h"
+#include "USessionExecutor.h"
+#include "UStringList.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+class TConvertSession;
+class TConvertOutputer;
+class TBatchOutputer;
+
+// Item outcomes as the batch outputers receive them.
+inline constexpr const char *ItemSuccess = "Success";
+inline constexpr const char *ItemPartly = "Partly";
+inline constexpr const char *ItemFailed = "Failed";
+
+// Runs a convert session item by item with one converter; a failing item never stops the next.
+class TConvertSessionExecutor : public TSessionExecutor
+{
+public:
+    TConvertSessionExecutor();
+    ~TConvertSessionExecutor() override;
+
+    // The session must be a TConvertSession whose item is the engine's TConvertItem.
+    void SetSession(TTaskSession *session) override;
+    bool Execute() override;
+    // Ends the current item after its row; no further item starts.
+    void Stop() override;
+    bool AllItemsSucceeded() const override;
+    virtual void ConvertAll();
+
+    // Not owned; absent on the command line and for 1-to-1 sessions.
+    void SetBatchOutputer(TBatchOutputer *batchOutputer) { m_batchOutputer = batchOutputer; }
+    // In window mode the session is dumped before the run and errors end in one dialog.
+    void SetGUIMode(bool guiMode) { m_guiMode = guiMode; }
+
+    TGridDataConverter &Converter() const { return *m_converter; }
+    bool Stopped() const { return m_stopped; }
+    int ItemCount() const { return m_itemCount; }
+    int Total() const { return m_total; }
+    // Names of the items of the last run, by outcome; "Partly" counts as failed.
+    const TStringList &FailedItems() const { return m_failed; }
+    const TStringList &SucceededItems() const { return m_succeeded; }
+
+private:
+    void dumpSession();
+    void say(const std::string &text);
+    void reportFailure(const std::exception &error, const std::string &place);
+    void reportItemResult(const std::string &outcome);
+
+    bool m_stopped = false;
+    bool m_guiMode = false;
+    bool m_ran = false;
+    int m_itemCount = 0;
+    int m_attempted = 0;
+    int m_total = 0;
+    TConvertSession *m_convertSession = nullptr;
+    std::unique_ptr<TGridDataConverter> m_converter;
+    TConvertOutputer *m_convertOutputer = nullptr;
+    TBatchOutputer *m_batchOutputer = nullptr;
+    TStringList m_failed;
+    TStringList m_succeeded;
+};

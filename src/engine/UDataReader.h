@@ -1,0 +1,43 @@
+#pragma once
+
+#include "UObject.h"
+
+#include <string>
+#include <string_view>
+
+// The row source of a conversion. Values come out as text views so that a reader can hand out
+// its own row buffers without copying: a view stays valid until the next call on the reader.
+class TDataReader : public TObject
+{
+public:
+    // The current row number, 1 for the first row after Open.
+    int RecNo = 0;
+    // True only for file sources whose first line names the columns.
+    bool HasHeaderRow = false;
+
+    virtual int CurrentRow();
+    // Where the reader stands, for messages: " Row " + the current row number.
+    virtual std::string PositionText();
+    virtual bool IsHeaderFirst();
+    virtual std::string Describe();
+    // Executes or opens the source and stands on row 1; column names are known afterwards.
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    // Opens for a preview of the first n rows; an implementation may fetch only those.
+    virtual void OpenFirst(int rowCount);
+    // Moves forward until CurrentRow is index (never backwards).
+    virtual void GotoIndex(int index) = 0;
+    virtual bool HasData() = 0;
+    virtual void Next() = 0;
+    virtual std::string ColumnName(int index) = 0;
+    virtual std::string_view Value(int index) = 0;
+    // The text handed to the writer for the column.
+    virtual std::string_view FilteredValue(int index);
+    // -1 when the source cannot be counted.
+    virtual int RowCount() = 0;
+    virtual int ColumnCount() = 0;
+    virtual bool RowCountUnknown();
+    // One line naming the source.
+    virtual std::string Description() = 0;
+    virtual std::string BadFileName() = 0;
+};

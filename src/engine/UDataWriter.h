@@ -1,0 +1,47 @@
+#pragma once
+
+#include "UObject.h"
+#include "UStringList.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Defined by the database side; the engine only passes it from the source to the writer.
+class TTableStruct;
+
+// The row sink of a conversion: receives a record's values as text and stores the record.
+class TDataWriter : public TObject
+{
+public:
+    // Position i receives column i; the count is the writer's field count.
+    virtual TStringList FieldNames() = 0;
+    virtual void BeforeWork() {}
+    virtual void AfterWork() {}
+    virtual void BeginRecord() {}
+    virtual void SetValue(int index, std::string_view text)
+    {
+        (void)index;
+        (void)text;
+    }
+    // An exception means the record was rejected.
+    virtual void Write() {}
+    // The writer buffers records and reports failures per batch.
+    virtual bool IsBatch() { return false; }
+    // The bad-row file lines of the rows the last batch rejected.
+    virtual std::string BatchErrorRows() { return std::string(); }
+    virtual std::string BatchErrorText() { return std::string(); }
+    virtual int BatchErrorCount() { return 0; }
+    virtual void Flush() {}
+    virtual std::string Describe() { return std::string(); }
+    virtual bool NeedSourceStruct() { return true; }
+    virtual void InitBySourceTableStruct(TTableStruct *tableStruct) { (void)tableStruct; }
+    virtual bool NeedSourceSample() { return false; }
+    virtual void ReadSourceSample(const std::vector<TStringList> &rows) { (void)rows; }
+
+    // "DataWriter class " + class name + "\r\n" + " Desc: " + Describe.
+    std::string DescribeWriter()
+    {
+        return "DataWriter class " + ClassName() + "\r\n" + " Desc: " + Describe();
+    }
+};

@@ -1,0 +1,259 @@
+#include "UGridDataConverter.h"
+
+#include "UAppSettings.h"
+#include "UBadFileCreator.h"
+#include "UConvertItem.h"
+#include "UConvertMiscOptions.h"
+#include "UDataReader.h"
+#include "UDataWriter.h"
+#include "UExceptions.h"
+#include "ULog.h"
+#include "UStringUtils.h"
+
+namespace {
+
+TLogger &globalLog()
+{
+    return TLog::GetLogger("Global");
+}
+
+// The most write failures that are traced one by one in the debug log of an item.
+constexpr int MaxTracedWriteErrors = 20;
+// The most row failures of an item that reach the error log.
+constexpr int MaxLoggedErrors = 5;
+
+} // namespace
+
+void TGridDataConverter::Init()
+{
+    m_reader = nullptr;
+    m_writer = nullptr;
+    m_badFile = nullptr;
+    m_badFileStarted = false;
+    TConvertItem *item = ConvertItem();
+    if (!item)
+        throw EInvalidOperation("The converter has no convert item");
+
+    globalLog().Debug("TGridDataConverter.Init ConvertItem.Prepare");
+    item->Prepare();
+    globalLog().Debug("TGridDataConverter.Init DataReader");
+    m_reader = item->Reader;
+    globalLog().Debug("TGridDataConverter.Init DataWriter");
+    m_writer = item->Writer;
+    globalLog().Debug("TGridDataConverter.Init BadFileCreator");
+    m_badFile = item->BadFileCreator.get();
+    SetErrorsToAllow(item->MiscOptions ? item->MiscOptions->ErrorsToAllow : 0);
+    Status().SourceDesc = m_reader->Description();
+    Status().DestDesc = m_writer->Describe();
+    globalLog().Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
+    globalLog().Debug("TGridDataConverter.Init DataReader.Open");
+    m_reader->Open();
+    globalLog().Debug("TGridDataConverter.Init ConvertItem.DoAfterDataReaderOpen");
+    item->AfterReaderOpen();
+    globalLog().Debug("TGridDataConverter.Init BadFileCreator.StartCreate");
+    m_badFile->StartCreate();
+    m_badFileStarted = true;
+    m_columnCount = m_reader->ColumnCount();
+}
+
+bool TGridDataConverter::SkipConvert()
+{
+    return TDBExportSettings::NotCreateEmptyExportFile && m_reader->RowCount() == 0;
+}
+
+void TGridDataConverter::CalcTotalRows()
+{
+    Status().TotalRows = m_reader->RowCount();
+    globalLog().Debug("CalcTotalRows: " + std::to_string(Status().TotalRows));
+}
+
+void TGridDataConverter::StartConvert()
+{
+    m_writeLogCapped = false;
+    try {
+        TIterativeConverter::StartConvert();
+        if (!ConvertItem()->IsSharedNotFirst()) {
+            globalLog().Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+            m_writer->BeforeWork();
+        }
+        globalLog().Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
+        if (!m_reader->RowCountUnknown() && m_reader->RowCount() > 0)
+            m_reader->GotoIndex(1);
+        globalLog().Debug("TGridDataConverter.StartConvert Done");
+    } catch (const std::exception &error) {
+        const std::string message = error.what();
+        recordReport(message);
+        throw Exception(message);
+    }
+}
+
+bool TGridDataConverter::HasNext()
+{
+    return m_reader->HasData();
+}
+
+void TGridDataConverter::Next()
+{
+    const int before = m_reader->CurrentRow();
+    try {
+        m_reader->Next();
+    } catch (const std::exception &error) {
+        readError(error);
+        // A reader that fails without moving would fail the same way forever; with no error
+        // limit the item would never end.
+        if (m_reader->CurrentRow() == before)
+            StopReading();
+    }
+}
+
+int TGridDataConverter::CurrentIndex()
+{
+    return m_reader->CurrentRow();
+}
+
+bool TGridDataConverter::TotalUnknown()
+{
+    return m_reader->RowCountUnknown();
+}
+
+void TGridDataConverter::ConvertOneRecord()
+{
+    m_writer->BeginRecord();
+    for (int i = 0; i < m_columnCount; ++i) {
+        std::string_view value;
+        try {
+            value = m_reader->FilteredValue(i);
+        } catch (const std::exception &error) {
+            globalLog().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" +
+                              std::to_string(i) + ")");
+            readError(error);
+            return;
+        }
+        try {
+            m_writer->SetValue(i, value);
+        } catch (const std::exception &error) {
+            globalLog().Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" +
+                              std::to_string(i) + ")");
+            setValueError(i, value, error);
+            return;
+        }
+    }
+    try {
+        m_writer->Write();
+    } catch (const std::exception &error) {
+        if (Status().ErrorCount < MaxTracedWriteErrors) {
+            globalLog().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " +
+                              m_reader->PositionText() + ": " + error.what());
+        } else if (!m_writeLogCapped) {
+            m_writeLogCapped = true;
+            globalLog().Debug(
+                "TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
+        }
+        if (m_writer->IsBatch())
+            batchWriteError(error);
+        else
+            writeError(error);
+    }
+}
+
+void TGridDataConverter::AfterConvertAll()
+{
+    if (!m_writer->IsBatch())
+        return;
+    try {
+        m_writer->Flush();
+    } catch (const std::exception &error) {
+        batchWriteError(error);
+    }
+    // Counted also after a failed flush, so that the rejected rows are not reported as done.
+    AfterConvertSome(true);
+}
+
+void TGridDataConverter::EndConvert()
+{
+    try {
+        if (!ConvertItem()->IsSharedNotLast()) {
+            globalLog().Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+            m_writer->AfterWork();
+        }
+        globalLog().Debug("TGridDataConverter.EndConvert Done");
+        if (m_badFile->HasRows)
+            recordReport("Please see the Bad File: " + m_badFile->FileName + ".");
+        TIterativeConverter::EndConvert();
+    } catch (const std::exception &error) {
+        recordReport(error.what());
+    }
+}
+
+void TGridDataConverter::Finish()
+{
+    if (m_badFile && m_badFileStarted)
+        m_badFile->Finish();
+    if (m_reader) {
+        try {
+            m_reader->Close();
+        } catch (const std::exception &error) {
+            globalLog().Debug(std::string("TGridDataConverter.Finish DataReader.Close: ") +
+                              error.what());
+        }
+    }
+}
+
+void TGridDataConverter::readError(const std::exception &error)
+{
+    ++Status().ErrorCount;
+    recordError("Read Data Error, at: " + m_reader->PositionText(), error);
+}
+
+void TGridDataConverter::setValueError(int column, std::string_view value,
+                                       const std::exception &error)
+{
+    // The view belongs to the reader: copy it before the reader is asked anything else.
+    const std::string valueText(value);
+    ++Status().ErrorCount;
+    const std::string text = "Set Value Error, at " + m_reader->PositionText() +
+                             ", Col: " + std::to_string(column) + " [" +
+                             m_reader->ColumnName(column) + "]" + ", Value: " + valueText;
+    m_badFile->WriteRow();
+    recordError(text, error);
+}
+
+void TGridDataConverter::writeError(const std::exception &error)
+{
+    ++Status().ErrorCount;
+    std::string text = "Write Data Error, at: " + m_reader->PositionText() + "\r\n";
+    for (int i = 0; i < m_columnCount; ++i) {
+        const std::string value = Trim(m_reader->Value(i));
+        text += "Col: " + std::to_string(i) + "  Value: " + value +
+                "  Length: " + std::to_string(Utf8Length(value)) + "\r\n";
+    }
+    m_badFile->WriteRow();
+    recordError(text, error);
+}
+
+void TGridDataConverter::batchWriteError(const std::exception &error)
+{
+    Status().ErrorCount += m_writer->BatchErrorCount();
+    const std::string rows = m_writer->BatchErrorRows();
+    if (!rows.empty())
+        m_badFile->AppendText(rows);
+    recordError(m_writer->BatchErrorText(), error);
+}
+
+void TGridDataConverter::recordError(const std::string &text, const std::exception &error)
+{
+    Status().ErrorText = text + "\r\n" + error.what();
+    Status().DoError();
+    if (m_loggedErrors < MaxLoggedErrors) {
+        globalLog().Error(error.what());
+        ++m_loggedErrors;
+    }
+}
+
+void TGridDataConverter::recordReport(const std::string &message)
+{
+    const int index = m_reader ? m_reader->CurrentRow() : 0;
+    Status().ErrorText = "On record index " + std::to_string(index) + ", " + message;
+    Status().DoError();
+    globalLog().Error(message);
+}

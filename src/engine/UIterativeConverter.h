@@ -1,0 +1,73 @@
+#pragma once
+
+#include "UConvertStatus.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class TConvertItem;
+
+// Moves the rows of one item, one at a time, until the source ends, the row total is reached,
+// the failed rows exceed the allowance or Stop is called; publishes its progress through its
+// status object.
+class TIterativeConverter
+{
+public:
+    TIterativeConverter();
+    virtual ~TIterativeConverter();
+    TIterativeConverter(const TIterativeConverter &) = delete;
+    TIterativeConverter &operator=(const TIterativeConverter &) = delete;
+
+    // Converts the current item; exceptions that escape reach the caller (the item failed).
+    bool Convert();
+    void Stop() { m_stopped = true; }
+    bool IsStopped() const { return m_stopped; }
+
+    TConvertStatus &Status() const { return *m_status; }
+    const std::string &Stage() const { return m_stage; }
+    int DataIndex() const { return m_dataIndex; }
+    int ErrorsToAllow() const { return m_errorsToAllow; }
+    void SetErrorsToAllow(int errorsToAllow) { m_errorsToAllow = errorsToAllow; }
+
+    TConvertItem *ConvertItem() const { return m_convertItem; }
+    void SetConvertItem(TConvertItem *convertItem) { m_convertItem = convertItem; }
+
+    // Lets the window system handle pending events after every row (a Stop button acts
+    // there); empty on the command line.
+    std::function<void()> ProcessMessages;
+
+protected:
+    virtual void Init() {}
+    virtual void StartConvert();
+    virtual void AfterConvertAll() {}
+    virtual void EndConvert();
+    virtual void Finish() {}
+    virtual bool SkipConvert() { return false; }
+    virtual bool HasNext() = 0;
+    virtual void Next() = 0;
+    virtual void ConvertOneRecord() = 0;
+    virtual bool TotalUnknown();
+    virtual void CalcTotalRows() = 0;
+    virtual int CurrentIndex() = 0;
+
+    bool ShouldStop();
+    // Counts the rows done so far and reports progress; batched: the reader already stands
+    // past the last row.
+    void AfterConvertSome(bool batched);
+    // Ends the row loop early: the source cannot move on any more.
+    void StopReading() { m_sourceBroken = true; }
+
+    int m_loggedErrors = 0;
+
+private:
+    void rowLoop();
+
+    bool m_stopped = false;
+    bool m_sourceBroken = false;
+    int m_errorsToAllow = 0;
+    std::unique_ptr<TConvertStatus> m_status;
+    int m_dataIndex = 0;
+    std::string m_stage;
+    TConvertItem *m_convertItem = nullptr;
+};

@@ -1,0 +1,27 @@
+#include "ULogConvertOutputer.h"
+
+#include "UConvertStatus.h"
+#include "UValueTextHelpers.h"
+
+void TLogConvertOutputer::HandleError(TConvertStatus &status)
+{
+    Message(status.ErrorText);
+}
+
+void TLogConvertOutputer::HandleMessage(TConvertStatus &status)
+{
+    Message(status.Message);
+}
+
+void TLogConvertOutputer::HandleEnd(TConvertStatus &status)
+{
+    std::string text = std::to_string(status.RowCount) + " records" +
+                       "    Elapsed: " + FormatElapsedTime(status.Elapsed(), true);
+    if (status.ErrorCount > 0)
+        text += ".  " + std::to_string(status.ErrorCount) + " rows can not convert.";
+    if (!status.SourceDesc.empty() && !status.DestDesc.empty()) {
+        Message(status.SourceDesc);
+        Message(status.DestDesc);
+    }
+    Message(text);
+}

@@ -1,0 +1,101 @@
+#include "UProgressMonitor.h"
+
+#include "UValueTextHelpers.h"
+
+#include <algorithm>
+#include <cstdio>
+
+void TGUIProgressMonitor::showBar()
+{
+    if (m_display)
+        m_display->ShowBar(m_barMaximum, m_barPosition);
+}
+
+void TGUIProgressMonitor::SetMax(int total)
+{
+    m_unknown = total == -1;
+    m_barMaximum = m_unknown ? 0 : total;
+    m_total = total;
+    showBar();
+}
+
+void TGUIProgressMonitor::setBarPosition(int count)
+{
+    if (m_unknown)
+        m_barMaximum = count + 1;
+    m_barPosition = std::clamp(count, 0, std::max(0, m_barMaximum));
+    showBar();
+}
+
+void TGUIProgressMonitor::showPercent(int count)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f %%", count * 100.0 / m_total);
+    m_percentText = text;
+    if (m_display)
+        m_display->ShowPercentText(m_percentText);
+}
+
+void TGUIProgressMonitor::Progress(int count)
+{
+    if (count % Step() != 0)
+        return;
+    setBarPosition(count);
+    std::string totalText;
+    if (m_total > 0) {
+        showPercent(count);
+        totalText = std::to_string(m_total);
+    } else {
+        totalText = "> " + std::to_string(count);
+    }
+    const double elapsed = Now() - StartTick;
+    const double remaining =
+        count > 0 && m_total > 0 ? EstimateRemainingTime(count, m_total, elapsed) : 0;
+    ShowMessage(std::to_string(count) + " " + Noun + " / " + totalText + " " + Noun +
+                "    Elapsed: " + FormatElapsedTime(elapsed, false) +
+                "    Remaining: " + FormatElapsedTime(remaining, false));
+}
+
+void TGUIProgressMonitor::SetPosition(int count)
+{
+    setBarPosition(count);
+    if (m_unknown) {
+        m_barMaximum = count;
+        showBar();
+    }
+    if (m_total > 0)
+        showPercent(count);
+}
+
+void TGUIProgressMonitor::Reset()
+{
+    m_barPosition = 0;
+    showBar();
+    m_messageText.clear();
+    m_percentText.clear();
+    m_notifyText.clear();
+    if (m_display) {
+        m_display->ShowMessageText(m_messageText);
+        m_display->ShowPercentText(m_percentText);
+        m_display->ShowNotifyText(m_notifyText);
+    }
+}
+
+void TGUIProgressMonitor::ShowNotify(const std::string &text)
+{
+    m_notifyText = text;
+    if (m_display)
+        m_display->ShowNotifyText(m_notifyText);
+}
+
+void TGUIProgressMonitor::ShowMessage(const std::string &text)
+{
+    m_messageText = text;
+    if (m_display)
+        m_display->ShowMessageText(m_messageText);
+}
+
+void TGUIProgressMonitor::AppendMessage(const std::string &text)
+{
+    ShowMessage(m_messageText + "    " + text);
+}
