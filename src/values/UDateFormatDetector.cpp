@@ -22,42 +22,31 @@ const TFormatRow formatRows[] = {
     {"mon dd yyyy hh:miAM",
      R"x(^{MONTH_W_REG}\s+{DAY_REG}\s+{YEAR_4_REG}\s+{HOUR_REG}:{MINUTE_REG}{AMPM_WORD}$)x"},
     // 3
-    {"mm/dd/yyyy",
-     R"x(^{MONTH_D_REG}/{DAY_REG}/{YEAR_4_REG}$)x"},
+    {"mm/dd/yyyy", R"x(^{MONTH_D_REG}/{DAY_REG}/{YEAR_4_REG}$)x"},
     // 4
-    {"yyyy.mm.dd",
-     R"x(^{YEAR_4_REG}\.{MONTH_D_REG}\.{DAY_REG}$)x"},
+    {"yyyy.mm.dd", R"x(^{YEAR_4_REG}\.{MONTH_D_REG}\.{DAY_REG}$)x"},
     // 5
-    {"dd/mm/yyyy",
-     R"x(^{DAY_REG}/{MONTH_D_REG}/{YEAR_4_REG}$)x"},
+    {"dd/mm/yyyy", R"x(^{DAY_REG}/{MONTH_D_REG}/{YEAR_4_REG}$)x"},
     // 6
-    {"dd.mm.yyyy",
-     R"x(^{DAY_REG}\.{MONTH_D_REG}\.{YEAR_4_REG}$)x"},
+    {"dd.mm.yyyy", R"x(^{DAY_REG}\.{MONTH_D_REG}\.{YEAR_4_REG}$)x"},
     // 7
-    {"dd-mm-yyyy",
-     R"x(^{DAY_REG}-{MONTH_D_REG}-{YEAR_4_REG}$)x"},
+    {"dd-mm-yyyy", R"x(^{DAY_REG}-{MONTH_D_REG}-{YEAR_4_REG}$)x"},
     // 8
-    {"dd mon yyyy",
-     R"x(^{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_4_REG}$)x"},
+    {"dd mon yyyy", R"x(^{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_4_REG}$)x"},
     // 9
-    {"mon dd, yyyy",
-     R"x(^{MONTH_W_REG}\s+{DAY_REG},\s+{YEAR_4_REG}$)x"},
+    {"mon dd, yyyy", R"x(^{MONTH_W_REG}\s+{DAY_REG},\s+{YEAR_4_REG}$)x"},
     // 10
-    {"hh24:mi:ss",
-     R"x(^{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
+    {"hh24:mi:ss", R"x(^{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
     // 11
     {"mon dd yyyy hh:mi:ss:fffAM",
      R"x(^{MONTH_W_REG}\s+{DAY_REG}\s+{YEAR_4_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}:)x"
      R"x({F3_REG}{AMPM_WORD}$)x"},
     // 12
-    {"mm-dd-yyyy",
-     R"x(^{MONTH_D_REG}-{DAY_REG}-{YEAR_4_REG}$)x"},
+    {"mm-dd-yyyy", R"x(^{MONTH_D_REG}-{DAY_REG}-{YEAR_4_REG}$)x"},
     // 13
-    {"yyyy/mm/dd",
-     R"x(^{YEAR_4_REG}/{MONTH_D_REG}/{DAY_REG}$)x"},
+    {"yyyy/mm/dd", R"x(^{YEAR_4_REG}/{MONTH_D_REG}/{DAY_REG}$)x"},
     // 14
-    {"yyyymmdd",
-     R"x(^{CENTURY}{YEAR_2_REG}{MONTH_D_2_REG}{DAY_2_REG}$)x"},
+    {"yyyymmdd", R"x(^{CENTURY}{YEAR_2_REG}{MONTH_D_2_REG}{DAY_2_REG}$)x"},
     // 15
     {"yyyymmddhh24miss",
      R"x(^{YEAR_4_REG}{MONTH_D_2_REG}{DAY_2_REG}{HOUR_REG}{MINUTE_REG}{SECOND_REG}$)x"},
@@ -66,11 +55,9 @@ const TFormatRow formatRows[] = {
      R"x(^{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_4_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}:)x"
      R"x({F3_REG}$)x"},
     // 17
-    {"hh24:mi:ss:fff",
-     R"x(^{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}:{F3_REG}$)x"},
+    {"hh24:mi:ss:fff", R"x(^{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}:{F3_REG}$)x"},
     // 18
-    {"hh24:mi:ss AM",
-     R"x(^{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}\s+{AMPM_WORD}$)x"},
+    {"hh24:mi:ss AM", R"x(^{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}\s+{AMPM_WORD}$)x"},
     // 19
     {"yyyy-mm-dd hh24:mi:ss",
      R"x(^{YEAR_4_REG}-{MONTH_D_REG}-{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
@@ -104,48 +91,35 @@ const TFormatRow formatRows[] = {
     {"yyyy mm dd hh24:mi:ss",
      R"x(^{YEAR_4_REG}\s+{MONTH_D_REG}\s+{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
     // 28
-    {"mm/dd/yy",
-     R"x(^{MONTH_D_REG}/{DAY_REG}/{YEAR_2_REG}$)x"},
+    {"mm/dd/yy", R"x(^{MONTH_D_REG}/{DAY_REG}/{YEAR_2_REG}$)x"},
     // 29
-    {"yy.mm.dd",
-     R"x(^{YEAR_2_REG}\.{MONTH_D_REG}\.{DAY_REG}$)x"},
+    {"yy.mm.dd", R"x(^{YEAR_2_REG}\.{MONTH_D_REG}\.{DAY_REG}$)x"},
     // 30
-    {"dd/mm/yy",
-     R"x(^{DAY_REG}/{MONTH_D_REG}/{YEAR_2_REG}$)x"},
+    {"dd/mm/yy", R"x(^{DAY_REG}/{MONTH_D_REG}/{YEAR_2_REG}$)x"},
     // 31
-    {"dd.mm.yy",
-     R"x(^{DAY_REG}\.{MONTH_D_REG}\.{YEAR_2_REG}$)x"},
+    {"dd.mm.yy", R"x(^{DAY_REG}\.{MONTH_D_REG}\.{YEAR_2_REG}$)x"},
     // 32
-    {"dd-mm-yy",
-     R"x(^{DAY_REG}-{MONTH_D_REG}-{YEAR_2_REG}$)x"},
+    {"dd-mm-yy", R"x(^{DAY_REG}-{MONTH_D_REG}-{YEAR_2_REG}$)x"},
     // 33
-    {"dd mon yy",
-     R"x(^{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_2_REG}$)x"},
+    {"dd mon yy", R"x(^{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_2_REG}$)x"},
     // 34
-    {"mon dd, yy",
-     R"x(^{MONTH_W_REG}\s+{DAY_REG},\s+{YEAR_2_REG}$)x"},
+    {"mon dd, yy", R"x(^{MONTH_W_REG}\s+{DAY_REG},\s+{YEAR_2_REG}$)x"},
     // 35
-    {"mm-dd-yy",
-     R"x(^{MONTH_D_REG}-{DAY_REG}-{YEAR_2_REG}$)x"},
+    {"mm-dd-yy", R"x(^{MONTH_D_REG}-{DAY_REG}-{YEAR_2_REG}$)x"},
     // 36
-    {"yy/mm/dd",
-     R"x(^{YEAR_2_REG}/{MONTH_D_REG}/{DAY_REG}$)x"},
+    {"yy/mm/dd", R"x(^{YEAR_2_REG}/{MONTH_D_REG}/{DAY_REG}$)x"},
     // 37
-    {"yymmdd",
-     R"x(^{YEAR_2_REG}{MONTH_D_2_REG}{DAY_2_REG}$)x"},
+    {"yymmdd", R"x(^{YEAR_2_REG}{MONTH_D_2_REG}{DAY_2_REG}$)x"},
     // 38
-    {"yyyymm",
-     R"x(^{YEAR_4_REG}{MONTH_D_2_REG}$)x"},
+    {"yyyymm", R"x(^{YEAR_4_REG}{MONTH_D_2_REG}$)x"},
     // 39
-    {"yyyy-mm",
-     R"x(^{YEAR_4_REG}-{MONTH_D_2_REG}$)x"},
+    {"yyyy-mm", R"x(^{YEAR_4_REG}-{MONTH_D_2_REG}$)x"},
     // 40
     {"mm/dd/yy hh:mi:ss AM",
      R"x(^{MONTH_D_REG}/{DAY_REG}/{YEAR_2_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}\s+)x"
      R"x({AMPM_WORD}$)x"},
     // 41
-    {"yyyy-mm-dd",
-     R"x(^{YEAR_4_REG}-{MONTH_D_REG}-{DAY_REG}$)x"},
+    {"yyyy-mm-dd", R"x(^{YEAR_4_REG}-{MONTH_D_REG}-{DAY_REG}$)x"},
     // 42
     {"dd/mm/yyyy hh24:mi:ss",
      R"x(^{DAY_REG}/{MONTH_D_REG}/{YEAR_4_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
@@ -159,8 +133,7 @@ const TFormatRow formatRows[] = {
     {"dd/mm/yyyy hh24:mi",
      R"x(^{DAY_REG}/{MONTH_D_REG}/{YEAR_4_REG}\s+{HOUR_REG}:{MINUTE_REG}$)x"},
     // 46
-    {"dd-mon-yy",
-     R"x(^{DAY_REG}-{MONTH_W_REG}-{YEAR_2_REG}$)x"},
+    {"dd-mon-yy", R"x(^{DAY_REG}-{MONTH_W_REG}-{YEAR_2_REG}$)x"},
     // 47
     {"yyyy/mm/dd AM hh:mi:ss",
      R"x(^{YEAR_4_REG}/{MONTH_D_REG}/{DAY_REG}\s+{AMPM_WORD}\s+{HOUR_REG}:{MINUTE_REG}:)x"
@@ -194,8 +167,7 @@ const TFormatRow formatRows[] = {
      R"x(^{YEAR_4_REG}-{MONTH_D_REG}-{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}\.)x"
      R"x({F6_REG}{TZ}$)x"},
     // 55
-    {"dy, dd mon yyyy",
-     R"x(^{DAYNAME},\s+{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_4_REG}$)x"},
+    {"dy, dd mon yyyy", R"x(^{DAYNAME},\s+{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_4_REG}$)x"},
     // 56
     {"dy, dd mon yyyy hh24:mi:ss TZR",
      R"x(^{DAYNAME},\s+{DAY_REG}\s+{MONTH_W_REG}\s+{YEAR_4_REG}\s+{HOUR_REG}:{MINUTE_REG}:)x"
@@ -209,8 +181,7 @@ const TFormatRow formatRows[] = {
      R"x(^{DAYNAME}\s+{MONTH_W_REG}\s+{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}\s+)x"
      R"x({TZ}\s+{YEAR_4_REG}$)x"},
     // 59
-    {"ISODate",
-     R"x(^ISODATE)x"},
+    {"ISODate", R"x(^ISODATE)x"},
     // 60
     {"yyyy-mm-dd hh24:mi:ssTZR",
      R"x(^{YEAR_4_REG}-{MONTH_D_REG}-{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}{TZ}$)x"},
@@ -243,8 +214,7 @@ const TFormatRow formatRows[] = {
      R"x(^{YEAR_4_REG}-{MONTH_D_REG}-{DAY_REG}T{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}\.)x"
      R"x({F3_REG}{TZ}$)x"},
     // 69
-    {"dd.mm.yyyy.",
-     R"x(^{DAY_REG}\.{MONTH_D_REG}\.{YEAR_4_REG}\.$)x"},
+    {"dd.mm.yyyy.", R"x(^{DAY_REG}\.{MONTH_D_REG}\.{YEAR_4_REG}\.$)x"},
     // 70
     {"dd.mm.yyyy. hh24:mi:ss",
      R"x(^{DAY_REG}\.{MONTH_D_REG}\.{YEAR_4_REG}\.\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
@@ -258,8 +228,7 @@ const TFormatRow formatRows[] = {
     {"mm/dd/yy hh24:mi:ss",
      R"x(^{MONTH_D_REG}/{DAY_REG}/{YEAR_2_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
     // 74
-    {"dd-mm-yy hh24:mi",
-     R"x(^{YEAR_2_REG}-{MONTH_D_REG}-{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}$)x"},
+    {"dd-mm-yy hh24:mi", R"x(^{YEAR_2_REG}-{MONTH_D_REG}-{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}$)x"},
     // 75
     {"mm/dd/yyyy hh:mi:ss AM",
      R"x(^{MONTH_D_REG}/{DAY_REG}/{YEAR_4_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}\s+)x"
@@ -284,8 +253,7 @@ const TFormatRow formatRows[] = {
     {"yyyy_mm_dd hh24_mi_ss",
      R"x(^{YEAR_4_REG}_{MONTH_D_REG}_{DAY_REG}\s+{HOUR_REG}_{MINUTE_REG}_{SECOND_REG}$)x"},
     // 82
-    {"yyyy:mm:dd",
-     R"x(^{YEAR_4_REG}:{MONTH_D_REG}:{DAY_REG}$)x"},
+    {"yyyy:mm:dd", R"x(^{YEAR_4_REG}:{MONTH_D_REG}:{DAY_REG}$)x"},
     // 83
     {"yyyy:mm:dd hh24:mi:ss",
      R"x(^{YEAR_4_REG}:{MONTH_D_REG}:{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}:{SECOND_REG}$)x"},
@@ -297,14 +265,11 @@ const TFormatRow formatRows[] = {
      R"x(^{YEAR_4_REG}-{MONTH_D_REG}-{DAY_REG}\s+{HOUR_REG}:{MINUTE_REG}:)x"
      R"x({SECOND_REG}\s+(UTC)$)x"},
     // 86
-    {"Excel Time",
-     R"x(^0\.{EXCEL_FRACTION}$)x"},
+    {"Excel Time", R"x(^0\.{EXCEL_FRACTION}$)x"},
     // 87
-    {"Excel Date",
-     R"x(^{EXCEL_DAYS}$)x"},
+    {"Excel Date", R"x(^{EXCEL_DAYS}$)x"},
     // 88
-    {"Excel DateTime",
-     R"x(^{EXCEL_DAYS}\.{EXCEL_FRACTION}$)x"},
+    {"Excel DateTime", R"x(^{EXCEL_DAYS}\.{EXCEL_FRACTION}$)x"},
 };
 
 const std::pair<std::string_view, std::string_view> pieceNames[] = {

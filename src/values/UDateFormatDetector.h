@@ -28,8 +28,7 @@ inline constexpr std::string_view F6_REG = R"((\d{6}))";
 inline constexpr std::string_view F7_REG = R"((\d{7}))";
 inline constexpr std::string_view F9_REG = R"((\d{9}))";
 // Fragments that only the format table uses.
-inline constexpr std::string_view TZ =
-    R"([+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?)";
+inline constexpr std::string_view TZ = R"([+|-]?(2[0-4]|1[0-9]|0?[0-9]):?([0-5]?[0-9])?)";
 inline constexpr std::string_view AMPM_WORD = R"(([^\d\s]*))";
 inline constexpr std::string_view CENTURY = "(19|20)";
 inline constexpr std::string_view F1 = R"((\d))";

@@ -10,11 +10,10 @@ TDateFormatMatcher::DetectColumnFormat(int columnIndex,
 
 TFileDateFormatMatcher::TFileDateFormatMatcher(std::unique_ptr<TDateFormatParser> parser)
     : m_parser(parser ? std::move(parser) : std::make_unique<TDateFormatParser>())
-{
-}
+{}
 
-std::string MatchColumn(TDateFormatMatcher &matcher, std::string_view columnName,
-                        int columnIndex, const std::vector<std::vector<std::string>> &sampleRows)
+std::string MatchColumn(TDateFormatMatcher &matcher, std::string_view columnName, int columnIndex,
+                        const std::vector<std::vector<std::string>> &sampleRows)
 {
     if (!matcher.IsEnabled() || !matcher.IsDateColumn(columnName) || !matcher.GetParser())
         return std::string();

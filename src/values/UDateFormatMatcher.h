@@ -15,8 +15,8 @@ public:
     virtual ~TDateFormatMatcher() = default;
 
     virtual TDateFormatParser *GetParser() { return nullptr; }
-    virtual std::string DetectColumnFormat(int columnIndex,
-                                           const std::vector<std::vector<std::string>> &sampleRows);
+    virtual std::string
+    DetectColumnFormat(int columnIndex, const std::vector<std::vector<std::string>> &sampleRows);
     virtual bool IsEnabled() const { return false; }
     virtual bool IsDateColumn(std::string_view) const { return false; }
 };
@@ -38,7 +38,7 @@ private:
 
 // The date format a field map proposes for a column: empty unless the matcher is enabled,
 // takes the column as a date column and has a parser.
-std::string MatchColumn(TDateFormatMatcher &matcher, std::string_view columnName,
-                        int columnIndex, const std::vector<std::vector<std::string>> &sampleRows);
+std::string MatchColumn(TDateFormatMatcher &matcher, std::string_view columnName, int columnIndex,
+                        const std::vector<std::vector<std::string>> &sampleRows);
 // The formats a field map offers: the parser's list, or none without a parser.
 TStringList MatcherFormatList(TDateFormatMatcher &matcher);

@@ -67,9 +67,7 @@ int fractionMilliseconds(std::string_view digits)
 
 } // namespace
 
-TDateFormatParser::TDateFormatParser() : TDateFormatParser(TSystemDateLocaleNames())
-{
-}
+TDateFormatParser::TDateFormatParser() : TDateFormatParser(TSystemDateLocaleNames()) {}
 
 TDateFormatParser::TDateFormatParser(const IDateLocaleNames &localeNames)
     : m_detector(std::make_unique<TDateFormatDetector>()),
@@ -92,13 +90,13 @@ void TDateFormatParser::fillPieceTable()
 {
     using namespace DatePieces;
     const std::pair<std::string_view, std::string_view> pieces[] = {
-        {YEAR_4_REG, "YEAR_4_REG"},       {YEAR_2_REG, "YEAR_2_REG"},
-        {MONTH_D_REG, "MONTH_D_REG"},     {MONTH_D_2_REG, "MONTH_D_2_REG"},
-        {MONTH_W_REG, "MONTH_W_REG"},     {DAY_REG, "DAY_REG"},
-        {DAY_2_REG, "DAY_2_REG"},         {HOUR_REG, "HOUR_REG"},
-        {MINUTE_REG, "MINUTE_REG"},       {SECOND_REG, "SECOND_REG"},
-        {F3_REG, "F3_REG"},               {F6_REG, "F6_REG"},
-        {F7_REG, "F7_REG"},               {F9_REG, "F9_REG"},
+        {YEAR_4_REG, "YEAR_4_REG"},   {YEAR_2_REG, "YEAR_2_REG"},
+        {MONTH_D_REG, "MONTH_D_REG"}, {MONTH_D_2_REG, "MONTH_D_2_REG"},
+        {MONTH_W_REG, "MONTH_W_REG"}, {DAY_REG, "DAY_REG"},
+        {DAY_2_REG, "DAY_2_REG"},     {HOUR_REG, "HOUR_REG"},
+        {MINUTE_REG, "MINUTE_REG"},   {SECOND_REG, "SECOND_REG"},
+        {F3_REG, "F3_REG"},           {F6_REG, "F6_REG"},
+        {F7_REG, "F7_REG"},           {F9_REG, "F9_REG"},
     };
     for (const auto &[expression, name] : pieces)
         m_pieceTable.Add(std::string(expression) + "=" + std::string(name));
@@ -160,8 +158,7 @@ std::vector<TDatePieceKind> TDateFormatParser::collectPieces(std::string_view ex
     std::vector<TDatePieceKind> pieces;
     size_t offset = 0;
     size_t previousEnd = 0;
-    while (offset < expression.size() &&
-           m_pieceRegex.Match(expression.substr(offset), m_match)) {
+    while (offset < expression.size() && m_pieceRegex.Match(expression.substr(offset), m_match)) {
         const std::string_view piece = m_match.Group(0);
         const size_t start = static_cast<size_t>(piece.data() - expression.data());
         TDatePieceKind kind = pieceKindOf(piece);
@@ -320,8 +317,8 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
     if (const std::optional<int> number = parseDigits(year)) {
         parts.Year = *number;
         if (twoDigitYear)
-            parts.Year = (century.empty() ? 20 : parseDigits(century).value_or(20)) * 100 +
-                         *number;
+            parts.Year =
+                (century.empty() ? 20 : parseDigits(century).value_or(20)) * 100 + *number;
     }
     parts.Month = parseDigits(month).value_or(1);
     if (monthWordTaken) {

@@ -6,6 +6,7 @@
 #include "URegex.h"
 #include "UStringList.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

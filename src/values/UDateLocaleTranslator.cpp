@@ -88,13 +88,10 @@ std::string TSystemDateLocaleNames::LongMonthName(int month) const
 {
     if (!validMonth(month))
         return "";
-    return QLocale::system().toString(QDate(2014, month, 1), QStringLiteral("MMMM"))
-        .toStdString();
+    return QLocale::system().toString(QDate(2014, month, 1), QStringLiteral("MMMM")).toStdString();
 }
 
-TDateLocaleTranslator::TDateLocaleTranslator() : TDateLocaleTranslator(TSystemDateLocaleNames())
-{
-}
+TDateLocaleTranslator::TDateLocaleTranslator() : TDateLocaleTranslator(TSystemDateLocaleNames()) {}
 
 TDateLocaleTranslator::TDateLocaleTranslator(const IDateLocaleNames &names)
     : m_localAm(names.AmText()), m_localPm(names.PmText())

@@ -42,9 +42,9 @@ TRegex::TRegex(std::string_view pattern) : m_pattern(pattern)
     PCRE2_SIZE errorOffset = 0;
     // Invalid UTF-8 in a subject is then simply not matched instead of failing the match,
     // and the subject is not validated up front on every call.
-    m_code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.data()),
-                               m_pattern.size(), PCRE2_UTF | PCRE2_MATCH_INVALID_UTF,
-                               &errorCode, &errorOffset, nullptr));
+    m_code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_pattern.data()), m_pattern.size(),
+                               PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &errorCode, &errorOffset,
+                               nullptr));
     if (!m_code) {
         PCRE2_UCHAR buffer[256];
         pcre2_get_error_message(errorCode, buffer, sizeof buffer);

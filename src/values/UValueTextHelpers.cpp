@@ -165,8 +165,8 @@ TDateTime ParseDateArgs(std::string_view text)
     std::string_view dayText;
     if (firstComma != std::string_view::npos) {
         monthText = trimBlanks(text.substr(firstComma + 1, secondComma == std::string_view::npos
-                                                              ? std::string_view::npos
-                                                              : secondComma - firstComma - 1));
+                                                               ? std::string_view::npos
+                                                               : secondComma - firstComma - 1));
     }
     if (secondComma != std::string_view::npos)
         dayText = trimBlanks(text.substr(secondComma + 1));
@@ -208,9 +208,8 @@ std::string FormatElapsedTime(double milliseconds, bool withMilliseconds)
     if (withMilliseconds) {
         const double seconds = std::trunc(milliseconds / 1000);
         const double rest = milliseconds - seconds * 1000;
-        std::snprintf(buffer, sizeof buffer, "%.2lld:%.2lld:%.2lld.%.3lld",
-                      std::llrint(hours), std::llrint(minutes), std::llrint(seconds),
-                      std::llrint(rest));
+        std::snprintf(buffer, sizeof buffer, "%.2lld:%.2lld:%.2lld.%.3lld", std::llrint(hours),
+                      std::llrint(minutes), std::llrint(seconds), std::llrint(rest));
     } else {
         std::snprintf(buffer, sizeof buffer, "%.2lld:%.2lld:%.2lld", std::llrint(hours),
                       std::llrint(minutes), std::llrint(milliseconds / 1000));

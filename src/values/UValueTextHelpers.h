@@ -15,8 +15,7 @@
 TDateTime ParseISODateText(std::string_view text);
 // As ParseISODateText without failing: false when it would fail, with the reason in message
 // when one is given. Allocates nothing unless it fails.
-bool TryParseISODateText(std::string_view text, TDateTime &result,
-                         std::string *message = nullptr);
+bool TryParseISODateText(std::string_view text, TDateTime &result, std::string *message = nullptr);
 
 // The date of the arguments of Date(year, month, day), month 1-based, at 00:00:00. Fails with
 // EConvertError for a non-numeric part and for an impossible date.

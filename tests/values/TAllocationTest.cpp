@@ -26,8 +26,7 @@ void noteAllocation()
         allocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-template <typename Action>
-long allocationsOf(Action action)
+template <typename Action> long allocationsOf(Action action)
 {
     allocations = 0;
     counting = true;

@@ -21,8 +21,7 @@ TEST(TDateFormatMatcher, DisabledMatcherProposesNothing)
 
 TEST(TDateFormatMatcher, FileMatcherDetectsEveryColumn)
 {
-    TFileDateFormatMatcher matcher(
-        std::make_unique<TDateFormatParser>(TEnglishDateLocaleNames()));
+    TFileDateFormatMatcher matcher(std::make_unique<TDateFormatParser>(TEnglishDateLocaleNames()));
     EXPECT_TRUE(matcher.IsEnabled());
     EXPECT_TRUE(matcher.IsDateColumn("anything"));
     EXPECT_EQ(MatchColumn(matcher, "created", 1, sampleRows), "yyyy-mm-dd hh24:mi:ss");

@@ -89,16 +89,14 @@ TEST(TDateFormatParser, ValuesMatchingTheirFormatGiveTheirDateTime)
         {"01/31/24", "mm/dd/yy", at(2024, 1, 31)},
         {"24-01-31 10:20", "dd-mm-yy hh24:mi", at(2024, 1, 31, 10, 20)},
         {"20240131102030", "yyyymmddhh24miss", at(2024, 1, 31, 10, 20, 30)},
-        {"2024/01/31 10:20:30.123", "yyyy.mm.dd hh24:mi:ss.fff",
-         at(2024, 1, 31, 10, 20, 30, 123)},
+        {"2024/01/31 10:20:30.123", "yyyy.mm.dd hh24:mi:ss.fff", at(2024, 1, 31, 10, 20, 30, 123)},
         // Month words, in any letter case.
         {"31 Jan 2024", "dd mon yyyy", at(2024, 1, 31)},
         {"31 JAN 2024", "dd mon yyyy", at(2024, 1, 31)},
         {"Jan 31, 24", "mon dd, yy", at(2024, 1, 31)},
         {"31-Dec-99", "dd-mon-yy", at(2099, 12, 31)},
         {"30 September 2024", "dd mon yyyy", at(2024, 9, 30)},
-        {"31/Jan/2024:10:20:30 +0800", "dd/mon/yyyy:hh24:mi:ss TZR",
-         at(2024, 1, 31, 10, 20, 30)},
+        {"31/Jan/2024:10:20:30 +0800", "dd/mon/yyyy:hh24:mi:ss TZR", at(2024, 1, 31, 10, 20, 30)},
         {"Wed Jan 31 10:20:30 +0800 2024", "dy mon dd hh24:mi:ss TZR yyyy",
          at(2024, 1, 31, 10, 20, 30)},
         {"Wed Jan 31 2024 10:20:30 GMT+0800", "dy mon dd yyyy hh24:mi:ss GMTTZR",
@@ -202,8 +200,8 @@ TEST(TDateFormatParser, MonthWordsOfTheUsersLocaleAreRead)
     public:
         std::string ShortMonthName(int month) const override
         {
-            static const char *names[] = {"janv.", "févr.", "mars", "avr.", "mai", "juin",
-                                          "juil.", "août", "sept.", "oct.", "nov.", "déc."};
+            static const char *names[] = {"janv.", "févr.", "mars",  "avr.", "mai",  "juin",
+                                          "juil.", "août",  "sept.", "oct.", "nov.", "déc."};
             return names[month - 1];
         }
     };

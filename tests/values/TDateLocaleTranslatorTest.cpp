@@ -18,8 +18,8 @@ public:
     }
     std::string LongMonthName(int month) const override
     {
-        static const char *names[] = {"Januar", "Februar", "März",      "April",
-                                      "Mai",    "Juni",    "Juli",      "August",
+        static const char *names[] = {"Januar",    "Februar", "März",     "April",
+                                      "Mai",       "Juni",    "Juli",     "August",
                                       "September", "Oktober", "November", "Dezember"};
         return names[month - 1];
     }
@@ -45,10 +45,10 @@ TEST(TDateLocaleTranslator, ReadsTheWordsOfTheLocaleOnce)
 TEST(TDateLocaleTranslator, MonthWordsOfEitherLocaleGiveTheirNumber)
 {
     const TMonthCase cases[] = {
-        {"Jan", 1},       {"JAN", 1},      {"jan", 1},  {"Sep", 9},       {"Dec", 12},
-        {"September", 9}, {"DECEMBER", 12}, {"Mai", 5},  {"März", 3},      {"Okt.", 10},
-        {"okt.", 10},     {"Dez.", 12},     {"Oktober", 10}, {"Dezember", 12},
-        {"", 0},          {"Foo", 0},       {"JanFeb", 0}, {"Ja", 0},       {"Sept", 0},
+        {"Jan", 1},       {"JAN", 1},       {"jan", 1},      {"Sep", 9},       {"Dec", 12},
+        {"September", 9}, {"DECEMBER", 12}, {"Mai", 5},      {"März", 3},      {"Okt.", 10},
+        {"okt.", 10},     {"Dez.", 12},     {"Oktober", 10}, {"Dezember", 12}, {"", 0},
+        {"Foo", 0},       {"JanFeb", 0},    {"Ja", 0},       {"Sept", 0},
     };
     const TDateLocaleTranslator translator{TGermanNames()};
     for (const TMonthCase &testCase : cases) {
