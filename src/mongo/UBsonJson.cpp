@@ -1,0 +1,704 @@
+#include "UBsonJson.h"
+
+#include "UBsonUtf8.h"
+#include "UStringUtils.h"
+#include "UValueTextHelpers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool isBlank(char character)
+{
+    return static_cast<unsigned char>(character) <= 32;
+}
+
+std::string decimalText(int64_t value)
+{
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+    return buffer;
+}
+
+// Parses the text from a byte position; positions in messages are 1-based UTF-16 positions.
+class TJsonReader
+{
+public:
+    TJsonReader(std::string_view text, IBSONDocument &document)
+        : m_text(text), m_document(document)
+    {
+    }
+
+    // Returns the byte position just after the outer closing brace.
+    size_t run();
+
+    // The 1-based UTF-16 position of a byte position.
+    size_t positionOf(size_t bytePosition) const
+    {
+        return Utf16Length(m_text.substr(0, bytePosition)) + 1;
+    }
+
+private:
+    struct TContainer
+    {
+        bool IsObject = true;
+        PBSONDocument Document; // objects: the document being filled
+        IBSONDocument *Target = nullptr;
+        std::string Key; // arrays: the key in the enclosing object
+        std::vector<TVariant> Values;
+        TVarType ElementKind = varVariant;
+    };
+
+    [[noreturn]] void fail(const std::string &message);
+    std::string errorContext() const;
+    void skipBlanks()
+    {
+        while (m_position < m_text.size() && isBlank(m_text[m_position]))
+            ++m_position;
+    }
+    bool atEnd() const { return m_position >= m_text.size(); }
+    char peek() const { return atEnd() ? '\0' : m_text[m_position]; }
+    void expect(char character, const char *message)
+    {
+        skipBlanks();
+        if (atEnd() || m_text[m_position] != character)
+            fail(message);
+        ++m_position;
+    }
+    void expectWord(const char *letters, const char *message)
+    {
+        for (const char *letter = letters; *letter != 0; ++letter)
+            expect(*letter, message);
+    }
+
+    void readEscape(std::string &target);
+    void readQuoted(std::string &target);
+    void readUnquotedKey(std::string &target);
+    TVariant readNumber();
+    void appendValue(TContainer &array, TVariant value);
+    void storeValue(TVariant value);
+
+    std::string_view m_text;
+    IBSONDocument &m_document;
+    size_t m_position = 0;
+    std::vector<TContainer> m_stack;
+    std::string m_key;
+    std::string m_scratch;
+};
+
+void TJsonReader::fail(const std::string &message)
+{
+    throw EJsonDecodeException(message + errorContext());
+}
+
+std::string TJsonReader::errorContext() const
+{
+    const std::u16string units = Utf8ToUtf16(m_text);
+    const size_t index = Utf16Length(m_text.substr(0, std::min(m_position, m_text.size())));
+    const size_t position = index + 1;
+    std::string context = "\r\n(#" + decimalText(static_cast<int64_t>(position)) + ")\"";
+    if (position > 8)
+        context += "..." + Utf16ToUtf8(std::u16string_view(units).substr(index - 8, 8));
+    else
+        context += Utf16ToUtf8(std::u16string_view(units).substr(0, index));
+    context += " >>> ";
+    if (index < units.size())
+        context += Utf16ToUtf8(std::u16string_view(units).substr(index, 1));
+    context += " <<< ";
+    if (index + 1 < units.size())
+        context += Utf16ToUtf8(std::u16string_view(units).substr(index + 1, 8));
+    context += "\"";
+    return context;
+}
+
+void TJsonReader::readEscape(std::string &target)
+{
+    // At the character after the backslash.
+    if (atEnd())
+        fail("JSON Unknown escape sequence");
+    const char character = m_text[m_position];
+    switch (character) {
+    case '"':
+    case '/':
+    case '\\':
+        target += character;
+        ++m_position;
+        return;
+    case 'b':
+        target += '\b';
+        ++m_position;
+        return;
+    case 'f':
+        target += '\f';
+        ++m_position;
+        return;
+    case 'n':
+        target += '\n';
+        ++m_position;
+        return;
+    case 'r':
+        target += '\r';
+        ++m_position;
+        return;
+    case 't':
+        target += '\t';
+        ++m_position;
+        return;
+    case 'u': {
+        ++m_position;
+        char32_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char digit = peek();
+            int value = -1;
+            if (digit >= '0' && digit <= '9')
+                value = digit - '0';
+            else if (digit >= 'a' && digit <= 'f')
+                value = digit - 'a' + 10;
+            else if (digit >= 'A' && digit <= 'F')
+                value = digit - 'A' + 10;
+            if (value < 0)
+                fail("JSON Invalid espace sequence");
+            unit = unit * 16 + static_cast<char32_t>(value);
+            ++m_position;
+        }
+        // A high surrogate followed by an escaped low one forms one character.
+        if (unit >= 0xD800 && unit <= 0xDBFF && m_position + 6 <= m_text.size()
+            && m_text[m_position] == '\\' && m_text[m_position + 1] == 'u') {
+            char32_t low = 0;
+            bool valid = true;
+            for (int i = 0; i < 4 && valid; ++i) {
+                const char digit = m_text[m_position + 2 + static_cast<size_t>(i)];
+                int value = -1;
+                if (digit >= '0' && digit <= '9')
+                    value = digit - '0';
+                else if (digit >= 'a' && digit <= 'f')
+                    value = digit - 'a' + 10;
+                else if (digit >= 'A' && digit <= 'F')
+                    value = digit - 'A' + 10;
+                valid = value >= 0;
+                low = low * 16 + static_cast<char32_t>(value < 0 ? 0 : value);
+            }
+            if (valid && low >= 0xDC00 && low <= 0xDFFF) {
+                m_position += 6;
+                AppendUtf8(target, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                return;
+            }
+        }
+        AppendUtf8(target, unit);
+        return;
+    }
+    default:
+        fail("JSON Unknown escape sequence");
+    }
+}
+
+void TJsonReader::readQuoted(std::string &target)
+{
+    // At the opening quote.
+    ++m_position;
+    target.clear();
+    for (;;) {
+        // An open string runs to the end; the open containers are reported then.
+        if (atEnd())
+            return;
+        const char character = m_text[m_position];
+        if (character == '"') {
+            ++m_position;
+            return;
+        }
+        if (character == '\\') {
+            ++m_position;
+            readEscape(target);
+            continue;
+        }
+        target += character;
+        ++m_position;
+    }
+}
+
+void TJsonReader::readUnquotedKey(std::string &target)
+{
+    target.clear();
+    while (!atEnd()) {
+        const char character = m_text[m_position];
+        if (isBlank(character) || character == ':' || character == '"')
+            break;
+        if (character == '\\') {
+            ++m_position;
+            readEscape(target);
+            continue;
+        }
+        target += character;
+        ++m_position;
+    }
+}
+
+TVariant TJsonReader::readNumber()
+{
+    const size_t start = m_position;
+    bool negative = false;
+    if (peek() == '-') {
+        negative = true;
+        ++m_position;
+    }
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    size_t digits = 0;
+    while (!atEnd() && m_text[m_position] >= '0' && m_text[m_position] <= '9') {
+        const auto digit = static_cast<uint64_t>(m_text[m_position] - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+        ++digits;
+        ++m_position;
+    }
+    const char next = peek();
+    if (next == '.' || next == 'e' || next == 'E') {
+        ++m_position;
+        while (!atEnd()) {
+            const char character = m_text[m_position];
+            if (!(character == '+' || character == '-' || character == '.'
+                  || (character >= '0' && character <= '9') || character == 'e'
+                  || character == 'E'))
+                break;
+            ++m_position;
+        }
+        const std::string literal(m_text.substr(start, m_position - start));
+        const auto number = TryStrToFloat(literal);
+        if (!number)
+            throw EConvertError("'" + literal + "' is not a valid floating point value");
+        return TVariant::FromDouble(*number);
+    }
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    if (digits == 0 || overflow || magnitude > limit)
+        throw EConvertError("'" + std::string(m_text.substr(start, m_position - start))
+                            + "' is not a valid integer value");
+    const int64_t value = negative ? static_cast<int64_t>(0 - magnitude)
+                                   : static_cast<int64_t>(magnitude);
+    if (magnitude < 2147483648ULL)
+        return TVariant::FromInt32(static_cast<int32_t>(value));
+    return TVariant::FromInt64(value);
+}
+
+void TJsonReader::appendValue(TContainer &array, TVariant value)
+{
+    const TVarType kind = value.IsArray() ? varVariant : value.Kind();
+    if (array.Values.empty()) {
+        array.ElementKind = kind;
+    } else if (array.ElementKind == varInt64 && kind == varInteger) {
+        // Narrower integers fit a 64-bit array; the value takes the array's kind.
+        value.SetInt64(value.IntegerValue());
+    } else if (array.ElementKind != kind) {
+        array.ElementKind = varVariant;
+    }
+    array.Values.push_back(std::move(value));
+}
+
+void TJsonReader::storeValue(TVariant value)
+{
+    TContainer &top = m_stack.back();
+    if (top.IsObject)
+        top.Target->PutElement(m_key) = std::move(value);
+    else
+        appendValue(top, std::move(value));
+}
+
+size_t TJsonReader::run()
+{
+    expect('{', "JSON doesn't define an object, \"{\" expected.");
+    TContainer outer;
+    outer.Target = &m_document;
+    m_stack.push_back(std::move(outer));
+    bool justOpened = true;
+    bool closed = false;
+    while (!atEnd() && !closed) {
+        if (!justOpened)
+            expect(',', "JSON element not delimited by comma");
+        justOpened = false;
+        if (m_stack.back().IsObject) {
+            skipBlanks();
+            if (peek() != '}') {
+                if (peek() == '"')
+                    readQuoted(m_key);
+                else
+                    readUnquotedKey(m_key);
+                expect(':', "JSON key, value not separated by colon");
+            }
+        }
+        skipBlanks();
+        const char first = peek();
+        bool haveValue = true;
+        TVariant value;
+        if (first == '"') {
+            readQuoted(m_scratch);
+            value.SetString(m_scratch);
+        } else if (first == '-' || (first >= '0' && first <= '9')) {
+            value = readNumber();
+        } else if (first == 'I') {
+            ++m_position;
+            expectWord("SODate(\"", "JSON ISODate misspelled");
+            const size_t start = m_position;
+            while (!atEnd() && m_text[m_position] != '"')
+                ++m_position;
+            const std::string_view dateText = m_text.substr(start, m_position - start);
+            expectWord("\")", "JSON ISODate misspelled");
+            std::string rebuilt = "ISODate(\"";
+            rebuilt.append(dateText).append("\")");
+            value.SetDate(ParseISODateText(rebuilt));
+        } else if (first == 't') {
+            ++m_position;
+            expectWord("rue", "JSON true misspelled");
+            value.SetBoolean(true);
+        } else if (first == 'f') {
+            ++m_position;
+            expectWord("alse", "JSON false misspelled");
+            value.SetBoolean(false);
+        } else if (first == 'n') {
+            const char second = m_position + 1 < m_text.size() ? m_text[m_position + 1] : '\0';
+            if (second == 'u') {
+                m_position += 2;
+                expectWord("ll", "JSON null misspelled");
+                value.SetNull();
+            } else if (second == 'e') {
+                m_position += 2;
+                expectWord("wDate(", "JSON Date misspelled");
+                const size_t start = m_position;
+                while (!atEnd() && m_text[m_position] != ')')
+                    ++m_position;
+                const std::string_view arguments = m_text.substr(start, m_position - start);
+                expect(')', "JSON Date misspelled");
+                value.SetDate(ParseDateArgs(arguments));
+            } else {
+                fail("JSON Unrecognized value type");
+            }
+        } else if (first == '{') {
+            ++m_position;
+            TContainer object;
+            TContainer &top = m_stack.back();
+            if (top.IsObject) {
+                object.Document = top.Target->GetElement(m_key).DocumentValue();
+                if (!object.Document) {
+                    object.Document = NewBSONDocument();
+                    top.Target->PutElement(m_key).SetDocument(object.Document);
+                }
+            } else {
+                object.Document = NewBSONDocument();
+                appendValue(top, TVariant::FromDocument(object.Document));
+            }
+            object.Target = object.Document.get();
+            m_stack.push_back(std::move(object));
+            justOpened = true;
+            haveValue = false;
+        } else if (first == '[') {
+            ++m_position;
+            TContainer array;
+            array.IsObject = false;
+            if (m_stack.back().IsObject)
+                array.Key = m_key;
+            m_stack.push_back(std::move(array));
+            justOpened = true;
+            haveValue = false;
+        } else if (first == ']' || first == '}') {
+            haveValue = false;
+        } else {
+            fail("JSON Unrecognized value type");
+        }
+        if (haveValue)
+            storeValue(std::move(value));
+        // Close what ends here; a closed array is stored in its container like a value.
+        for (;;) {
+            skipBlanks();
+            TContainer &top = m_stack.back();
+            if (top.IsObject && peek() == '}') {
+                ++m_position;
+                justOpened = false;
+                if (m_stack.size() == 1) {
+                    closed = true;
+                    break;
+                }
+                m_stack.pop_back();
+                continue;
+            }
+            if (!top.IsObject && peek() == ']') {
+                ++m_position;
+                justOpened = false;
+                auto built = TVariantArray::Create(top.ElementKind,
+                                                   static_cast<int>(top.Values.size()));
+                for (size_t i = 0; i < top.Values.size(); ++i)
+                    built->Items()[i] = std::move(top.Values[i]);
+                const std::string key = std::move(top.Key);
+                m_stack.pop_back();
+                TVariant array;
+                array.SetArray(std::move(built));
+                TContainer &outerContainer = m_stack.back();
+                if (outerContainer.IsObject)
+                    outerContainer.Target->PutElement(key) = std::move(array);
+                else
+                    appendValue(outerContainer, std::move(array));
+                continue;
+            }
+            break;
+        }
+    }
+    if (!closed)
+        throw EJsonDecodeException("JSON with " + decimalText(static_cast<int64_t>(m_stack.size()))
+                                   + " objects or arrays not closed");
+    return m_position;
+}
+
+// --- Writing -----------------------------------------------------------------------------------
+
+// The platform's general number format with 15 significant digits: fixed notation while the
+// integer part has at most 15 digits and the magnitude is at least 0.00001, else "1.5E20".
+std::string floatText(double value)
+{
+    if (std::isnan(value))
+        return "NAN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    if (value == 0)
+        return "0";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    // buffer: [-]d.dddddddddddddde[+-]XX
+    std::string text = buffer;
+    const size_t exponentAt = text.find('e');
+    const int exponent = std::atoi(text.c_str() + exponentAt + 1);
+    const bool negative = text[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < exponentAt; ++i)
+        if (text[i] != '.')
+            digits += text[i];
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string result = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -5) {
+        result += digits[0];
+        if (digits.size() > 1)
+            result += "." + digits.substr(1);
+        result += "E" + decimalText(exponent);
+        return result;
+    }
+    if (exponent < 0) {
+        result += "0.";
+        result.append(static_cast<size_t>(-exponent - 1), '0');
+        result += digits;
+        return result;
+    }
+    const auto integerDigits = static_cast<size_t>(exponent + 1);
+    if (digits.size() <= integerDigits) {
+        result += digits;
+        result.append(integerDigits - digits.size(), '0');
+    } else {
+        result += digits.substr(0, integerDigits) + "." + digits.substr(integerDigits);
+    }
+    return result;
+}
+
+std::string dateText(TDateTime value)
+{
+    const TDateParts parts = DecodeDateTime(value);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "\"%04d-%02d-%02dT%02d:%02d:%02d.%03d\"", parts.Year,
+                  parts.Month, parts.Day, parts.Hour, parts.Minute, parts.Second,
+                  parts.Millisecond);
+    return buffer;
+}
+
+struct TJsonLevel
+{
+    bool IsDocument = true;
+    std::shared_ptr<TVariantArray> Elements; // document: its pair array
+    size_t Index = 0;
+    size_t Count = 0;
+};
+
+std::string elementPath(const std::vector<TJsonLevel> &levels)
+{
+    std::string path;
+    for (const TJsonLevel &level : levels) {
+        const size_t current = level.Index == 0 ? 0 : level.Index - 1;
+        if (level.IsDocument) {
+            path += " \"";
+            if (current < level.Count)
+                path += level.Elements->Items()[current * 2].StringValue();
+            path += "\"";
+        } else {
+            path += " #" + decimalText(static_cast<int64_t>(current));
+        }
+    }
+    return path;
+}
+
+} // namespace
+
+void AppendJsonEscaped(std::string &target, std::string_view text)
+{
+    for (const char character : text) {
+        const auto code = static_cast<unsigned char>(character);
+        switch (character) {
+        case '\b':
+            target += "\\b";
+            break;
+        case '\t':
+            target += "\\t";
+            break;
+        case '\n':
+            target += "\\n";
+            break;
+        case '\f':
+            target += "\\f";
+            break;
+        case '\r':
+            target += "\\r";
+            break;
+        case '"':
+        case '/':
+        case '\\':
+            target += '\\';
+            target += character;
+            break;
+        default:
+            if (code < 32) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04X", code);
+                target += buffer;
+            } else {
+                target += character;
+            }
+        }
+    }
+}
+
+std::string JsonEscape(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size() + 8);
+    AppendJsonEscaped(result, text);
+    return result;
+}
+
+PBSONDocument JsonToBson(std::string_view text)
+{
+    const PBSONDocument document = NewBSONDocument();
+    JsonIntoBson(text, *document);
+    return document;
+}
+
+void JsonIntoBson(std::string_view text, IBSONDocument &document)
+{
+    TJsonReader reader(text, document);
+    size_t position = reader.run();
+    while (position < text.size() && isBlank(text[position]))
+        ++position;
+    if (position < text.size())
+        throw EJsonDecodeException("JSON with unexpected data past end #"
+                                   + decimalText(static_cast<int64_t>(reader.positionOf(position))));
+}
+
+size_t ParseJsonInto(std::string_view text, IBSONDocument &document)
+{
+    TJsonReader reader(text, document);
+    return reader.positionOf(reader.run());
+}
+
+std::string BsonToJson(const IBSONDocument &document)
+{
+    std::string json;
+    std::vector<TJsonLevel> levels;
+    levels.reserve(32);
+    auto enterDocument = [&](const IBSONDocument &entered) {
+        TJsonLevel level;
+        level.Elements = entered.ToPairArray();
+        level.Count = static_cast<size_t>(level.Elements->Count(0));
+        levels.push_back(std::move(level));
+        json += '{';
+    };
+    enterDocument(document);
+    while (!levels.empty()) {
+        TJsonLevel &level = levels.back();
+        if (level.Index >= level.Count) {
+            json += level.IsDocument ? '}' : ']';
+            levels.pop_back();
+            continue;
+        }
+        if (level.Index > 0)
+            json += ',';
+        TVariant element;
+        if (level.IsDocument) {
+            json += '"';
+            AppendJsonEscaped(json, level.Elements->Items()[level.Index * 2].StringValue());
+            json += "\":";
+            element = level.Elements->Items()[level.Index * 2 + 1];
+        } else {
+            element = level.Elements->Element(level.Index);
+        }
+        ++level.Index;
+        const TVarType kind = element.Kind();
+        if (kind & varArray) {
+            const auto &array = element.ArrayValue();
+            if (!array || array->DimensionCount() != 1)
+                throw EJsonEncodeException("VarArray: multi-dimensional arrays not supported"
+                                           + elementPath(levels));
+            TJsonLevel arrayLevel;
+            arrayLevel.IsDocument = false;
+            arrayLevel.Elements = array;
+            arrayLevel.Count = array->IsBytes() ? array->Bytes().size() : array->Items().size();
+            levels.push_back(std::move(arrayLevel));
+            json += '[';
+            continue;
+        }
+        if (kind & varByRef)
+            throw EJsonEncodeException("VarByRef: not implemented" + elementPath(levels));
+        if (element.IsIntegerKind()) {
+            json += decimalText(element.IntegerValue());
+            continue;
+        }
+        switch (kind) {
+        case varNull:
+            json += "null";
+            break;
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+            json += floatText(element.FloatValue());
+            break;
+        case varDate:
+            json += dateText(element.DateValue());
+            break;
+        case varOleStr:
+            json += '"';
+            AppendJsonEscaped(json, element.StringValue());
+            json += '"';
+            break;
+        case varBoolean:
+            json += element.BooleanValue() ? "true" : "false";
+            break;
+        case varDispatch:
+        case varUnknown: {
+            if (!element.ObjectValue()) {
+                json += "null";
+                break;
+            }
+            const PBSONDocument embedded = element.DocumentValue();
+            if (!embedded)
+                throw EJsonEncodeException("No supported interface found on object"
+                                           + elementPath(levels));
+            if (levels.size() > 10000)
+                throw EJsonEncodeException("Document nested too deeply" + elementPath(levels));
+            enterDocument(*embedded);
+            break;
+        }
+        default: {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "%.4X", kind);
+            throw EJsonEncodeException("Unsupported variant type " + std::string(buffer)
+                                       + elementPath(levels));
+        }
+        }
+    }
+    return json;
+}

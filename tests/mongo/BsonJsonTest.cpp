@@ -1,0 +1,175 @@
+#include "UBsonJson.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string decodeError(std::string_view text)
+{
+    try {
+        JsonToBson(text);
+    } catch (const EJsonDecodeException &error) {
+        return error.Message();
+    }
+    return "(parsed)";
+}
+
+std::string roundTrip(std::string_view text)
+{
+    return BsonToJson(*JsonToBson(text));
+}
+
+} // namespace
+
+TEST(TBsonJson, RelaxedSyntaxReadsLikeStrictJson)
+{
+    struct TCase
+    {
+        const char *Text;
+        const char *Json;
+    };
+    const TCase cases[] = {
+        {"{a:1}", "{\"a\":1}"},
+        {"{\"a\":1,}", "{\"a\":1}"},
+        {"{\"a\":[1,2,]}", "{\"a\":[1,2]}"},
+        {" { a : \"x\" , b : true , c : false , d : null } ", "{\"a\":\"x\",\"b\":true,"
+                                                             "\"c\":false,\"d\":null}"},
+        {"{}", "{}"},
+        {"{\"a\":[],\"b\":{}}", "{\"a\":[],\"b\":{}}"},
+        {"{\"a\":[[1],{\"x\":[2]}]}", "{\"a\":[[1],{\"x\":[2]}]}"},
+        {"{\"a\":{\"x\":1},\"a\":{\"y\":2}}", "{\"a\":{\"x\":1,\"y\":2}}"},
+        {"{\"a\":1,\"b\":2,\"a\":3}", "{\"a\":3,\"b\":2}"},
+        {"{\"s\":\"\\u00e9\\n\\\"\\/\\\\\"}", "{\"s\":\"\xC3\xA9\\n\\\"\\/\\\\\"}"},
+        {"{\"s\":\"\\ud83d\\ude00\"}", "{\"s\":\"\xF0\x9F\x98\x80\"}"},
+        {"{\"d\":1.5,\"e\":-2e3,\"f\":1E20,\"g\":0.000015,\"h\":123456789012345678.0}",
+         "{\"d\":1.5,\"e\":-2000,\"f\":1E20,\"g\":0.000015,\"h\":1.23456789012346E17}"},
+    };
+    for (const TCase &testCase : cases)
+        EXPECT_EQ(roundTrip(testCase.Text), testCase.Json) << testCase.Text;
+}
+
+TEST(TBsonJson, IntegerLiteralsTakeTheNarrowestKind)
+{
+    EXPECT_EQ(JsonToBson("{\"n\":2147483647}")->GetElement("n").Kind(), varInteger);
+    EXPECT_EQ(JsonToBson("{\"n\":-2147483648}")->GetElement("n").Kind(), varInt64);
+    EXPECT_EQ(JsonToBson("{\"n\":-2147483647}")->GetElement("n").Kind(), varInteger);
+    const TVariant big = JsonToBson("{\"n\":9223372036854775807}")->GetElement("n");
+    EXPECT_EQ(big.Kind(), varInt64);
+    EXPECT_EQ(big.IntegerValue(), INT64_MAX);
+    EXPECT_EQ(JsonToBson("{\"n\":-9223372036854775808}")->GetElement("n").IntegerValue(),
+              INT64_MIN);
+    EXPECT_THROW(JsonToBson("{\"n\":9223372036854775808}"), EConvertError);
+    EXPECT_EQ(JsonToBson("{\"n\":1.0}")->GetElement("n").Kind(), varDouble);
+}
+
+TEST(TBsonJson, ArrayElementKindFollowsTheFirstElementAndWidensIntegers)
+{
+    const auto mixed = JsonToBson("{\"a\":[1,5000000000]}")->GetElement("a").ArrayValue();
+    EXPECT_EQ(mixed->ElementKind(), varVariant);
+    const auto wide = JsonToBson("{\"a\":[5000000000,1]}")->GetElement("a").ArrayValue();
+    EXPECT_EQ(wide->ElementKind(), varInt64);
+    EXPECT_EQ(wide->Items()[1].Kind(), varInt64);
+    const auto empty = JsonToBson("{\"a\":[]}")->GetElement("a").ArrayValue();
+    EXPECT_EQ(empty->ElementKind(), varVariant);
+    EXPECT_EQ(empty->Count(), 0);
+    const auto strings = JsonToBson("{\"a\":[\"x\",\"y\"]}")->GetElement("a").ArrayValue();
+    EXPECT_EQ(strings->ElementKind(), varOleStr);
+    EXPECT_EQ(strings->LowBound(), 0);
+    EXPECT_EQ(strings->HighBound(), 1);
+}
+
+TEST(TBsonJson, DatesFromIsoDateAndNewDate)
+{
+    const PBSONDocument document = JsonToBson(
+        "{\"d\":new Date(2020, 2, 1),\"i\":ISODate(\"2021-03-04T05:06:07.089Z\"),"
+        "\"s\": I SODate ( \"2021-03-04\" ) }");
+    EXPECT_EQ(document->GetElement("d").Kind(), varDate);
+    EXPECT_EQ(BsonToJson(*document), "{\"d\":\"2020-02-01T00:00:00.000\","
+                                     "\"i\":\"2021-03-04T05:06:07.089\","
+                                     "\"s\":\"2021-03-04T00:00:00.000\"}");
+    EXPECT_THROW(JsonToBson("{\"d\":new Date(2021, 13, 1)}"), EConvertError);
+}
+
+TEST(TBsonJson, ReadingErrorsCarryTheirContext)
+{
+    EXPECT_EQ(decodeError("{\"a\":1} x"), "JSON with unexpected data past end #9");
+    EXPECT_EQ(decodeError("{\"a\":[1"), "JSON with 2 objects or arrays not closed");
+    EXPECT_EQ(decodeError("[1]"),
+              "JSON doesn't define an object, \"{\" expected.\r\n(#1)\" >>> [ <<< 1]\"");
+    EXPECT_EQ(decodeError("{\"a\":1 \"b\":2}"),
+              "JSON element not delimited by comma\r\n(#8)\"{\"a\":1  >>> \" <<< b\":2}\"");
+    EXPECT_EQ(decodeError("{\"abcdefghij\" 1}"),
+              "JSON key, value not separated by colon\r\n(#15)\"...efghij\"  >>> 1 <<< }\"");
+    EXPECT_EQ(decodeError("{\"a\":xyz}"),
+              "JSON Unrecognized value type\r\n(#6)\"{\"a\": >>> x <<< yz}\"");
+    EXPECT_EQ(decodeError("{\"a\":nope}"),
+              "JSON Unrecognized value type\r\n(#6)\"{\"a\": >>> n <<< ope}\"");
+    EXPECT_EQ(decodeError("{\"a\":trie}"),
+              "JSON true misspelled\r\n(#8)\"{\"a\":tr >>> i <<< e}\"");
+    EXPECT_EQ(decodeError("{\"a\":\"\\x\"}"),
+              "JSON Unknown escape sequence\r\n(#8)\"{\"a\":\"\\ >>> x <<< \"}\"");
+    EXPECT_EQ(decodeError("{\"a\":\"\\u12G4\"}"),
+              "JSON Invalid espace sequence\r\n(#11)\"...a\":\"\\u12 >>> G <<< 4\"}\"");
+    EXPECT_EQ(decodeError("{\"a\":ISODat(\"x\")}").rfind("JSON ISODate misspelled", 0), 0u);
+    EXPECT_EQ(decodeError("{\"a\":new Dote(1,2,3)}").rfind("JSON Date misspelled", 0), 0u);
+}
+
+TEST(TBsonJson, ErrorPositionsCountUtf16Units)
+{
+    // "é" is one unit, the emoji two: "x" stands at position 8.
+    EXPECT_EQ(decodeError("{\"\xC3\xA9\xF0\x9F\x98\x80\":1} x"),
+              "JSON with unexpected data past end #11");
+}
+
+TEST(TBsonJson, ReadingStopsAtTheFirstErrorKeepingWhatWasStored)
+{
+    const PBSONDocument document = NewBSONDocument();
+    EXPECT_THROW(JsonIntoBson("{\"a\":1,\"b\":?}", *document), EJsonDecodeException);
+    EXPECT_EQ(document->GetElement("a").IntegerValue(), 1);
+    EXPECT_EQ(ParseJsonInto("{\"a\":2}  tail", *document), 8u);
+}
+
+TEST(TBsonJson, WritingEscapesAndFormatsValues)
+{
+    const PBSONDocument document = NewBSONDocument();
+    document->SetElement("s", TVariant::FromString("a/b\x01\t"));
+    document->SetElement("t", TVariant::FromDate(EncodeDateTime({2020, 1, 2, 3, 4, 5, 6})));
+    document->SetElement("b", TVariant::FromBytes(std::string("\x01\xFF", 2)));
+    document->SetElement("n", TVariant::Null());
+    document->SetElement("o", TVariant::FromObject(nullptr));
+    document->SetElement("c", TVariant::FromFloat(varCurrency, 2.5));
+    EXPECT_EQ(BsonToJson(*document), "{\"s\":\"a\\/b\\u0001\\t\",\"t\":\"2020-01-02T03:04:05.006\","
+                                     "\"b\":[1,255],\"n\":null,\"o\":null,\"c\":2.5}");
+    EXPECT_EQ(JsonEscape("\"\\\b\f\n\r\x1F"), "\\\"\\\\\\b\\f\\n\\r\\u001F");
+}
+
+TEST(TBsonJson, WritingErrorsNameTheElementPath)
+{
+    const PBSONDocument document = JsonToBson("{\"a\":{\"b\":[1,2]}}");
+    const PBSONDocument inner = document->GetElement("a").DocumentValue();
+    auto array = TVariantArray::Create(varVariant, 2);
+    array->Items()[0].SetInt32(1);
+    array->Items()[1] = TVariant::OfKind(varError);
+    inner->SetElement("b", TVariant::FromArray(array));
+    try {
+        BsonToJson(*document);
+        FAIL();
+    } catch (const EJsonEncodeException &error) {
+        EXPECT_EQ(error.Message(), "Unsupported variant type 000A \"a\" \"b\" #1");
+    }
+    const PBSONDocument empty = NewBSONDocument();
+    empty->SetElement("e", TVariant());
+    try {
+        BsonToJson(*empty);
+        FAIL();
+    } catch (const EJsonEncodeException &error) {
+        EXPECT_EQ(error.Message(), "Unsupported variant type 0000 \"e\"");
+    }
+}
+
+TEST(TBsonJson, JsonFilledDocumentSavesAsBson)
+{
+    const PBSONDocument document = JsonToBson("{\"a\":[1,\"x\"],\"o\":{\"k\":true}}");
+    const PBSONDocument loaded = LoadBSONFromBytes(SaveBSONToBytes(*document));
+    EXPECT_EQ(BsonToJson(*loaded), "{\"a\":[1,\"x\"],\"o\":{\"k\":true}}");
+}
