@@ -1,0 +1,170 @@
+#include "EngineTestDoubles.h"
+
+#include "UBadFileCreator.h"
+#include "UEngineClasses.h"
+#include "UExceptions.h"
+#include "URttiUtil.h"
+
+TRows NumberedRows(int count)
+{
+    TRows rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({std::to_string(i), "row" + std::to_string(i)});
+    return rows;
+}
+
+void TMemoryReader::Open()
+{
+    ++OpenCount;
+    RecNo = 1;
+}
+
+void TMemoryReader::GotoIndex(int index)
+{
+    while (RecNo < index)
+        ++RecNo;
+}
+
+void TMemoryReader::Next()
+{
+    if (FailNextAtRow != 0 && RecNo == FailNextAtRow)
+        throw Exception("Lost connection to the server");
+    ++RecNo;
+}
+
+std::string_view TMemoryReader::FilteredValue(int index)
+{
+    if (RecNo == FailValueRow && index == FailValueColumn)
+        throw Exception("Cannot read the value");
+    return Value(index);
+}
+
+void TMemoryWriter::SetValue(int index, std::string_view text)
+{
+    if (text == "unsettable")
+        throw Exception("Cannot set field " + std::to_string(index));
+    m_record.emplace_back(text);
+}
+
+void TMemoryWriter::Write()
+{
+    if (Batch) {
+        m_buffer.push_back(m_record);
+        if (static_cast<int>(m_buffer.size()) >= BatchSize)
+            Flush();
+        return;
+    }
+    for (const std::string &value : m_record)
+        if (value == "bad")
+            throw Exception(FailMessage);
+    Records.push_back(m_record);
+}
+
+void TMemoryWriter::Flush()
+{
+    m_batchErrors = 0;
+    m_batchRows.clear();
+    for (const auto &record : m_buffer) {
+        bool rejected = false;
+        for (const std::string &value : record)
+            rejected = rejected || value == "bad";
+        if (!rejected) {
+            Records.push_back(record);
+            continue;
+        }
+        std::string line;
+        for (size_t i = 0; i < record.size(); ++i) {
+            if (i > 0)
+                line += ',';
+            TBadFileCreator::AppendQuoted(line, record[i]);
+        }
+        if (!m_batchRows.empty())
+            m_batchRows += "\r\n";
+        m_batchRows += line;
+        ++m_batchErrors;
+    }
+    m_buffer.clear();
+    if (m_batchErrors > 0)
+        throw Exception(std::to_string(m_batchErrors) + " documents rejected");
+}
+
+TEngineTestSourceOptions::TEngineTestSourceOptions() : Reader(std::make_unique<TMemoryReader>()) {}
+
+void TEngineTestSourceOptions::PrepareConvert()
+{
+    if (Table == "broken")
+        throw Exception("Table 'broken' doesn't exist");
+    Reader->Rows = TMemoryDatabase::Tables[Table];
+    Reader->SourceName = Table;
+    Reader->RecNo = 0;
+    OriginColumnNames = Reader->Columns;
+    if (ColumnIndexes.IsEmpty())
+        SelectAllColumns();
+}
+
+void TEngineTestChoiceOptions::ConfigureSource(TSourceOptions &sourceOptions, int k)
+{
+    sourceOptions.SetItem(Items[k]);
+}
+
+TEngineTestDestOptions::TEngineTestDestOptions() : Writer(std::make_unique<TMemoryWriter>())
+{
+    DestFieldNames = TStringList{"id", "name"};
+}
+
+void TEngineTestDestOptions::ConfigureDataWriter()
+{
+    Writer->Fields = DestFieldNames;
+}
+
+void TEngineTestDestOptions::SetDestFields(const TStringList &names)
+{
+    DestFieldNames = names;
+    Writer->Fields = names;
+}
+
+void RegisterEngineTestModels()
+{
+    registerEngineClasses();
+    TRttiUtil::RegisterType<TEngineTestSourceOptions>("UTableSourceOptions.TTableSourceOptions");
+    TRttiUtil::RegisterType<TEngineTestChoiceOptions>("USchemaChoiceOptions.TSchemaChoiceOptions");
+    TRttiUtil::RegisterType<TEngineTestDestOptions>(
+        "UMongoCollectionDestOptions.TMongoCollectionDestOptions");
+}
+
+TLogCapture::TLogCapture(const std::string &loggerName) : m_logger(TLog::GetLogger(loggerName))
+{
+    m_appender.Level = TLogLevel::Debug;
+    m_logger.AddAppender(&m_appender);
+}
+
+TLogCapture::~TLogCapture()
+{
+    m_logger.RemoveAppender(&m_appender);
+}
+
+std::vector<std::string> TLogCapture::Lines() const
+{
+    std::vector<std::string> lines;
+    for (const std::string &line : m_appender.Lines()) {
+        const size_t tab = line.find('\t');
+        lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+    }
+    return lines;
+}
+
+int TLogCapture::Count(const std::string &text) const
+{
+    int count = 0;
+    for (const std::string &line : Lines())
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+int TLogCapture::CountAt(const char *levelPrefix) const
+{
+    int count = 0;
+    for (const std::string &line : Lines())
+        count += line.rfind(levelPrefix, 0) == 0 ? 1 : 0;
+    return count;
+}
