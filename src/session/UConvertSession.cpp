@@ -33,7 +33,8 @@ TConvertSession::TConvertSession(TConvertSessionObjectFactory &factory,
     : m_factory(factory)
 {
     m_convertTypeOptions = convertTypeOptions.get();
-    std::unique_ptr<TSourceSetOptions> sourceSet = factory.NewSourceSetOptions(*convertTypeOptions);
+    std::unique_ptr<TSourceSetOptions> sourceSet =
+        factory.NewSourceSetOptions(*convertTypeOptions);
     std::unique_ptr<TDestSetOptions> destSet = factory.NewDestSetOptions(*convertTypeOptions);
     std::unique_ptr<TItemMapOptions> itemMap = factory.NewItemMapOptions(*convertTypeOptions);
     auto rowsSelect = std::make_unique<TConvertRowsSelectOptions>();

@@ -3,7 +3,8 @@
 #include "UDestOptions.h"
 #include "UDestSetContainOptions.h"
 
-TDestSetOptions::TDestSetOptions(std::string setItemType, std::unique_ptr<TDestOptions> destOptions)
+TDestSetOptions::TDestSetOptions(std::string setItemType,
+                                 std::unique_ptr<TDestOptions> destOptions)
     : m_setItemType(std::move(setItemType)), m_destOptions(std::move(destOptions))
 {
 }

@@ -35,9 +35,10 @@ void TNTo1ItemMapOptions::SelectItem(int k)
     destOptions.IsLastItem = k + 1 == ItemCount();
 }
 
-TNToNItemMapOptions::TNToNItemMapOptions(const TConvertTypeOptions &convertTypeOptions,
-                                         std::unique_ptr<TItemMapSourceColumnOptions> sourceColumns,
-                                         std::unique_ptr<TItemMapDestColumnOptions> destColumns)
+TNToNItemMapOptions::TNToNItemMapOptions(
+    const TConvertTypeOptions &convertTypeOptions,
+    std::unique_ptr<TItemMapSourceColumnOptions> sourceColumns,
+    std::unique_ptr<TItemMapDestColumnOptions> destColumns)
     : m_convertType(convertTypeOptions.ConvertType), m_sourceColumns(std::move(sourceColumns)),
       m_destColumns(std::move(destColumns))
 {

@@ -310,7 +310,8 @@ TEST_F(TConvertSessionTest, DescribesSourceAndDestination)
 {
     std::unique_ptr<TConvertSession> session = newSession("TableToMongoCollection");
     fill(*session);
-    EXPECT_EQ(session->Describe(), "From : DB: test, Table: shop.orders\r\nTo : Collection: orders");
+    EXPECT_EQ(session->Describe(),
+              "From : DB: test, Table: shop.orders\r\nTo : Collection: orders");
     EXPECT_EQ(session->DisplayName(), session->Describe());
     session->FileName = "/work/orders.uld";
     EXPECT_EQ(session->DisplayName(), "/work/orders.uld");

@@ -132,7 +132,9 @@ TEST_F(TSessionObjectFactoryTest, TypeClassLookups)
                   TConvertSessionObjectFactory::OriginType("Table")),
               "TTableSourceUIPackage");
 
-    EXPECT_EQ(failureOf([&] { m_factory.GetDestTypeClass("MongoCollection", "FileExportUIPackage"); }),
+    EXPECT_EQ(failureOf([&] {
+                  m_factory.GetDestTypeClass("MongoCollection", "FileExportUIPackage");
+              }),
               "TConvertSessionObjectFactory.GetDestTypeClass TryGetValue False Error "
               "DestType/ClassType: MongoCollection/FileExportUIPackage");
     EXPECT_EQ(failureOf([&] { m_factory.GetSourceTypeClass("Query", "SourceSetChoiceOptions"); }),
