@@ -94,6 +94,8 @@ void TEngineTestSourceOptions::PrepareConvert()
 {
     if (Table == "broken")
         throw Exception("Table 'broken' doesn't exist");
+    if (Table == "locked")
+        throw Exception("I/O error 32 ");
     Reader->Rows = TMemoryDatabase::Tables[Table];
     Reader->SourceName = Table;
     Reader->RecNo = 0;

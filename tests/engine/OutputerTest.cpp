@@ -1,0 +1,212 @@
+#include "EngineTestDoubles.h"
+#include "TestSupport.h"
+#include "UConvertStatus.h"
+#include "UGridBatchOutputer.h"
+#include "ULogConvertOutputer.h"
+#include "UProgressBatchOutputer.h"
+#include "UProgressConvertOutputer.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+// A clock the test sets by hand.
+struct TFakeClock
+{
+    double now = 100000;
+    TConvertStatus::Clock clock()
+    {
+        return [this] { return now; };
+    }
+};
+
+// The log file's lines without their "[timestamp] " prefix.
+std::vector<std::string> logLines(const std::string &fileName)
+{
+    std::vector<std::string> lines;
+    TStringList list;
+    list.SetText(ReadFile(fileName));
+    const std::regex stamp(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\] )");
+    for (const std::string &line : list) {
+        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+        lines.push_back(std::regex_replace(line, stamp, ""));
+    }
+    return lines;
+}
+
+struct TMemoDouble : IMemoDisplay
+{
+    std::vector<std::string> lines;
+    void Clear() override { lines.clear(); }
+    void AddLine(const std::string &text) override { lines.push_back(text); }
+};
+
+struct TGridDouble : IBatchGrid
+{
+    std::vector<std::vector<std::string>> cells; // [row][column]
+    TStringList listItems;
+    int listIndex = -1;
+    int RowCount() const override { return static_cast<int>(cells.size()); }
+    std::string CellText(int column, int row) const override { return cells[row][column]; }
+    void SetCellText(int column, int row, const std::string &text) override
+    {
+        cells[row][column] = text;
+    }
+    TGridColumnKind ColumnKind(int column) const override
+    {
+        return column == 3 ? TGridColumnKind::List : TGridColumnKind::Text;
+    }
+    TStringList ListItems(int) const override { return listItems; }
+    void AddListItem(int, const std::string &text) override { listItems.Add(text); }
+    void SetCellListIndex(int, int, int index) override { listIndex = index; }
+};
+
+} // namespace
+
+TEST(TLogConvertOutputer, EndOfItemWritesDescriptionsAndRowCount)
+{
+    const std::string logFile = MakeTempFolder("log-outputer") + "/run.log";
+    TFakeClock clock;
+    TConvertStatus status;
+    status.Now = clock.clock();
+    TLogConvertOutputer outputer;
+    outputer.SetLogFileName(logFile);
+    outputer.SetStatus(&status);
+    outputer.Attach();
+    status.SourceDesc = "From Table: shop.orders";
+    status.DestDesc = "Collection: orders";
+    status.Start();
+    status.RowCount = 3;
+    clock.now += 1234;
+    status.End();
+    status.ErrorCount = 2;
+    status.RowCount = 8;
+    status.SourceDesc.clear();
+    status.ErrorText = "Write Data Error, at:  Row 4";
+    status.DoError();
+    status.End();
+    EXPECT_EQ(logLines(logFile),
+              (std::vector<std::string>{"From Table: shop.orders", "Collection: orders",
+                                        "3 records    Elapsed: 00:00:01.234",
+                                        "Write Data Error, at:  Row 4",
+                                        "8 records    Elapsed: 00:00:01.234.  2 rows can not "
+                                        "convert."}));
+}
+
+TEST(TProgressConvertOutputer, StepFollowsTheTotalUpToTheCap)
+{
+    const std::pair<int, int> cases[] = {{-1, 1},      {50, 1},       {99, 1},     {100, 10},
+                                         {999, 10},    {1000, 100},   {9999, 100}, {10000, 100},
+                                         {50000, 500}, {250000, 1000}};
+    for (const auto &[total, step] : cases)
+        EXPECT_EQ(ProgressStepByTotal(total, 1000), step) << total;
+}
+
+TEST(TGUIProgressMonitor, ProgressShowsCountsPercentAndTimesEveryStep)
+{
+    TFakeClock clock;
+    TGUIProgressMonitor monitor;
+    monitor.Now = clock.clock();
+    monitor.StartTick = clock.now;
+    monitor.SetMax(200);
+    monitor.SetStep(10);
+    clock.now += 5000;
+    monitor.Progress(15);
+    EXPECT_EQ(monitor.MessageText(), "");
+    monitor.Progress(50);
+    EXPECT_EQ(monitor.BarPosition(), 50);
+    EXPECT_EQ(monitor.PercentText(), "25 %");
+    EXPECT_EQ(monitor.MessageText(),
+              "50 records / 200 records    Elapsed: 00:00:05    Remaining: 00:00:15");
+}
+
+TEST(TGUIProgressMonitor, UnknownTotalShowsCountWithoutPercentOrRemainingTime)
+{
+    TFakeClock clock;
+    TGUIProgressMonitor monitor;
+    monitor.Now = clock.clock();
+    monitor.StartTick = clock.now;
+    monitor.SetMax(-1);
+    clock.now += 3000;
+    monitor.Progress(7);
+    EXPECT_TRUE(monitor.Unknown());
+    EXPECT_EQ(monitor.BarMaximum(), 8);
+    EXPECT_EQ(monitor.BarPosition(), 7);
+    EXPECT_EQ(monitor.PercentText(), "");
+    EXPECT_EQ(monitor.MessageText(),
+              "7 records / > 7 records    Elapsed: 00:00:03    Remaining: 00:00:00");
+    monitor.SetStep(0);
+    EXPECT_EQ(monitor.Step(), 1);
+}
+
+TEST(TProgressConvertOutputer, EndShowsSummaryAndNotice)
+{
+    TFakeClock clock;
+    TConvertStatus status;
+    status.Now = clock.clock();
+    TMemoDouble memo;
+    TProgressConvertOutputer outputer;
+    outputer.Monitor().Now = clock.clock();
+    outputer.Setup(nullptr, &memo);
+    outputer.SetStatus(&status);
+    outputer.Attach();
+    status.TotalRows = 50000;
+    status.Start();
+    EXPECT_EQ(outputer.Monitor().Step(), 500);
+    status.RowCount = 40000;
+    status.ErrorCount = 2;
+    status.ErrorText = "Write Data Error";
+    status.Message = "Maxinum error count (1) exceeded. ";
+    status.SourceDesc = "From Table: t";
+    status.DestDesc = "To Collection: c";
+    clock.now += 61000;
+    status.End();
+    EXPECT_EQ(memo.lines.back(), "40000 records,    Elapsed: 00:01:01.000.    From Table: t,    "
+                                 "To Collection: c.    2 rows can not convert.");
+    EXPECT_EQ(outputer.Monitor().NotifyText(),
+              "Error, please see log.    Maxinum error count (1) exceeded. ");
+    EXPECT_EQ(outputer.Monitor().PercentText(), "80 %");
+}
+
+TEST(TProgressBatchOutputer, FailedItemsAreNotCounted)
+{
+    TProgressBatchOutputer outputer;
+    outputer.Setup(nullptr, "tables");
+    outputer.Begin();
+    outputer.SetItemCount(5);
+    for (int i = 1; i <= 5; ++i) {
+        outputer.SetSource("t" + std::to_string(i));
+        outputer.SetResult(i == 2 ? "Failed" : "Success");
+        if (i != 2)
+            outputer.SetRows(10);
+        outputer.SetDest("c" + std::to_string(i));
+    }
+    outputer.End(40);
+    EXPECT_EQ(outputer.Done(), 4);
+    const std::string text = outputer.Monitor().MessageText();
+    EXPECT_EQ(text.rfind("4 tables / 5 tables    Elapsed: ", 0), 0u) << text;
+    EXPECT_NE(text.find("    Total Records: 40"), std::string::npos) << text;
+}
+
+TEST(TGridBatchOutputer, FindsTheSourceRowIgnoringCaseAndFillsItsCells)
+{
+    TGridDouble grid;
+    grid.cells = {{"customers", "old", "9", ""}, {"Orders", "old", "9", ""}};
+    TGridBatchOutputer outputer;
+    outputer.Setup(&grid, 0, 1, 2, 3);
+    outputer.Begin();
+    EXPECT_EQ(grid.cells[0][1], "");
+    outputer.SetSource("orders");
+    EXPECT_EQ(outputer.CurrentRow(), 1);
+    outputer.SetResult("Partly");
+    outputer.SetRows(12);
+    outputer.SetDest("orders_c");
+    EXPECT_EQ(grid.cells[1][1], "Partly");
+    EXPECT_EQ(grid.cells[1][2], "12");
+    EXPECT_EQ(grid.listItems, TStringList{"orders_c"});
+    EXPECT_EQ(grid.listIndex, 0);
+    EXPECT_EQ(ResultCellColour("Partly"), TResultColour::Purple);
+    EXPECT_EQ(ResultCellColour("Skipped"), TResultColour::Olive);
+}
