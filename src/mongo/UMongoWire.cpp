@@ -1,0 +1,809 @@
+#include "UMongoWire.h"
+
+#include "ULog.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr size_t SendBufferCapacity = 65536;
+constexpr int64_t ReceivePiece = 65536;
+// OP_MSG flag: a checksum follows the sections.
+constexpr int32_t MsgChecksumPresent = 1;
+
+// Legacy query flags and the find options they stand for.
+constexpr int32_t QueryTailableCursor = 2;
+constexpr int32_t QueryNoCursorTimeout = 16;
+constexpr int32_t QueryAwaitData = 32;
+constexpr int32_t QueryPartial = 128;
+
+// Server error code of a cursor that no longer exists.
+constexpr int CursorNotFoundCode = 43;
+
+TLogger &globalLog()
+{
+    return TLog::GetLogger("Global");
+}
+
+std::string firstKey(const PBSONDocument &document)
+{
+    if (!document)
+        return {};
+    const auto pairs = document->ToPairArray();
+    return pairs->Count(0) > 0 ? pairs->Items()[0].StringValue() : std::string();
+}
+
+// --- Reading reply bodies without loading them: only the fields the client needs ------------
+
+struct TRawElement
+{
+    unsigned char Type = 0;
+    std::string_view Key;
+    size_t ValueOffset = 0;
+    size_t ValueSize = 0;
+};
+
+[[noreturn]] void invalidResponse()
+{
+    throw EMongoException("MongoWire: invalid response");
+}
+
+int32_t rawInt32(std::string_view data, size_t offset)
+{
+    if (offset + 4 > data.size())
+        invalidResponse();
+    return LoadInt32LE(data.data() + offset);
+}
+
+size_t cStringEnd(std::string_view data, size_t offset, size_t end)
+{
+    const size_t found = data.find('\0', offset);
+    if (found == std::string_view::npos || found >= end)
+        invalidResponse();
+    return found + 1;
+}
+
+size_t rawValueSize(std::string_view data, size_t offset, size_t end, unsigned char type)
+{
+    auto lengthAt = [&](size_t at) -> size_t {
+        const int32_t length = rawInt32(data, at);
+        if (length < 0)
+            invalidResponse();
+        return static_cast<size_t>(length);
+    };
+    switch (type) {
+    case 0x01:
+    case 0x09:
+    case 0x11:
+    case 0x12:
+        return 8;
+    case 0x02:
+    case 0x0D:
+    case 0x0E:
+        return 4 + lengthAt(offset);
+    case 0x03:
+    case 0x04:
+    case 0x0F:
+        return lengthAt(offset);
+    case 0x05:
+        return 5 + lengthAt(offset);
+    case 0x06:
+    case 0x0A:
+    case 0x7F:
+    case 0xFF:
+        return 0;
+    case 0x07:
+        return 12;
+    case 0x08:
+        return 1;
+    case 0x0B: {
+        const size_t patternEnd = cStringEnd(data, offset, end);
+        return cStringEnd(data, patternEnd, end) - offset;
+    }
+    case 0x0C:
+        return 4 + lengthAt(offset) + 12;
+    case 0x10:
+        return 4;
+    case 0x13:
+        return 16;
+    default:
+        invalidResponse();
+    }
+}
+
+// Calls visit for each element of the document that starts at offset.
+void forEachElement(std::string_view data, size_t offset,
+                    const std::function<void(const TRawElement &)> &visit)
+{
+    const int32_t length = rawInt32(data, offset);
+    if (length < 5 || offset + static_cast<size_t>(length) > data.size())
+        invalidResponse();
+    const size_t end = offset + static_cast<size_t>(length) - 1;
+    size_t position = offset + 4;
+    while (position < end) {
+        TRawElement element;
+        element.Type = static_cast<unsigned char>(data[position]);
+        const size_t keyEnd = cStringEnd(data, position + 1, end);
+        element.Key = data.substr(position + 1, keyEnd - position - 2);
+        element.ValueOffset = keyEnd;
+        element.ValueSize = rawValueSize(data, keyEnd, end, element.Type);
+        if (element.ValueOffset + element.ValueSize > end)
+            invalidResponse();
+        visit(element);
+        position = element.ValueOffset + element.ValueSize;
+    }
+}
+
+double rawNumber(std::string_view data, const TRawElement &element)
+{
+    switch (element.Type) {
+    case 0x01: {
+        double value = 0;
+        std::memcpy(&value, data.data() + element.ValueOffset, 8);
+        return value;
+    }
+    case 0x08:
+        return data[element.ValueOffset] != 0 ? 1 : 0;
+    case 0x10:
+        return LoadInt32LE(data.data() + element.ValueOffset);
+    case 0x12:
+        return static_cast<double>(LoadInt64LE(data.data() + element.ValueOffset));
+    default:
+        return 0;
+    }
+}
+
+std::string rawString(std::string_view data, const TRawElement &element)
+{
+    if (element.Type != 0x02 || element.ValueSize < 5)
+        return {};
+    return std::string(data.substr(element.ValueOffset + 4, element.ValueSize - 5));
+}
+
+// What a cursor command's reply says: its outcome, the cursor and its batch.
+struct TCursorReply
+{
+    double Ok = 0;
+    int Code = 0;
+    std::string ErrorMessage;
+    int64_t CursorID = 0;
+    std::vector<size_t> DocumentOffsets;
+};
+
+TCursorReply readCursorReply(std::string_view data, size_t bodyOffset)
+{
+    TCursorReply reply;
+    forEachElement(data, bodyOffset, [&](const TRawElement &element) {
+        if (element.Key == "ok")
+            reply.Ok = rawNumber(data, element);
+        else if (element.Key == "code")
+            reply.Code = static_cast<int>(rawNumber(data, element));
+        else if (element.Key == "errmsg")
+            reply.ErrorMessage = rawString(data, element);
+        else if (element.Key == "cursor" && element.Type == 0x03)
+            forEachElement(data, element.ValueOffset, [&](const TRawElement &field) {
+                if (field.Key == "id" && (field.Type == 0x12 || field.Type == 0x10))
+                    reply.CursorID = field.Type == 0x12
+                                         ? LoadInt64LE(data.data() + field.ValueOffset)
+                                         : LoadInt32LE(data.data() + field.ValueOffset);
+                else if ((field.Key == "firstBatch" || field.Key == "nextBatch")
+                         && field.Type == 0x04)
+                    forEachElement(data, field.ValueOffset, [&](const TRawElement &item) {
+                        if (item.Type == 0x03)
+                            reply.DocumentOffsets.push_back(item.ValueOffset);
+                    });
+            });
+    });
+    return reply;
+}
+
+// The find command that stands for a legacy query: "$query"/"$orderby" wrappers become filter
+// and sort; the flags become the cursor options.
+PBSONDocument findCommand(const std::string &collection, const PBSONDocument &query,
+                          const PBSONDocument &returnFields, int32_t flags, int32_t skip,
+                          int32_t numberToReturn)
+{
+    const PBSONDocument command = NewBSONDocument();
+    command->SetElement("find", TVariant::FromString(collection));
+    PBSONDocument filter = query;
+    PBSONDocument sort;
+    if (query) {
+        if (const PBSONDocument wrapped = query->GetElement("$query").DocumentValue()) {
+            filter = wrapped;
+            sort = query->GetElement("$orderby").DocumentValue();
+        }
+    }
+    command->SetElement("filter", TVariant::FromDocument(filter ? filter : NewBSONDocument()));
+    if (sort)
+        command->SetElement("sort", TVariant::FromDocument(sort));
+    if (returnFields)
+        command->SetElement("projection", TVariant::FromDocument(returnFields));
+    if (skip > 0)
+        command->SetElement("skip", TVariant::FromInt64(skip));
+    if (numberToReturn > 0) {
+        command->SetElement("batchSize", TVariant::FromInt32(numberToReturn));
+    } else if (numberToReturn < 0) {
+        command->SetElement("limit", TVariant::FromInt64(-static_cast<int64_t>(numberToReturn)));
+        command->SetElement("singleBatch", TVariant::FromBoolean(true));
+    }
+    if (flags & QueryTailableCursor)
+        command->SetElement("tailable", TVariant::FromBoolean(true));
+    if (flags & QueryNoCursorTimeout)
+        command->SetElement("noCursorTimeout", TVariant::FromBoolean(true));
+    if (flags & QueryAwaitData)
+        command->SetElement("awaitData", TVariant::FromBoolean(true));
+    if (flags & QueryPartial)
+        command->SetElement("allowPartialResults", TVariant::FromBoolean(true));
+    return command;
+}
+
+void writeEmptyDocument(TMemoryStream &buffer)
+{
+    buffer.WriteInt32(5);
+    const char terminator = 0;
+    buffer.Write(&terminator, 1);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+
+TMongoWire::TMongoWire(std::string databaseName)
+    : m_socket(std::make_unique<TTcpSocket>(AF_INET)), m_sendBuffer(SendBufferCapacity),
+      m_databaseName(std::move(databaseName))
+{
+}
+
+TMongoWire::~TMongoWire() = default;
+
+void TMongoWire::Open(const std::string &host, int port)
+{
+    Open(host, port, TMongoWireOptions());
+}
+
+void TMongoWire::Open(const std::string &host, int port, const TMongoWireOptions &options)
+{
+    globalLog().Debug("TMongoWire.Open: " + host + ":" + std::to_string(port));
+    m_socket->Disconnect();
+    m_socket->Timeouts = options.Timeouts;
+    m_socket->Connect(host, port);
+    if (!m_socket->Connected())
+        throw EMongoConnectFailed("MongoWire: failed to connect to \"" + host + ":"
+                                  + std::to_string(port) + "\"");
+    // Every exchange is a small request followed by a wait for the reply.
+    m_socket->SetNoDelay(true);
+    if (options.Tls.Enabled)
+        m_socket->StartTls(options.Tls, host);
+    m_serverInfo = TMongoServerInfo();
+    Handshake(options.SaslSupportedMechsUser);
+}
+
+void TMongoWire::Close()
+{
+    m_socket->Disconnect();
+}
+
+void TMongoWire::Handshake(const std::string &saslSupportedMechsUser)
+{
+    // The handshake is the one command every server takes as OP_QUERY on admin.$cmd.
+    const PBSONDocument command = BuildBSONDocument({"isMaster", 1, "helloOk", true});
+    if (!saslSupportedMechsUser.empty())
+        command->SetElement("saslSupportedMechs", TVariant::FromString(saslSupportedMechsUser));
+    const std::string databaseName = m_databaseName;
+    const int wireVersion = m_serverInfo.MaxWireVersion;
+    PBSONDocument reply;
+    try {
+        m_databaseName = "admin";
+        m_serverInfo.MaxWireVersion = 0;
+        reply = Get("$cmd", command);
+        m_databaseName = databaseName;
+    } catch (const EMongoQueryError &error) {
+        // A server that refuses the handshake is spoken to in the legacy protocol.
+        m_databaseName = databaseName;
+        m_serverInfo.MaxWireVersion = wireVersion;
+        globalLog().Debug("TMongoWire.Handshake: " + error.Message());
+        return;
+    } catch (...) {
+        m_databaseName = databaseName;
+        m_serverInfo.MaxWireVersion = wireVersion;
+        throw;
+    }
+    if (!reply->GetElement("ok").NumberEquals(1)) {
+        m_serverInfo.MaxWireVersion = wireVersion;
+        globalLog().Debug("TMongoWire.Handshake: " + reply->GetElement("errmsg").AsText());
+        return;
+    }
+    TMongoServerInfo info;
+    info.Answered = true;
+    double number = 0;
+    if (reply->GetElement("maxWireVersion").TryNumber(number))
+        info.MaxWireVersion = static_cast<int>(number);
+    if (reply->GetElement("maxBsonObjectSize").TryNumber(number))
+        info.MaxBsonObjectSize = static_cast<int64_t>(number);
+    if (reply->GetElement("maxMessageSizeBytes").TryNumber(number))
+        info.MaxMessageSizeBytes = static_cast<int64_t>(number);
+    if (reply->GetElement("maxWriteBatchSize").TryNumber(number))
+        info.MaxWriteBatchSize = static_cast<int64_t>(number);
+    const TVariant &mechanisms = reply->GetElement("saslSupportedMechs");
+    if (mechanisms.IsArray() && mechanisms.ArrayValue()) {
+        info.HasSaslSupportedMechs = true;
+        info.SaslSupportedMechsUser = saslSupportedMechsUser;
+        const auto &array = *mechanisms.ArrayValue();
+        if (!array.IsBytes())
+            for (const TVariant &item : array.Items())
+                info.SaslSupportedMechs.push_back(item.AsText());
+    }
+    m_serverInfo = info;
+    globalLog().Debug("TMongoWire.Handshake: maxWireVersion " + std::to_string(info.MaxWireVersion));
+}
+
+void TMongoWire::OpenMsg(int32_t opCode, int32_t flags, const std::string &collection)
+{
+    if (!m_socket->Connected())
+        throw EMongoNotConnected("MongoWire: not connected");
+    m_sendBuffer.Clear();
+    m_sendBuffer.SetSize(20);
+    m_sendBuffer.PutInt32At(8, 0);
+    m_sendBuffer.PutInt32At(12, opCode);
+    m_sendBuffer.PutInt32At(16, flags);
+    m_sendBuffer.SetPosition(20);
+    if (opCode != OP_KILL_CURSORS && opCode != OP_MSG)
+        m_sendBuffer.WriteCString(m_databaseName + "." + collection);
+}
+
+int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer)
+{
+    const int32_t requestID = m_nextRequestID;
+    m_nextRequestID = m_nextRequestID == INT32_MAX ? 1 : m_nextRequestID + 1;
+    if (replyBuffer) {
+        bool stored = false;
+        for (TPendingRequest &row : m_pendingRequests) {
+            if (row.RequestID == 0) {
+                row = {requestID, replyBuffer};
+                stored = true;
+                break;
+            }
+        }
+        if (!stored) {
+            if (m_pendingRequests.size() == m_pendingRequests.capacity())
+                m_pendingRequests.reserve(m_pendingRequests.capacity() + 4);
+            m_pendingRequests.push_back({requestID, replyBuffer});
+        }
+    }
+    const auto length = static_cast<int32_t>(m_sendBuffer.Position());
+    m_sendBuffer.PutInt32At(0, length);
+    m_sendBuffer.PutInt32At(4, requestID);
+    m_socket->SendAll(m_sendBuffer.Memory(), length);
+    return requestID;
+}
+
+void TMongoWire::receiveExactly(TMemoryStream &buffer, int64_t count)
+{
+    char piece[ReceivePiece];
+    while (count > 0) {
+        const int wanted = static_cast<int>(count < ReceivePiece ? count : ReceivePiece);
+        const int received = m_socket->ReceiveBuf(piece, wanted);
+        if (received <= 0)
+            throw EMongoException("MongoWire: response aborted");
+        buffer.Write(piece, static_cast<size_t>(received));
+        count -= received;
+    }
+}
+
+void TMongoWire::ReadMsg(int32_t requestID)
+{
+    std::lock_guard<std::recursive_mutex> lock(ReadLock);
+    TPendingRequest *awaited = nullptr;
+    for (TPendingRequest &row : m_pendingRequests)
+        if (row.RequestID == requestID)
+            awaited = &row;
+    if (!awaited)
+        throw EMongoException("MongoWire: ReadMsg called on not queued requestID");
+    if (!awaited->Buffer) {
+        // An earlier read already stored this reply in its buffer.
+        awaited->RequestID = 0;
+        return;
+    }
+    for (;;) {
+        char header[12];
+        int have = 0;
+        while (have < 12) {
+            const int received = m_socket->ReceiveBuf(header + have, 12 - have);
+            if (received <= 0)
+                throw EMongoException("MongoWire: invalid response");
+            have += received;
+        }
+        const int32_t messageLength = LoadInt32LE(header);
+        const int32_t responseTo = LoadInt32LE(header + 8);
+        if (messageLength < 16)
+            throw EMongoException("MongoWire: invalid response");
+        TPendingRequest *row = nullptr;
+        for (TPendingRequest &candidate : m_pendingRequests)
+            if (candidate.RequestID != 0 && candidate.RequestID == responseTo && candidate.Buffer)
+                row = &candidate;
+        if (!row) {
+            char piece[ReceivePiece];
+            int64_t rest = messageLength - 12;
+            while (rest > 0) {
+                const int received = m_socket->ReceiveBuf(
+                    piece, static_cast<int>(rest < ReceivePiece ? rest : ReceivePiece));
+                if (received <= 0)
+                    break;
+                rest -= received;
+            }
+            throw EMongoTransferError("MongoWire: unexpected response, requestID:"
+                                      + std::to_string(responseTo));
+        }
+        TMemoryStream &buffer = *row->Buffer;
+        row->Buffer = nullptr;
+        if (responseTo == requestID)
+            row->RequestID = 0;
+        buffer.Clear();
+        buffer.Write(header, 12);
+        receiveExactly(buffer, messageLength - 12);
+        const int32_t opCode = buffer.Int32At(12);
+        if (opCode == OP_MSG)
+            buffer.SetPosition(20);
+        else
+            buffer.SetPosition(messageLength < 36 ? messageLength : 36);
+        if (responseTo == requestID)
+            return;
+    }
+}
+
+void TMongoWire::WriteCommandBody(IBSONDocument &command)
+{
+    const int64_t start = m_sendBuffer.Position();
+    command.Save(m_sendBuffer, false);
+    if (!command.GetElement("$db").IsNull())
+        return;
+    // Reopen the saved document at its terminator and add the database.
+    const int64_t terminatorAt = m_sendBuffer.Position() - 1;
+    m_sendBuffer.SetPosition(terminatorAt);
+    const char stringType = 0x02;
+    m_sendBuffer.Write(&stringType, 1);
+    m_sendBuffer.WriteCString("$db");
+    m_sendBuffer.WriteInt32(static_cast<int32_t>(m_databaseName.size() + 1));
+    m_sendBuffer.WriteCString(m_databaseName);
+    const char terminator = 0;
+    m_sendBuffer.Write(&terminator, 1);
+    m_sendBuffer.PutInt32At(static_cast<size_t>(start),
+                            static_cast<int32_t>(m_sendBuffer.Position() - start));
+}
+
+void TMongoWire::LocateMsgBody(const TMemoryStream &buffer, size_t &offset, size_t &length)
+{
+    const std::string_view data = buffer.Bytes();
+    if (buffer.Int32At(12) != OP_MSG || data.size() < 21)
+        invalidResponse();
+    size_t end = data.size();
+    if (buffer.Int32At(16) & MsgChecksumPresent)
+        end -= 4;
+    size_t position = 20;
+    while (position < end) {
+        const char kind = data[position];
+        if (kind == 0) {
+            const int32_t bodyLength = rawInt32(data, position + 1);
+            if (bodyLength < 5 || position + 1 + static_cast<size_t>(bodyLength) > end)
+                invalidResponse();
+            offset = position + 1;
+            length = static_cast<size_t>(bodyLength);
+            return;
+        }
+        if (kind != 1)
+            invalidResponse();
+        const int32_t sectionLength = rawInt32(data, position + 1);
+        if (sectionLength < 4)
+            invalidResponse();
+        position += 1 + static_cast<size_t>(sectionLength);
+    }
+    invalidResponse();
+}
+
+PBSONDocument TMongoWire::LoadMsgBody(TMemoryStream &buffer)
+{
+    size_t offset = 0;
+    size_t length = 0;
+    LocateMsgBody(buffer, offset, length);
+    buffer.SetPosition(static_cast<int64_t>(offset));
+    const PBSONDocument document = NewBSONDocument();
+    document->Load(buffer);
+    return document;
+}
+
+PBSONDocument TMongoWire::runMsgCommand(IBSONDocument &command)
+{
+    OpenMsg(OP_MSG, 0, std::string());
+    const char bodyKind = 0;
+    m_sendBuffer.Write(&bodyKind, 1);
+    WriteCommandBody(command);
+    // The request has been sent, so the send buffer is free to take the reply.
+    const int32_t requestID = CloseMsg(&m_sendBuffer);
+    ReadMsg(requestID);
+    if (m_sendBuffer.Int32At(12) != OP_MSG)
+        throw EMongoException("MongoWire: invalid response");
+    return LoadMsgBody(m_sendBuffer);
+}
+
+PBSONDocument TMongoWire::getLegacy(const std::string &collection, const PBSONDocument &query,
+                                    const PBSONDocument &returnFields)
+{
+    OpenMsg(OP_QUERY, 0, collection);
+    m_sendBuffer.WriteInt32(0);
+    m_sendBuffer.WriteInt32(1);
+    if (query)
+        query->Save(m_sendBuffer, false);
+    else
+        writeEmptyDocument(m_sendBuffer);
+    if (returnFields)
+        returnFields->Save(m_sendBuffer, false);
+    const int32_t requestID = CloseMsg(&m_sendBuffer);
+    ReadMsg(requestID);
+    const int32_t flags = m_sendBuffer.Int32At(16);
+    if (flags & ReplyCursorNotFound)
+        throw EMongoQueryError("MongoWire.Get: cursor not found");
+    if (m_sendBuffer.Int32At(32) == 0)
+        throw EMongoQueryError("MongoWire.Get: no documents returned");
+    const PBSONDocument document = NewBSONDocument();
+    document->Load(m_sendBuffer);
+    if (flags & ReplyQueryFailure)
+        throw EMongoQueryError("MongoWire.Get: " + document->GetElement("$err").AsText());
+    return document;
+}
+
+PBSONDocument TMongoWire::findOne(const std::string &collection, const PBSONDocument &query,
+                                  const PBSONDocument &returnFields)
+{
+    const PBSONDocument command = findCommand(collection, query, returnFields, 0, 0, -1);
+    OpenMsg(OP_MSG, 0, std::string());
+    const char bodyKind = 0;
+    m_sendBuffer.Write(&bodyKind, 1);
+    WriteCommandBody(*command);
+    const int32_t requestID = CloseMsg(&m_sendBuffer);
+    ReadMsg(requestID);
+    size_t offset = 0;
+    size_t length = 0;
+    LocateMsgBody(m_sendBuffer, offset, length);
+    const TCursorReply reply = readCursorReply(m_sendBuffer.Bytes(), offset);
+    if (reply.Ok != 1) {
+        if (reply.Code == CursorNotFoundCode)
+            throw EMongoQueryError("MongoWire.Get: cursor not found");
+        throw EMongoQueryError("MongoWire.Get: " + reply.ErrorMessage);
+    }
+    if (reply.DocumentOffsets.empty())
+        throw EMongoQueryError("MongoWire.Get: no documents returned");
+    m_sendBuffer.SetPosition(static_cast<int64_t>(reply.DocumentOffsets.front()));
+    const PBSONDocument document = NewBSONDocument();
+    document->Load(m_sendBuffer);
+    return document;
+}
+
+PBSONDocument TMongoWire::Get(const std::string &collection, const PBSONDocument &query,
+                              const PBSONDocument &returnFields)
+{
+    std::lock_guard<std::recursive_mutex> lock(RequestLock);
+    globalLog().Debug("TMongoWire.Get: " + m_databaseName + "." + collection + " "
+                      + firstKey(query));
+    if (!UsesOpMsg())
+        return getLegacy(collection, query, returnFields);
+    if (collection == "$cmd") {
+        const PBSONDocument command = query ? query : NewBSONDocument();
+        return runMsgCommand(*command);
+    }
+    return findOne(collection, query, returnFields);
+}
+
+PBSONDocument TMongoWire::Command(const PBSONDocument &command)
+{
+    const PBSONDocument reply = Get("$cmd", command);
+    if (reply->GetElement("ok").NumberEquals(1))
+        return reply;
+    try {
+        const std::string name = firstKey(command);
+        const TVariant &message = reply->GetElement("errmsg");
+        if (message.IsNull())
+            throw EMongoCommandError("Unspecified error with \"" + name + "\"");
+        throw EMongoCommandError("Command \"" + name + "\" failed: " + message.AsText());
+    } catch (const EMongoCommandError &) {
+        throw;
+    } catch (...) {
+        throw EMongoCommandError("Command failed");
+    }
+}
+
+void TMongoWire::Insert(const std::string &collection, const PBSONDocument &document)
+{
+    if (!document)
+        throw EMongoException("MongoWire.Insert: Doc required");
+    auto documents = TVariantArray::Create(varUnknown, 1);
+    documents->Items()[0].SetDocument(document);
+    const PBSONDocument command = NewBSONDocument();
+    command->SetElement("insert", TVariant::FromString(collection));
+    command->SetElement("documents", TVariant::FromArray(std::move(documents)));
+    const PBSONDocument reply = Command(command);
+    // A rejected document (a duplicate key, a failed validation) comes back in an "ok": 1
+    // reply; taking that for success would lose the row without a word.
+    std::string message;
+    const TVariant &writeErrors = reply->GetElement("writeErrors");
+    if (writeErrors.IsArray() && writeErrors.ArrayValue() && !writeErrors.ArrayValue()->IsBytes()
+        && !writeErrors.ArrayValue()->Items().empty()) {
+        const PBSONDocument first = writeErrors.ArrayValue()->Items()[0].DocumentValue();
+        message = first ? first->GetElement("errmsg").AsText() : std::string();
+        if (message.empty())
+            message = "write error";
+    } else if (const PBSONDocument concern = reply->GetElement("writeConcernError").DocumentValue()) {
+        message = concern->GetElement("errmsg").AsText();
+        if (message.empty())
+            message = "write concern error";
+    }
+    if (!message.empty())
+        throw EMongoCommandError("Command \"insert\" failed: " + message);
+}
+
+bool TMongoWire::Ping()
+{
+    const std::string databaseName = m_databaseName;
+    bool alive = false;
+    try {
+        m_databaseName = "admin";
+        alive = Get("$cmd", BuildBSONDocument({"ping", 1}))->GetElement("ok").NumberEquals(1);
+    } catch (...) {
+        alive = false;
+    }
+    m_databaseName = databaseName;
+    return alive;
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TMongoWireQuery::TMongoWireQuery(TMongoWire &wire) : m_wire(wire), m_replyBuffer(SendBufferCapacity)
+{
+}
+
+TMongoWireQuery::~TMongoWireQuery()
+{
+    try {
+        KillCursor();
+    } catch (const std::exception &error) {
+        TLog::GetLogger("Global").Debug(std::string("TMongoWireQuery.KillCursor: ") + error.what());
+    }
+}
+
+void TMongoWireQuery::sendCursorCommand(IBSONDocument &command)
+{
+    m_wire.OpenMsg(OP_MSG, 0, std::string());
+    const char bodyKind = 0;
+    m_wire.SendBuffer().Write(&bodyKind, 1);
+    m_wire.WriteCommandBody(command);
+    readMsgResponse(m_wire.CloseMsg(&m_replyBuffer));
+}
+
+void TMongoWireQuery::Query(const std::string &collection, const PBSONDocument &query,
+                            int32_t flags, const PBSONDocument &returnFields)
+{
+    KillCursor();
+    std::lock_guard<std::recursive_mutex> lock(m_wire.ReadLock);
+    globalLog().Debug("TMongoWireQuery.Query: " + m_wire.DatabaseName() + "." + collection);
+    m_collection = collection;
+    if (m_wire.UsesOpMsg()) {
+        const PBSONDocument command =
+            findCommand(collection, query, returnFields, flags, NumberToSkip, NumberToReturn);
+        sendCursorCommand(*command);
+        return;
+    }
+    m_wire.OpenMsg(OP_QUERY, flags, collection);
+    TMemoryStream &buffer = m_wire.SendBuffer();
+    buffer.WriteInt32(NumberToSkip);
+    buffer.WriteInt32(NumberToReturn);
+    if (query)
+        query->Save(buffer, false);
+    else
+        writeEmptyDocument(buffer);
+    if (returnFields)
+        returnFields->Save(buffer, false);
+    readResponse(m_wire.CloseMsg(&m_replyBuffer));
+}
+
+void TMongoWireQuery::readResponse(int32_t requestID)
+{
+    m_wire.ReadMsg(requestID);
+    m_cursorID = m_replyBuffer.Int64At(20);
+    m_numberReturned = m_replyBuffer.Int32At(32);
+    m_documentIndex = 0;
+    const int32_t flags = m_replyBuffer.Int32At(16);
+    if (flags & ReplyCursorNotFound)
+        throw EMongoQueryError("MongoWire.Query: cursor not found");
+    if (flags & ReplyQueryFailure) {
+        m_numberReturned = 0;
+        const PBSONDocument error = NewBSONDocument();
+        error->Load(m_replyBuffer);
+        throw EMongoQueryError("MongoWire.Query: " + error->GetElement("$err").AsText());
+    }
+}
+
+void TMongoWireQuery::readMsgResponse(int32_t requestID)
+{
+    m_wire.ReadMsg(requestID);
+    m_documentIndex = 0;
+    m_numberReturned = 0;
+    m_documentOffsets.clear();
+    size_t offset = 0;
+    size_t length = 0;
+    TMongoWire::LocateMsgBody(m_replyBuffer, offset, length);
+    TCursorReply reply = readCursorReply(m_replyBuffer.Bytes(), offset);
+    if (reply.Ok != 1) {
+        if (reply.Code == CursorNotFoundCode) {
+            m_cursorID = 0;
+            throw EMongoQueryError("MongoWire.Query: cursor not found");
+        }
+        throw EMongoQueryError("MongoWire.Query: " + reply.ErrorMessage);
+    }
+    m_cursorID = reply.CursorID;
+    m_documentOffsets = std::move(reply.DocumentOffsets);
+    m_numberReturned = static_cast<int32_t>(m_documentOffsets.size());
+}
+
+bool TMongoWireQuery::Next(const PBSONDocument &document)
+{
+    if (!document)
+        throw EMongoException("MongoWireQuery.Next: Doc required");
+    if (m_documentIndex >= m_numberReturned) {
+        if (m_cursorID == 0)
+            return false;
+        std::lock_guard<std::recursive_mutex> lock(m_wire.ReadLock);
+        if (m_wire.UsesOpMsg()) {
+            const PBSONDocument command = NewBSONDocument();
+            command->SetElement("getMore", TVariant::FromInt64(m_cursorID));
+            command->SetElement("collection", TVariant::FromString(m_collection));
+            if (NumberToReturn > 0)
+                command->SetElement("batchSize", TVariant::FromInt32(NumberToReturn));
+            sendCursorCommand(*command);
+        } else {
+            m_wire.OpenMsg(OP_GET_MORE, 0, m_collection);
+            m_wire.SendBuffer().WriteInt32(NumberToReturn);
+            m_wire.SendBuffer().WriteInt64(m_cursorID);
+            readResponse(m_wire.CloseMsg(&m_replyBuffer));
+        }
+        if (m_numberReturned == 0)
+            return false;
+    }
+    ++NumberToSkip;
+    ++m_documentIndex;
+    document->ClearValues();
+    if (m_wire.UsesOpMsg())
+        m_replyBuffer.SetPosition(
+            static_cast<int64_t>(m_documentOffsets[static_cast<size_t>(m_documentIndex - 1)]));
+    document->Load(m_replyBuffer);
+    return true;
+}
+
+void TMongoWireQuery::KillCursor()
+{
+    if (m_cursorID == 0)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_wire.ReadLock);
+    const int64_t cursorID = m_cursorID;
+    m_cursorID = 0;
+    if (m_wire.UsesOpMsg()) {
+        // Commands are always answered; the reply is read so that it cannot be mistaken for
+        // the answer of a later request.
+        auto cursors = TVariantArray::Create(varInt64, 1);
+        cursors->Items()[0].SetInt64(cursorID);
+        const PBSONDocument command = NewBSONDocument();
+        command->SetElement("killCursors", TVariant::FromString(m_collection));
+        command->SetElement("cursors", TVariant::FromArray(std::move(cursors)));
+        m_wire.OpenMsg(OP_MSG, 0, std::string());
+        const char bodyKind = 0;
+        m_wire.SendBuffer().Write(&bodyKind, 1);
+        m_wire.WriteCommandBody(*command);
+        m_wire.ReadMsg(m_wire.CloseMsg(&m_replyBuffer));
+        m_numberReturned = 0;
+        m_documentOffsets.clear();
+        return;
+    }
+    m_wire.OpenMsg(OP_KILL_CURSORS, 0, std::string());
+    m_wire.SendBuffer().WriteInt32(1);
+    m_wire.SendBuffer().WriteInt64(cursorID);
+    m_wire.CloseMsg(nullptr);
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "UBsonDocument.h"
+#include "UTcpSocket.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class EMongoException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class EMongoConnectFailed : public EMongoException
+{
+public:
+    using EMongoException::EMongoException;
+};
+
+class EMongoNotConnected : public EMongoException
+{
+public:
+    using EMongoException::EMongoException;
+};
+
+class EMongoTransferError : public EMongoException
+{
+public:
+    using EMongoException::EMongoException;
+};
+
+class EMongoQueryError : public EMongoException
+{
+public:
+    using EMongoException::EMongoException;
+};
+
+class EMongoCommandError : public EMongoException
+{
+public:
+    using EMongoException::EMongoException;
+};
+
+// Raised by both authentication mechanisms: "MongoWire: failed to authenticate as " followed by
+// the user name in double quotes.
+class EMongoAuthenticationFailed : public EMongoException
+{
+public:
+    using EMongoException::EMongoException;
+};
+
+// Message operation codes.
+constexpr int32_t OP_REPLY = 1;
+constexpr int32_t OP_QUERY = 2004;
+constexpr int32_t OP_GET_MORE = 2005;
+constexpr int32_t OP_KILL_CURSORS = 2007;
+constexpr int32_t OP_MSG = 2013;
+
+// OP_REPLY flags.
+constexpr int32_t ReplyCursorNotFound = 1;
+constexpr int32_t ReplyQueryFailure = 2;
+
+// From this wire version on, servers take commands as OP_MSG and cursors as commands.
+constexpr int OpMsgWireVersion = 6;
+
+struct TMongoWireOptions
+{
+    TSocketTimeouts Timeouts;
+    TTlsOptions Tls;
+    // "<auth database>.<user>": the handshake then asks which SASL mechanisms the user has.
+    std::string SaslSupportedMechsUser;
+};
+
+// What the server told about itself in the handshake.
+struct TMongoServerInfo
+{
+    bool Answered = false;
+    int MaxWireVersion = 0;
+    int64_t MaxBsonObjectSize = 16 * 1024 * 1024;
+    int64_t MaxMessageSizeBytes = 48000000;
+    int64_t MaxWriteBatchSize = 100000;
+    // Present only when the handshake named a user.
+    bool HasSaslSupportedMechs = false;
+    std::vector<std::string> SaslSupportedMechs;
+    // The "<database>.<user>" the list belongs to.
+    std::string SaslSupportedMechsUser;
+};
+
+// The client side of one connection to one database. Commands go to "$cmd": as OP_MSG to
+// servers that speak it (wire version 6 and later), as OP_QUERY to older ones.
+class TMongoWire
+{
+public:
+    explicit TMongoWire(std::string databaseName);
+    ~TMongoWire();
+    TMongoWire(const TMongoWire &) = delete;
+    TMongoWire &operator=(const TMongoWire &) = delete;
+
+    void Open(const std::string &host, int port);
+    void Open(const std::string &host, int port, const TMongoWireOptions &options);
+    void Close();
+
+    // One request, one reply document.
+    PBSONDocument Get(const std::string &collection, const PBSONDocument &query,
+                      const PBSONDocument &returnFields = nullptr);
+    // Get on "$cmd" that also demands "ok" = 1.
+    PBSONDocument Command(const PBSONDocument &command);
+    // The command {"insert": collection, "documents": [document]}; per-document write errors
+    // fail it as well.
+    void Insert(const std::string &collection, const PBSONDocument &document);
+    // Never raises.
+    bool Ping();
+
+    const std::string &DatabaseName() const { return m_databaseName; }
+    void SetDatabaseName(std::string databaseName) { m_databaseName = std::move(databaseName); }
+    const TMongoServerInfo &ServerInfo() const { return m_serverInfo; }
+    // True when commands travel as OP_MSG.
+    bool UsesOpMsg() const { return m_serverInfo.MaxWireVersion >= OpMsgWireVersion; }
+    // Asks the server again who it is (after the handshake, for one user's SASL mechanisms).
+    void Handshake(const std::string &saslSupportedMechsUser);
+    TTcpSocket &Socket() { return *m_socket; }
+    int32_t NextRequestID() const { return m_nextRequestID; }
+    // For tests of the request-id wrap.
+    void SetNextRequestID(int32_t requestID) { m_nextRequestID = requestID; }
+
+    // The message framing, shared with the cursor.
+    void OpenMsg(int32_t opCode, int32_t flags, const std::string &collection);
+    int32_t CloseMsg(TMemoryStream *replyBuffer);
+    void ReadMsg(int32_t requestID);
+    TMemoryStream &SendBuffer() { return m_sendBuffer; }
+    // Writes a command body for OP_MSG: the document with "$db" added when it lacks one.
+    void WriteCommandBody(IBSONDocument &command);
+    // The reply body of an OP_MSG in the buffer (positioned past the header), loaded.
+    static PBSONDocument LoadMsgBody(TMemoryStream &buffer);
+    // The byte offset and length of an OP_MSG reply's body in the buffer.
+    static void LocateMsgBody(const TMemoryStream &buffer, size_t &offset, size_t &length);
+
+    std::recursive_mutex RequestLock;
+    std::recursive_mutex ReadLock;
+
+private:
+    struct TPendingRequest
+    {
+        int32_t RequestID = 0;
+        TMemoryStream *Buffer = nullptr;
+    };
+
+    void receiveExactly(TMemoryStream &buffer, int64_t count);
+    PBSONDocument getLegacy(const std::string &collection, const PBSONDocument &query,
+                            const PBSONDocument &returnFields);
+    PBSONDocument runMsgCommand(IBSONDocument &command);
+    PBSONDocument findOne(const std::string &collection, const PBSONDocument &query,
+                          const PBSONDocument &returnFields);
+
+    std::unique_ptr<TTcpSocket> m_socket;
+    TMemoryStream m_sendBuffer;
+    std::string m_databaseName;
+    std::vector<TPendingRequest> m_pendingRequests;
+    int32_t m_nextRequestID = 1;
+    TMongoServerInfo m_serverInfo;
+};
+
+// A cursor over one query on a wire.
+class TMongoWireQuery
+{
+public:
+    explicit TMongoWireQuery(TMongoWire &wire);
+    ~TMongoWireQuery();
+    TMongoWireQuery(const TMongoWireQuery &) = delete;
+    TMongoWireQuery &operator=(const TMongoWireQuery &) = delete;
+
+    int32_t NumberToReturn = 0;
+    int32_t NumberToSkip = 0;
+
+    void Query(const std::string &collection, const PBSONDocument &query, int32_t flags,
+               const PBSONDocument &returnFields = nullptr);
+    // Loads the next result into the given document; false after the last one.
+    bool Next(const PBSONDocument &document);
+    void KillCursor();
+
+    int64_t CursorID() const { return m_cursorID; }
+
+private:
+    void readResponse(int32_t requestID);
+    void readMsgResponse(int32_t requestID);
+    void sendCursorCommand(IBSONDocument &command);
+
+    TMongoWire &m_wire;
+    TMemoryStream m_replyBuffer;
+    int32_t m_documentIndex = 0;
+    int32_t m_numberReturned = 0;
+    std::string m_collection;
+    int64_t m_cursorID = 0;
+    // OP_MSG replies: where each batch document starts in the reply buffer.
+    std::vector<size_t> m_documentOffsets;
+};
