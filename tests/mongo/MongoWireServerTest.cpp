@@ -1,0 +1,306 @@
+// The wire client against the real test server (FerretDB): handshake, OP_MSG commands, cursors
+// over several batches, logons and the errors a server gives.
+
+#include "UMongoAuth.h"
+#include "UMongoAuthCR.h"
+#include "UMongoAuthScram.h"
+#include "UMongoWire.h"
+#include "ULog.h"
+
+#include "TestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+std::string authDatabaseOf(const TTestServer &server)
+{
+    return server.AuthDatabase.empty() ? server.Database : server.AuthDatabase;
+}
+
+std::unique_ptr<TMongoWire> openWire(const TTestServer &server, bool logOn = true)
+{
+    auto wire = std::make_unique<TMongoWire>(server.Database);
+    wire->Open(server.Host, server.Port);
+    if (logOn)
+        Authenticate(*wire, server.User, server.Password, authDatabaseOf(server));
+    return wire;
+}
+
+// A collection of this test alone, empty at the start.
+std::string freshCollection(TMongoWire &wire, const std::string &name)
+{
+    const std::string collection = name + "_" + std::to_string(::getpid());
+    try {
+        wire.Command(BuildBSONDocument({"drop", collection}));
+    } catch (const EMongoCommandError &) {
+        // Not there yet.
+    }
+    return collection;
+}
+
+std::string commandError(TMongoWire &wire, const PBSONDocument &command)
+{
+    try {
+        wire.Command(command);
+    } catch (const EMongoCommandError &error) {
+        return error.Message();
+    }
+    return "(succeeded)";
+}
+
+} // namespace
+
+TEST(TMongoWireServer, HandshakeTellsTheServersLimitsAndCommandsGoAsOpMsg)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    TMongoWire wire(server.Database);
+    TMongoWireOptions options;
+    options.SaslSupportedMechsUser = authDatabaseOf(server) + "." + server.User;
+    wire.Open(server.Host, server.Port, options);
+    const TMongoServerInfo &info = wire.ServerInfo();
+    EXPECT_TRUE(info.Answered);
+    EXPECT_GE(info.MaxWireVersion, OpMsgWireVersion);
+    EXPECT_TRUE(wire.UsesOpMsg());
+    EXPECT_EQ(info.MaxBsonObjectSize, 16777216);
+    EXPECT_GT(info.MaxMessageSizeBytes, info.MaxBsonObjectSize);
+    EXPECT_GT(info.MaxWriteBatchSize, 0);
+    EXPECT_TRUE(info.HasSaslSupportedMechs);
+    EXPECT_NE(std::find(info.SaslSupportedMechs.begin(), info.SaslSupportedMechs.end(),
+                        "SCRAM-SHA-256"),
+              info.SaslSupportedMechs.end());
+    EXPECT_TRUE(wire.Ping());
+}
+
+TEST(TMongoWireServer, CommandsNeedALogonAndEachScramMechanismGivesOne)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const PBSONDocument listing = BuildBSONDocument({"listCollections", 1});
+    {
+        const auto wire = openWire(server, false);
+        EXPECT_EQ(commandError(*wire, listing).rfind("Command \"listCollections\" failed: ", 0),
+                  0u);
+    }
+    struct TCase
+    {
+        const char *Name;
+        void (*Run)(TMongoWire &, const std::string &, const std::string &);
+    };
+    const TCase mechanisms[] = {{"SCRAM-SHA-1", &AuthenticateScramSha1},
+                                {"SCRAM-SHA-256", &AuthenticateScramSha256}};
+    for (const TCase &mechanism : mechanisms) {
+        const auto wire = openWire(server, false);
+        wire->SetDatabaseName(authDatabaseOf(server));
+        mechanism.Run(*wire, server.User, server.Password);
+        wire->SetDatabaseName(server.Database);
+        EXPECT_EQ(commandError(*wire, listing), "(succeeded)") << mechanism.Name;
+    }
+}
+
+TEST(TMongoWireServer, WrongPasswordFailsWithTheUserName)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server, false);
+    for (int round = 0; round < 2; ++round) {
+        try {
+            if (round == 0)
+                Authenticate(*wire, server.User, server.Password + "x", authDatabaseOf(server));
+            else
+                AuthenticateScramSha1(*wire, server.User, "wrong");
+            ADD_FAILURE() << "logged on with a wrong password";
+        } catch (const EMongoAuthenticationFailed &error) {
+            EXPECT_EQ(error.Message(),
+                      "MongoWire: failed to authenticate as \"" + server.User + "\"");
+        }
+    }
+    EXPECT_EQ(wire->DatabaseName(), server.Database);
+    // A failed attempt leaves the wire open for the next one.
+    Authenticate(*wire, server.User, server.Password, authDatabaseOf(server));
+    EXPECT_EQ(commandError(*wire, BuildBSONDocument({"listCollections", 1})), "(succeeded)");
+}
+
+TEST(TMongoWireServer, MongodbCrFailsOnAServerWithoutGetnonce)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server, false);
+    EXPECT_THROW(AuthenticateCR(*wire, server.User, server.Password), EMongoAuthenticationFailed);
+}
+
+TEST(TMongoWireServer, InsertAndGetOneDocument)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server);
+    const std::string collection = freshCollection(*wire, "wire_get");
+    wire->Insert(collection, BuildBSONDocument({"k", 1, "text", "\xC3\xA9t\xC3\xA9", "sub", "[",
+                                                "x", 2.5, "]"}));
+    wire->Insert(collection, BuildBSONDocument({"k", 2}));
+    const PBSONDocument found = wire->Get(collection, BuildBSONDocument({"k", 1}));
+    EXPECT_EQ(found->GetElement("text").StringValue(), "\xC3\xA9t\xC3\xA9");
+    EXPECT_DOUBLE_EQ(found->GetElement("sub").DocumentValue()->GetElement("x").FloatValue(), 2.5);
+    EXPECT_EQ(found->GetElement("_id").StringValue().rfind("ObjectID(\"", 0), 0u);
+    const PBSONDocument onlyK =
+        wire->Get(collection, BuildBSONDocument({"k", 2}), BuildBSONDocument({"_id", 0, "k", 1}));
+    EXPECT_EQ(onlyK->Keys(), std::vector<std::string>{"k"});
+    try {
+        wire->Get(collection, BuildBSONDocument({"k", 99}));
+        ADD_FAILURE() << "found a document that is not there";
+    } catch (const EMongoQueryError &error) {
+        EXPECT_EQ(error.Message(), "MongoWire.Get: no documents returned");
+    }
+}
+
+TEST(TMongoWireServer, FailedCommandsAndRejectedDocumentsRaiseCommandErrors)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server);
+    EXPECT_EQ(commandError(*wire, BuildBSONDocument({"noSuchCommand", 1})).rfind(
+                  "Command \"noSuchCommand\" failed: ", 0),
+              0u);
+    const std::string collection = freshCollection(*wire, "wire_duplicate");
+    wire->Insert(collection, BuildBSONDocument({"_id", 7}));
+    try {
+        wire->Insert(collection, BuildBSONDocument({"_id", 7}));
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const EMongoCommandError &error) {
+        EXPECT_EQ(error.Message().rfind("Command \"insert\" failed: E11000 duplicate key", 0), 0u)
+            << error.Message();
+    }
+    // The raw reply of the same insert still says "ok": 1.
+    auto documents = TVariantArray::Create(varUnknown, 1);
+    documents->Items()[0].SetDocument(BuildBSONDocument({"_id", 7}));
+    const PBSONDocument insert = BuildBSONDocument({"insert", collection});
+    insert->SetElement("documents", TVariant::FromArray(documents));
+    const PBSONDocument reply = wire->Command(insert);
+    EXPECT_TRUE(reply->GetElement("ok").NumberEquals(1));
+    EXPECT_TRUE(reply->GetElement("writeErrors").IsArray());
+}
+
+TEST(TMongoWireServer, CursorReadsSeveralBatchesAndKillsWhatItLeaves)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server);
+    const std::string collection = freshCollection(*wire, "wire_cursor");
+    for (int i = 0; i < 25; ++i)
+        wire->Insert(collection, BuildBSONDocument({"n", i, "sub", "[", "i", i, "]"}));
+
+    const PBSONDocument document = NewBSONDocument();
+    {
+        TMongoWireQuery query(*wire);
+        query.NumberToReturn = 10;
+        query.Query(collection, BuildBSONDocument({"$query", "[", "]", "$orderby", "[", "n", 1,
+                                                   "]"}),
+                    0);
+        EXPECT_NE(query.CursorID(), 0);
+        int count = 0;
+        PBSONDocument firstSub;
+        while (query.Next(document)) {
+            EXPECT_EQ(document->GetElement("n").IntegerValue(), count);
+            // Reloading in place keeps the embedded document object.
+            const PBSONDocument sub = document->GetElement("sub").DocumentValue();
+            if (!firstSub)
+                firstSub = sub;
+            EXPECT_EQ(sub, firstSub);
+            ++count;
+        }
+        EXPECT_EQ(count, 25);
+        EXPECT_EQ(query.CursorID(), 0);
+        EXPECT_FALSE(query.Next(document));
+    }
+
+    int64_t abandoned = 0;
+    {
+        TMongoWireQuery query(*wire);
+        query.NumberToReturn = 5;
+        query.Query(collection, nullptr, 0, BuildBSONDocument({"n", 1}));
+        ASSERT_TRUE(query.Next(document));
+        EXPECT_TRUE(document->GetElement("sub").IsNull());
+        abandoned = query.CursorID();
+        EXPECT_NE(abandoned, 0);
+    }
+    // The cursor is gone on the server and the wire goes on.
+    const PBSONDocument getMore = NewBSONDocument();
+    getMore->SetElement("getMore", TVariant::FromInt64(abandoned));
+    getMore->SetElement("collection", TVariant::FromString(collection));
+    EXPECT_EQ(commandError(*wire, getMore).rfind("Command \"getMore\" failed: ", 0), 0u);
+    EXPECT_TRUE(wire->Ping());
+}
+
+TEST(TMongoWireServer, QueryErrorsComeFromTheServersMessage)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server);
+    const std::string collection = freshCollection(*wire, "wire_badquery");
+    wire->Insert(collection, BuildBSONDocument({"n", 1}));
+    TMongoWireQuery query(*wire);
+    try {
+        query.Query(collection, BuildBSONDocument({"n", "[", "$noSuchOperator", 1, "]"}), 0);
+        ADD_FAILURE() << "bad query accepted";
+    } catch (const EMongoQueryError &error) {
+        EXPECT_EQ(error.Message().rfind("MongoWire.Query: ", 0), 0u);
+        EXPECT_GT(error.Message().size(), std::strlen("MongoWire.Query: "));
+    }
+    EXPECT_TRUE(wire->Ping());
+}
+
+TEST(TMongoWireServer, PingOnADeadConnectionIsFalseAndKeepsTheDatabase)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server, false);
+    EXPECT_TRUE(wire->Ping());
+    wire->Close();
+    EXPECT_FALSE(wire->Ping());
+    EXPECT_EQ(wire->DatabaseName(), server.Database);
+    try {
+        wire->Command(BuildBSONDocument({"ping", 1}));
+        ADD_FAILURE() << "command on a closed wire";
+    } catch (const EMongoNotConnected &error) {
+        EXPECT_EQ(error.Message(), "MongoWire: not connected");
+    }
+}
+
+TEST(TMongoWireServer, HostNamesAreLookedUpAndCommandsAreTraced)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    TMemoryLogAppender appender;
+    TLog::GetLogger("Global").AddAppender(&appender);
+    TMongoWire wire(server.Database);
+    wire.Open("localhost", server.Port);
+    const bool alive = wire.Ping();
+    TLog::GetLogger("Global").RemoveAppender(&appender);
+    EXPECT_TRUE(alive);
+    EXPECT_NE(appender.GetText().find("TMongoWire.Open: localhost:"), std::string::npos);
+    EXPECT_NE(appender.GetText().find("TMongoWire.Get: admin.$cmd ping"), std::string::npos);
+}
+
+TEST(TMongoWire, OpenToAClosedPortFailsWithTheSystemsText)
+{
+    // A port that was free a moment ago: bind, note it, close.
+    TMongoWire wire("test");
+    int port = 1;
+    {
+        const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(handle, reinterpret_cast<sockaddr *>(&address), &length);
+        port = ntohs(address.sin_port);
+        ::close(handle);
+    }
+    try {
+        wire.Open("127.0.0.1", port);
+        ADD_FAILURE() << "connected to a closed port";
+    } catch (const ETcpSocketError &error) {
+        EXPECT_EQ(error.Message(), std::strerror(ECONNREFUSED));
+    }
+    EXPECT_FALSE(wire.Ping());
+}
