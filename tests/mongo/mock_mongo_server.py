@@ -1,0 +1,266 @@
+"""A scripted MongoDB peer for the wire client's tests.
+
+Plays what no current server speaks (OP_QUERY commands, OP_GET_MORE, OP_KILL_CURSORS,
+MONGODB-CR) with mockupdb, or raw framing with a plain socket. Usage:
+
+    mock_mongo_server.py SCENARIO
+
+Prints the listening port on the first line, then, when the scenario is over, "PASS" or
+"FAIL: <reason>" (raw scenarios print each received message as hexadecimal first).
+"""
+
+import base64
+import hashlib
+import hmac
+import socket
+import struct
+import sys
+
+OK = {"ok": 1}
+
+
+def fail(reason):
+    print("FAIL: " + reason, flush=True)
+    sys.exit(1)
+
+
+def expect(condition, reason):
+    if not condition:
+        fail(reason)
+
+
+def legacy_server():
+    from mockupdb import MockupDB
+
+    server = MockupDB(auto_ismaster=True, max_wire_version=2, request_timeout=20)
+    server.run()
+    print(server.port, flush=True)
+    return server
+
+
+def scenario_get(server):
+    from mockupdb import OpReply, REPLY_FLAGS
+
+    request = server.receives()
+    expect(request.namespace == "db.coll", "namespace " + str(request.namespace))
+    expect(request.num_to_skip == 0 and request.num_to_return == 1, "skip/return")
+    expect(request.doc == {"k": 1}, "query " + repr(request.doc))
+    expect(request.fields == {"v": 1}, "fields " + repr(request.fields))
+    request.reply({"k": 1, "v": "x"})
+    server.receives().fail("boom")
+    server.receives().replies(OpReply([]))
+    server.receives().replies(OpReply([], flags=REPLY_FLAGS["CursorNotFound"]))
+    request = server.receives()
+    expect(request.namespace in ("db", "db.$cmd") and request.doc == {"drop": "c"},
+           "drop %r %r" % (request.namespace, request.doc))
+    request.reply({"ok": 0, "errmsg": "x"})
+    request = server.receives()
+    expect(request.doc == {"drop": "c"}, "second drop")
+    request.reply({"ok": 0})
+    request = server.receives()
+    expect(request.namespace in ("admin", "admin.$cmd") and request.doc == {"ping": 1},
+           "ping %r %r" % (request.namespace, request.doc))
+    request.reply(OK)
+
+
+def scenario_cursor(server):
+    from mockupdb import OpGetMore, OpKillCursors, OpReply
+
+    request = server.receives()
+    expect(request.namespace == "db.coll", "namespace")
+    expect(request.flags == 4 and request.num_to_skip == 3 and request.num_to_return == 2,
+           "flags/skip/return %r %r %r" % (request.flags, request.num_to_skip,
+                                           request.num_to_return))
+    request.replies(OpReply([{"n": 0}, {"n": 1}], cursor_id=77))
+    request = server.receives(OpGetMore)
+    expect(request.namespace == "db.coll" and request.cursor_id == 77
+           and request.num_to_return == 2, "get more %r" % request)
+    request.replies(OpReply([{"n": 2}], cursor_id=0))
+    request = server.receives()
+    request.replies(OpReply([{"n": 0}], cursor_id=88))
+    request = server.receives(OpKillCursors)
+    expect(list(request.cursor_ids) == [88], "kill %r" % request)
+    server.receives().fail("bad query")
+    request = server.receives()
+    expect(request.doc == {"ping": 1}, "ping after kill")
+    request.reply(OK)
+
+
+def hashed_password(user, password):
+    return hashlib.md5((user + ":mongo:" + password).encode()).hexdigest()
+
+
+def scenario_cr(server):
+    nonce = "2375531c32080ae8"
+    user, password = "cr-user", "cr-password"
+    expected = hashlib.md5((nonce + user + hashed_password(user, password)).encode()).hexdigest()
+    for attempt in range(2):
+        request = server.receives()
+        expect(request.doc == {"getnonce": 1}, "getnonce")
+        request.reply({"nonce": nonce, "ok": 1})
+        request = server.receives()
+        expect(list(request.doc.keys()) == ["authenticate", "nonce", "user", "key"],
+               "authenticate keys %r" % list(request.doc.keys()))
+        expect(request.doc["nonce"] == nonce and request.doc["user"] == user, "nonce/user")
+        if request.doc["key"] == expected:
+            request.reply(OK)
+        else:
+            request.reply({"ok": 0, "errmsg": "auth failed"})
+    server.receives({"logout": 1}).reply(OK)
+    server.receives({"logout": 1}).reply({"ok": 0})
+
+
+def scram_server(server, user, password, tamper):
+    """Plays SCRAM-SHA-1 with MongoDB's password digest; True when the proof was right."""
+    request = server.receives()
+    expect(request.doc.get("saslStart") == 1, "saslStart %r" % request.doc)
+    expect(request.doc["mechanism"] == "SCRAM-SHA-1", "mechanism")
+    first = bytes(request.doc["payload"]).decode()
+    expect(first.startswith("n,,"), "gs2 header")
+    first_bare = first[3:]
+    attributes = dict(part.split("=", 1) for part in first_bare.split(","))
+    client_nonce = attributes["r"]
+    salt = b"0123456789abcdef"
+    iterations = 4096
+    server_first = "r=%sSERVERNONCE,s=%s,i=%d" % (client_nonce, base64.b64encode(salt).decode(),
+                                                   iterations)
+    request.reply({"conversationId": 1, "done": False, "payload": server_first.encode(),
+                   "ok": 1})
+    request = server.receives()
+    expect(request.doc.get("saslContinue") == 1 and request.doc["conversationId"] == 1,
+           "saslContinue")
+    final = bytes(request.doc["payload"]).decode()
+    without_proof, proof = final.rsplit(",p=", 1)
+    salted = hashlib.pbkdf2_hmac("sha1", hashed_password(user, password).encode(), salt,
+                                 iterations)
+    client_key = hmac.new(salted, b"Client Key", hashlib.sha1).digest()
+    stored_key = hashlib.sha1(client_key).digest()
+    auth_message = ",".join([first_bare, server_first, without_proof])
+    signature = hmac.new(stored_key, auth_message.encode(), hashlib.sha1).digest()
+    expected_proof = bytes(a ^ b for a, b in zip(client_key, signature))
+    if base64.b64decode(proof) != expected_proof:
+        request.reply({"ok": 0, "errmsg": "Authentication failed"})
+        return False
+    server_key = hmac.new(salted, b"Server Key", hashlib.sha1).digest()
+    verifier = base64.b64encode(hmac.new(server_key, auth_message.encode(),
+                                         hashlib.sha1).digest()).decode()
+    if tamper:
+        verifier = verifier[:-2] + ("A" if verifier[-2] != "A" else "B") + verifier[-1]
+    request.reply({"conversationId": 1, "done": False, "payload": ("v=" + verifier).encode(),
+                   "ok": 1})
+    if tamper:
+        return True
+    request = server.receives()
+    expect(request.doc.get("saslContinue") == 1 and bytes(request.doc["payload"]) == b"",
+           "closing saslContinue %r" % request.doc)
+    request.reply({"conversationId": 1, "done": True, "payload": b"", "ok": 1})
+    return True
+
+
+def scenario_fallback(server):
+    # MONGODB-CR first: this server does not know getnonce.
+    request = server.receives()
+    expect(request.doc == {"getnonce": 1}, "getnonce first")
+    request.reply({"ok": 0, "errmsg": "no such cmd: getnonce"})
+    request = server.receives()
+    expect("authenticate" in request.doc, "authenticate after a failed getnonce")
+    request.reply({"ok": 0, "errmsg": "auth failed"})
+    expect(scram_server(server, "a=b,c", "secret", False), "proof of the right password")
+    # The same logon with a server whose signature is one character off.
+    server.receives({"getnonce": 1}).reply({"ok": 0, "errmsg": "no such cmd: getnonce"})
+    server.receives().reply({"ok": 0, "errmsg": "auth failed"})
+    scram_server(server, "a=b,c", "secret", True)
+
+
+def scenario_pending(server):
+    first = server.receives()
+    second = server.receives()
+    second.reply({"which": 2})
+    first.reply({"which": 1})
+
+
+# --- raw framing --------------------------------------------------------------------------
+
+def receive_message(connection):
+    header = b""
+    while len(header) < 4:
+        chunk = connection.recv(4 - len(header))
+        if not chunk:
+            return None
+        header += chunk
+    length = struct.unpack("<i", header)[0]
+    body = b""
+    while len(body) < length - 4:
+        chunk = connection.recv(length - 4 - len(body))
+        if not chunk:
+            return None
+        body += chunk
+    return header + body
+
+
+def bson(document):
+    import bson as bson_module
+    return bson_module.encode(document)
+
+
+def op_reply(response_to, document, flags=0):
+    body = struct.pack("<iqii", flags, 0, 0, 1) + bson(document)
+    return struct.pack("<iiii", 16 + len(body), 900, response_to, 1) + body
+
+
+def op_msg(response_to, document):
+    body = struct.pack("<i", 0) + b"\x00" + bson(document)
+    return struct.pack("<iiii", 16 + len(body), 901, response_to, 2013) + body
+
+
+def scenario_raw(wire_version):
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    print(listener.getsockname()[1], flush=True)
+    listener.settimeout(20)
+    connection, _ = listener.accept()
+    connection.settimeout(20)
+    received = []
+    handshake = receive_message(connection)
+    request_id = struct.unpack("<i", handshake[4:8])[0]
+    connection.sendall(op_reply(request_id, {"ok": 1, "maxWireVersion": wire_version,
+                                             "maxBsonObjectSize": 1000}))
+    message = receive_message(connection)
+    received.append(message)
+    request_id = struct.unpack("<i", message[4:8])[0]
+    if wire_version >= 6:
+        connection.sendall(op_msg(request_id, {"ok": 1.0, "answer": 42}))
+    else:
+        connection.sendall(op_reply(request_id, {"ok": 1, "answer": 42}))
+    # The next request gets an answer to a request that was never made.
+    message = receive_message(connection)
+    if message is not None:
+        received.append(message)
+        connection.sendall(op_reply(999, {"ok": 1}))
+    for message in received:
+        print(message.hex(), flush=True)
+    connection.close()
+
+
+def main():
+    scenario = sys.argv[1]
+    if scenario == "raw-legacy":
+        scenario_raw(2)
+    elif scenario == "raw-opmsg":
+        scenario_raw(21)
+    else:
+        server = legacy_server()
+        try:
+            globals()["scenario_" + scenario](server)
+        except SystemExit:
+            raise
+        except Exception as error:  # a request that never came, or came wrong
+            fail("%s: %s" % (type(error).__name__, error))
+        finally:
+            server.stop()
+    print("PASS", flush=True)
+
+
+if __name__ == "__main__":
+    main()
