@@ -1,0 +1,182 @@
+#include "UMongoInsertBatch.h"
+
+#include "ULog.h"
+#include "UMongoWire.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// Section kinds of OP_MSG.
+constexpr char BodySection = 0;
+constexpr char SequenceSection = 1;
+constexpr std::string_view SequenceName = "documents";
+// The header and flag bits that the wire writes in front of the composed sections.
+constexpr int64_t MessageHeaderSize = 20;
+// Room for the command body and the sequence framing beside one largest document.
+constexpr int64_t MessageOverhead = 65536;
+
+} // namespace
+
+void TInsertOutcome::Clear()
+{
+    Ok = true;
+    CommandError.clear();
+    WriteErrors.clear();
+    WriteConcernError.clear();
+}
+
+TMongoInsertBatch::TMongoInsertBatch() : m_message(65536), m_reply(65536)
+{
+    m_replyDocument = NewBSONDocument();
+}
+
+std::string TMongoInsertBatch::InsertErrorText(std::string_view message)
+{
+    return "Command \"insert\" failed: " + std::string(message);
+}
+
+void TMongoInsertBatch::Start(const std::string &database, const std::string &collection,
+                              bool ordered)
+{
+    m_database = database;
+    m_collection = collection;
+    m_ordered = ordered;
+    m_carried.clear();
+    beginMessage();
+}
+
+void TMongoInsertBatch::SetLimits(int64_t maxDocumentSize, int64_t maxMessageSize)
+{
+    if (maxDocumentSize > 0)
+        m_maxDocumentSize = maxDocumentSize;
+    if (maxMessageSize > 0)
+        m_maxMessageSize = maxMessageSize;
+}
+
+void TMongoInsertBatch::beginMessage()
+{
+    m_message.Clear();
+    m_count = 0;
+    m_message.Write(&BodySection, 1);
+    const PBSONDocument body = BuildBSONDocument(
+        {"insert", m_collection, "ordered", m_ordered, "$db", m_database});
+    body->Save(m_message, false);
+    m_sequenceStart = m_message.Size();
+    m_message.Write(&SequenceSection, 1);
+    m_message.WriteInt32(0);
+    m_message.WriteCString(SequenceName);
+}
+
+void TMongoInsertBatch::Restart()
+{
+    // The body stays as it is; only the documents go.
+    m_message.SetSize(m_sequenceStart + 1 + 4 + SequenceName.size() + 1);
+    m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
+    m_count = 0;
+}
+
+TMongoInsertBatch::TAppendResult TMongoInsertBatch::Append(IBSONDocument &document)
+{
+    const size_t start = m_message.Size();
+    m_message.SetPosition(static_cast<int64_t>(start));
+    try {
+        document.Save(m_message, false);
+    } catch (...) {
+        m_message.SetSize(start);
+        m_message.SetPosition(static_cast<int64_t>(start));
+        throw;
+    }
+    const size_t end = m_message.Size();
+    m_lastDocumentSize = static_cast<int64_t>(end - start);
+    if (m_lastDocumentSize > m_maxDocumentSize) {
+        m_message.SetSize(start);
+        m_message.SetPosition(static_cast<int64_t>(start));
+        return TAppendResult::TooLarge;
+    }
+    // Messages stay well below the server's limit when that is far above one document: a
+    // smaller message costs no throughput and halves the memory a batch holds.
+    const int64_t limit = std::min(m_maxMessageSize, m_maxDocumentSize + MessageOverhead);
+    if (m_count > 0 && MessageHeaderSize + static_cast<int64_t>(end) > limit) {
+        m_carried.assign(m_message.Memory() + start, end - start);
+        m_message.SetSize(start);
+        m_message.SetPosition(static_cast<int64_t>(start));
+        return TAppendResult::Overflow;
+    }
+    ++m_count;
+    return TAppendResult::Added;
+}
+
+void TMongoInsertBatch::AppendCarried()
+{
+    if (m_carried.empty())
+        return;
+    m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
+    m_message.Write(m_carried.data(), m_carried.size());
+    m_carried.clear();
+    ++m_count;
+}
+
+void TMongoInsertBatch::finishSequence()
+{
+    const size_t sequenceLength = m_message.Size() - (m_sequenceStart + 1);
+    m_message.PutInt32At(m_sequenceStart + 1, static_cast<int32_t>(sequenceLength));
+}
+
+void TMongoInsertBatch::Send(TMongoWire &wire, TInsertOutcome &outcome)
+{
+    outcome.Clear();
+    finishSequence();
+    TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." +
+                                    m_collection + " insert " + std::to_string(m_count));
+    std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);
+    wire.OpenMsg(OP_MSG, 0, std::string());
+    TMemoryStream &out = wire.SendBuffer();
+    out.Write(m_message.Memory(), m_message.Size());
+    const int32_t requestID = wire.CloseMsg(&m_reply);
+    wire.ReadMsg(requestID);
+    if (m_reply.Int32At(12) != OP_MSG)
+        throw EMongoException("MongoWire: invalid response");
+    size_t offset = 0;
+    size_t length = 0;
+    TMongoWire::LocateMsgBody(m_reply, offset, length);
+    ReadReply(m_reply.Bytes().substr(offset, length), outcome);
+}
+
+void TMongoInsertBatch::ReadReply(std::string_view replyBody, TInsertOutcome &outcome)
+{
+    outcome.Clear();
+    TMemoryStream stream(replyBody);
+    m_replyDocument->Load(stream);
+    const IBSONDocument &reply = *m_replyDocument;
+    if (!reply.GetElement("ok").NumberEquals(1)) {
+        outcome.Ok = false;
+        const TVariant &message = reply.GetElement("errmsg");
+        outcome.CommandError = message.IsNull() ? std::string("Unspecified error with \"insert\"")
+                                                : InsertErrorText(message.AsText());
+        return;
+    }
+    const TVariant &writeErrors = reply.GetElement("writeErrors");
+    if (writeErrors.IsArray() && writeErrors.ArrayValue() && !writeErrors.ArrayValue()->IsBytes()) {
+        for (const TVariant &item : writeErrors.ArrayValue()->Items()) {
+            const PBSONDocument error = item.DocumentValue();
+            if (!error)
+                continue;
+            TInsertWriteError entry;
+            double index = -1;
+            if (!error->GetElement("index").TryNumber(index))
+                index = -1;
+            entry.Index = static_cast<int>(index);
+            entry.Message = error->GetElement("errmsg").AsText();
+            if (entry.Message.empty())
+                entry.Message = "write error";
+            outcome.WriteErrors.push_back(std::move(entry));
+        }
+    }
+    if (const PBSONDocument concern = reply.GetElement("writeConcernError").DocumentValue()) {
+        outcome.WriteConcernError = concern->GetElement("errmsg").AsText();
+        if (outcome.WriteConcernError.empty())
+            outcome.WriteConcernError = "write concern error";
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "UBsonDocument.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TMongoWire;
+
+// One rejected document of an insert: its position in the message and the server's text.
+struct TInsertWriteError
+{
+    int Index = 0;
+    std::string Message;
+};
+
+// What the server answered to one insert message.
+struct TInsertOutcome
+{
+    // The command as a whole ran ("ok": 1); otherwise no document was inserted.
+    bool Ok = true;
+    // The failure text of a command that did not run, in the wire's command error form.
+    std::string CommandError;
+    // Documents the server refused while the others went in.
+    std::vector<TInsertWriteError> WriteErrors;
+    // The write concern could not be met: the documents are in, but not as safely as asked.
+    std::string WriteConcernError;
+
+    void Clear();
+};
+
+// One "insert" command of many documents, composed as an OP_MSG: the command in the body
+// section and the documents in a "documents" sequence, each row encoded once, straight into
+// the message that goes out. The message is kept apart from the wire's own buffer, so that
+// other users of the same connection (the catalogue, the query window) can run commands while
+// rows are being gathered.
+class TMongoInsertBatch
+{
+public:
+    enum class TAppendResult
+    {
+        Added,
+        // The document alone is larger than the server takes; nothing was added.
+        TooLarge,
+        // The message has no room left for the document: send it, Restart, then AppendCarried.
+        Overflow,
+    };
+
+    TMongoInsertBatch();
+
+    // Empties the message and sets what it inserts where. Unordered inserts go on past a
+    // rejected document; ordered ones stop there.
+    void Start(const std::string &database, const std::string &collection, bool ordered);
+    // The server's limits from its handshake.
+    void SetLimits(int64_t maxDocumentSize, int64_t maxMessageSize);
+
+    TAppendResult Append(IBSONDocument &document);
+    // Empties the message, keeping database, collection and order.
+    void Restart();
+    // Adds the document that did not fit the message before Restart.
+    void AppendCarried();
+    bool HasCarried() const { return !m_carried.empty(); }
+    void DropCarried() { m_carried.clear(); }
+
+    int Count() const { return m_count; }
+    // Bytes of the message after its 20-byte header.
+    size_t BodySize() const { return m_message.Size(); }
+    // The size of the last document offered to Append.
+    int64_t LastDocumentSize() const { return m_lastDocumentSize; }
+    int64_t MaxDocumentSize() const { return m_maxDocumentSize; }
+
+    // Sends the message and reads the reply into the outcome. Transport and protocol failures
+    // raise the wire's errors; what the server refused is reported in the outcome.
+    void Send(TMongoWire &wire, TInsertOutcome &outcome);
+
+    // The message after its header, for tests of the framing.
+    std::string_view Bytes() const { return m_message.Bytes(); }
+    // Reads an insert reply body (a BSON document) into the outcome.
+    void ReadReply(std::string_view replyBody, TInsertOutcome &outcome);
+
+    // "Command "insert" failed: " + the text: the form the wire gives a failed insert.
+    static std::string InsertErrorText(std::string_view message);
+
+private:
+    void beginMessage();
+    void finishSequence();
+
+    std::string m_database;
+    std::string m_collection;
+    bool m_ordered = false;
+    int64_t m_maxDocumentSize = 16 * 1024 * 1024;
+    int64_t m_maxMessageSize = 48000000;
+
+    TMemoryStream m_message;
+    size_t m_sequenceStart = 0;
+    int m_count = 0;
+    int64_t m_lastDocumentSize = 0;
+    std::string m_carried;
+
+    TMemoryStream m_reply;
+    PBSONDocument m_replyDocument;
+};

@@ -1,0 +1,671 @@
+#include "UMongoWriter.h"
+
+#include "UBadFileCreator.h"
+#include "UBsonJson.h"
+#include "UDateFormatParser.h"
+#include "ULog.h"
+#include "UMongoConnection.h"
+#include "UMongoWire.h"
+#include "UStringUtils.h"
+#include "UValueTextHelpers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+TLogger &globalLog()
+{
+    return TLog::GetLogger("Global");
+}
+
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+int digitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
+// The platform's 64-bit integer reading: leading blanks, an optional sign, decimal digits or
+// hexadecimal ones after "$", "x" or "0x"; nothing may follow.
+bool tryInt64(std::string_view text, int64_t &result)
+{
+    size_t position = 0;
+    while (position < text.size() && isBlank(text[position]))
+        ++position;
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
+        ++position;
+    }
+    int base = 10;
+    if (position < text.size() && (text[position] == '$' || text[position] == 'x' ||
+                                   text[position] == 'X')) {
+        base = 16;
+        ++position;
+    } else if (position + 1 < text.size() && text[position] == '0' &&
+               (text[position + 1] == 'x' || text[position + 1] == 'X')) {
+        base = 16;
+        position += 2;
+    }
+    if (position >= text.size())
+        return false;
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    uint64_t value = 0;
+    for (; position < text.size(); ++position) {
+        const int digit = digitValue(text[position]);
+        if (digit >= base)
+            return false;
+        if (value > (limit - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base))
+            return false;
+        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+    }
+    result = negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
+    return true;
+}
+
+// Decimal text with "." as the separator and an optional exponent, blanks around allowed.
+bool tryFloat(std::string_view text, double &result)
+{
+    text = trimmed(text);
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
+              c == 'E'))
+            return false;
+    }
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool sameWord(std::string_view text, std::string_view word)
+{
+    if (text.size() != word.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+bool tryBool(std::string_view text, bool &result)
+{
+    if (sameWord(text, "true")) {
+        result = true;
+        return true;
+    }
+    if (sameWord(text, "false")) {
+        result = false;
+        return true;
+    }
+    double number = 0;
+    if (!tryFloat(text, number))
+        return false;
+    result = number != 0;
+    return true;
+}
+
+// Only unambiguous year-first forms make a date column: ISO date-times with their "T" and,
+// beside them, the plain "yyyy-mm-dd" forms in which databases write dates and date-times.
+bool isDateFormat(std::string_view format)
+{
+    const auto has = [format](std::string_view part) {
+        return format.find(part) != std::string_view::npos;
+    };
+    if (!has("yy") || !has("dd") || !has("-"))
+        return false;
+    return has("T") || startsWith(format, "yyyy-mm-dd");
+}
+
+// The part between the first "(" and the next ")", without the double quotes the shell puts
+// around long numbers; empty when either bracket is missing.
+std::string_view bracketedPart(std::string_view text)
+{
+    const size_t open = text.find('(');
+    if (open == std::string_view::npos)
+        return std::string_view();
+    const size_t close = text.find(')', open + 1);
+    if (close == std::string_view::npos)
+        return std::string_view();
+    std::string_view part = text.substr(open + 1, close - open - 1);
+    if (part.size() >= 2 && part.front() == '"' && part.back() == '"')
+        part = part.substr(1, part.size() - 2);
+    return part;
+}
+
+[[noreturn]] void notAnInteger(std::string_view text)
+{
+    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+std::string lowerCaseKey(std::string_view name)
+{
+    std::string key(name);
+    for (char &c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+std::string tooLargeText(int64_t size, int64_t limit)
+{
+    return TMongoInsertBatch::InsertErrorText("document of " + std::to_string(size) +
+                                              " bytes is larger than the server's limit of " +
+                                              std::to_string(limit) + " bytes");
+}
+
+} // namespace
+
+TMongoWriter::TMongoWriter() : m_dateParser(std::make_unique<TDateFormatParser>())
+{
+    ResetDocument();
+    SetBatchSize(DefaultBatchSize);
+}
+
+TMongoWriter::~TMongoWriter() = default;
+
+void TMongoWriter::SetBatchSize(int batchSize)
+{
+    m_batchSize = std::max(1, batchSize);
+    m_batching = m_batchSize > 1;
+}
+
+void TMongoWriter::SetFieldNames(const TStringList &names)
+{
+    m_fieldNames.Clear();
+    for (const std::string &name : names)
+        m_fieldNames.Add(ReplaceAll(name, "/", "_"));
+    m_columnSlots.assign(static_cast<size_t>(m_fieldNames.Count()), nullptr);
+}
+
+void TMongoWriter::ResetDocument()
+{
+    m_rowDocument = NewBSONDocument();
+}
+
+std::string TMongoWriter::DateFormatCacheValue(std::string_view columnName) const
+{
+    const auto found = m_columnKinds.find(lowerCaseKey(columnName));
+    if (found == m_columnKinds.end() || !found->second.Known)
+        return std::string();
+    return found->second.DateFormat.empty() ? std::string("not_date")
+                                            : found->second.DateFormat;
+}
+
+std::string TMongoWriter::NumberKindCacheValue(std::string_view columnName) const
+{
+    const auto found = m_columnKinds.find(lowerCaseKey(columnName));
+    if (found == m_columnKinds.end() || !found->second.Known)
+        return std::string();
+    switch (found->second.NumberKind) {
+    case TNumberKind::Int64:
+        return "int64";
+    case TNumberKind::Float:
+        return "float";
+    case TNumberKind::Bool:
+        return "bool";
+    case TNumberKind::NotNumber:
+        break;
+    }
+    return "not_number";
+}
+
+void TMongoWriter::DropCollectionIfNeed()
+{
+    if (LowerCase(LoadType) != "replace")
+        return;
+    // The name goes into the command as a value, never into command text: a name with a
+    // quote or a brace stays one name.
+    const std::string commandText = "{drop:\"" + JsonEscape(CollectionName) + "\"}";
+    try {
+        globalLog().Debug("TMongoWriter.DropCollectionIfNeed: " + commandText);
+        connectedWire().Command(BuildBSONDocument({"drop", CollectionName}));
+    } catch (const std::exception &error) {
+        globalLog().Debug("TMongoWriter.DropCollectionIfNeed: " + commandText + " " +
+                          error.what());
+    }
+}
+
+void TMongoWriter::BeforeWork()
+{
+    DropCollectionIfNeed();
+    ResetDocument();
+    discardBatch();
+    m_batchStarted = false;
+    m_batching = m_batchSize > 1;
+    TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+    // Servers older than the message format of batches get one insert command per row.
+    if (wire && !wire->UsesOpMsg())
+        m_batching = false;
+    if (wire && wire->UsesOpMsg())
+        startBatch(*wire);
+}
+
+void TMongoWriter::AfterWork()
+{
+    // The converter flushes before it ends a run; rows of a caller that did not must not be
+    // lost silently.
+    if (m_batching && m_batch.Count() > 0)
+        Flush();
+}
+
+void TMongoWriter::BeginRecord()
+{
+    m_rowDocument->ClearValues();
+    ++m_rowNumber;
+    if (m_batching)
+        dropUncommittedValues();
+}
+
+TMongoWriter::TColumnKind &TMongoWriter::columnKind(int index)
+{
+    TColumnKind *&slot = m_columnSlots[static_cast<size_t>(index)];
+    if (!slot)
+        slot = &m_columnKinds[lowerCaseKey(m_fieldNames[index])];
+    return *slot;
+}
+
+void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text)
+{
+    const std::string_view format = m_dateParser->Detect(text);
+    kind.DateFormat = isDateFormat(format) ? std::string(format) : std::string();
+    int64_t integer = 0;
+    double number = 0;
+    bool flag = false;
+    if (tryInt64(text, integer))
+        kind.NumberKind = TNumberKind::Int64;
+    else if (tryFloat(text, number))
+        kind.NumberKind = TNumberKind::Float;
+    else if (tryBool(text, flag))
+        kind.NumberKind = TNumberKind::Bool;
+    else
+        kind.NumberKind = TNumberKind::NotNumber;
+    kind.Known = true;
+}
+
+void TMongoWriter::setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text)
+{
+    if (!kind.DateFormat.empty()) {
+        if (const std::optional<TDateTime> date = m_dateParser->TryParse(text, kind.DateFormat)) {
+            value.SetDate(*date);
+            return;
+        }
+        // Date columns of text sources mix precisions (with and without fractions, with and
+        // without a zone): a value of another date form is still a date.
+        const std::string_view own = m_dateParser->Detect(text);
+        if (isDateFormat(own)) {
+            if (const std::optional<TDateTime> date = m_dateParser->TryParse(text, own)) {
+                value.SetDate(*date);
+                return;
+            }
+        }
+        value.SetString(text);
+        return;
+    }
+    int64_t integer = 0;
+    double number = 0;
+    bool flag = false;
+    switch (kind.NumberKind) {
+    case TNumberKind::Int64:
+        if (tryInt64(text, integer))
+            value.SetInt64(integer);
+        else if (tryFloat(text, number))
+            value.SetDouble(number);
+        else
+            value.SetString(text);
+        return;
+    case TNumberKind::Float:
+        if (tryFloat(text, number))
+            value.SetDouble(number);
+        else
+            value.SetString(text);
+        return;
+    case TNumberKind::Bool:
+        if (tryBool(text, flag))
+            value.SetBoolean(flag);
+        else
+            value.SetString(text);
+        return;
+    case TNumberKind::NotNumber:
+        break;
+    }
+    value.SetString(text);
+}
+
+void TMongoWriter::setJsonArray(std::string_view key, std::string_view text)
+{
+    // Parsed on its own, so that a text like [1],"x":[2] cannot add fields beside its own.
+    m_jsonText.assign("{\"a\":");
+    m_jsonText.append(text);
+    m_jsonText.push_back('}');
+    const PBSONDocument parsed = NewBSONDocument();
+    JsonIntoBson(m_jsonText, *parsed);
+    TVariant &array = parsed->PutElement("a");
+    if (!array.IsArray() || parsed->Keys().size() != 1)
+        throw EJsonDecodeException("JSON array expected: " + std::string(text));
+    m_rowDocument->PutElement(key) = std::move(array);
+}
+
+void TMongoWriter::setNumberText(TVariant &value, std::string_view text)
+{
+    const std::string_view part = bracketedPart(text);
+    int64_t integer = 0;
+    if (startsWith(text, "NumberInt")) {
+        if (!tryInt64(part, integer) || integer < std::numeric_limits<int32_t>::min() ||
+            integer > std::numeric_limits<int32_t>::max())
+            notAnInteger(part);
+        value.SetInt32(static_cast<int32_t>(integer));
+        return;
+    }
+    // startsWith "NumberLong": a 64-bit integer, so that long ids keep every digit.
+    double number = 0;
+    if (tryInt64(part, integer))
+        value.SetInt64(integer);
+    else if (tryFloat(part, number))
+        value.SetDouble(number);
+    else
+        notAnInteger(part);
+}
+
+void TMongoWriter::SetValue(int index, std::string_view text)
+{
+    if (index < 0 || index >= m_fieldNames.Count())
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    if (m_batching) {
+        m_batchValues.append(text);
+        m_valueEnds.push_back(static_cast<uint32_t>(m_batchValues.size()));
+    }
+    const std::string &key = m_fieldNames[index];
+    if (text.empty()) {
+        m_rowDocument->PutElement(key).SetNull();
+        return;
+    }
+    const char first = text.front();
+    const char last = text.back();
+    if (first == '{' && last == '}') {
+        PBSONDocument document = JsonToBson(text);
+        m_rowDocument->PutElement(key).SetDocument(std::move(document));
+        return;
+    }
+    if (first == '[' && last == ']') {
+        setJsonArray(key, text);
+        return;
+    }
+    if (startsWith(text, "NumberInt") || startsWith(text, "NumberLong")) {
+        setNumberText(m_rowDocument->PutElement(key), text);
+        return;
+    }
+    if (startsWith(text, "ISODate")) {
+        const TDateTime date = ParseISODateText(text);
+        m_rowDocument->PutElement(key).SetDate(date);
+        return;
+    }
+    TColumnKind &kind = columnKind(index);
+    if (!kind.Known)
+        learnColumn(kind, text);
+    setCachedValue(m_rowDocument->PutElement(key), kind, text);
+}
+
+TMongoWire &TMongoWriter::connectedWire() const
+{
+    TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+    if (!wire || !wire->Socket().Connected())
+        throw EMongoNotConnected("MongoWire: not connected");
+    return *wire;
+}
+
+void TMongoWriter::startBatch(TMongoWire &wire)
+{
+    const TMongoServerInfo &server = wire.ServerInfo();
+    m_batch.SetLimits(server.MaxBsonObjectSize, server.MaxMessageSizeBytes);
+    m_maxBatchCount = m_batchSize;
+    if (server.MaxWriteBatchSize > 0 && server.MaxWriteBatchSize < m_maxBatchCount)
+        m_maxBatchCount = static_cast<int>(server.MaxWriteBatchSize);
+    m_batch.Start(wire.DatabaseName(), CollectionName, false);
+    m_batchStarted = true;
+}
+
+void TMongoWriter::Write()
+{
+    TMongoWire &wire = connectedWire();
+    if (!m_batchStarted && wire.UsesOpMsg())
+        startBatch(wire);
+    if (m_batching)
+        writeBatched(wire);
+    else
+        writeOne(wire);
+}
+
+void TMongoWriter::writeOne(TMongoWire &wire)
+{
+    if (!wire.UsesOpMsg()) {
+        wire.Insert(CollectionName, m_rowDocument);
+        return;
+    }
+    m_batch.Restart();
+    if (m_batch.Append(*m_rowDocument) == TMongoInsertBatch::TAppendResult::TooLarge)
+        throw EMongoCommandError(
+            tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
+    m_batch.Send(wire, m_outcome);
+    m_batch.Restart();
+    if (!m_outcome.Ok)
+        throw EMongoCommandError(m_outcome.CommandError);
+    if (!m_outcome.WriteErrors.empty())
+        throw EMongoCommandError(
+            TMongoInsertBatch::InsertErrorText(m_outcome.WriteErrors.front().Message));
+    if (!m_outcome.WriteConcernError.empty())
+        throw EMongoCommandError(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
+}
+
+void TMongoWriter::writeBatched(TMongoWire &wire)
+{
+    (void)wire;
+    const TBatchRow current{m_committedValues,
+                            static_cast<uint32_t>(m_valueEnds.size()) - m_committedValues,
+                            m_rowNumber};
+    switch (m_batch.Append(*m_rowDocument)) {
+    case TMongoInsertBatch::TAppendResult::TooLarge: {
+        clearBatchErrors();
+        const std::string message =
+            tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize());
+        rejectRow(current, message);
+        dropUncommittedValues();
+        throw EMongoCommandError(message);
+    }
+    case TMongoInsertBatch::TAppendResult::Overflow: {
+        bool accepted = false;
+        try {
+            accepted = sendBatch();
+        } catch (const std::exception &error) {
+            // The connection is gone: the row waiting for the next message goes with the
+            // others.
+            const TBatchRow moved{0, current.ValueCount, current.RowNumber};
+            rejectRow(moved, error.what());
+            dropUncommittedValues();
+            m_batch.DropCarried();
+            throw;
+        }
+        m_batch.AppendCarried();
+        m_batchRows.push_back(TBatchRow{0, current.ValueCount, current.RowNumber});
+        m_committedValues = static_cast<uint32_t>(m_valueEnds.size());
+        if (!accepted)
+            throw EMongoCommandError(m_batchErrorMessage);
+        return;
+    }
+    case TMongoInsertBatch::TAppendResult::Added:
+        break;
+    }
+    m_batchRows.push_back(current);
+    m_committedValues = static_cast<uint32_t>(m_valueEnds.size());
+    if (m_batch.Count() >= m_maxBatchCount && !sendBatch())
+        throw EMongoCommandError(m_batchErrorMessage);
+}
+
+bool TMongoWriter::sendBatch()
+{
+    clearBatchErrors();
+    if (m_batch.Count() == 0)
+        return true;
+    const int rows = m_batch.Count();
+    try {
+        m_batch.Send(connectedWire(), m_outcome);
+    } catch (const std::exception &error) {
+        rejectAll(error.what());
+        dropSentRows();
+        m_batch.Restart();
+        throw;
+    }
+    if (!m_outcome.Ok) {
+        rejectAll(m_outcome.CommandError);
+    } else {
+        for (const TInsertWriteError &error : m_outcome.WriteErrors) {
+            if (error.Index >= 0 && error.Index < static_cast<int>(m_batchRows.size()))
+                rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
+                          TMongoInsertBatch::InsertErrorText(error.Message));
+        }
+        if (m_outcome.WriteErrors.empty() && !m_outcome.WriteConcernError.empty())
+            rejectAll(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
+    }
+    if (m_batchErrorCount > 1)
+        m_batchErrorMessage += " (" + std::to_string(m_batchErrorCount) + " of " +
+                               std::to_string(rows) + " rows rejected)";
+    dropSentRows();
+    m_batch.Restart();
+    return m_batchErrorCount == 0;
+}
+
+void TMongoWriter::Flush()
+{
+    if (!m_batching) {
+        m_rowNumber = 0;
+        return;
+    }
+    bool accepted = true;
+    try {
+        accepted = sendBatch();
+    } catch (...) {
+        m_rowNumber = 0;
+        throw;
+    }
+    // The converter flushes once per item; the next item's rows count from 1 again.
+    m_rowNumber = 0;
+    if (!accepted)
+        throw EMongoCommandError(m_batchErrorMessage);
+}
+
+std::string TMongoWriter::Describe()
+{
+    return "To Collection: " + CollectionName;
+}
+
+void TMongoWriter::clearBatchErrors()
+{
+    m_batchErrorCount = 0;
+    m_batchErrorRows.clear();
+    m_batchErrorText.clear();
+    m_batchErrorMessage.clear();
+}
+
+void TMongoWriter::rejectAll(const std::string &message)
+{
+    for (const TBatchRow &row : m_batchRows)
+        rejectRow(row, message);
+}
+
+std::string_view TMongoWriter::rowValue(const TBatchRow &row, uint32_t column) const
+{
+    const uint32_t index = row.FirstValue + column;
+    const uint32_t start = index == 0 ? 0 : m_valueEnds[index - 1];
+    return std::string_view(m_batchValues).substr(start, m_valueEnds[index] - start);
+}
+
+void TMongoWriter::rejectRow(const TBatchRow &row, const std::string &message)
+{
+    // The same line and text the converter writes for a row that fails on its own.
+    if (!m_batchErrorRows.empty())
+        m_batchErrorRows += "\r\n";
+    for (uint32_t column = 0; column < row.ValueCount; ++column) {
+        if (column > 0)
+            m_batchErrorRows += ',';
+        TBadFileCreator::AppendQuoted(m_batchErrorRows, rowValue(row, column));
+    }
+    if (!m_batchErrorText.empty())
+        m_batchErrorText += "\r\n";
+    m_batchErrorText += "Write Data Error, at:  Row " + std::to_string(row.RowNumber) + "\r\n";
+    for (uint32_t column = 0; column < row.ValueCount; ++column) {
+        const std::string value = Trim(rowValue(row, column));
+        m_batchErrorText += "Col: " + std::to_string(column) + "  Value: " + value +
+                            "  Length: " + std::to_string(Utf8Length(value)) + "\r\n";
+    }
+    m_batchErrorText += message;
+    if (m_batchErrorCount == 0)
+        m_batchErrorMessage = message;
+    ++m_batchErrorCount;
+}
+
+void TMongoWriter::dropSentRows()
+{
+    const uint32_t sentBytes = m_committedValues == 0 ? 0 : m_valueEnds[m_committedValues - 1];
+    m_batchValues.erase(0, sentBytes);
+    m_valueEnds.erase(m_valueEnds.begin(), m_valueEnds.begin() + m_committedValues);
+    for (uint32_t &end : m_valueEnds)
+        end -= sentBytes;
+    m_committedValues = 0;
+    m_batchRows.clear();
+}
+
+void TMongoWriter::dropUncommittedValues()
+{
+    const uint32_t bytes = m_committedValues == 0 ? 0 : m_valueEnds[m_committedValues - 1];
+    m_batchValues.resize(bytes);
+    m_valueEnds.resize(m_committedValues);
+}
+
+void TMongoWriter::discardBatch()
+{
+    if (!m_batchRows.empty())
+        globalLog().Debug("TMongoWriter.BeforeWork: " + std::to_string(m_batchRows.size()) +
+                          " unsent rows of an earlier run dropped");
+    m_batch.Restart();
+    m_batch.DropCarried();
+    m_batchRows.clear();
+    m_batchValues.clear();
+    m_valueEnds.clear();
+    m_committedValues = 0;
+    m_rowNumber = 0;
+    clearBatchErrors();
+}

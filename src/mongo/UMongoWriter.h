@@ -1,0 +1,142 @@
+#pragma once
+
+#include "UBsonDocument.h"
+#include "UDataWriter.h"
+#include "UMongoInsertBatch.h"
+#include "UStringList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TMongoConnection;
+class TMongoWire;
+class TDateFormatParser;
+
+// The destination end of a conversion: types every text of a row (embedded document, array,
+// integer, double, boolean, date or string) into one BSON document and inserts the documents
+// into a collection, in unordered batches of BatchSize rows or one by one.
+class TMongoWriter : public TDataWriter
+{
+public:
+    TMongoWriter();
+    ~TMongoWriter() override;
+    TMongoWriter(const TMongoWriter &) = delete;
+    TMongoWriter &operator=(const TMongoWriter &) = delete;
+
+    std::string CollectionName;
+    // "Append" or "Replace"; any text other than "replace" in any case appends.
+    std::string LoadType;
+
+    static constexpr int DefaultBatchSize = 1000;
+    // Rows per insert message; 1 (or less) sends each row on its own as it is written.
+    int BatchSize() const { return m_batchSize; }
+    void SetBatchSize(int batchSize);
+
+    void SetConnection(TMongoConnection *connection) { m_connection = connection; }
+    TMongoConnection *Connection() const { return m_connection; }
+    // Entry i names the field of column i; every "/" becomes "_".
+    void SetFieldNames(const TStringList &names);
+    void ResetDocument();
+    void DropCollectionIfNeed();
+
+    // The document of the current row, reused from row to row.
+    IBSONDocument &RowDocument() const { return *m_rowDocument; }
+    // The column caches as name=value lists would show them: the column's date format or
+    // "not_date"; "int64", "float", "bool" or "not_number"; empty while the column has not
+    // been typed by its values yet.
+    std::string DateFormatCacheValue(std::string_view columnName) const;
+    std::string NumberKindCacheValue(std::string_view columnName) const;
+
+    TStringList FieldNames() override { return m_fieldNames; }
+    void BeforeWork() override;
+    void AfterWork() override;
+    void BeginRecord() override;
+    void SetValue(int index, std::string_view text) override;
+    void Write() override;
+    bool IsBatch() override { return m_batching; }
+    std::string BatchErrorRows() override { return m_batchErrorRows; }
+    std::string BatchErrorText() override { return m_batchErrorText; }
+    int BatchErrorCount() override { return m_batchErrorCount; }
+    void Flush() override;
+    std::string Describe() override;
+
+private:
+    enum class TNumberKind : uint8_t
+    {
+        Int64,
+        Float,
+        Bool,
+        NotNumber,
+    };
+    // What a column's first value that reached the caches said about the column. Shared by
+    // every column whose name differs from it only in case.
+    struct TColumnKind
+    {
+        bool Known = false;
+        // Empty: not a date column.
+        std::string DateFormat;
+        TNumberKind NumberKind = TNumberKind::NotNumber;
+    };
+    // A row held in the current batch: where its raw values are and which row it was.
+    struct TBatchRow
+    {
+        uint32_t FirstValue = 0;
+        uint32_t ValueCount = 0;
+        int RowNumber = 0;
+    };
+
+    TColumnKind &columnKind(int index);
+    void learnColumn(TColumnKind &kind, std::string_view text);
+    void setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text);
+    void setJsonArray(std::string_view key, std::string_view text);
+    void setNumberText(TVariant &value, std::string_view text);
+
+    TMongoWire &connectedWire() const;
+    void startBatch(TMongoWire &wire);
+    void writeOne(TMongoWire &wire);
+    void writeBatched(TMongoWire &wire);
+    // Sends the gathered rows; true when the server took them all.
+    bool sendBatch();
+    void clearBatchErrors();
+    void rejectAll(const std::string &message);
+    void rejectRow(const TBatchRow &row, const std::string &message);
+    std::string_view rowValue(const TBatchRow &row, uint32_t column) const;
+    // Drops the sent rows' values, keeping those of the row being written.
+    void dropSentRows();
+    void dropUncommittedValues();
+    void discardBatch();
+
+    TMongoConnection *m_connection = nullptr;
+    TStringList m_fieldNames;
+    PBSONDocument m_rowDocument;
+    std::unique_ptr<TDateFormatParser> m_dateParser;
+    // Keyed by the lower-case column name; never cleared while the writer lives.
+    std::unordered_map<std::string, TColumnKind> m_columnKinds;
+    // Column index to its entry of m_columnKinds, found once per field list.
+    std::vector<TColumnKind *> m_columnSlots;
+    std::string m_jsonText;
+
+    int m_batchSize = DefaultBatchSize;
+    bool m_batching = true;
+    TMongoInsertBatch m_batch;
+    TInsertOutcome m_outcome;
+    bool m_batchStarted = false;
+    int m_maxBatchCount = DefaultBatchSize;
+    // The raw values of the rows in the batch, for the bad-row file.
+    std::string m_batchValues;
+    std::vector<uint32_t> m_valueEnds;
+    std::vector<TBatchRow> m_batchRows;
+    // Values of the rows in m_batchRows; later ones belong to the row being written.
+    uint32_t m_committedValues = 0;
+    // The row of the current item, counted by BeginRecord as the reader counts its rows.
+    int m_rowNumber = 0;
+    int m_batchErrorCount = 0;
+    std::string m_batchErrorRows;
+    std::string m_batchErrorText;
+    // The text the failing Write or Flush raises: the first rejected row's message.
+    std::string m_batchErrorMessage;
+};
