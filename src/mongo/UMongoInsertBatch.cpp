@@ -67,6 +67,7 @@ void TMongoInsertBatch::beginMessage()
     m_message.Write(&SequenceSection, 1);
     m_message.WriteInt32(0);
     m_message.WriteCString(SequenceName);
+    finishSequence();
 }
 
 void TMongoInsertBatch::Restart()
@@ -75,6 +76,7 @@ void TMongoInsertBatch::Restart()
     m_message.SetSize(m_sequenceStart + 1 + 4 + SequenceName.size() + 1);
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
     m_count = 0;
+    finishSequence();
 }
 
 TMongoInsertBatch::TAppendResult TMongoInsertBatch::Append(IBSONDocument &document)
@@ -105,6 +107,7 @@ TMongoInsertBatch::TAppendResult TMongoInsertBatch::Append(IBSONDocument &docume
         return TAppendResult::Overflow;
     }
     ++m_count;
+    finishSequence();
     return TAppendResult::Added;
 }
 
@@ -116,6 +119,7 @@ void TMongoInsertBatch::AppendCarried()
     m_message.Write(m_carried.data(), m_carried.size());
     m_carried.clear();
     ++m_count;
+    finishSequence();
 }
 
 void TMongoInsertBatch::finishSequence()
@@ -127,7 +131,6 @@ void TMongoInsertBatch::finishSequence()
 void TMongoInsertBatch::Send(TMongoWire &wire, TInsertOutcome &outcome)
 {
     outcome.Clear();
-    finishSequence();
     TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." +
                                     m_collection + " insert " + std::to_string(m_count));
     std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);

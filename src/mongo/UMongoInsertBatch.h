@@ -74,7 +74,7 @@ public:
     // raise the wire's errors; what the server refused is reported in the outcome.
     void Send(TMongoWire &wire, TInsertOutcome &outcome);
 
-    // The message after its header, for tests of the framing.
+    // The message after its header and flag bits, as it goes out.
     std::string_view Bytes() const { return m_message.Bytes(); }
     // Reads an insert reply body (a BSON document) into the outcome.
     void ReadReply(std::string_view replyBody, TInsertOutcome &outcome);
@@ -84,6 +84,7 @@ public:
 
 private:
     void beginMessage();
+    // Keeps the length of the document sequence current.
     void finishSequence();
 
     std::string m_database;

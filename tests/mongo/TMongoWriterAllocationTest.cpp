@@ -1,0 +1,135 @@
+// The row path of the writer allocates nothing per value once its buffers have grown: typing,
+// the row document and the encoding into the outgoing insert message.
+
+#include "UMongoInsertBatch.h"
+#include "UMongoWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Every heap allocation of the test process ends in malloc, so a window of calls can be
+// checked for allocations.
+extern "C" {
+void *__libc_malloc(size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_realloc(void *pointer, size_t size);
+void __libc_free(void *pointer);
+}
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void noteAllocation()
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+template <typename Action> long allocationsOf(Action action)
+{
+    allocations = 0;
+    counting = true;
+    action();
+    counting = false;
+    return allocations.load();
+}
+
+} // namespace
+
+extern "C" {
+void *malloc(size_t size)
+{
+    noteAllocation();
+    return __libc_malloc(size);
+}
+
+void *calloc(size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *pointer, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc(pointer, size);
+}
+
+void free(void *pointer)
+{
+    __libc_free(pointer);
+}
+}
+
+namespace {
+
+// Row k of a table like the benchmark's: int, bigint, decimal, double, varchar, text,
+// datetime, date, a nullable column, an enum and a tinyint flag.
+void fillRow(int k, std::vector<std::string> &row)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%d", k);
+    row[0] = buffer;
+    std::snprintf(buffer, sizeof buffer, "%lld", 5000000000LL + k);
+    row[1] = buffer;
+    std::snprintf(buffer, sizeof buffer, "%d.%02d", k % 1000, k % 100);
+    row[2] = buffer;
+    std::snprintf(buffer, sizeof buffer, "%.6f", k * 0.37);
+    row[3] = buffer;
+    std::snprintf(buffer, sizeof buffer, "name %05d", k % 99999);
+    row[4] = buffer;
+    std::snprintf(buffer, sizeof buffer, "a longer text of row %08d that goes past the short "
+                                         "string buffer of the library", k);
+    row[5] = buffer;
+    std::snprintf(buffer, sizeof buffer, "2024-%02d-%02d %02d:%02d:%02d", k % 12 + 1, k % 28 + 1,
+                  k % 24, k % 60, (k * 7) % 60);
+    row[6] = buffer;
+    std::snprintf(buffer, sizeof buffer, "2023-%02d-%02d", k % 12 + 1, k % 28 + 1);
+    row[7] = buffer;
+    row[8] = k % 3 == 0 ? std::string() : std::to_string(k % 100);
+    row[9] = k % 2 == 0 ? "small" : "large";
+    row[10] = k % 2 == 0 ? "1" : "0";
+}
+
+} // namespace
+
+TEST(TMongoWriterAllocation, TypingAndEncodingARowAllocateNothingInSteadyState)
+{
+    TMongoWriter writer;
+    writer.SetFieldNames({"id", "big", "amount", "ratio", "name", "note", "created", "day",
+                          "maybe", "size", "flag"});
+    writer.BeforeWork();
+    TMongoInsertBatch batch;
+    batch.Start("tarvelox", "bench", false);
+    std::vector<std::string> row(11);
+
+    const auto writeRows = [&](int first, int count) {
+        for (int k = first; k < first + count; ++k) {
+            // The reader refills its own buffers in the same way.
+            fillRow(k, row);
+            writer.BeginRecord();
+            for (int column = 0; column < 11; ++column)
+                writer.SetValue(column, row[static_cast<size_t>(column)]);
+            batch.Append(writer.RowDocument());
+            if (batch.Count() == 100)
+                batch.Restart();
+        }
+    };
+    writeRows(0, 300);
+    const long counted = allocationsOf([&] { writeRows(300, 2000); });
+    EXPECT_EQ(counted, 0);
+    // The counter does see allocations: a fresh row document per row would be counted.
+    EXPECT_GT(allocationsOf([&] {
+                  writer.ResetDocument();
+                  writeRows(2300, 1);
+              }),
+              0);
+    EXPECT_EQ(writer.NumberKindCacheValue("amount"), "float");
+    EXPECT_EQ(writer.DateFormatCacheValue("created"), "yyyy-mm-dd hh24:mi:ss");
+}
