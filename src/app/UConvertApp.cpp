@@ -4,6 +4,7 @@
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "URttiUtil.h"
+#include "USessionObjectFactory.h"
 
 TConvertApp::TConvertApp()
 {
@@ -36,6 +37,7 @@ void TConvertApp::Initialize()
     try {
         m_sessionObjectFactory = CreateSessionObjectFactory();
         CreateObjectFactories();
+        TAccessPoints::SessionObjectFactory = m_sessionObjectFactory.get();
         TAccessPoints::UseFixedDateTimeText = UseFixedDateTimeText();
         m_batchFileCreator = CreateRegistered("ULogonBatchFileCreator.TLogonBatchFileCreator");
         m_sessionManager = CreateRegistered("USessionManager.TSessionManager");

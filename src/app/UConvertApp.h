@@ -6,6 +6,7 @@
 #include <memory>
 
 class TLogonOption;
+class TSessionObjectFactory;
 
 // The convert program: owns the session object factory, the session manager and the
 // batch-file creator, and frees itself at the end of Run.
@@ -19,7 +20,7 @@ public:
     int Run() override;
     virtual bool UseFixedDateTimeText() const { return false; }
 
-    TObject *SessionObjectFactory() const { return m_sessionObjectFactory.get(); }
+    TSessionObjectFactory *SessionObjectFactory() const { return m_sessionObjectFactory.get(); }
     TObject *SessionManager() const { return m_sessionManager.get(); }
     TObject *BatchFileCreator() const { return m_batchFileCreator.get(); }
 
@@ -37,7 +38,7 @@ protected:
 
     virtual void CreateObjectFactories() = 0;
     virtual void FreeObjectFactories() = 0;
-    virtual std::unique_ptr<TObject> CreateSessionObjectFactory() = 0;
+    virtual std::unique_ptr<TSessionObjectFactory> CreateSessionObjectFactory() = 0;
     virtual TLogonOption *GetSourceLogonOption() const = 0;
     virtual TLogonOption *GetDestLogonOption() const = 0;
 
@@ -48,7 +49,7 @@ protected:
 private:
     static inline std::unique_ptr<TConvertApp> s_owner;
 
-    std::unique_ptr<TObject> m_sessionObjectFactory;
+    std::unique_ptr<TSessionObjectFactory> m_sessionObjectFactory;
     std::unique_ptr<TObject> m_sessionManager;
     std::unique_ptr<TObject> m_batchFileCreator;
 };

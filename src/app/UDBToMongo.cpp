@@ -1,6 +1,8 @@
 #include "UDBToMongo.h"
 
 #include "UAccessPoints.h"
+#include "UDBConvertObjectFactory.h"
+#include "UDBToMongoSessionObjectFactory.h"
 #include "UExceptions.h"
 #include "URttiUtil.h"
 
@@ -9,6 +11,8 @@
 #endif
 
 #include <cstdio>
+
+TDBToMongo::TDBToMongo() = default;
 
 TDBToMongo::~TDBToMongo()
 {
@@ -23,18 +27,19 @@ TDBToMongo &TDBToMongo::AsDBToMongo()
     return *app;
 }
 
-std::unique_ptr<TObject> TDBToMongo::CreateSessionObjectFactory()
+std::unique_ptr<TSessionObjectFactory> TDBToMongo::CreateSessionObjectFactory()
 {
-    return CreateRegistered("UDBToMongoSessionObjectFactory.TDBToMongoSessionObjectFactory");
+    return std::make_unique<TDBToMongoSessionObjectFactory>();
 }
 
 void TDBToMongo::CreateObjectFactories()
 {
     m_sourceObjectFactory = CreateRegistered("UDBObjectFactory.TDBObjectFactory");
     m_mongoObjectFactory = CreateRegistered("UMongoObjectFactory.TMongoObjectFactory");
-    m_dbConvertObjectFactory = CreateRegistered("UDBConvertObjectFactory.TDBConvertObjectFactory");
+    m_dbConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
     m_mongoConvertObjectFactory =
         CreateRegistered("UMongoConvertObjectFactory.TMongoConvertObjectFactory");
+    TAccessPoints::DBConvertObjectFactory = m_dbConvertObjectFactory.get();
 }
 
 void TDBToMongo::FreeObjectFactories()

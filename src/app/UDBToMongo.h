@@ -2,11 +2,14 @@
 
 #include "UConvertApp.h"
 
+class TDBConvertObjectFactory;
+
 // The MySQL-to-MongoDB pairing: the source object factory for "Mysql", the MongoDB object
 // factory and the two convert object factories that make readers and writers.
 class TDBToMongo : public TConvertApp
 {
 public:
+    TDBToMongo();
     ~TDBToMongo() override;
 
     bool ProcessCommandLine() override;
@@ -15,7 +18,10 @@ public:
 
     TObject *SourceObjectFactory() const { return m_sourceObjectFactory.get(); }
     TObject *MongoObjectFactory() const { return m_mongoObjectFactory.get(); }
-    TObject *DBConvertObjectFactory() const { return m_dbConvertObjectFactory.get(); }
+    TDBConvertObjectFactory *DBConvertObjectFactory() const
+    {
+        return m_dbConvertObjectFactory.get();
+    }
     TObject *MongoConvertObjectFactory() const { return m_mongoConvertObjectFactory.get(); }
 
     // Fails with "TDBToMongo not create." when there is none.
@@ -24,13 +30,13 @@ public:
 protected:
     void CreateObjectFactories() override;
     void FreeObjectFactories() override;
-    std::unique_ptr<TObject> CreateSessionObjectFactory() override;
+    std::unique_ptr<TSessionObjectFactory> CreateSessionObjectFactory() override;
     TLogonOption *GetSourceLogonOption() const override;
     TLogonOption *GetDestLogonOption() const override;
 
 private:
     std::unique_ptr<TObject> m_sourceObjectFactory;
     std::unique_ptr<TObject> m_mongoObjectFactory;
-    std::unique_ptr<TObject> m_dbConvertObjectFactory;
+    std::unique_ptr<TDBConvertObjectFactory> m_dbConvertObjectFactory;
     std::unique_ptr<TObject> m_mongoConvertObjectFactory;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "UObject.h"
+
+#include <memory>
+#include <string>
+
+class TMongoWire;
+
+// One MongoDB connection: the logon values and the live wire, shared by the runner, the
+// dictionary, the writer and the query window.
+class TMongoConnection : public TObject
+{
+public:
+    TMongoConnection();
+    ~TMongoConnection() override;
+
+    std::string Host;
+    int Port = 27017;
+    std::string Database;
+    std::string Username;
+    std::string Password;
+    // Empty: authenticate against Database.
+    std::string AuthDatabase;
+    bool UseTLS = false;
+    std::string CAFile;
+    bool AllowInvalidCertificates = false;
+
+    // Replaces any previous wire (without logging out), opens a new one and authenticates when
+    // both user and password are given.
+    void Connect();
+    // Logs out first when user and password are set; a failing logout keeps the wire.
+    void Disconnect();
+    // Never raises.
+    bool IsConnected() const;
+    // Runs a command given as JSON text in the connection's database; answers the reply as JSON.
+    std::string RunCommand(const std::string &jsonText);
+    std::string GetServerInfo();
+
+    // Nothing while disconnected.
+    TMongoWire *Wire() const { return m_wire.get(); }
+
+private:
+    std::unique_ptr<TMongoWire> m_wire;
+};
