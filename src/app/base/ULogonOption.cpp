@@ -138,6 +138,21 @@ int hexDigitValue(char c)
     return -1;
 }
 
+// The registry allows "/" inside a key name, QSettings takes it for a group separator. At that
+// boundary the "//" that stands for a backslash becomes the registry's other backslash form
+// "_$slash$_", and any other "/" (with "%", to keep the mapping reversible) is percent-encoded.
+std::string settingsGroupName(std::string_view entryName)
+{
+    std::string name = ReplaceAll(entryName, "%", "%25");
+    name = ReplaceAll(name, "//", "_$slash$_");
+    return ReplaceAll(name, "/", "%2F");
+}
+
+std::string entryNameOfGroup(std::string_view groupName)
+{
+    return ReplaceAll(ReplaceAll(groupName, "%2F", "/"), "%25", "%");
+}
+
 } // namespace
 
 std::string PasswordKeyText()
@@ -285,7 +300,7 @@ std::string TLogonOption::GetDescription() const
 
 std::string TLogonOption::GetEntryKey(const std::string &name) const
 {
-    return GetListKey() + "\\" + EncodeEntryName(name);
+    return GetListKey() + "\\" + settingsGroupName(EncodeEntryName(name));
 }
 
 std::string TLogonOption::EncodeEntryName(std::string_view name)
@@ -305,7 +320,7 @@ void TLogonOption::GetRecentNames(TStringList &list) const
     for (const std::string &name : names) {
         if (name == "LastTime")
             continue;
-        list.Add(DecodeEntryName(name));
+        list.Add(DecodeEntryName(entryNameOfGroup(name)));
     }
 }
 

@@ -1,0 +1,188 @@
+#include "UMysqlDBLogonOption.h"
+
+#include "ULog.h"
+#include "UMyIniFile.h"
+#include "URegistryUtils.h"
+#include "USSHConnection.h"
+#include "UStringUtils.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+
+namespace {
+
+constexpr int DefaultPort = 3306;
+constexpr int64_t WantedMaxAllowedPacket = 524288000;
+
+// The prefixed parameter, or the plain one when the prefixed value is empty; trimmed.
+std::string parameter(const TStringList &params, const std::string &name)
+{
+    std::string value = Trim(params.Values("mysql_" + name));
+    if (value.empty())
+        value = Trim(params.Values(name));
+    return value;
+}
+
+// The command line is run by /bin/sh, which still expands "$", "`" and "\" inside double
+// quotes; escaping them keeps a password such as pa$$word intact.
+std::string quotedParameter(const std::string &name, const std::string &value)
+{
+    std::string text = "mysql_" + name + "=\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\' || c == '$' || c == '`')
+            text += '\\';
+        text += c;
+    }
+    return text + "\"";
+}
+
+} // namespace
+
+std::string TMysqlDBLogonOption::GetDBType() const
+{
+    return "Mysql";
+}
+
+bool TMysqlDBLogonOption::Validate()
+{
+    ErrorMessage.clear();
+    if (Username.empty())
+        ErrorMessage = "Please enter Username.";
+    else if (Password.empty())
+        ErrorMessage = "Please enter Password.";
+    else if (Server.empty())
+        ErrorMessage = "Please enter Server (hostname or ip).";
+    else if (Port.empty())
+        ErrorMessage = "Please enter Port.";
+    return ErrorMessage.empty();
+}
+
+void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
+{
+    Username = parameter(params, "username");
+    Password = parameter(params, "password");
+    Server = parameter(params, "server");
+    Database = parameter(params, "database");
+    const std::string port = parameter(params, "port");
+    Port = TryStrToInt(port) ? port : std::to_string(DefaultPort);
+    UseUnicode = LowerCase(parameter(params, "unicode"));
+}
+
+std::string TMysqlDBLogonOption::GetParamsText() const
+{
+    return " " + quotedParameter("username", Username) + " " +
+           quotedParameter("password", Password) + " " + quotedParameter("server", Server) +
+           " " + quotedParameter("database", Database) + " " + quotedParameter("port", Port) +
+           " " + quotedParameter("unicode", UseUnicode);
+}
+
+void TMysqlDBLogonOption::ReadFromConnection(const TUniConnection &connection)
+{
+    Server = connection.Server;
+    Port = std::to_string(connection.Port);
+    Username = connection.Username;
+    Password = connection.Password;
+    Database = connection.Database;
+    UseUnicode = connection.SpecificOptions.Values("UseUnicode");
+}
+
+void TMysqlDBLogonOption::WriteToConnection(TUniConnection &connection) const
+{
+    connection.Server = Server;
+    connection.Port = StrToIntDef(Port, DefaultPort);
+    connection.Username = Username;
+    connection.Password = Password;
+    connection.Database = Database;
+    connection.SpecificOptions.SetValues("UseUnicode", UseUnicode);
+}
+
+void TMysqlDBLogonOption::ReadFrom(const TUniConnection &connection,
+                                   const TSSHConnection &tunnel)
+{
+    TDBLogonOption::ReadFrom(connection, tunnel);
+    // While tunnelling, the connection points at the local end of the forward.
+    if (tunnel.Connected())
+        Port = std::to_string(tunnel.DestPort);
+}
+
+void TMysqlDBLogonOption::AfterConnect(TUniConnection &connection)
+{
+    EnsureMaxAllowedPacket(connection);
+}
+
+std::string TMysqlDBLogonOption::GetConnectionName(const TUniConnection &connection) const
+{
+    if (UseSSH)
+        return "SSH " + Username + "@" + SSHOption->Host + ":" + Port + ":" + Database;
+    return TDBLogonOption::GetConnectionName(connection);
+}
+
+void TMysqlDBLogonOption::ReadRegistryEntry(const std::string &key)
+{
+    TDBLogonOption::ReadRegistryEntry(key);
+    Server = ReadRegistryText(key, "Server");
+    Port = std::to_string(ReadRegistryInteger(key, "Port", 0));
+    Username = ReadRegistryText(key, "Username");
+    Database = ReadRegistryText(key, "Database");
+}
+
+void TMysqlDBLogonOption::WriteRegistryEntry(const std::string &key) const
+{
+    TDBLogonOption::WriteRegistryEntry(key);
+    TRegistry::WriteString(key, "Server", Server);
+    WriteRegistryInteger(key, "Port", StrToInt(Port));
+    TRegistry::WriteString(key, "Username", Username);
+    TRegistry::WriteString(key, "Database", Database);
+}
+
+void TMysqlDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string &section)
+{
+    TDBLogonOption::ReadIniSection(ini, section);
+    Server = ini.ReadString(section, "Server", "");
+    Port = ini.ReadString(section, "Port", "3306");
+    Username = ini.ReadString(section, "Username", "");
+    Database = ini.ReadString(section, "Database", "");
+}
+
+void TMysqlDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
+{
+    TDBLogonOption::WriteIniSection(ini, section);
+    ini.WriteString(section, "Server", Server);
+    ini.WriteString(section, "Port", Port);
+    ini.WriteString(section, "Username", Username);
+    ini.WriteString(section, "Database", Database);
+}
+
+void EnsureMaxAllowedPacket(TUniConnection &connection)
+{
+    if (!connection.Connected())
+        return;
+    TLogger &logger = TLog::GetLogger("Global");
+    try {
+        int64_t value = 0;
+        try {
+            TUniQuery query(&connection);
+            query.Unidirectional = false;
+            query.SQL = "SHOW VARIABLES LIKE '%max_allowed_packet%'";
+            query.Open();
+            if (!query.Eof() && query.FieldCount() > 1)
+                value = TryStrToInt64(query.Value(1)).value_or(0);
+        } catch (const Exception &) {
+            value = 0;
+        }
+        if (value < WantedMaxAllowedPacket) {
+            try {
+                connection.ExecSQL("set global max_allowed_packet = " +
+                                   std::to_string(WantedMaxAllowedPacket));
+                logger.Debug("set max_allowed_packet to " +
+                             std::to_string(WantedMaxAllowedPacket));
+            } catch (const Exception &error) {
+                logger.Debug("max_allowed_packet system value: " + std::to_string(value));
+                logger.Debug("max_allowed_packet set exception: " + error.Message());
+            }
+        }
+    } catch (const std::exception &) {
+        // The packet size is a convenience; the logon itself has succeeded.
+    }
+    connection.Disconnect();
+    connection.Connect();
+}
