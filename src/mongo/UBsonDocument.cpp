@@ -62,17 +62,40 @@ int hexValue(char16_t character)
     return -1;
 }
 
-// A text in GUID shape: 38 characters, braces around, dashes at 10, 15, 20 and 25 (1-based).
-bool hasGuidShape(std::string_view text, std::u16string &units)
+// The UTF-16 units of a text that has exactly count of them, without touching the heap; false
+// for any other length.
+template <size_t count>
+bool unitsOfLength(std::string_view text, char16_t (&units)[count])
 {
-    if (text.size() < 38 || text.size() > 38 * 3 || text.front() != '{')
+    if (text.size() < count || text.size() > count * 3)
         return false;
-    units = Utf8ToUtf16(text);
-    return units.size() == 38 && units[0] == u'{' && units[37] == u'}' && units[9] == u'-'
-           && units[14] == u'-' && units[19] == u'-' && units[24] == u'-';
+    size_t used = 0;
+    size_t position = 0;
+    while (position < text.size()) {
+        const char32_t codePoint = NextCodePoint(text, position);
+        const size_t needed = codePoint >= 0x10000 ? 2 : 1;
+        if (used + needed > count)
+            return false;
+        if (needed == 2) {
+            units[used++] = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            units[used++] = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            units[used++] = static_cast<char16_t>(codePoint);
+        }
+    }
+    return used == count;
 }
 
-void guidBytes(std::string_view text, const std::u16string &units, unsigned char bytes[16])
+// A text in GUID shape: 38 characters, braces around, dashes at 10, 15, 20 and 25 (1-based).
+bool hasGuidShape(std::string_view text, char16_t (&units)[38])
+{
+    if (text.empty() || text.front() != '{' || !unitsOfLength(text, units))
+        return false;
+    return units[37] == u'}' && units[9] == u'-' && units[14] == u'-' && units[19] == u'-'
+           && units[24] == u'-';
+}
+
+void guidBytes(std::string_view text, const char16_t (&units)[38], unsigned char bytes[16])
 {
     static const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
     int byteIndex = 0;
@@ -102,20 +125,10 @@ int objectIdDigit(char16_t character)
 
 bool objectIdTextBytes(std::string_view text, unsigned char bytes[12])
 {
-    if (text.size() < 36 || text.substr(0, ObjectIdPrefix.size()) != ObjectIdPrefix)
+    if (text.substr(0, ObjectIdPrefix.size()) != ObjectIdPrefix)
         return false;
-    if (text.size() == 36) {
-        for (int i = 0; i < 12; ++i)
-            bytes[i] = static_cast<unsigned char>(objectIdDigit(static_cast<unsigned char>(
-                                                      text[10 + 2 * i])) * 16
-                                                  + objectIdDigit(static_cast<unsigned char>(
-                                                      text[11 + 2 * i])));
-        return true;
-    }
-    if (text.size() > 36 * 3)
-        return false;
-    const std::u16string units = Utf8ToUtf16(text);
-    if (units.size() != 36)
+    char16_t units[36];
+    if (!unitsOfLength(text, units))
         return false;
     for (int i = 0; i < 12; ++i)
         bytes[i] = static_cast<unsigned char>(objectIdDigit(units[10 + 2 * i]) * 16
@@ -247,7 +260,7 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
 
 void saveString(TBsonWriter &writer, std::string_view key, const std::string &text)
 {
-    std::u16string units;
+    char16_t units[38];
     unsigned char bytes[16];
     if (hasGuidShape(text, units)) {
         guidBytes(text, units, bytes);
@@ -398,6 +411,11 @@ public:
     TBsonLoader(TBSONDocument &document, TStream &stream, int depth)
         : m_document(document), m_stream(stream), m_depth(depth)
     {
+        const int64_t position = stream.Position();
+        m_streamEnd = stream.Seek(0, TSeekOrigin::End);
+        stream.Seek(position, TSeekOrigin::Beginning);
+        if (m_streamEnd < position)
+            m_streamEnd = -1;
     }
 
     void run();
@@ -417,11 +435,14 @@ private:
         if (m_count > m_declared)
             throw EBSONException("More BSON data than declared");
     }
-    // Refuses a length that cannot fit before the declared end, before anything is allocated.
+    // Refuses a length that cannot fit before the declared end or the end of the stream,
+    // before anything is allocated for it.
     void checkRoom(int64_t length)
     {
         if (length > m_declared - m_count)
             throw EBSONException("More BSON data than declared");
+        if (m_streamEnd >= 0 && length > m_streamEnd - m_stream.Position())
+            throw EBSONException("Unexpected end of stream");
     }
     unsigned char readByte()
     {
@@ -479,6 +500,7 @@ private:
     int m_depth;
     int64_t m_count = 0;
     int64_t m_declared = 4;
+    int64_t m_streamEnd = -1;
     std::vector<TOpenArray> m_arrays;
     std::string m_key;
     std::string m_text;
