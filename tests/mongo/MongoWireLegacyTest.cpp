@@ -11,6 +11,12 @@
 
 #include <QByteArray>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <unistd.h>
+
 namespace {
 
 std::string lastLine(const std::vector<std::string> &lines)
@@ -224,4 +230,27 @@ TEST(TMongoWireFraming, CommandsGoAsOpMsgWithTheDatabaseAdded)
                        0x10, 'p', 'i', 'n', 'g', 0, 1, 0, 0, 0, // 25: "ping": 1
                        0x02, '$', 'd', 'b', 0, 3, 0, 0, 0, 'd', 'b', 0, // 35: "$db": "db"
                        0}));                   // 47: body terminator
+}
+
+TEST(TMongoWireFraming, ASilentServerTimesOutInsteadOfHanging)
+{
+    // A listener that never accepts: the kernel completes the connection, nobody answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    TMongoWire wire("db");
+    TMongoWireOptions options;
+    options.Timeouts.ReceiveMilliseconds = 300;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf<ETcpSocketError>([&] { wire.Open("127.0.0.1", ntohs(address.sin_port),
+                                                       options); }),
+              std::strerror(ETIMEDOUT));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(wire.Socket().Connected());
+    ::close(listener);
 }
