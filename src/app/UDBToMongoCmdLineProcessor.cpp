@@ -1,0 +1,177 @@
+#include "UDBToMongoCmdLineProcessor.h"
+
+#include "UCmdLineLogon.h"
+#include "UConvertSessionCmdHandler.h"
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "UMyIniFile.h"
+#include "USessionObjectFactory.h"
+#include "UStringUtils.h"
+
+#include <iostream>
+
+namespace {
+
+const char *const SourceSection = "SourceDB";
+const char *const TargetSection = "TargetDB";
+
+} // namespace
+
+bool TDBToMongoCmdLineProcessor::IsHelpRequest(const std::vector<std::string> &parameters)
+{
+    return parameters.size() == 1 && (parameters[0] == "help" || parameters[0] == "--help");
+}
+
+std::string TDBToMongoCmdLineProcessor::UsageText()
+{
+    return "Usage: tarvelox name=value ...\n"
+           "       tarvelox help | --help\n"
+           "\n"
+           "Without parameters tarvelox opens its window. With parameters it runs a saved\n"
+           "convert session unattended: it logs on to MySQL and MongoDB, runs the session\n"
+           "and writes its progress and outcome to the log file.\n"
+           "\n"
+           "Parameters (names compare without regard to case; no blank before the \"=\";\n"
+           "quote a value that holds blanks, e.g. session=\"/my sessions/orders.uld\"):\n"
+           "  session=FILE      the session file to run (.uld, .ulq, .uls or .ula); without\n"
+           "                    it the run only logs on to both servers\n"
+           "  logfile=FILE      the log file; lines are appended; without it nothing is logged\n"
+           "  MySQL logon:      mysql_server, mysql_port, mysql_database, mysql_username,\n"
+           "                    mysql_password, mysql_unicode (or server, port, database,\n"
+           "                    username, password, unicode)\n"
+           "  MongoDB logon:    Host, Port, Database, Username, Password\n"
+           "When any parameter name contains \"server\" or \"database\", both logons take their\n"
+           "values from the parameters; otherwise from the session file's sections [SourceDB]\n"
+           "and [TargetDB].\n"
+           "\n"
+           "Exit codes:\n"
+           "  0  every item of the session was converted completely (without a session:\n"
+           "     both logons succeeded)\n"
+           "  1  the session ran, but at least one item failed or was converted only partly\n"
+           "     (rows rejected, error allowance exceeded); see the log file\n"
+           "  2  the run could not start: a logon failed, the session file is missing,\n"
+           "     invalid or damaged, or the log file cannot be written\n";
+}
+
+bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out)
+{
+    if (IsHelpRequest(parameters)) {
+        out << UsageText();
+        SetExitCode(ExitSuccess);
+        return true;
+    }
+    m_started = false;
+    SetExitCode(ExitNotStarted);
+    try {
+        const bool result = Execute(parameters);
+        if (!result && ExitCode() == ExitSuccess)
+            SetExitCode(m_started ? ExitItemsFailed : ExitNotStarted);
+        return result;
+    } catch (const std::exception &error) {
+        // Only a failure to log gets here; the log file cannot tell it.
+        TLog::GetLogger("Global").Error(error.what());
+        SetExitCode(m_started ? ExitItemsFailed : ExitNotStarted);
+        return false;
+    }
+}
+
+bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters)
+{
+    return Run(parameters, std::cout);
+}
+
+bool TDBToMongoCmdLineProcessor::Process()
+{
+    SetSessionFile(ParamValue("session"));
+    if (!logon()) {
+        SetExitCode(ExitNotStarted);
+        return false;
+    }
+    if (SessionFile().empty())
+        SetExitCode(ExitSuccess);
+    else
+        runSession();
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::logonFromParameters() const
+{
+    for (int i = 0; i < Params().Count(); ++i) {
+        const std::string name = LowerCase(Params().Names(i));
+        if (name.find("database") != std::string::npos || name.find("server") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool TDBToMongoCmdLineProcessor::sessionHasSection(const std::string &section) const
+{
+    if (SessionFile().empty())
+        return false;
+    const TMyIniFile ini(SessionFile());
+    return ini.SectionExists(section);
+}
+
+bool TDBToMongoCmdLineProcessor::logon()
+{
+    if (!m_sourceLogon && !m_targetLogon)
+        return true;
+    try {
+        const bool fromParameters = logonFromParameters();
+        if (m_sourceLogon) {
+            bool connected;
+            if (fromParameters) {
+                connected = m_sourceLogon->LogonFromParams(Params());
+            } else if (sessionHasSection(SourceSection)) {
+                connected = m_sourceLogon->LogonFromIni(SessionFile(), SourceSection);
+            } else {
+                Logger().Error("Can not logon Source DB, no cmd params, no ini values.");
+                return false;
+            }
+            if (!connected)
+                return false;
+        }
+        if (!m_targetLogon)
+            return true;
+        if (fromParameters)
+            return m_targetLogon->LogonFromParams(Params());
+        if (sessionHasSection(TargetSection))
+            return m_targetLogon->LogonFromIni(SessionFile(), TargetSection);
+        Logger().Error("Can not logon Target DB, no cmd params, no ini values.");
+        return false;
+    } catch (const EInOutError &) {
+        // The log file itself failed: nothing more can be logged there.
+        throw;
+    } catch (const std::exception &error) {
+        Logger().Error(error.what());
+        return false;
+    }
+}
+
+void TDBToMongoCmdLineProcessor::runSession()
+{
+    const std::string &sessionFile = SessionFile();
+    if (!FileExists(sessionFile)) {
+        Logger().Error("session file: " + sessionFile + " not exists.");
+        SetExitCode(ExitNotStarted);
+        return;
+    }
+    Logger().Info(sessionFile);
+    TSessionObjectFactory *factory = SessionObjectFactory();
+    if (!factory)
+        throw EInvalidOperation("The command-line run has no session object factory");
+    if (!factory->IsValidSessionFile(sessionFile)) {
+        Logger().Error("invalid session file: " + sessionFile);
+        SetExitCode(ExitNotStarted);
+        return;
+    }
+    TConvertSessionCmdHandler handler(*factory);
+    try {
+        const bool succeeded = handler.Run(sessionFile, LogFile());
+        SetExitCode(succeeded ? ExitSuccess : ExitItemsFailed);
+    } catch (...) {
+        m_started = handler.Started();
+        SetExitCode(m_started ? ExitItemsFailed : ExitNotStarted);
+        throw;
+    }
+}

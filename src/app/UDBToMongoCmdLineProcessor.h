@@ -1,0 +1,56 @@
+#pragma once
+
+#include "UCmdLineProcessor.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+class TObject;
+class TDBConvertObjectFactory;
+class TCmdLineLogon;
+
+// The unattended MySQL-to-MongoDB run: log on to both servers, from the parameters or from
+// the session file's "SourceDB" and "TargetDB" sections, then run the session named by
+// "session" and log what happened to "logfile".
+class TDBToMongoCmdLineProcessor : public TCmdLineProcessor
+{
+public:
+    // The factories the run works with; none is owned.
+    void SetSourceObjectFactory(TObject *factory) { m_sourceObjectFactory = factory; }
+    void SetMongoObjectFactory(TObject *factory) { m_mongoObjectFactory = factory; }
+    void SetDBConvertObjectFactory(TDBConvertObjectFactory *factory)
+    {
+        m_dbConvertObjectFactory = factory;
+    }
+    void SetMongoConvertObjectFactory(TObject *factory) { m_mongoConvertObjectFactory = factory; }
+    // The logons over the source and the MongoDB object factory; a side without one is not
+    // logged on to. Not owned.
+    void SetSourceLogon(TCmdLineLogon *logon) { m_sourceLogon = logon; }
+    void SetTargetLogon(TCmdLineLogon *logon) { m_targetLogon = logon; }
+
+    // The whole run for the process's parameters: prints the usage text for a lone "help" or
+    // "--help", otherwise executes. Never throws: a failure that escapes (a log file that
+    // cannot be written) goes to the logger "Global". ExitCode tells the outcome afterwards.
+    bool Run(const std::vector<std::string> &parameters, std::ostream &out);
+    bool Run(const std::vector<std::string> &parameters);
+
+    bool Process() override;
+
+    static bool IsHelpRequest(const std::vector<std::string> &parameters);
+    static std::string UsageText();
+
+private:
+    bool logon();
+    bool logonFromParameters() const;
+    bool sessionHasSection(const std::string &section) const;
+    void runSession();
+
+    TObject *m_sourceObjectFactory = nullptr;
+    TObject *m_mongoObjectFactory = nullptr;
+    TDBConvertObjectFactory *m_dbConvertObjectFactory = nullptr;
+    TObject *m_mongoConvertObjectFactory = nullptr;
+    TCmdLineLogon *m_sourceLogon = nullptr;
+    TCmdLineLogon *m_targetLogon = nullptr;
+    bool m_started = false;
+};
