@@ -1,0 +1,68 @@
+#include "UMongoConnection.h"
+
+#include "UBsonJson.h"
+#include "UMongoAuth.h"
+#include "UMongoAuthCR.h"
+#include "UMongoWire.h"
+
+#include "UExceptions.h"
+#include "ULog.h"
+
+TMongoConnection::TMongoConnection() = default;
+
+TMongoConnection::~TMongoConnection() = default;
+
+void TMongoConnection::Connect()
+{
+    m_wire.reset();
+    const bool authenticate = !Username.empty() && !Password.empty();
+    const std::string authDatabase = AuthDatabase.empty() ? Database : AuthDatabase;
+    TMongoWireOptions options;
+    options.Tls.Enabled = UseTLS;
+    options.Tls.CAFile = CAFile;
+    options.Tls.AllowInvalidCertificates = AllowInvalidCertificates;
+    if (authenticate)
+        options.SaslSupportedMechsUser = authDatabase + "." + Username;
+    m_wire = std::make_unique<TMongoWire>(Database);
+    m_wire->Open(Host, Port, options);
+    if (!authenticate)
+        return;
+    try {
+        Authenticate(*m_wire, Username, Password, AuthDatabase);
+    } catch (const std::exception &error) {
+        m_wire.reset();
+        throw Exception(error.what());
+    }
+}
+
+void TMongoConnection::Disconnect()
+{
+    if (!m_wire)
+        return;
+    if (!Username.empty() && !Password.empty())
+        Logout(*m_wire);
+    m_wire.reset();
+}
+
+bool TMongoConnection::IsConnected() const
+{
+    try {
+        return m_wire && m_wire->Ping();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string TMongoConnection::RunCommand(const std::string &jsonText)
+{
+    TLog::GetLogger("Global").Debug("RunCommand: " + jsonText);
+    if (!m_wire)
+        throw EMongoNotConnected("MongoWire: not connected");
+    const PBSONDocument command = JsonToBson(jsonText);
+    return BsonToJson(*m_wire->Command(command));
+}
+
+std::string TMongoConnection::GetServerInfo()
+{
+    return RunCommand("{ \"buildInfo\" : 1 }");
+}
