@@ -1,0 +1,278 @@
+// The writer against the real test server (FerretDB); what arrived is read back with pymongo,
+// a client that shares no code with this program.
+
+#include "UMongoAuth.h"
+#include "UMongoConnection.h"
+#include "UMongoInsertBatch.h"
+#include "UMongoWire.h"
+#include "UMongoWriter.h"
+#include "ULog.h"
+
+#include "TestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string shellQuote(const std::string &text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+std::string authDatabaseOf(const TTestServer &server)
+{
+    return server.AuthDatabase.empty() ? server.Database : server.AuthDatabase;
+}
+
+// Runs a pymongo script with "db" bound to the test database; returns its standard output.
+std::string runPython(const TTestServer &server, const std::string &body)
+{
+    const std::string script =
+        "import sys, json, datetime, pymongo\n"
+        "from bson.int64 import Int64\n"
+        "client = pymongo.MongoClient('" + server.Host + "', " + std::to_string(server.Port) + ", username='" + server.User +
+        "', password='" + server.Password + "', authSource='" + authDatabaseOf(server) +
+        "', serverSelectionTimeoutMS=10000)\n"
+        "db = client['" + server.Database + "']\n" + body;
+    const std::string command = TestPython() + " -c " + shellQuote(script) + " 2>&1";
+    std::string output;
+    if (FILE *pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, count);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+// Each document of the collection on one line, fields in stored order (without _id unless
+// asked for), each as name=kind:value; sorted by the given field.
+std::string dumpCollection(const TTestServer &server, const std::string &collection,
+                           const std::string &sortField, bool withId = false)
+{
+    return runPython(
+        server,
+        "def t(v):\n"
+        "    if isinstance(v, bool): return 'bool:' + str(v).lower()\n"
+        "    if isinstance(v, Int64): return 'int64:%d' % v\n"
+        "    if isinstance(v, int): return 'int32:%d' % v\n"
+        "    if isinstance(v, float): return 'double:%r' % v\n"
+        "    if isinstance(v, datetime.datetime): return 'date:' + "
+        "v.strftime('%Y-%m-%d %H:%M:%S')\n"
+        "    if isinstance(v, str): return 'string:' + v\n"
+        "    if isinstance(v, dict): return 'document:{' + ','.join(k + '=' + t(x) "
+        "for k, x in v.items()) + '}'\n"
+        "    if isinstance(v, list): return 'array:[' + ','.join(t(x) for x in v) + ']'\n"
+        "    if v is None: return 'null'\n"
+        "    return type(v).__name__\n"
+        "for d in db['" + collection + "'].find({}).sort('" + sortField + "', 1):\n"
+        "    print(' '.join(k + '=' + t(v) for k, v in d.items() if " +
+            (withId ? "True" : "k != '_id'") + "))\n");
+}
+
+std::string countOf(const TTestServer &server, const std::string &collection)
+{
+    return runPython(server, "print(db['" + collection + "'].count_documents({}))\n");
+}
+
+// A collection name of this test alone, dropped beforehand.
+std::string freshCollection(const TTestServer &server, const std::string &name)
+{
+    const std::string collection = name + "_" + std::to_string(::getpid());
+    runPython(server, "db['" + collection + "'].drop()\n");
+    return collection;
+}
+
+std::unique_ptr<TMongoConnection> connect(const TTestServer &server)
+{
+    auto connection = std::make_unique<TMongoConnection>();
+    connection->Host = server.Host;
+    connection->Port = server.Port;
+    connection->Database = server.Database;
+    connection->Username = server.User;
+    connection->Password = server.Password;
+    connection->AuthDatabase = server.AuthDatabase;
+    connection->Connect();
+    return connection;
+}
+
+void writeRow(TMongoWriter &writer, const std::vector<std::string> &values)
+{
+    writer.BeginRecord();
+    for (size_t i = 0; i < values.size(); ++i)
+        writer.SetValue(static_cast<int>(i), values[i]);
+    writer.Write();
+}
+
+} // namespace
+
+TEST(TMongoWriterServer, UnorderedInsertReportsEachRejectedDocumentByPosition)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    TMongoWire wire(server.Database);
+    wire.Open(server.Host, server.Port);
+    Authenticate(wire, server.User, server.Password, authDatabaseOf(server));
+    const std::string collection = freshCollection(server, "insertbatch");
+
+    TMongoInsertBatch batch;
+    batch.Start(wire.DatabaseName(), collection, false);
+    for (const int id : {1, 1, 2, 2, 3}) {
+        const PBSONDocument document = BuildBSONDocument({"_id", id, "v", "x"});
+        ASSERT_EQ(batch.Append(*document), TMongoInsertBatch::TAppendResult::Added);
+    }
+    TInsertOutcome outcome;
+    batch.Send(wire, outcome);
+    EXPECT_TRUE(outcome.Ok);
+    ASSERT_EQ(outcome.WriteErrors.size(), 2u);
+    EXPECT_EQ(outcome.WriteErrors[0].Index, 1);
+    EXPECT_EQ(outcome.WriteErrors[1].Index, 3);
+    EXPECT_NE(outcome.WriteErrors[0].Message.find("E11000"), std::string::npos);
+    // Unordered: the documents after a rejected one still went in.
+    EXPECT_EQ(countOf(server, collection), "3\n");
+}
+
+TEST(TMongoWriterServer, DocumentsArriveWithTheTypesTheTextsDecide)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string collection = freshCollection(server, "typing");
+    for (const int batchSize : {1, 1000}) {
+        SCOPED_TRACE(batchSize);
+        TMongoWriter writer;
+        writer.SetConnection(connection.get());
+        writer.CollectionName = collection;
+        writer.LoadType = "Replace";
+        writer.SetBatchSize(batchSize);
+        writer.SetFieldNames({"id", "count", "price", "flag", "when", "day", "name", "doc",
+                              "list", "small", "big", "iso", "a/b", "empty"});
+        writer.BeforeWork();
+        writeRow(writer, {"1", "12", "12.5", "true", "2024-01-02 03:04:05", "2024-01-02", "abc",
+                          "{\"x\":1,\"y\":{\"z\":\"w\"}}", "[1,2]", "NumberInt(7)",
+                          "NumberLong(9007199254740993)", "ISODate(\"2024-05-06T07:08:09Z\")",
+                          "slash", ""});
+        writeRow(writer, {"2", "12.75", "7", "0", "2024-01-03 00:00:00", "0000-00-00", "12",
+                          "", "[]", "NumberInt(-1)", "NumberLong(-5)", "", "", "x"});
+        writer.Flush();
+        writer.AfterWork();
+        EXPECT_EQ(dumpCollection(server, collection, "id"),
+                  "id=int64:1 count=int64:12 price=double:12.5 flag=bool:true "
+                  "when=date:2024-01-02 03:04:05 day=date:2024-01-02 00:00:00 name=string:abc "
+                  "doc=document:{x=int32:1,y=document:{z=string:w}} "
+                  "list=array:[int32:1,int32:2] small=int32:7 big=int64:9007199254740993 "
+                  "iso=date:2024-05-06 07:08:09 a_b=string:slash\n"
+                  "id=int64:2 count=double:12.75 price=double:7.0 flag=bool:false "
+                  "when=date:2024-01-03 00:00:00 day=string:0000-00-00 name=string:12 "
+                  "list=array:[] small=int32:-1 big=int64:-5 empty=string:x\n");
+    }
+}
+
+TEST(TMongoWriterServer, ReplaceDropsTheCollectionAndAppendAdds)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string collection = freshCollection(server, "loadtype");
+    struct TCase
+    {
+        const char *LoadType;
+        const char *Count;
+    };
+    // A missing collection is no failure for Replace; "REPLACE" replaces as well.
+    const TCase cases[] = {{"Replace", "2\n"}, {"Append", "4\n"}, {"REPLACE", "2\n"},
+                           {"anything", "4\n"}};
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.LoadType);
+        TMongoWriter writer;
+        writer.SetConnection(connection.get());
+        writer.CollectionName = collection;
+        writer.LoadType = entry.LoadType;
+        writer.SetFieldNames({"n"});
+        writer.BeforeWork();
+        writeRow(writer, {"1"});
+        writeRow(writer, {"2"});
+        writer.Flush();
+        EXPECT_EQ(countOf(server, collection), entry.Count);
+    }
+}
+
+TEST(TMongoWriterServer, ACollectionNameWithQuotesCannotDropAnotherCollection)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string victim = freshCollection(server, "victim");
+    runPython(server, "db['" + victim + "'].insert_one({'keep': 1})\n");
+    TMemoryLogAppender log;
+    TLog::GetLogger("Global").AddAppender(&log);
+    TMongoWriter writer;
+    writer.SetConnection(connection.get());
+    // Spliced into command text this would read {drop:"x", drop:"victim_..."}.
+    writer.CollectionName = "x\", drop:\"" + victim;
+    writer.LoadType = "Replace";
+    writer.SetFieldNames({"n"});
+    writer.BeforeWork();
+    TLog::GetLogger("Global").RemoveAppender(&log);
+    EXPECT_EQ(countOf(server, victim), "1\n");
+    // The name went to the server as one value (the log shows it escaped).
+    const std::string line = "[debug]\tTMongoWriter.DropCollectionIfNeed: {drop:\"x\\\", "
+                             "drop:\\\"" + victim + "\"}";
+    EXPECT_NE(log.GetText().find(line), std::string::npos) << log.GetText();
+}
+
+TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string collection = freshCollection(server, "batcherrors");
+    TMongoWriter writer;
+    writer.SetConnection(connection.get());
+    writer.CollectionName = collection;
+    writer.SetBatchSize(4);
+    writer.SetFieldNames({"_id", "note"});
+    writer.BeforeWork();
+    ASSERT_TRUE(writer.IsBatch());
+    std::vector<std::string> failures;
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "first"}, {"1", "say \"hi\""}, {"2", "x"}, {"3", "y"},    // batch 1
+        {"3", "dup, again"}, {"4", "z"}, {"5", "w"}, {"5", "line\r\nbreak"}, // batch 2
+        {"6", "last"}};
+    for (const auto &row : rows) {
+        try {
+            writeRow(writer, row);
+        } catch (const EMongoCommandError &error) {
+            failures.push_back(error.Message());
+            EXPECT_EQ(writer.BatchErrorCount(), failures.size() == 1 ? 1 : 2);
+            if (failures.size() == 1) {
+                EXPECT_EQ(writer.BatchErrorRows(), "\"1\",\"say \"\"hi\"\"\"");
+                const std::string start = "Write Data Error, at:  Row 2\r\n"
+                                          "Col: 0  Value: 1  Length: 1\r\n"
+                                          "Col: 1  Value: say \"hi\"  Length: 8\r\n"
+                                          "Command \"insert\" failed: E11000";
+                EXPECT_EQ(writer.BatchErrorText().substr(0, start.size()), start);
+            } else {
+                EXPECT_EQ(writer.BatchErrorRows(),
+                          "\"3\",\"dup, again\"\r\n\"5\",\"line break\"");
+                EXPECT_NE(writer.BatchErrorText().find("Write Data Error, at:  Row 8\r\n"),
+                          std::string::npos);
+            }
+        }
+    }
+    EXPECT_NO_THROW(writer.Flush());
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].substr(0, 34), "Command \"insert\" failed: E11000 du");
+    EXPECT_NE(failures[1].find("(2 of 4 rows rejected)"), std::string::npos);
+    EXPECT_EQ(countOf(server, collection), "6\n");
+}
+
