@@ -128,8 +128,13 @@ TEST(TMongoLogon, LogsOnFromASessionSectionAndListsTheCatalogue)
     EXPECT_NE(connection.GetServerInfo().find("\"version\""), std::string::npos);
 
     const std::string collection = "logon_fields";
-    connection.RunCommand("{ \"drop\": \"" + collection + "\" }");
-    connection.RunCommand("{ \"drop\": \"logon_empty\" }");
+    for (const std::string &name : {collection, std::string("logon_empty")}) {
+        try {
+            connection.RunCommand("{ \"drop\": \"" + name + "\" }");
+        } catch (const EMongoCommandError &) {
+            // Not there yet: a fresh server.
+        }
+    }
     connection.RunCommand("{ \"create\": \"logon_empty\" }");
     connection.Wire()->Insert(collection, JsonToBson("{\"b\": 1, \"a\": 2, \"_id\": 7}"));
 
