@@ -1,0 +1,85 @@
+#include "EngineTestDoubles.h"
+#include "TestSupport.h"
+#include "UConvertItem.h"
+#include "UConvertMiscOptions.h"
+#include "UConvertRowsSelectOptions.h"
+#include "UGridDataConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> allocationCount{0};
+
+// Takes the values and stores nothing, so that only the converter's own work is counted.
+class TNullWriter : public TDataWriter
+{
+public:
+    TStringList FieldNames() override { return TStringList{"id", "name"}; }
+    void SetValue(int, std::string_view text) override { bytes += text.size(); }
+    bool NeedSourceStruct() override { return false; }
+    size_t bytes = 0;
+};
+
+class TNullWriterDestOptions : public TEngineTestDestOptions
+{
+public:
+    TDataWriter *DataWriter() override { return &writer; }
+    TNullWriter writer;
+};
+
+long allocationsForRows(int rowCount)
+{
+    TMemoryDatabase::Tables["alloc"] = NumberedRows(rowCount);
+    TEngineTestSourceOptions source;
+    source.Table = "alloc";
+    source.Reader->BadFile = MakeTempFolder("alloc") + "/alloc_bad.csv";
+    TNullWriterDestOptions dest;
+    TConvertRowsSelectOptions rows;
+    TConvertMiscOptions misc;
+    TConvertItem item;
+    item.SourceOptions = &source;
+    item.DestOptions = &dest;
+    item.RowsSelectOptions = &rows;
+    item.MiscOptions = &misc;
+    TGridDataConverter converter;
+    converter.SetConvertItem(&item);
+    converter.Status().OnProgress = [](TConvertStatus &) {};
+    // The source rows are copied into the reader while the item is prepared; count from then on.
+    converter.Status().OnStart = [](TConvertStatus &) { allocationCount = 0; };
+    converter.Convert();
+    EXPECT_EQ(dest.writer.bytes > 0, true);
+    return allocationCount.load();
+}
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    ++allocationCount;
+    if (void *memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void *memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void *memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+TEST(TGridDataConverter, RowLoopAllocatesNothingPerRow)
+{
+    const long small = allocationsForRows(1000);
+    const long large = allocationsForRows(5000);
+    EXPECT_EQ(small, large);
+    EXPECT_GT(small, 0) << "the count should include the end of the item";
+}
