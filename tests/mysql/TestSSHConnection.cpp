@@ -1,0 +1,322 @@
+#include "MysqlTestSupport.h"
+#include "TestSupport.h"
+#include "USSHConnection.h"
+#include "USystemUtils.h"
+#include "UUniQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Holds a TCP port of this machine in the listening state.
+class TPortBlocker
+{
+public:
+    explicit TPortBlocker(int port)
+    {
+        m_socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        Listening = bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+                    listen(m_socket, 1) == 0;
+    }
+    ~TPortBlocker() { close(m_socket); }
+    TPortBlocker(const TPortBlocker &) = delete;
+    TPortBlocker &operator=(const TPortBlocker &) = delete;
+    bool Listening = false;
+
+private:
+    int m_socket = -1;
+};
+
+// The first port of a run of count ports that nothing listens on.
+int freePortRange(int count)
+{
+    for (int base = 30000 + (getpid() % 500) * 40; base < 60000; base += count) {
+        bool free = true;
+        for (int port = base; free && port < base + count; ++port)
+            free = !IsPortListening(port);
+        if (free)
+            return base;
+    }
+    throw Exception("no free port range");
+}
+
+class TAnswer : public IHostKeyConfirmation
+{
+public:
+    explicit TAnswer(bool accept) : m_accept(accept) {}
+    bool ConfirmHostKey(const std::string &message) override
+    {
+        Questions.push_back(message);
+        return m_accept;
+    }
+    std::vector<std::string> Questions;
+
+private:
+    bool m_accept;
+};
+
+void configureTunnel(TSSHConnection &tunnel, const TTestServer &ssh, const TTestServer &mysql,
+                     const std::string &knownHosts)
+{
+    tunnel.HostName = ssh.Host;
+    tunnel.Port = ssh.Port;
+    tunnel.UserName = ssh.User;
+    tunnel.Password = ssh.Password;
+    tunnel.DestPort = mysql.Port;
+    tunnel.LocalPort = freePortRange(20);
+    tunnel.KnownHostsFile = knownHosts;
+}
+
+std::string knownHostsCopy(const TTestServer &ssh)
+{
+    const std::string fileName = MakeTempFolder("ssh") + "/known_hosts";
+    WriteFile(fileName, ReadFile(ssh.KnownHosts));
+    return fileName;
+}
+
+std::string queryThroughTunnel(const TTestServer &mysql, const TSSHConnection &tunnel,
+                               const std::string &sql)
+{
+    TUniConnection connection;
+    ConfigureTestConnection(connection, mysql, mysql.Database);
+    connection.Server = "127.0.0.1";
+    connection.Port = tunnel.LocalPort;
+    connection.Connect();
+    return connection.QueryValue(sql);
+}
+
+} // namespace
+
+TEST(TSSHConnection, PasswordLogonForwardsTheDatabase)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    EXPECT_EQ(tunnel.AuthenticationKind, "Password");
+    tunnel.Open();
+    EXPECT_TRUE(tunnel.Connected());
+    EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 6 * 7"), "42");
+    // A second client gets a channel of its own while the first is gone.
+    EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select database()"), mysql.Database);
+    tunnel.Close();
+    EXPECT_FALSE(tunnel.Connected());
+    EXPECT_FALSE(IsPortListening(tunnel.LocalPort));
+}
+
+TEST(TSSHConnection, PublicKeyLogon)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    tunnel.AuthenticationKind = "PublicKey";
+    tunnel.PrivateKeyFile = ssh.KeyFile;
+    tunnel.Password.clear();
+    tunnel.Open();
+    EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 1"), "1");
+}
+
+TEST(TSSHConnection, WrongPasswordFailsWithTheLibrarysReason)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    tunnel.Password = "wrong";
+    try {
+        tunnel.Open();
+        FAIL() << "opened";
+    } catch (const ESSHError &error) {
+        EXPECT_NE(error.Message().find("SSH authentication of user " + ssh.User + " failed: "),
+                  std::string::npos)
+            << error.Message();
+    }
+    EXPECT_FALSE(tunnel.Connected());
+}
+
+TEST(TSSHConnection, RefusedPortFailsQuickly)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    tunnel.Port = freePortRange(1);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        tunnel.Open();
+        FAIL() << "opened";
+    } catch (const ESSHError &error) {
+        EXPECT_NE(error.Message().find("onnect"), std::string::npos) << error.Message();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(16));
+}
+
+TEST(TSSHConnection, UnknownHostKeyFailsWithoutAnyoneToAsk)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    const std::string knownHosts = MakeTempFolder("ssh") + "/known_hosts";
+    configureTunnel(tunnel, ssh, mysql, knownHosts);
+    try {
+        tunnel.Open();
+        FAIL() << "opened";
+    } catch (const ESSHError &error) {
+        EXPECT_EQ(error.Message().find("The authenticity of server " + ssh.Host +
+                                       " can not be verified: its host key is unknown "
+                                       "(ssh-ed25519, fingerprint "),
+                  0u)
+            << error.Message();
+        EXPECT_NE(error.Message().find(", 256 bits)"), std::string::npos) << error.Message();
+    }
+}
+
+TEST(TSSHConnection, UnknownHostKeyIsAskedAndStoredWhenAccepted)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    const std::string knownHosts = MakeTempFolder("ssh") + "/known_hosts";
+    {
+        TAnswer refuse(false);
+        TSSHConnection tunnel;
+        configureTunnel(tunnel, ssh, mysql, knownHosts);
+        tunnel.HostKeyConfirmation = &refuse;
+        EXPECT_THROW(tunnel.Open(), ESSHError);
+        ASSERT_EQ(refuse.Questions.size(), 1u);
+        const std::string &question = refuse.Questions[0];
+        EXPECT_EQ(question.find("The authenticity of server can not be verified.\r\n"
+                                "Fingerprint for the key received from server: "),
+                  0u);
+        EXPECT_NE(question.find(".\r\nKey length: 256 bits.\r\nAre you sure you want to "
+                                "continue connecting?"),
+                  std::string::npos)
+            << question;
+    }
+    TAnswer accept(true);
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHosts);
+    tunnel.HostKeyConfirmation = &accept;
+    tunnel.Open();
+    EXPECT_EQ(accept.Questions.size(), 1u);
+    tunnel.Close();
+    tunnel.Open();
+    EXPECT_EQ(accept.Questions.size(), 1u) << "the stored key is not asked about again";
+    EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 2"), "2");
+}
+
+TEST(TSSHConnection, ChangedHostKeyIsRefused)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    const std::string knownHosts = MakeTempFolder("ssh") + "/known_hosts";
+    WriteFile(knownHosts, "[" + ssh.Host + "]:" + std::to_string(ssh.Port) +
+                              " ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIBm4cD3Nc7mdCxUC1TT5Wu1hC"
+                              "Qa3qKKvUz+xu03Z2Dvv\n");
+    TAnswer accept(true);
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHosts);
+    tunnel.HostKeyConfirmation = &accept;
+    try {
+        tunnel.Open();
+        FAIL() << "opened";
+    } catch (const ESSHError &error) {
+        EXPECT_NE(error.Message().find("has changed"), std::string::npos) << error.Message();
+    }
+    EXPECT_TRUE(accept.Questions.empty());
+}
+
+TEST(TSSHConnection, PortSearchSkipsTakenPortsAndRemembersTheChoice)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    const int start = tunnel.LocalPort;
+    {
+        TPortBlocker taken(start);
+        ASSERT_TRUE(taken.Listening);
+        tunnel.Open();
+        EXPECT_EQ(tunnel.LocalPort, start + 1);
+        EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 3"), "3");
+        tunnel.Close();
+    }
+    EXPECT_EQ(tunnel.LocalPort, start + 1);
+    tunnel.ChooseLocalPort();
+    EXPECT_EQ(tunnel.LocalPort, start + 1) << "the search starts at the last port chosen";
+}
+
+TEST(TSSHConnection, NoFreePortAmongTwenty)
+{
+    const int start = freePortRange(20);
+    std::vector<std::unique_ptr<TPortBlocker>> blockers;
+    for (int port = start; port < start + 20; ++port)
+        blockers.push_back(std::make_unique<TPortBlocker>(port));
+    TSSHConnection tunnel;
+    tunnel.LocalPort = start;
+    EXPECT_THROW_MESSAGE(tunnel.ChooseLocalPort(),
+                         "Can not use SSH tunneling: bing listen port error.");
+    EXPECT_EQ(tunnel.LocalPort, start);
+    blockers.pop_back();
+    tunnel.ChooseLocalPort();
+    EXPECT_EQ(tunnel.LocalPort, start + 19);
+}
+
+TEST(TSSHConnection, StreamsALargeResultAtNearDirectSpeed)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TTestSchema schema(mysql);
+    schema.Connection.ExecSQL("create table big (id int primary key, name varchar(40), "
+                              "amount decimal(10,2), created datetime)");
+    schema.Connection.ExecSQL("insert into big select seq, concat('name number ', seq), "
+                              "seq / 7, '2024-01-02 03:04:05' + interval seq second "
+                              "from seq_1_to_100000");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    tunnel.Open();
+
+    auto readAll = [&](const std::string &host, int port) {
+        TUniConnection connection;
+        ConfigureTestConnection(connection, mysql, schema.Name);
+        connection.Server = host;
+        connection.Port = port;
+        connection.Connect();
+        const auto start = std::chrono::steady_clock::now();
+        TUniQuery query(&connection);
+        query.SQL = "select * from big";
+        query.Open();
+        size_t rows = 0;
+        size_t bytes = 0;
+        for (; !query.Eof(); query.Next()) {
+            ++rows;
+            for (int index = 0; index < query.FieldCount(); ++index)
+                bytes += query.Value(index).size();
+        }
+        EXPECT_EQ(rows, 100000u);
+        EXPECT_GT(bytes, 0u);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double direct = 1e9;
+    double tunnelled = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        direct = std::min(direct, readAll(mysql.Host, mysql.Port));
+        tunnelled = std::min(tunnelled, readAll("127.0.0.1", tunnel.LocalPort));
+    }
+    std::printf("100,000 rows: direct %.3f s, tunnel %.3f s, ratio %.2f\n", direct, tunnelled,
+                tunnelled / direct);
+    RecordProperty("TunnelRatio", std::to_string(tunnelled / direct));
+    // Generous against a busy machine; a polling relay is an order of magnitude slower.
+    EXPECT_LT(tunnelled / direct, 5.0);
+}
