@@ -1,9 +1,11 @@
 #include "UClassInit.h"
 
 #include "UAppSettings.h"
+#include "UEngineClasses.h"
 
 void InitializeUnits()
 {
+    registerEngineClasses();
     LoadConfigSettings(GetConfigIniFile());
     TAppSettings::Load();
 }

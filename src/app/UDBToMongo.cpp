@@ -1,8 +1,12 @@
 #include "UDBToMongo.h"
 
 #include "UAccessPoints.h"
+#include "UCmdLineLogons.h"
+#include "UDBToMongoCmdLineProcessor.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBToMongoSessionObjectFactory.h"
+#include "UMongoConvertObjectFactory.h"
+#include "UMongoObjectFactory.h"
 #include "UExceptions.h"
 #include "URttiUtil.h"
 
@@ -10,7 +14,6 @@
 #include "UMainForm.h"
 #endif
 
-#include <cstdio>
 
 TDBToMongo::TDBToMongo() = default;
 
@@ -35,11 +38,13 @@ std::unique_ptr<TSessionObjectFactory> TDBToMongo::CreateSessionObjectFactory()
 void TDBToMongo::CreateObjectFactories()
 {
     m_sourceObjectFactory = CreateRegistered("UDBObjectFactory.TDBObjectFactory");
-    m_mongoObjectFactory = CreateRegistered("UMongoObjectFactory.TMongoObjectFactory");
+    m_mongoObjectFactory = std::make_unique<TMongoObjectFactory>();
     m_dbConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
-    m_mongoConvertObjectFactory =
-        CreateRegistered("UMongoConvertObjectFactory.TMongoConvertObjectFactory");
+    m_mongoConvertObjectFactory = std::make_unique<TMongoConvertObjectFactory>();
+    m_mongoConvertObjectFactory->SetConnection(&m_mongoObjectFactory->GetConnection());
+    TAccessPoints::MongoObjectFactory = m_mongoObjectFactory.get();
     TAccessPoints::DBConvertObjectFactory = m_dbConvertObjectFactory.get();
+    TAccessPoints::MongoConvertObjectFactory = m_mongoConvertObjectFactory.get();
 }
 
 void TDBToMongo::FreeObjectFactories()
@@ -61,14 +66,24 @@ TLogonOption *TDBToMongo::GetSourceLogonOption() const
 
 TLogonOption *TDBToMongo::GetDestLogonOption() const
 {
-    return nullptr;
+    return m_mongoObjectFactory ? &m_mongoObjectFactory->GetLogon().GetLogonOption() : nullptr;
 }
 
 bool TDBToMongo::ProcessCommandLine()
 {
-    std::fprintf(stderr, "The command-line run is not available in this build.\n");
-    SetExitCode(2);
-    return false;
+    std::unique_ptr<TMongoCmdLineLogon> targetLogon;
+    if (m_mongoObjectFactory)
+        targetLogon = std::make_unique<TMongoCmdLineLogon>(m_mongoObjectFactory->GetLogon());
+    TDBToMongoCmdLineProcessor processor;
+    processor.SetSessionObjectFactory(SessionObjectFactory());
+    processor.SetSourceObjectFactory(m_sourceObjectFactory.get());
+    processor.SetMongoObjectFactory(m_mongoObjectFactory.get());
+    processor.SetDBConvertObjectFactory(m_dbConvertObjectFactory.get());
+    processor.SetMongoConvertObjectFactory(m_mongoConvertObjectFactory.get());
+    processor.SetTargetLogon(targetLogon.get());
+    const bool result = processor.Run(TApp::Parameters());
+    SetExitCode(processor.ExitCode());
+    return result;
 }
 
 void TDBToMongo::RunGUI()
@@ -84,5 +99,8 @@ void TDBToMongo::RunGUI()
 
 std::string TDBToMongo::GetSystemInfo() const
 {
-    return TApp::GetSystemInfo();
+    std::string info = TApp::GetSystemInfo();
+    if (m_mongoObjectFactory && m_mongoObjectFactory->GetConnection().IsConnected())
+        info += "\r\nDest DB Version: " + m_mongoObjectFactory->GetConnection().GetServerInfo();
+    return info;
 }

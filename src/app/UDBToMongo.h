@@ -3,6 +3,8 @@
 #include "UConvertApp.h"
 
 class TDBConvertObjectFactory;
+class TMongoObjectFactory;
+class TMongoConvertObjectFactory;
 
 // The MySQL-to-MongoDB pairing: the source object factory for "Mysql", the MongoDB object
 // factory and the two convert object factories that make readers and writers.
@@ -17,12 +19,15 @@ public:
     std::string GetSystemInfo() const override;
 
     TObject *SourceObjectFactory() const { return m_sourceObjectFactory.get(); }
-    TObject *MongoObjectFactory() const { return m_mongoObjectFactory.get(); }
+    TMongoObjectFactory *MongoObjectFactory() const { return m_mongoObjectFactory.get(); }
     TDBConvertObjectFactory *DBConvertObjectFactory() const
     {
         return m_dbConvertObjectFactory.get();
     }
-    TObject *MongoConvertObjectFactory() const { return m_mongoConvertObjectFactory.get(); }
+    TMongoConvertObjectFactory *MongoConvertObjectFactory() const
+    {
+        return m_mongoConvertObjectFactory.get();
+    }
 
     // Fails with "TDBToMongo not create." when there is none.
     static TDBToMongo &AsDBToMongo();
@@ -36,7 +41,7 @@ protected:
 
 private:
     std::unique_ptr<TObject> m_sourceObjectFactory;
-    std::unique_ptr<TObject> m_mongoObjectFactory;
+    std::unique_ptr<TMongoObjectFactory> m_mongoObjectFactory;
     std::unique_ptr<TDBConvertObjectFactory> m_dbConvertObjectFactory;
-    std::unique_ptr<TObject> m_mongoConvertObjectFactory;
+    std::unique_ptr<TMongoConvertObjectFactory> m_mongoConvertObjectFactory;
 };
