@@ -375,6 +375,8 @@ size_t TJsonReader::run()
                 fail("JSON Unrecognized value type");
             }
         } else if (first == '{') {
+            if (m_stack.size() >= TBSONDocument::MaxNestingDepth)
+                fail("JSON nested too deeply");
             ++m_position;
             TContainer object;
             TContainer &top = m_stack.back();
@@ -393,6 +395,8 @@ size_t TJsonReader::run()
             justOpened = true;
             haveValue = false;
         } else if (first == '[') {
+            if (m_stack.size() >= TBSONDocument::MaxNestingDepth)
+                fail("JSON nested too deeply");
             ++m_position;
             TContainer array;
             array.IsObject = false;

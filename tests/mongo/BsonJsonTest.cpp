@@ -173,3 +173,11 @@ TEST(TBsonJson, JsonFilledDocumentSavesAsBson)
     const PBSONDocument loaded = LoadBSONFromBytes(SaveBSONToBytes(*document));
     EXPECT_EQ(BsonToJson(*loaded), "{\"a\":[1,\"x\"],\"o\":{\"k\":true}}");
 }
+
+TEST(TBsonJson, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
+{
+    const std::string text = "{a:" + std::string(100000, '[') + "}";
+    EXPECT_EQ(decodeError(text).rfind("JSON nested too deeply\r\n(#", 0), 0u);
+    const std::string allowed = "{a:" + std::string(150, '[') + std::string(150, ']') + "}";
+    EXPECT_EQ(BsonToJson(*JsonToBson(allowed)).size(), allowed.size() + 2);
+}
