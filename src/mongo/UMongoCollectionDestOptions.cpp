@@ -1,0 +1,143 @@
+#include "UMongoCollectionDestOptions.h"
+
+#include "UAccessPoints.h"
+#include "UDateFormatMatcher.h"
+#include "UMongoConvertObjectFactory.h"
+#include "UMongoDictionary.h"
+#include "UMongoObjectFactory.h"
+#include "UMongoWriter.h"
+#include "UMyIniFile.h"
+#include "UStringUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string joinFields(const TStringList &names)
+{
+    std::string text;
+    for (int i = 0; i < names.Count(); ++i) {
+        if (i > 0)
+            text += '|';
+        text += names[i];
+    }
+    return text;
+}
+
+} // namespace
+
+int ReadBatchSize(const std::string &fileName, const std::string &section)
+{
+    const TMyIniFile ini(ModelIni::FullPath(fileName));
+    return std::max(1, ini.ReadInteger(section, "BatchSize", TMongoWriter::DefaultBatchSize));
+}
+
+TMongoCollectionDestOptions::TMongoCollectionDestOptions()
+    : BatchSize(TMongoWriter::DefaultBatchSize),
+      m_dateFormatMatcher(std::make_unique<TDateFormatMatcher>())
+{
+    CreateDataWriter();
+}
+
+TMongoCollectionDestOptions::~TMongoCollectionDestOptions()
+{
+    FreeDataWriter();
+}
+
+void TMongoCollectionDestOptions::CreateDataWriter()
+{
+    if (TAccessPoints::MongoConvertObjectFactory)
+        m_writer = TAccessPoints::MongoConvertObjectFactory->CreateWriter();
+    else
+        m_writer = std::make_unique<TMongoWriter>();
+}
+
+void TMongoCollectionDestOptions::FreeDataWriter()
+{
+    m_writer.reset();
+}
+
+TDataWriter *TMongoCollectionDestOptions::DataWriter()
+{
+    return m_writer.get();
+}
+
+void TMongoCollectionDestOptions::SaveToIni(const std::string &fileName,
+                                            const std::string &section)
+{
+    TMyIniFile ini(fileName);
+    ini.WriteString(section, "Collection", Collection);
+    ini.WriteString(section, "LoadType", LoadType);
+    ini.WriteString(section, "DestFields", joinFields(DestFieldNames));
+    ini.WriteInteger(section, "BatchSize", BatchSize);
+    ini.UpdateFile();
+}
+
+void TMongoCollectionDestOptions::LoadFromIni(const std::string &fileName,
+                                              const std::string &section)
+{
+    const TMyIniFile ini(ModelIni::FullPath(fileName));
+    Collection = ini.ReadString(section, "Collection", "");
+    LoadType = ini.ReadString(section, "LoadType", "");
+    BatchSize = ReadBatchSize(fileName, section);
+    ClearFields();
+    const std::string fields = Trim(ini.ReadString(section, "DestFields", ""));
+    if (fields.empty())
+        return;
+    // Every "|" separates, so a trailing one stands for one more, empty, field.
+    TStringList names;
+    names.Delimiter = '|';
+    names.QuoteChar = '\0';
+    names.StrictDelimiter = true;
+    names.SetDelimitedText(fields);
+    for (const std::string &name : names)
+        AddItem(TDestItemInfo{name, std::string(), std::string(), false});
+}
+
+bool TMongoCollectionDestOptions::SameAs(const TDataConvertModel &other) const
+{
+    const auto *options = dynamic_cast<const TMongoCollectionDestOptions *>(&other);
+    if (!options || Collection != options->Collection || LoadType != options->LoadType ||
+        BatchSize != options->BatchSize)
+        return false;
+    return SameFieldsAs(*options);
+}
+
+void TMongoCollectionDestOptions::Prepare()
+{
+    FieldNames.Clear();
+    // A destination that names no collection yet has no fields to ask the server for.
+    if (Collection.empty() || !TAccessPoints::MongoObjectFactory)
+        return;
+    FieldNames = TAccessPoints::MongoObjectFactory->GetDictionary().GetFieldNames(Collection);
+}
+
+void TMongoCollectionDestOptions::ConfigureDataWriter()
+{
+    m_writer->CollectionName = Collection;
+    m_writer->LoadType = LoadType;
+    m_writer->SetBatchSize(BatchSize);
+    m_writer->SetFieldNames(DestFieldNames);
+}
+
+void TMongoCollectionDestOptions::SetDestFields(const TStringList &names)
+{
+    DestFieldNames.Assign(names);
+    m_writer->SetFieldNames(names);
+    m_writer->ResetDocument();
+}
+
+std::string TMongoCollectionDestOptions::GetShortDescription() const
+{
+    return "Collection: " + Collection;
+}
+
+std::string TMongoCollectionDestOptions::GetDestName() const
+{
+    return Collection;
+}
+
+bool TMongoCollectionDestOptions::AcceptsFormat(const std::string &fieldName) const
+{
+    return m_dateFormatMatcher->IsEnabled() && m_dateFormatMatcher->IsDateColumn(fieldName);
+}

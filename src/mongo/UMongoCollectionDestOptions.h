@@ -1,0 +1,58 @@
+#pragma once
+
+#include "UDestOptions.h"
+#include "UStringList.h"
+
+#include <memory>
+#include <string>
+
+class TDataWriter;
+class TDateFormatMatcher;
+class TMongoWriter;
+
+inline constexpr const char *MongoCollectionDestOptionsClassName =
+    "UMongoCollectionDestOptions.TMongoCollectionDestOptions";
+
+// One collection as the destination of a conversion: its name, whether it is emptied first,
+// the field of each mapped source column, and the writer that fills it.
+class TMongoCollectionDestOptions : public TDestOptions
+{
+public:
+    TMongoCollectionDestOptions();
+    ~TMongoCollectionDestOptions() override;
+
+    std::string Collection;
+    // "Append" or "Replace"; any text other than "replace" in any case appends.
+    std::string LoadType;
+    // The top-level fields of the collection's first document, sorted, as of the last Prepare.
+    TStringList FieldNames;
+    // Rows per insert message (the main section's "BatchSize"); 1 writes row by row.
+    int BatchSize;
+
+    void SaveToIni(const std::string &fileName, const std::string &section) override;
+    void LoadFromIni(const std::string &fileName, const std::string &section) override;
+    bool SameAs(const TDataConvertModel &other) const override;
+    void Prepare() override;
+
+    void ConfigureDataWriter() override;
+    TDataWriter *DataWriter() override;
+    TMongoWriter *Writer() const { return m_writer.get(); }
+    bool RemapEachItem() const override { return true; }
+    void SetDestFields(const TStringList &names) override;
+    std::string GetShortDescription() const override;
+    std::string GetDestName() const override;
+    bool AcceptsFormat(const std::string &fieldName) const override;
+
+protected:
+    // From the process-wide MongoDB convert object factory, bound to its connection.
+    virtual void CreateDataWriter();
+    virtual void FreeDataWriter();
+
+private:
+    std::unique_ptr<TMongoWriter> m_writer;
+    // Accepts no formats: the writer finds the dates of a collection by itself.
+    std::unique_ptr<TDateFormatMatcher> m_dateFormatMatcher;
+};
+
+// "BatchSize" of a section: missing or not a number gives the default, less than 1 gives 1.
+int ReadBatchSize(const std::string &fileName, const std::string &section);

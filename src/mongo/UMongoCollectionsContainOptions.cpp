@@ -1,0 +1,73 @@
+#include "UMongoCollectionsContainOptions.h"
+
+#include "UAccessPoints.h"
+#include "UExceptions.h"
+#include "UMongoCollectionDestOptions.h"
+#include "UMongoConnection.h"
+#include "UMongoDictionary.h"
+#include "UMongoObjectFactory.h"
+#include "UMongoWriter.h"
+#include "UMyIniFile.h"
+
+TMongoCollectionsContainOptions::TMongoCollectionsContainOptions()
+    : BatchSize(TMongoWriter::DefaultBatchSize),
+      m_mongoObjectFactory(TAccessPoints::MongoObjectFactory)
+{
+    Prepare();
+}
+
+void TMongoCollectionsContainOptions::SaveToIni(const std::string &fileName,
+                                                const std::string &section)
+{
+    TMyIniFile ini(fileName);
+    ini.WriteString(section, "LoadType", LoadType);
+    ini.WriteInteger(section, "BatchSize", BatchSize);
+    ini.UpdateFile();
+}
+
+void TMongoCollectionsContainOptions::LoadFromIni(const std::string &fileName,
+                                                  const std::string &section)
+{
+    const TMyIniFile ini(ModelIni::FullPath(fileName));
+    LoadType = ini.ReadString(section, "LoadType", "");
+    BatchSize = ReadBatchSize(fileName, section);
+}
+
+bool TMongoCollectionsContainOptions::SameAs(const TDataConvertModel &other) const
+{
+    const auto *options = dynamic_cast<const TMongoCollectionsContainOptions *>(&other);
+    return options && LoadType == options->LoadType && BatchSize == options->BatchSize;
+}
+
+void TMongoCollectionsContainOptions::Prepare()
+{
+    if (!m_mongoObjectFactory)
+        return;
+    CollectionNames = m_mongoObjectFactory->GetDictionary().GetCollectionNames();
+}
+
+void TMongoCollectionsContainOptions::ApplyItem(TDestOptions &destOptions,
+                                                const TDestSetItem &item)
+{
+    auto *collection = dynamic_cast<TMongoCollectionDestOptions *>(&destOptions);
+    if (!collection)
+        throw EInvalidOperation("Invalid class typecast: " + destOptions.ClassName() +
+                                " is not TMongoCollectionDestOptions");
+    collection->Collection = GetDestItemName(item.DestName);
+    collection->LoadType = LoadType;
+    collection->BatchSize = BatchSize;
+    collection->ClearFields();
+    collection->Prepare();
+}
+
+bool TMongoCollectionsContainOptions::IsNewItem(const std::string &name)
+{
+    return CollectionNames.IndexOf(name) < 0;
+}
+
+std::string TMongoCollectionsContainOptions::GetShortDescription() const
+{
+    if (!m_mongoObjectFactory)
+        return std::string();
+    return m_mongoObjectFactory->GetConnection().Database;
+}

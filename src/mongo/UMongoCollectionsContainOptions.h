@@ -1,0 +1,39 @@
+#pragma once
+
+#include "UDestSetContainOptions.h"
+#include "UStringList.h"
+
+#include <string>
+
+class TMongoObjectFactory;
+
+inline constexpr const char *MongoCollectionsContainOptionsClassName =
+    "UMongoCollectionsContainOptions.TMongoCollectionsContainOptions";
+
+// The target database as a container of collections, for the kinds that convert many tables
+// into as many collections: which collections exist and how each item's collection is filled.
+class TMongoCollectionsContainOptions : public TDestSetContainOptions
+{
+public:
+    // Lists the database's collections, so creating the options asks the server.
+    TMongoCollectionsContainOptions();
+
+    std::string LoadType;
+    // The collections of the database as of the last Prepare.
+    TStringList CollectionNames;
+    // Given to every item's collection (the main section's "BatchSize").
+    int BatchSize;
+
+    void SaveToIni(const std::string &fileName, const std::string &section) override;
+    void LoadFromIni(const std::string &fileName, const std::string &section) override;
+    bool SameAs(const TDataConvertModel &other) const override;
+    void Prepare() override;
+
+    void ApplyItem(TDestOptions &destOptions, const TDestSetItem &item) override;
+    bool IsNewItem(const std::string &name) override;
+    std::string GetShortDescription() const override;
+
+private:
+    // The process-wide factory, not owned.
+    TMongoObjectFactory *m_mongoObjectFactory = nullptr;
+};

@@ -1,0 +1,238 @@
+// The collection destination and the collections container: their session keys, comparison
+// and how they configure the writer.
+
+#include "UMongoCollectionDestOptions.h"
+#include "UMongoCollectionsContainOptions.h"
+#include "UMongoWriter.h"
+#include "UMyIniFile.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TMongoCollectionDestOptionsTest : public testing::Test
+{
+protected:
+    void SetUp() override { m_folder = MakeTempFolder("dest-options"); }
+
+    std::string sessionFile(const std::string &content)
+    {
+        const std::string fileName = m_folder + "/session.uld";
+        WriteFile(fileName, content);
+        return fileName;
+    }
+
+    std::string m_folder;
+};
+
+TDestItemInfo nameOnly(const std::string &name)
+{
+    return TDestItemInfo{name, std::string(), std::string(), false};
+}
+
+} // namespace
+
+TEST_F(TMongoCollectionDestOptionsTest, WritesItsKeysInOrder)
+{
+    TMongoCollectionDestOptions options;
+    options.Collection = "orders";
+    options.LoadType = "Replace";
+    options.BatchSize = 500;
+    for (const char *name : {"id", "total", ""})
+        options.AddItem(nameOnly(name));
+    const std::string fileName = sessionFile("[Convert]\r\nConvertType=TableToMongoCollection\r\n");
+    options.SaveToIni(fileName, "Convert");
+    EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
+                                  "Collection=orders\r\nLoadType=Replace\r\n"
+                                  "DestFields=id|total|\r\nBatchSize=500\r\n");
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
+{
+    struct TCase
+    {
+        const char *Content;
+        const char *Collection;
+        const char *LoadType;
+        const char *Fields;
+        int BatchSize;
+    };
+    const TCase cases[] = {
+        {"", "", "", "", 1000},
+        {"Collection=c\r\nLoadType=Append\r\nDestFields=a|b\r\nBatchSize=1\r\n", "c", "Append",
+         "a\r\nb\r\n", 1},
+        // A trailing separator stands for one more, empty, field; blanks around are cut.
+        {"DestFields= a|b| \r\n", "", "", "a\r\nb\r\n\r\n", 1000},
+        {"DestFields=|x\r\n", "", "", "\r\nx\r\n", 1000},
+        {"DestFields=\r\nBatchSize=0\r\n", "", "", "", 1},
+        {"BatchSize=-3\r\n", "", "", "", 1},
+        {"BatchSize=many\r\n", "", "", "", 1000},
+        {"BatchSize=250\r\n", "", "", "", 250},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Content);
+        const std::string fileName = sessionFile(std::string("[Convert]\r\n") + entry.Content);
+        TMongoCollectionDestOptions options;
+        options.AddItem(nameOnly("stale"));
+        options.LoadFromIni(fileName, "Convert");
+        EXPECT_EQ(options.Collection, entry.Collection);
+        EXPECT_EQ(options.LoadType, entry.LoadType);
+        EXPECT_EQ(options.DestFieldNames.Text(), entry.Fields);
+        EXPECT_EQ(options.BatchSize, entry.BatchSize);
+        EXPECT_TRUE(options.Formats.IsEmpty());
+    }
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, SaveAndLoadGiveEqualOptions)
+{
+    TMongoCollectionDestOptions saved;
+    saved.Collection = "a b";
+    saved.LoadType = "Append";
+    saved.BatchSize = 7;
+    saved.AddItem(nameOnly("x"));
+    saved.AddItem(nameOnly("y_z"));
+    const std::string fileName = sessionFile("");
+    saved.SaveToIni(fileName, "Convert");
+    TMongoCollectionDestOptions loaded;
+    loaded.LoadFromIni(fileName, "Convert");
+    EXPECT_TRUE(loaded.SameAs(saved));
+    EXPECT_TRUE(saved.SameAs(loaded));
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, SameAsComparesNameLoadTypeBatchSizeAndFields)
+{
+    const auto base = [] {
+        auto options = std::make_unique<TMongoCollectionDestOptions>();
+        options->Collection = "c";
+        options->LoadType = "Append";
+        options->AddItem(nameOnly("a"));
+        return options;
+    };
+    const auto reference = base();
+    struct TCase
+    {
+        const char *Change;
+        void (*Apply)(TMongoCollectionDestOptions &);
+        bool Same;
+    };
+    const TCase cases[] = {
+        {"nothing", [](TMongoCollectionDestOptions &) {}, true},
+        {"collection case", [](TMongoCollectionDestOptions &o) { o.Collection = "C"; }, false},
+        {"load type case", [](TMongoCollectionDestOptions &o) { o.LoadType = "append"; }, false},
+        {"batch size", [](TMongoCollectionDestOptions &o) { o.BatchSize = 10; }, false},
+        {"a field", [](TMongoCollectionDestOptions &o) { o.AddItem(nameOnly("b")); }, false},
+        {"a NULLIF text",
+         [](TMongoCollectionDestOptions &o) { o.NullIfValues.SetValues("a", "NULL"); }, false},
+        // Flags are not stored, so they do not count.
+        {"a flag", [](TMongoCollectionDestOptions &o) { o.FlaggedNames.Add("a"); }, true},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Change);
+        const auto changed = base();
+        entry.Apply(*changed);
+        EXPECT_EQ(changed->SameAs(*reference), entry.Same);
+    }
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, ConfiguresItsWriter)
+{
+    TMongoCollectionDestOptions options;
+    options.Collection = "orders";
+    options.LoadType = "REPLACE";
+    options.BatchSize = 1;
+    options.AddItem(nameOnly("a/b"));
+    options.AddItem(nameOnly("c"));
+    ASSERT_NE(options.Writer(), nullptr);
+    EXPECT_EQ(options.DataWriter(), options.Writer());
+    options.ConfigureDataWriter();
+    TMongoWriter &writer = *options.Writer();
+    EXPECT_EQ(writer.CollectionName, "orders");
+    EXPECT_EQ(writer.LoadType, "REPLACE");
+    EXPECT_EQ(writer.BatchSize(), 1);
+    EXPECT_FALSE(writer.IsBatch());
+    EXPECT_EQ(writer.FieldNames().Text(), "a_b\r\nc\r\n");
+    EXPECT_EQ(options.GetShortDescription(), "Collection: orders");
+    EXPECT_EQ(options.GetDestName(), "orders");
+    EXPECT_TRUE(options.RemapEachItem());
+    EXPECT_TRUE(options.CanConvert());
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, SetDestFieldsRemapsTheWriterAndStartsANewDocument)
+{
+    TMongoCollectionDestOptions options;
+    options.AddItem(nameOnly("old"));
+    options.ConfigureDataWriter();
+    IBSONDocument *before = &options.Writer()->RowDocument();
+    options.SetDestFields({"x", "y/z"});
+    EXPECT_EQ(options.DestFieldNames.Text(), "x\r\ny/z\r\n");
+    EXPECT_EQ(options.Writer()->FieldNames().Text(), "x\r\ny_z\r\n");
+    EXPECT_NE(&options.Writer()->RowDocument(), before);
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, NeverStoresFormats)
+{
+    TMongoCollectionDestOptions options;
+    options.AddMappedItem(TDestItemInfo{"created", "yyyy-mm-dd", "NULL", true});
+    EXPECT_EQ(options.FieldName(0), "created");
+    EXPECT_EQ(options.FieldFormat(0), "");
+    EXPECT_EQ(options.FieldNullIf(0), "NULL");
+    EXPECT_TRUE(options.FieldFlag(0));
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, ADestinationWithoutCollectionAsksTheServerNothing)
+{
+    TMongoCollectionDestOptions options;
+    options.FieldNames.Add("stale");
+    options.Prepare();
+    EXPECT_TRUE(options.FieldNames.IsEmpty());
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, ContainerKeysAndComparison)
+{
+    TMongoCollectionsContainOptions saved;
+    saved.LoadType = "Replace";
+    saved.BatchSize = 20;
+    const std::string fileName = sessionFile("[Convert]\r\n");
+    saved.SaveToIni(fileName, "Convert");
+    EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nLoadType=Replace\r\nBatchSize=20\r\n");
+    TMongoCollectionsContainOptions loaded;
+    loaded.LoadFromIni(fileName, "Convert");
+    EXPECT_EQ(loaded.LoadType, "Replace");
+    EXPECT_EQ(loaded.BatchSize, 20);
+    EXPECT_TRUE(loaded.SameAs(saved));
+    loaded.LoadType = "replace";
+    EXPECT_FALSE(loaded.SameAs(saved));
+
+    TMongoCollectionsContainOptions defaults;
+    defaults.LoadFromIni(sessionFile(""), "Convert");
+    EXPECT_EQ(defaults.LoadType, "");
+    EXPECT_EQ(defaults.BatchSize, 1000);
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, ContainerKnowsNewCollectionsWithoutRegardToCase)
+{
+    TMongoCollectionsContainOptions contain;
+    contain.CollectionNames = {"orders", "Customers"};
+    EXPECT_FALSE(contain.IsNewItem("Orders"));
+    EXPECT_FALSE(contain.IsNewItem("customers"));
+    EXPECT_TRUE(contain.IsNewItem("order"));
+    EXPECT_EQ(contain.GetDestItemName("a/b\\c"), "a_b_c");
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, ContainerAppliesAnItemToTheCollectionOptions)
+{
+    TMongoCollectionsContainOptions contain;
+    contain.LoadType = "Replace";
+    contain.BatchSize = 1;
+    TMongoCollectionDestOptions options;
+    options.AddItem(nameOnly("left over"));
+    contain.ApplyItem(options, TDestSetItem{"shop/orders", "orders"});
+    EXPECT_EQ(options.Collection, "shop_orders");
+    EXPECT_EQ(options.LoadType, "Replace");
+    EXPECT_EQ(options.BatchSize, 1);
+    EXPECT_TRUE(options.DestFieldNames.IsEmpty());
+}
