@@ -48,7 +48,7 @@ void TDBLogonOption::InitConnection(TUniConnection &) {}
 
 void TDBLogonOption::AfterConnect(TUniConnection &) {}
 
-std::string TDBLogonOption::GetConnectionName(const TUniConnection &connection) const
+std::string BuildConnectionName(const TUniConnection &connection)
 {
     std::string name;
     if (!connection.Username.empty())
@@ -62,6 +62,11 @@ std::string TDBLogonOption::GetConnectionName(const TUniConnection &connection) 
     if (!name.empty() && name.back() == ':')
         name.pop_back();
     return name;
+}
+
+std::string TDBLogonOption::GetConnectionName(const TUniConnection &connection) const
+{
+    return BuildConnectionName(connection);
 }
 
 void TDBLogonOption::ReadRegistryEntry(const std::string &key)

@@ -9,6 +9,9 @@
 class TUniConnection;
 class TSSHConnection;
 
+// user@server:port:database, leaving out what is not set and a trailing ":".
+std::string BuildConnectionName(const TUniConnection &connection);
+
 // Logon options of a relational source: the Unicode switch, the optional SSH tunnel and the
 // hooks that move the settings into and out of a connection.
 class TDBLogonOption : public TLogonOption

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "UObject.h"
+#include "UStringList.h"
+#include "UTableInfo.h"
+
+#include <memory>
+#include <string>
+
+class TDBHelper;
+class TUniConnection;
+
+// Catalogue questions about the source database: schemas, tables, views, column types and the
+// full structure of a table. This class answers what the client layer's metadata can; each
+// kind's dictionary answers the rest in its own way.
+class TDBDictionary : public TObject
+{
+public:
+    TDBDictionary();
+    ~TDBDictionary() override;
+
+    virtual void ReadIndexes(const std::string &schema, const std::string &table,
+                             TTableInfo &tableInfo);
+    virtual void ReadExtra(const std::string &schema, const std::string &table,
+                           TTableInfo &tableInfo);
+    virtual std::string NormalizeName(const std::string &name) const;
+    virtual std::string GetConnectionName() const = 0;
+    virtual TStringList GetSchemas() = 0;
+    virtual std::string GetDefaultSchema() = 0;
+    virtual TStringList GetTables(const std::string &schema) = 0;
+    virtual TStringList GetViews(const std::string &schema) = 0;
+    // column=type text
+    virtual TStringList GetDBFieldTypes(const std::string &schema, const std::string &table);
+    virtual std::unique_ptr<TTableInfo> GetTableInfo(const std::string &schema,
+                                                     const std::string &table);
+    virtual TStringList GetSingleColumnUniqueKeys(const std::string &schema,
+                                                  const std::string &table);
+    virtual std::string GetDropTableStatement(const std::string &schema,
+                                              const std::string &table) const;
+
+    // Binds the dictionary and creates the dialect helper of the connection's provider.
+    void SetConnection(TUniConnection *connection);
+    TUniConnection *Connection() const { return m_connection; }
+    const TDBHelper &Helper() const;
+    std::string GetProviderName() const;
+    // False for file databases (Access, SQLite, DBF).
+    bool IsServerDatabase() const;
+    std::string GetSelectAllStatement(const std::string &schema, const std::string &table) const;
+
+protected:
+    TUniConnection *m_connection = nullptr;
+    std::unique_ptr<TDBHelper> m_helper;
+};

@@ -1,0 +1,98 @@
+#include "UMysqlDBDictionary.h"
+
+#include "UDBHelper.h"
+#include "ULog.h"
+#include "UStringUtils.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+
+std::string TMysqlDBDictionary::literal(const std::string &text) const
+{
+    return "'" + Helper().EscapeLiteral(text) + "'";
+}
+
+TStringList TMysqlDBDictionary::GetSchemas()
+{
+    TUniQuery query(m_connection);
+    query.SQL = "select SCHEMA_NAME from INFORMATION_SCHEMA.SCHEMATA";
+    query.Open();
+    TStringList schemas;
+    for (; !query.Eof(); query.Next())
+        schemas.Add(std::string(query.Value(0)));
+    return schemas;
+}
+
+std::string TMysqlDBDictionary::GetDefaultSchema()
+{
+    return m_connection ? m_connection->Database : std::string();
+}
+
+TStringList TMysqlDBDictionary::GetTables(const std::string &schema)
+{
+    return getTableList(schema, "BASE TABLE");
+}
+
+TStringList TMysqlDBDictionary::GetDBFieldTypes(const std::string &schema,
+                                                const std::string &table)
+{
+    TLog::GetLogger("Global").Info("TMysqlDBDictionary.GetDBFieldTypes: " + schema + "." + table);
+    TUniQuery query(m_connection);
+    query.SQL = "SELECT COLUMN_NAME, COLUMN_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                "TABLE_SCHEMA=" +
+                literal(schema) + " and TABLE_NAME =" + literal(table);
+    query.Open();
+    TStringList types;
+    for (; !query.Eof(); query.Next())
+        types.Add(std::string(query.Value(0)) + "=" + LowerCase(query.Value(1)));
+    return types;
+}
+
+std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string &schema,
+                                                             const std::string &table)
+{
+    TLog::GetLogger("Global").Info("TMysqlDBDictionary.GetTableInfo: " + schema + "." + table);
+    auto tableInfo = std::make_unique<TTableInfo>();
+    tableInfo->SchemaName = schema;
+    tableInfo->TableName = table;
+
+    TUniQuery query(m_connection);
+    query.SQL = "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, "
+                "CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, EXTRA FROM "
+                "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=" +
+                literal(schema) + " and TABLE_NAME =" + literal(table);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const std::string column(query.Value(0));
+        const std::string dataType = LowerCase(query.Value(1));
+        std::string type = dataType;
+        if (dataType.find("decimal") != std::string::npos ||
+            dataType.find("numeric") != std::string::npos)
+            type += "(" + std::string(query.Value(5)) + "," + std::string(query.Value(6)) + ")";
+        else if (dataType == "char" || dataType == "varchar" || dataType == "enum" ||
+                 dataType == "varbinary")
+            type += "(" + std::string(query.Value(4)) + ")";
+        tableInfo->Columns.Add(column);
+        tableInfo->ColumnTypes.Add(column + "=" + type);
+        tableInfo->NotNull.Add(column + "=" + (query.Value(3) == "NO" ? "-1" : "0"));
+        tableInfo->AutoIncrement.Add(column + "=" +
+                                     (query.Value(7) == "auto_increment" ? "-1" : "0"));
+        tableInfo->Defaults.SetValues(column, query.Value(2));
+    }
+
+    query.SQL = "SELECT INDEX_NAME,COLUMN_NAME,NON_UNIQUE  FROM INFORMATION_SCHEMA.STATISTICS  "
+                "WHERE TABLE_SCHEMA = " +
+                literal(schema) + " and TABLE_NAME=" + literal(table);
+    query.Open();
+    for (; !query.Eof(); query.Next()) {
+        const std::string indexName(query.Value(0));
+        const std::string column(query.Value(1));
+        if (indexName == "PRIMARY") {
+            tableInfo->PrimaryKey.SetValues(column, "-1");
+            continue;
+        }
+        tableInfo->AddIndexColumn(indexName, column);
+        tableInfo->IndexKinds.SetValues(indexName,
+                                        query.Value(2) == "0" ? "UNIQUE" : "NON_UNIQUE");
+    }
+    return tableInfo;
+}

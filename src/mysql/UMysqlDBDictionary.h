@@ -1,0 +1,22 @@
+#pragma once
+
+#include "UUniDBDictionary.h"
+
+// The MySQL dictionary, answered from the information schema. Schema and table names are
+// escaped into the statements, so a name with a quote works and cannot change the statement.
+class TMysqlDBDictionary : public TUniDBDictionary
+{
+public:
+    TStringList GetSchemas() override;
+    // The connection's database.
+    std::string GetDefaultSchema() override;
+    // Base tables only; views come from GetViews.
+    TStringList GetTables(const std::string &schema) override;
+    // column=lower-cased COLUMN_TYPE, e.g. decimal(10,2) or int(11) unsigned.
+    TStringList GetDBFieldTypes(const std::string &schema, const std::string &table) override;
+    std::unique_ptr<TTableInfo> GetTableInfo(const std::string &schema,
+                                             const std::string &table) override;
+
+private:
+    std::string literal(const std::string &text) const;
+};

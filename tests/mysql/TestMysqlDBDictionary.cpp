@@ -1,0 +1,135 @@
+#include "MysqlTestSupport.h"
+#include "UDBHelper.h"
+#include "UMysqlDBClassInit.h"
+#include "UMysqlDBDictionary.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TMysqlDBDictionaryTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerMysqlClasses();
+        const std::optional<TTestServer> server = MysqlTestServer();
+        if (!server) {
+            if (RunningInCI())
+                FAIL() << "MariaDB test server is not running";
+            GTEST_SKIP() << "MariaDB test server is not running";
+        }
+        m_schema = std::make_unique<TTestSchema>(*server);
+        Connection().Database = m_schema->Name;
+        Dictionary.SetConnection(&Connection());
+    }
+
+    TUniConnection &Connection() { return m_schema->Connection; }
+    const std::string &Schema() const { return m_schema->Name; }
+    void Exec(const std::string &sql) { Connection().ExecSQL(sql); }
+
+    TMysqlDBDictionary Dictionary;
+
+private:
+    std::unique_ptr<TTestSchema> m_schema;
+};
+
+} // namespace
+
+TEST_F(TMysqlDBDictionaryTest, SchemasAndDefaultSchema)
+{
+    const TStringList schemas = Dictionary.GetSchemas();
+    EXPECT_GE(schemas.IndexOf(Schema()), 0);
+    EXPECT_GE(schemas.IndexOf("information_schema"), 0);
+    EXPECT_EQ(Dictionary.GetDefaultSchema(), Schema());
+    EXPECT_TRUE(Dictionary.IsServerDatabase());
+    EXPECT_EQ(Dictionary.GetProviderName(), "MySQL");
+}
+
+TEST_F(TMysqlDBDictionaryTest, TablesAreBaseTablesAndViewsComeSeparately)
+{
+    Exec("create table b_table (id int)");
+    Exec("create table a_table (id int)");
+    Exec("create view a_view as select id from a_table");
+    TStringList tables = Dictionary.GetTables(Schema());
+    EXPECT_EQ(tables, (TStringList{"a_table", "b_table"}));
+    EXPECT_EQ(Dictionary.GetViews(Schema()), TStringList{"a_view"});
+    // An empty schema means the connection's database.
+    EXPECT_EQ(Dictionary.GetTables(""), (TStringList{"a_table", "b_table"}));
+}
+
+TEST_F(TMysqlDBDictionaryTest, FieldTypesAreTheLowerCasedColumnTypes)
+{
+    Exec("create table t (id INT UNSIGNED, price DECIMAL(10,2), name VARCHAR(50))");
+    const TStringList types = Dictionary.GetDBFieldTypes(Schema(), "t");
+    ASSERT_EQ(types.Count(), 3);
+    EXPECT_EQ(types.Names(0), "id");
+    EXPECT_NE(types.ValueFromIndex(0).find("int"), std::string::npos);
+    EXPECT_NE(types.ValueFromIndex(0).find("unsigned"), std::string::npos);
+    EXPECT_EQ(types[1], "price=decimal(10,2)");
+    EXPECT_EQ(types[2], "name=varchar(50)");
+}
+
+TEST_F(TMysqlDBDictionaryTest, TableInfoHoldsTypesFlagsKeysAndIndexes)
+{
+    Exec("create table items (id int auto_increment primary key, code varchar(50) not null, "
+         "price decimal(10,2) default 1.50, kind enum('a','bbb'), a int, b int, "
+         "unique key uk_code (code), unique key uk_ab (a, b), key ix_price (price))");
+    const std::unique_ptr<TTableInfo> info = Dictionary.GetTableInfo(Schema(), "items");
+    EXPECT_EQ(info->SchemaName, Schema());
+    EXPECT_EQ(info->TableName, "items");
+    EXPECT_EQ(info->Columns, (TStringList{"id", "code", "price", "kind", "a", "b"}));
+    EXPECT_EQ(info->ColumnTypes.Values("id"), "int");
+    EXPECT_EQ(info->ColumnTypes.Values("code"), "varchar(50)");
+    EXPECT_EQ(info->ColumnTypes.Values("price"), "decimal(10,2)");
+    EXPECT_EQ(info->ColumnTypes.Values("kind"), "enum(3)");
+    EXPECT_EQ(info->NotNull.Values("code"), "-1");
+    EXPECT_EQ(info->NotNull.Values("price"), "0");
+    EXPECT_EQ(info->AutoIncrement.Values("id"), "-1");
+    EXPECT_EQ(info->AutoIncrement.Values("code"), "0");
+    EXPECT_NE(info->Defaults.Values("price").find("1.50"), std::string::npos);
+    EXPECT_EQ(info->PrimaryKey, TStringList{"id=-1"});
+    EXPECT_EQ(info->IndexColumns.Values("uk_ab"), "a,b");
+    EXPECT_EQ(info->IndexColumns.Values("uk_code"), "code");
+    EXPECT_EQ(info->IndexKinds.Values("uk_ab"), "UNIQUE");
+    EXPECT_EQ(info->IndexKinds.Values("ix_price"), "NON_UNIQUE");
+    EXPECT_EQ(info->IndexColumns.IndexOfName("PRIMARY"), -1);
+
+    EXPECT_EQ(Dictionary.GetSingleColumnUniqueKeys(Schema(), "items"),
+              (TStringList{"id", "code"}));
+}
+
+TEST_F(TMysqlDBDictionaryTest, TableWithoutKeysHasEmptyKeyLists)
+{
+    Exec("create table plain (x int)");
+    const std::unique_ptr<TTableInfo> info = Dictionary.GetTableInfo(Schema(), "plain");
+    EXPECT_EQ(info->Columns, TStringList{"x"});
+    EXPECT_TRUE(info->PrimaryKey.IsEmpty());
+    EXPECT_TRUE(info->IndexColumns.IsEmpty());
+    EXPECT_TRUE(info->IndexKinds.IsEmpty());
+    EXPECT_TRUE(Dictionary.GetSingleColumnUniqueKeys(Schema(), "plain").IsEmpty());
+}
+
+TEST_F(TMysqlDBDictionaryTest, NamesWithQuotesAreEscapedNotInjected)
+{
+    Exec("create table `it's` (`o'col` int primary key)");
+    const TStringList types = Dictionary.GetDBFieldTypes(Schema(), "it's");
+    ASSERT_EQ(types.Count(), 1);
+    EXPECT_EQ(types.Names(0), "o'col");
+    const std::unique_ptr<TTableInfo> info = Dictionary.GetTableInfo(Schema(), "it's");
+    EXPECT_EQ(info->PrimaryKey, TStringList{"o'col=-1"});
+    // A name crafted to widen the condition finds nothing.
+    EXPECT_TRUE(Dictionary.GetDBFieldTypes(Schema(), "x' or '1'='1").IsEmpty());
+    EXPECT_TRUE(Dictionary.GetDBFieldTypes(Schema(), "x\\' or 1=1 -- ").IsEmpty());
+}
+
+TEST_F(TMysqlDBDictionaryTest, StatementsForTheSqlWindow)
+{
+    EXPECT_EQ(Dictionary.GetSelectAllStatement("shop", "order items"),
+              "select * from `shop`.`order items`");
+    EXPECT_EQ(Dictionary.GetDropTableStatement("", "t"), "drop table `t`");
+    EXPECT_EQ(Dictionary.GetConnectionName(), Connection().Username + "@" +
+                                                  Connection().Server + ":" +
+                                                  std::to_string(Connection().Port) + ":" +
+                                                  Schema());
+}
