@@ -8,6 +8,7 @@
 #include "ULog.h"
 
 #include "TestServers.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
@@ -303,4 +305,53 @@ TEST(TMongoWire, OpenToAClosedPortFailsWithTheSystemsText)
         EXPECT_EQ(error.Message(), std::strerror(ECONNREFUSED));
     }
     EXPECT_FALSE(wire.Ping());
+}
+
+TEST(TMongoWireServer, AnIndependentClientReadsWhatTheWireWrote)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto wire = openWire(server);
+    const std::string collection = freshCollection(*wire, "wire_pymongo");
+    const PBSONDocument document = BuildBSONDocument({
+        "_id", "ObjectID(\"5f0a1b2c3d4e5f6071829304\")",
+        "uuid", "{00112233-4455-6677-8899-AABBCCDDEEFF}",
+        "int", 7,
+        "long", TVariant::FromInt64(5000000000LL),
+        "double", 2.5,
+        "when", TVariant::FromDate(EncodeDateTime({2020, 1, 2, 3, 4, 5, 6})),
+        "flag", true,
+        "text", "\xC3\xA9t\xC3\xA9",
+        "regex", std::string(RegexMarker) + "/a/b/i",
+        "bytes", TVariant::FromBytes(std::string("\x01\xFF", 2)),
+    });
+    // (JavaScript code is left out: FerretDB does not store it.)
+    wire->Insert(collection, document);
+    const std::string script =
+        "import sys, pymongo\n"
+        "c = pymongo.MongoClient(sys.argv[1], int(sys.argv[2]), username=sys.argv[3],\n"
+        "    password=sys.argv[4], authSource=sys.argv[5])\n"
+        "d = c[sys.argv[6]][sys.argv[7]].find_one()\n"
+        "for k, v in d.items():\n"
+        "    print(k, type(v).__name__, v if k not in ('regex', 'bytes') else\n"
+        "          (v.pattern, v.flags) if k == 'regex' else list(v))\n";
+    const std::string folder = MakeTempFolder("pymongo-check");
+    WriteFile(folder + "/read.py", script);
+    const std::string command = TestPython() + " '" + folder + "/read.py' " + server.Host + " "
+                                + std::to_string(server.Port) + " '" + server.User + "' '"
+                                + server.Password + "' " + authDatabaseOf(server) + " "
+                                + server.Database + " " + collection + " > '" + folder
+                                + "/out.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder + "/out.txt");
+    EXPECT_EQ(ReadFile(folder + "/out.txt"),
+              "_id ObjectId 5f0a1b2c3d4e5f6071829304\n"
+              // The GUID text is kept in the platform GUID byte layout.
+              "uuid UUID 33221100-5544-7766-8899-aabbccddeeff\n"
+              "int int 7\n"
+              "long Int64 5000000000\n"
+              "double float 2.5\n"
+              "when datetime 2020-01-02 03:04:05.006000\n"
+              "flag bool True\n"
+              "text str \xC3\xA9t\xC3\xA9\n"
+              "regex Regex ('a/b', re.IGNORECASE)\n"
+              "bytes bytes [1, 255]\n");
 }
