@@ -1,10 +1,14 @@
 // The collection destination and the collections container: their session keys, comparison
 // and how they configure the writer.
 
+#include "UDBToMongoSessionObjectFactory.h"
 #include "UMongoCollectionDestOptions.h"
+#include "UMongoCollectionItemMapDestColumnOptions.h"
 #include "UMongoCollectionsContainOptions.h"
+#include "UMongoDestClasses.h"
 #include "UMongoWriter.h"
 #include "UMyIniFile.h"
+#include "URttiUtil.h"
 
 #include "TestSupport.h"
 
@@ -235,4 +239,20 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerAppliesAnItemToTheCollectionOpt
     EXPECT_EQ(options.LoadType, "Replace");
     EXPECT_EQ(options.BatchSize, 1);
     EXPECT_TRUE(options.DestFieldNames.IsEmpty());
+}
+
+TEST_F(TMongoCollectionDestOptionsTest, TheSessionFactoryFindsTheDestinationModelsByName)
+{
+    registerMongoDestClasses();
+    EXPECT_NE(TRttiUtil::CreateObjectAs<TMongoCollectionDestOptions>(
+                  TConvertSessionObjectFactory::QualifiedName("MongoCollectionDestOptions"), "TMongoCollectionDestOptions"),
+              nullptr);
+    EXPECT_NE(TRttiUtil::CreateObjectAs<TMongoCollectionsContainOptions>(
+                  TConvertSessionObjectFactory::QualifiedName("MongoCollectionsContainOptions"),
+                  "TMongoCollectionsContainOptions"),
+              nullptr);
+    EXPECT_NE(TRttiUtil::CreateObjectAs<TMongoCollectionItemMapDestColumnOptions>(
+                  MongoCollectionItemMapDestColumnOptionsClassName,
+                  "TMongoCollectionItemMapDestColumnOptions"),
+              nullptr);
 }
