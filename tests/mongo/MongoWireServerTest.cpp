@@ -327,13 +327,23 @@ TEST(TMongoWireServer, AnIndependentClientReadsWhatTheWireWrote)
     // (JavaScript code is left out: FerretDB does not store it.)
     wire->Insert(collection, document);
     const std::string script =
-        "import sys, pymongo\n"
+        "import sys, pymongo, bson\n"
+        "from bson.codec_options import CodecOptions\n"
         "c = pymongo.MongoClient(sys.argv[1], int(sys.argv[2]), username=sys.argv[3],\n"
         "    password=sys.argv[4], authSource=sys.argv[5])\n"
-        "d = c[sys.argv[6]][sys.argv[7]].find_one()\n"
+        "# The server names each field's BSON type, whatever this pymongo decodes it to.\n"
+        "coll = c[sys.argv[6]].get_collection(sys.argv[7],\n"
+        "    codec_options=CodecOptions(uuid_representation=bson.binary.STANDARD))\n"
+        "aliases = ['objectId', 'binData', 'int', 'long', 'double', 'date', 'bool',\n"
+        "    'string', 'regex']\n"
+        "d = coll.find_one()\n"
         "for k, v in d.items():\n"
-        "    print(k, type(v).__name__, v if k not in ('regex', 'bytes') else\n"
-        "          (v.pattern, v.flags) if k == 'regex' else list(v))\n";
+        "    kind = [a for a in aliases if coll.count_documents({k: {'$type': a}})]\n"
+        "    if k == 'regex':\n"
+        "        v = (v.pattern, int(v.flags))\n"
+        "    elif k == 'bytes':\n"
+        "        v = list(v)\n"
+        "    print(k, ','.join(kind), v)\n";
     const std::string folder = MakeTempFolder("pymongo-check");
     WriteFile(folder + "/read.py", script);
     const std::string command = TestPython() + " '" + folder + "/read.py' " + server.Host + " "
@@ -343,15 +353,15 @@ TEST(TMongoWireServer, AnIndependentClientReadsWhatTheWireWrote)
                                 + "/out.txt' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder + "/out.txt");
     EXPECT_EQ(ReadFile(folder + "/out.txt"),
-              "_id ObjectId 5f0a1b2c3d4e5f6071829304\n"
+              "_id objectId 5f0a1b2c3d4e5f6071829304\n"
               // The GUID text is kept in the platform GUID byte layout.
-              "uuid UUID 33221100-5544-7766-8899-aabbccddeeff\n"
+              "uuid binData 33221100-5544-7766-8899-aabbccddeeff\n"
               "int int 7\n"
-              "long Int64 5000000000\n"
-              "double float 2.5\n"
-              "when datetime 2020-01-02 03:04:05.006000\n"
+              "long long 5000000000\n"
+              "double double 2.5\n"
+              "when date 2020-01-02 03:04:05.006000\n"
               "flag bool True\n"
-              "text str \xC3\xA9t\xC3\xA9\n"
-              "regex Regex ('a/b', re.IGNORECASE)\n"
-              "bytes bytes [1, 255]\n");
+              "text string \xC3\xA9t\xC3\xA9\n"
+              "regex regex ('a/b', 2)\n"
+              "bytes binData [1, 255]\n");
 }
