@@ -40,7 +40,7 @@ void TDBDictionary::SetConnection(TUniConnection *connection)
     m_helper.reset();
     if (connection)
         m_helper = TRttiUtil::CreateObjectAs<TDBHelper>(
-            MakeClassName(connection->ProviderName, "DBHelper"), "TDBHelper");
+            MakeClassName(connection->ProviderName(), "DBHelper"), "TDBHelper");
 }
 
 const TDBHelper &TDBDictionary::Helper() const
@@ -52,7 +52,7 @@ const TDBHelper &TDBDictionary::Helper() const
 
 std::string TDBDictionary::GetProviderName() const
 {
-    return m_connection ? m_connection->ProviderName : std::string();
+    return m_connection ? m_connection->ProviderName() : std::string();
 }
 
 bool TDBDictionary::IsServerDatabase() const

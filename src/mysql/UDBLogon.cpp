@@ -151,7 +151,7 @@ bool TDBLogon::LogonFromParams(const TStringList &params)
 bool TDBLogon::EnsureConnected()
 {
     const std::unique_ptr<TDBHelper> helper =
-        TDBObjectFactory::CreateDBHelper(m_connection->ProviderName);
+        TDBObjectFactory::CreateDBHelper(m_connection->ProviderName());
     const std::string statement = helper->GetTestStatement();
     bool usable = false;
     if (!statement.empty()) {
@@ -192,7 +192,7 @@ bool TDBLogon::IsConnected() const
 
 void TDBLogon::SetDatabase(const std::string &name)
 {
-    if (m_connection->ProviderName == "MySQL")
+    if (m_connection->ProviderName() == "MySQL")
         m_connection->SetDatabase(name);
 }
 

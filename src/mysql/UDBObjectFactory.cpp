@@ -50,7 +50,7 @@ TUniConnection &TDBObjectFactory::GetConnection()
 std::unique_ptr<TDBDictionary> TDBObjectFactory::CreateDictionary(TUniConnection &connection)
 {
     std::unique_ptr<TDBDictionary> dictionary = TRttiUtil::CreateObjectAs<TDBDictionary>(
-        MakeClassName(connection.ProviderName, "DBDictionary"), "TDBDictionary");
+        MakeClassName(connection.ProviderName(), "DBDictionary"), "TDBDictionary");
     dictionary->SetConnection(&connection);
     return dictionary;
 }
@@ -66,7 +66,7 @@ std::unique_ptr<TUniConnection> TDBObjectFactory::CreateConnection(const std::st
 {
     auto connection = std::make_unique<TUniConnection>();
     connection->LoginPrompt = false;
-    connection->ProviderName = DBKindToProviderName(NormalizeKindName(kind));
+    connection->SetProviderName(DBKindToProviderName(NormalizeKindName(kind)));
     return connection;
 }
 

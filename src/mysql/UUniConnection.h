@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UDBConvertObjectFactory.h"
 #include "UExceptions.h"
 #include "UObject.h"
 #include "UStringList.h"
@@ -32,7 +33,7 @@ private:
 //
 // The connection runs one statement at a time. A query whose result is still streaming is
 // finished (its remaining rows are read and dropped) before the next statement is sent.
-class TUniConnection : public TObject
+class TUniConnection : public TObject, public IProviderConnection
 {
 public:
     TUniConnection();
@@ -40,7 +41,9 @@ public:
     TUniConnection(const TUniConnection &) = delete;
     TUniConnection &operator=(const TUniConnection &) = delete;
 
-    std::string ProviderName = "MySQL";
+    // "MySQL": the provider the connection was made for.
+    std::string ProviderName() const override { return m_providerName; }
+    void SetProviderName(std::string name) { m_providerName = std::move(name); }
     bool LoginPrompt = false;
     std::string Server;
     int Port = 3306;
@@ -86,6 +89,7 @@ public:
     [[noreturn]] void RaiseError() const;
 
 private:
+    std::string m_providerName = "MySQL";
     st_mysql *m_handle = nullptr;
     TUniQuery *m_activeQuery = nullptr;
 };

@@ -208,7 +208,7 @@ void TUniQuery::runStatement(bool requireResult)
         m_connection->SetActiveQuery(this);
     else
         m_connection->DiscardMoreResults();
-    describeFields();
+    describeFields(m_result);
     m_eof = false;
     m_recNo = 0;
     m_received = 0;
@@ -234,12 +234,34 @@ void TUniQuery::countRows()
     }
 }
 
-void TUniQuery::describeFields()
+bool TUniQuery::DescribeOnly()
+{
+    Close();
+    if (!m_connection)
+        throw EInvalidOperation("TUniQuery: no connection");
+    m_connection->RequireHandle();
+    m_connection->ReleaseActiveQuery();
+    MYSQL_STMT *statement = mysql_stmt_init(m_connection->Handle());
+    if (!statement)
+        return false;
+    bool described = false;
+    if (mysql_stmt_prepare(statement, SQL.data(), static_cast<unsigned long>(SQL.size())) == 0) {
+        if (MYSQL_RES *metadata = mysql_stmt_result_metadata(statement)) {
+            describeFields(metadata);
+            mysql_free_result(metadata);
+            described = true;
+        }
+    }
+    mysql_stmt_close(statement);
+    return described;
+}
+
+void TUniQuery::describeFields(MYSQL_RES *result)
 {
     m_fields.clear();
     const bool unicode = m_connection->UseUnicode();
-    const unsigned count = mysql_num_fields(m_result);
-    MYSQL_FIELD *fields = mysql_fetch_fields(m_result);
+    const unsigned count = mysql_num_fields(result);
+    MYSQL_FIELD *fields = mysql_fetch_fields(result);
     m_fields.reserve(count);
     for (unsigned index = 0; index < count; ++index) {
         const MYSQL_FIELD &source = fields[index];

@@ -86,6 +86,10 @@ public:
     // Runs SQL and expects a result.
     void Open();
     void Close();
+    // Learns the result columns of SQL without running it (a prepared statement), so that a
+    // long query is not executed only for its column list. False when the server cannot
+    // prepare the statement; the query stays closed either way.
+    bool DescribeOnly();
     bool Active() const { return m_result != nullptr; }
     bool Eof() const { return m_eof; }
     void Next();
@@ -108,7 +112,7 @@ public:
 private:
     void runStatement(bool requireResult);
     void fetchRow();
-    void describeFields();
+    void describeFields(st_mysql_res *result);
     void countRows();
     bool streams() const;
 

@@ -71,7 +71,7 @@ TEST(TDBObjectFactory, BuildsTheKindsObjectsByName)
 
     TDBObjectFactory factory("Mysql");
     EXPECT_EQ(factory.GetDBKind(), "Mysql");
-    EXPECT_EQ(factory.GetConnection().ProviderName, "MySQL");
+    EXPECT_EQ(factory.GetConnection().ProviderName(), "MySQL");
     EXPECT_FALSE(factory.GetConnection().LoginPrompt);
     EXPECT_FALSE(factory.GetConnection().Connected());
     EXPECT_EQ(factory.GetDictionary().ClassName(), "TMysqlDBDictionary");
@@ -79,7 +79,7 @@ TEST(TDBObjectFactory, BuildsTheKindsObjectsByName)
     EXPECT_EQ(factory.GetSqlExecutor().Connection(), &factory.GetConnection());
     EXPECT_EQ(factory.GetLogon().GetLogonOption().ClassName(), "TMysqlDBLogonOption");
     EXPECT_EQ(TDBObjectFactory::CreateDBHelper("MySQL")->ClassName(), "TMysqlDBHelper");
-    EXPECT_EQ(TDBObjectFactory::CreateConnection("mysql")->ProviderName, "MySQL");
+    EXPECT_EQ(TDBObjectFactory::CreateConnection("mysql")->ProviderName(), "MySQL");
 }
 
 TEST(TDBObjectFactory, UnknownNamesFailInTheClassRegistry)

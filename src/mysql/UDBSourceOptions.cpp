@@ -1,0 +1,204 @@
+#include "UDBSourceOptions.h"
+
+#include "UAccessPoints.h"
+#include "UDBObjectFactory.h"
+#include "UDBTableStruct.h"
+#include "UMyIniFile.h"
+#include "URttiUtil.h"
+#include "USourceSubOptions.h"
+#include "UStringUtils.h"
+#include "UUniDBReader.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int SampleRowCount = 10;
+
+std::string joinStored(const TStringList &list)
+{
+    std::string text;
+    for (int index = 0; index < list.Count(); ++index) {
+        if (index > 0)
+            text += "|";
+        text += list[index];
+    }
+    return text;
+}
+
+} // namespace
+
+TDBSourceOptions::TDBSourceOptions(TDBObjectFactory *factory)
+    : m_factory(factory ? factory : TAccessPoints::SourceObjectFactory)
+{
+    if (!m_factory)
+        throw EInvalidOperation("The source options need the source object factory");
+    m_tableStruct = TDBSourceOptions::CreateTableStruct();
+    m_reader = TDBSourceOptions::CreateReader();
+}
+
+TDBSourceOptions::~TDBSourceOptions() = default;
+
+std::unique_ptr<TDBTableStruct> TDBSourceOptions::CreateTableStruct()
+{
+    return std::make_unique<TDBTableStruct>(m_factory);
+}
+
+std::unique_ptr<TUniDBReader> TDBSourceOptions::CreateReader()
+{
+    if (TAccessPoints::DBConvertObjectFactory) {
+        std::unique_ptr<TObject> object = TAccessPoints::DBConvertObjectFactory->NewReader();
+        if (auto *reader = dynamic_cast<TUniDBReader *>(object.get())) {
+            object.release();
+            return std::unique_ptr<TUniDBReader>(reader);
+        }
+        throw Exception(TRttiUtil::CastErrorText("TUniDBReader", object->ClassName()));
+    }
+    // Without the convert object factory (tools and tests) the reader is made directly.
+    auto reader = std::make_unique<TUniDBReader>();
+    reader->SetConnection(&m_factory->GetConnection());
+    return reader;
+}
+
+TTableStruct *TDBSourceOptions::TableStruct()
+{
+    return m_tableStruct.get();
+}
+
+void TDBSourceOptions::ConfigureSampleReader()
+{
+    ConfigureReader();
+}
+
+void TDBSourceOptions::ApplySelectionToStruct()
+{
+    m_tableStruct->SetSelectedFields(SelectedColumnNames);
+}
+
+TStringList TDBSourceOptions::GetSelectedColumnNames() const
+{
+    TStringList names;
+    for (const std::string &entry : ColumnIndexes) {
+        const int number = StrToInt(entry);
+        names.Add(number >= 0 && number < OriginColumnNames.Count() ? OriginColumnNames[number]
+                                                                   : std::string());
+    }
+    return names;
+}
+
+void TDBSourceOptions::DropStaleSelection()
+{
+    for (const std::string &entry : ColumnIndexes) {
+        const std::optional<int> number = TryStrToInt(entry);
+        if (!number || *number > OriginColumnCount() - 1) {
+            ColumnIndexes.Clear();
+            return;
+        }
+    }
+}
+
+void TDBSourceOptions::Prepare()
+{
+    OriginColumnNames.Clear();
+    SampleRows.clear();
+    m_tableStruct->Clear();
+    ConfigureSampleReader();
+    TUniDBReader &reader = *m_reader;
+    reader.OpenFirst(SampleRowCount);
+    const int rowCount = reader.RowCount();
+    const int columnCount = reader.ColumnCount();
+    for (int column = 0; column < columnCount; ++column)
+        OriginColumnNames.Add(reader.ColumnName(column));
+    const int rows = std::min(rowCount, SampleRowCount);
+    for (int row = 1; row <= rows; ++row) {
+        TStringList values;
+        for (int column = 0; column < columnCount; ++column)
+            values.Add(std::string(reader.Value(column)));
+        SampleRows.push_back(std::move(values));
+        if (row < rows)
+            reader.Next();
+    }
+    reader.Close();
+}
+
+void TDBSourceOptions::PrepareConvert()
+{
+    Prepare();
+    DropStaleSelection();
+    if (ColumnIndexes.IsEmpty())
+        SelectAllColumns();
+    ApplySelectionToStruct();
+    ConfigureReader();
+}
+
+TDataReader *TDBSourceOptions::DataReader()
+{
+    bool natural = false;
+    if (!SelectedColumnNames.IsEmpty())
+        natural = Trim(SelectedColumnNames.Text()) == Trim(OriginColumnNames.Text());
+    else
+        natural = SelectedColumnCount() == OriginColumnCount();
+    if (natural)
+        return m_reader.get();
+    SyncIndexesFromNames();
+    return m_columnAdapter.Wrap(m_reader.get(), &ColumnIndexes);
+}
+
+void TDBSourceOptions::writeSelection(TMyIniFile &ini, const std::string &section) const
+{
+    TStringList numbers;
+    for (const std::string &entry : ColumnIndexes)
+        numbers.Add(std::to_string(StrToInt(entry) + 1));
+    ini.WriteString(section, "Columns", joinStored(numbers));
+    TStringList names;
+    for (int index = 0; index < SelectedColumnCount() && index < SelectedColumnNames.Count();
+         ++index)
+        names.Add(SelectedColumnNames[index]);
+    ini.WriteString(section, "SelectedColumnNames", joinStored(names));
+    ini.WriteBool(section, "MapColumns", MapColumns);
+}
+
+void TDBSourceOptions::readSelection(const TMyIniFile &ini, const std::string &section)
+{
+    const std::string columns = ini.ReadString(section, "Columns", "");
+    if (!columns.empty()) {
+        TStringList numbers;
+        for (const std::string &entry : SplitStoredList(columns))
+            numbers.Add(std::to_string(StrToInt(entry) - 1));
+        ColumnIndexes.Assign(numbers);
+    }
+    const std::string names = ini.ReadString(section, "SelectedColumnNames", "");
+    if (!names.empty())
+        SelectedColumnNames.Assign(SplitStoredList(names));
+    MapColumns = ini.ReadBool(section, "MapColumns", false);
+}
+
+bool TDBSourceOptions::sameSelection(const TDBSourceOptions &other) const
+{
+    return ColumnIndexes.Text() == other.ColumnIndexes.Text() &&
+           SelectedColumnNames.Text() == other.SelectedColumnNames.Text() &&
+           MapColumns == other.MapColumns;
+}
+
+void TDBSourceOptions::SaveToIni(const std::string &fileName, const std::string &section)
+{
+    TMyIniFile ini(fileName);
+    writeSelection(ini, section);
+    ini.UpdateFile();
+}
+
+void TDBSourceOptions::LoadFromIni(const std::string &fileName, const std::string &section)
+{
+    readSelection(TMyIniFile(ModelIni::FullPath(fileName)), section);
+}
+
+bool TDBSourceOptions::SameAs(const TDataConvertModel &other) const
+{
+    const auto *options = dynamic_cast<const TDBSourceOptions *>(&other);
+    return options && sameSelection(*options);
+}
+
+std::string TDBSourceOptions::describeSource() const
+{
+    return TDataConvertModel::Describe() + "\r\n" + "Source:" + GetItemName();
+}

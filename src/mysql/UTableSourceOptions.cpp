@@ -1,0 +1,180 @@
+#include "UTableSourceOptions.h"
+
+#include "UDBHelper.h"
+#include "UDBLogon.h"
+#include "UDBObjectFactory.h"
+#include "UDBTableStruct.h"
+#include "UMyIniFile.h"
+#include "UStringUtils.h"
+#include "UUniDBReader.h"
+
+namespace {
+
+// A legacy field name as stored: quoted names are unquoted, a lone quote at either end goes.
+std::string unquoteLegacyName(const std::string &entry)
+{
+    if (entry == "\"\"")
+        return std::string();
+    if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"')
+        return ReplaceAll(entry.substr(1, entry.size() - 2), "\"\"", "\"");
+    std::string name = entry;
+    if (!name.empty() && name.front() == '"')
+        name.erase(0, 1);
+    if (!name.empty() && name.back() == '"')
+        name.pop_back();
+    return name;
+}
+
+} // namespace
+
+TTableSourceOptions::TTableSourceOptions(TDBObjectFactory *factory) : TDBSourceOptions(factory)
+{
+    m_helper = TDBObjectFactory::CreateDBHelper(m_factory->GetDBKind());
+    SchemaOptions = std::make_unique<TSourceSchemaOptions>(m_factory);
+    TableOptions = std::make_unique<TSourceTableOptions>();
+    TableOptions->Schema = SchemaOptions->Schema;
+}
+
+TTableSourceOptions::~TTableSourceOptions() = default;
+
+std::string TTableSourceOptions::SchemaName() const
+{
+    return SchemaOptions->Schema;
+}
+
+std::string TTableSourceOptions::TableName() const
+{
+    return TableOptions->Table;
+}
+
+void TTableSourceOptions::SetSchemaName(const std::string &name)
+{
+    SchemaOptions->Schema = name;
+    TableOptions->Schema = name;
+}
+
+void TTableSourceOptions::SetTableName(const std::string &name)
+{
+    TableOptions->Table = name;
+    ItemName = name;
+    DestItemName = name;
+}
+
+std::string TTableSourceOptions::GetItemName() const
+{
+    std::string table = Trim(TableName());
+    const std::string schema = Trim(SchemaName());
+    if (!schema.empty())
+        table = schema + "." + table;
+    return "DB: " + m_factory->GetLogon().GetConnectionName() + ", Table: " + table;
+}
+
+std::string TTableSourceOptions::GetTableName() const
+{
+    return Trim(TableName());
+}
+
+void TTableSourceOptions::SetItem(const std::string &name)
+{
+    SetTableName(name);
+}
+
+TDataReader *TTableSourceOptions::DataReader()
+{
+    return m_reader.get();
+}
+
+void TTableSourceOptions::configureReader(const std::string &statement)
+{
+    m_reader->SourceKind = "Table";
+    m_reader->SchemaName = SchemaName();
+    m_reader->TableName = TableName();
+    m_reader->Statement = statement;
+    ItemName = TableName();
+    DestItemName = TableName();
+}
+
+void TTableSourceOptions::ConfigureSampleReader()
+{
+    configureReader("select * from " + m_helper->QualifiedName(SchemaName(), TableName()));
+}
+
+void TTableSourceOptions::ConfigureReader()
+{
+    configureReader(GetSelectStatement());
+}
+
+std::string TTableSourceOptions::GetSelectStatement() const
+{
+    return "select " + m_helper->ColumnList(GetSelectedColumnNames()) + " from " +
+           m_helper->QualifiedName(SchemaName(), TableName());
+}
+
+TStringList TTableSourceOptions::GetSelectedColumnNames() const
+{
+    if (UseLegacyFieldList)
+        return SelectedColumnNames;
+    return TDBSourceOptions::GetSelectedColumnNames();
+}
+
+void TTableSourceOptions::ApplySelectionToStruct()
+{
+    m_tableStruct->Clear();
+    m_tableStruct->SchemaName = SchemaName();
+    m_tableStruct->TableName = TableName();
+    m_tableStruct->FillStruct(SchemaName(), TableName());
+    if (!OriginColumnNames.IsEmpty())
+        m_tableStruct->SetSelectedFields(GetSelectedColumnNames());
+}
+
+void TTableSourceOptions::SaveToIni(const std::string &fileName, const std::string &section)
+{
+    TMyIniFile ini(fileName);
+    writeSelection(ini, section);
+    SchemaOptions->WriteIni(ini, section);
+    TableOptions->WriteIni(ini, section);
+    ini.UpdateFile();
+}
+
+void TTableSourceOptions::LoadFromIni(const std::string &fileName, const std::string &section)
+{
+    const TMyIniFile ini(ModelIni::FullPath(fileName));
+    readSelection(ini, section);
+    SchemaOptions->ReadIni(ini, section);
+    TableOptions->ReadIni(ini, section);
+    TableOptions->Schema = SchemaOptions->Schema;
+    TableOptions->ShowViews = SchemaOptions->ShowViews;
+    readLegacyFieldList(ini, section);
+}
+
+void TTableSourceOptions::readLegacyFieldList(const TMyIniFile &ini, const std::string &section)
+{
+    if (LowerCase(section) != "unload" || !SelectedColumnNames.IsEmpty())
+        return;
+    std::string fields = ini.ReadString(section, "SelectedFields", "");
+    if (fields.empty()) {
+        fields = ini.ReadString(section, "UnloadFields", "");
+        UseLegacyFieldList = true;
+    }
+    SelectedColumnNames.Clear();
+    for (const std::string &entry : SplitStoredList(fields, ','))
+        SelectedColumnNames.Add(unquoteLegacyName(entry));
+}
+
+bool TTableSourceOptions::SameAs(const TDataConvertModel &other) const
+{
+    const auto *options = dynamic_cast<const TTableSourceOptions *>(&other);
+    return options && SchemaOptions->SameAs(*options->SchemaOptions) &&
+           TableOptions->SameAs(*options->TableOptions) && sameSelection(*options);
+}
+
+std::string TTableSourceOptions::Describe() const
+{
+    std::string text = describeSource() + "\r\n" + SourceFieldTypeHeading;
+    for (const std::string &line : m_tableStruct->GetFieldTypeNames())
+        text += "\r\n" + line;
+    text += "\r\nSource Field DB Type:";
+    for (const std::string &line : m_tableStruct->DBFieldTypes)
+        text += "\r\n" + line;
+    return text;
+}

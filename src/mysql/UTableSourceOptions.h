@@ -1,0 +1,47 @@
+#pragma once
+
+#include "UDBSourceOptions.h"
+#include "USourceSubOptions.h"
+
+class TDBHelper;
+
+// A table or view of a schema as the source.
+class TTableSourceOptions : public TDBSourceOptions
+{
+public:
+    explicit TTableSourceOptions(TDBObjectFactory *factory = nullptr);
+    ~TTableSourceOptions() override;
+
+    // Set when an old "Unload" section named its columns in "UnloadFields".
+    bool UseLegacyFieldList = false;
+    std::unique_ptr<TSourceSchemaOptions> SchemaOptions;
+    std::unique_ptr<TSourceTableOptions> TableOptions;
+
+    void SaveToIni(const std::string &fileName, const std::string &section) override;
+    void LoadFromIni(const std::string &fileName, const std::string &section) override;
+    bool SameAs(const TDataConvertModel &other) const override;
+    std::string Describe() const override;
+
+    // "DB: <connection name>, Table: [schema.]table"
+    std::string GetItemName() const override;
+    std::string GetTableName() const override;
+    void SetItem(const std::string &name) override;
+    TDataReader *DataReader() override;
+    void ConfigureReader() override;
+    void ConfigureSampleReader() override;
+    void ApplySelectionToStruct() override;
+    TStringList GetSelectedColumnNames() const override;
+    // select <chosen columns> from <schema>.<table>, names quoted.
+    std::string GetSelectStatement() const;
+
+    std::string SchemaName() const;
+    std::string TableName() const;
+    void SetSchemaName(const std::string &name);
+    void SetTableName(const std::string &name);
+
+private:
+    void configureReader(const std::string &statement);
+    void readLegacyFieldList(const TMyIniFile &ini, const std::string &section);
+
+    std::unique_ptr<TDBHelper> m_helper;
+};

@@ -1,0 +1,369 @@
+#include "UUniDBReader.h"
+
+#include "UDBHelper.h"
+#include "UDBObjectFactory.h"
+#include "UExceptionStat.h"
+#include "ULog.h"
+#include "UStringUtils.h"
+#include "UUniConnection.h"
+#include "UUniQuery.h"
+#include "UUniScript.h"
+
+#include <mysql.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int DefaultFetchRows = 50;
+
+const char HexDigits[] = "0123456789ABCDEF";
+
+bool isZeroDate(std::string_view value)
+{
+    // yyyy-mm-dd: a month or day of 0 is no date a writer can store.
+    return value.size() >= 10 && ((value[5] == '0' && value[6] == '0') ||
+                                  (value[8] == '0' && value[9] == '0'));
+}
+
+// The milliseconds of a ".ffffff" fraction, or empty when the fraction is all zeros.
+std::string_view millisecondsOf(std::string_view fraction)
+{
+    if (fraction.find_first_not_of('0') == std::string_view::npos)
+        return std::string_view();
+    return fraction.substr(0, 3);
+}
+
+} // namespace
+
+TUniDBReader::TUniDBReader()
+    : m_query(std::make_unique<TUniQuery>()), m_script(std::make_unique<TUniScript>())
+{
+    m_query->TrimFixedChar = false;
+    m_query->Unidirectional = true;
+    m_query->FetchRows = DefaultFetchRows;
+    m_query->QueryRecCount = true;
+    m_script->DataSet = m_query.get();
+    m_script->OnError = [this](const TScriptStatement &statement, const EUniError &error,
+                               TErrorAction &action) {
+        TLog::GetLogger("Global").Debug("Script Error: " + statement.Text + "\r\n" +
+                                        error.Message());
+        TLog::GetLogger("cmdline").Error("Run sql error: " + statement.Text + "\r\n" +
+                                         error.Message());
+        if (OnUnhandledError)
+            OnUnhandledError(error.Message());
+        else
+            TExceptionStat::ShowError(error.Message());
+        action = TErrorAction::eaContinue;
+    };
+}
+
+TUniDBReader::~TUniDBReader() = default;
+
+void TUniDBReader::SetConnection(IProviderConnection &connection)
+{
+    auto *uniConnection = dynamic_cast<TUniConnection *>(&connection);
+    if (!uniConnection)
+        throw EInvalidOperation("TUniDBReader needs a TUniConnection");
+    SetConnection(uniConnection);
+}
+
+void TUniDBReader::SetConnection(TUniConnection *connection)
+{
+    m_connection = connection;
+    m_query->SetConnection(connection);
+    m_query->SpecificOptions.SetValues("FetchAll", "False");
+    m_query->QueryRecCount = true;
+    m_script->SetConnection(connection);
+    m_helper = TDBObjectFactory::CreateDBHelper(connection->ProviderName());
+}
+
+void TUniDBReader::SetFetchRows(int rows)
+{
+    m_query->FetchRows = rows;
+}
+
+int TUniDBReader::GetFetchRows() const
+{
+    return m_query->FetchRows;
+}
+
+void TUniDBReader::newQuery()
+{
+    const bool recordCount = m_query->QueryRecCount;
+    m_query->Close();
+    auto query = std::make_unique<TUniQuery>(m_connection);
+    query->TrimFixedChar = false;
+    query->FetchRows = DefaultFetchRows;
+    query->QueryRecCount = recordCount;
+    query->SpecificOptions.SetValues("FetchAll", "False");
+    m_query = std::move(query);
+    m_script->DataSet = m_query.get();
+}
+
+void TUniDBReader::Open()
+{
+    TLogger &logger = TLog::GetLogger("Global");
+    logger.Debug("TUniDBReader.Open");
+    logger.Debug(Statement);
+    if (!m_connection || !m_helper)
+        throw EInvalidOperation("TUniDBReader: no connection");
+    newQuery();
+    const std::string lower = LowerCase(Statement);
+    m_query->Unidirectional = lower.find("declare ") == std::string::npos;
+    m_query->QueryRecCount = lower.find(" pivot") == std::string::npos &&
+                             lower.find(" unpivot") == std::string::npos;
+    // The connection cannot count while the rows stream, so a statement the query cannot
+    // count itself is counted first.
+    m_precount.reset();
+    m_precountStatement.clear();
+    if (!m_helper->IsSingleSelect(m_connection, Statement) || !m_query->QueryRecCount) {
+        m_precountStatement = Statement;
+        m_precount = countWithStatement(true);
+    }
+    m_script->SQL = Statement;
+    m_script->Execute();
+    fillFieldNames();
+    CalcRecordCount();
+    RecNo = 1;
+}
+
+void TUniDBReader::OpenFirst(int rowCount)
+{
+    if (SourceKind == "Query") {
+        Open();
+        return;
+    }
+    Statement = m_helper->LimitStatement(Statement, rowCount);
+    TLogger &logger = TLog::GetLogger("Global");
+    logger.Debug("TUniDBReader.OpenFirst");
+    logger.Debug(Statement);
+    m_query->Close();
+    m_query->Unidirectional = true;
+    m_query->SQL = Statement;
+    m_precount.reset();
+    m_precountStatement.clear();
+    try {
+        m_query->Open();
+    } catch (const Exception &error) {
+        if (Trim(error.Message()) == "Invalid expression") {
+            try {
+                m_query->Open();
+            } catch (const Exception &again) {
+                logger.Debug("TUniDBReader.OpenFirst: " + again.Message());
+            }
+        } else {
+            logger.Debug("TUniDBReader.OpenFirst: " + error.Message());
+        }
+    }
+    fillFieldNames();
+    CalcRecordCount();
+}
+
+void TUniDBReader::fillFieldNames()
+{
+    if (FieldNames.IsEmpty())
+        for (const TUniField &field : m_query->Fields())
+            FieldNames.Add(field.Name);
+    prepareColumns();
+}
+
+void TUniDBReader::prepareColumns()
+{
+    const std::vector<TUniField> &fields = m_query->Fields();
+    m_kinds.assign(fields.size(), TValueKind::Plain);
+    m_widths.assign(fields.size(), 0);
+    m_buffers.resize(fields.size());
+    for (size_t index = 0; index < fields.size(); ++index) {
+        const TUniField &field = fields[index];
+        switch (field.DataType) {
+        case TFieldType::ftFixedChar:
+        case TFieldType::ftFixedWideChar:
+            if (!m_query->TrimFixedChar) {
+                m_kinds[index] = TValueKind::FixedChar;
+                m_widths[index] = field.Size;
+            }
+            break;
+        case TFieldType::ftBytes:
+        case TFieldType::ftVarBytes:
+            m_kinds[index] = TValueKind::Binary;
+            break;
+        case TFieldType::ftDateTime:
+            m_kinds[index] = TValueKind::DateTime;
+            break;
+        case TFieldType::ftDate:
+            m_kinds[index] = TValueKind::Date;
+            break;
+        case TFieldType::ftTime:
+            m_kinds[index] = TValueKind::Time;
+            break;
+        case TFieldType::ftBoolean:
+            m_kinds[index] = TValueKind::Boolean;
+            break;
+        default:
+            if (field.MysqlType == MYSQL_TYPE_BIT)
+                m_kinds[index] = TValueKind::Bit;
+            break;
+        }
+    }
+}
+
+std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream)
+{
+    const std::string countStatement = "select count(1) from (" + Statement + ") a";
+    if (!mayEndStream && m_query->Active() && !m_query->Eof()) {
+        // Another statement now would end the streaming result.
+        TLog::GetLogger("Global").Debug("count query error: " + countStatement + "\r\n" +
+                                        "the result is still being read");
+        return std::nullopt;
+    }
+    try {
+        const std::string value = m_connection->QueryValue(countStatement);
+        if (const std::optional<int> count = TryStrToInt(value))
+            return count;
+        throw EConvertError("'" + value + "' is not a valid integer value");
+    } catch (const Exception &error) {
+        TLog::GetLogger("Global").Debug("count query error: " + countStatement + "\r\n" +
+                                        error.Message());
+        return std::nullopt;
+    }
+}
+
+void TUniDBReader::CalcRecordCount()
+{
+    if (m_helper->IsSingleSelect(m_connection, Statement) && m_query->QueryRecCount &&
+        m_query->Active()) {
+        try {
+            RecordCount = static_cast<int>(m_query->RecordCount());
+            return;
+        } catch (const Exception &error) {
+            // The client counted with the same derived table; saying so is all that is left,
+            // since another statement would end the streaming result.
+            if (!m_query->Eof()) {
+                TLog::GetLogger("Global").Debug("count query error: select count(1) from (" +
+                                                Statement + ") a\r\n" + error.Message());
+                RecordCount = -1;
+                return;
+            }
+        }
+    }
+    if (m_precount && m_precountStatement == Statement) {
+        RecordCount = *m_precount;
+        return;
+    }
+    if (!m_precountStatement.empty() && m_precountStatement == Statement) {
+        RecordCount = -1;
+        return;
+    }
+    RecordCount = countWithStatement(false).value_or(-1);
+}
+
+void TUniDBReader::Close()
+{
+    FieldNames.Clear();
+    m_query->Close();
+    RecordCount = 0;
+}
+
+void TUniDBReader::GotoIndex(int index)
+{
+    TLog::GetLogger("Global").Debug(
+        "TUniDBReader.GotoIndex, param index: " + std::to_string(index) +
+        ", self index: " + std::to_string(RecNo) +
+        ", RecNo: " + std::to_string(m_query ? m_query->RecNo() : 0));
+    if (index == 1 && RecNo != 1) {
+        if (!m_query)
+            throw Exception("Query is nil");
+        if (!m_query->Active())
+            throw Exception("Query is not active");
+        if (m_query->Eof())
+            throw Exception("Query is end");
+    }
+    while (RecNo < index)
+        Next();
+}
+
+bool TUniDBReader::HasData()
+{
+    return m_query->Active() && !m_query->Eof();
+}
+
+void TUniDBReader::Next()
+{
+    ++RecNo;
+    m_query->Next();
+}
+
+std::string_view TUniDBReader::FilteredValue(int index)
+{
+    return Value(index);
+}
+
+std::string_view TUniDBReader::Value(int index)
+{
+    const std::string_view raw = m_query->Value(index);
+    if (raw.empty() || static_cast<size_t>(index) >= m_kinds.size())
+        return raw;
+    std::string &buffer = m_buffers[index];
+    switch (m_kinds[index]) {
+    case TValueKind::Plain:
+        return raw;
+    case TValueKind::FixedChar: {
+        const size_t length = Utf8Length(raw);
+        if (length >= m_widths[index])
+            return raw;
+        buffer.assign(raw);
+        buffer.append(m_widths[index] - length, ' ');
+        return buffer;
+    }
+    case TValueKind::Binary:
+        buffer.resize(raw.size() * 2);
+        for (size_t position = 0; position < raw.size(); ++position) {
+            const auto byte = static_cast<unsigned char>(raw[position]);
+            buffer[position * 2] = HexDigits[byte >> 4];
+            buffer[position * 2 + 1] = HexDigits[byte & 0x0F];
+        }
+        return buffer;
+    case TValueKind::DateTime: {
+        // yyyy-mm-dd hh:mm:ss[.ffffff]
+        if (raw.size() < 19 || isZeroDate(raw))
+            return std::string_view();
+        buffer.assign(raw.substr(0, 10));
+        buffer += 'T';
+        buffer.append(raw.substr(11, 8));
+        if (raw.size() > 20) {
+            const std::string_view milliseconds = millisecondsOf(raw.substr(20));
+            if (!milliseconds.empty()) {
+                buffer += '.';
+                buffer.append(milliseconds);
+                buffer.append(3 - milliseconds.size(), '0');
+            }
+        }
+        return buffer;
+    }
+    case TValueKind::Date:
+        if (raw.size() < 10 || isZeroDate(raw))
+            return std::string_view();
+        buffer.assign(raw.substr(0, 10));
+        buffer += "T00:00:00";
+        return buffer;
+    case TValueKind::Time: {
+        const size_t point = raw.find('.');
+        return point == std::string_view::npos ? raw : raw.substr(0, point);
+    }
+    case TValueKind::Boolean:
+    case TValueKind::Bit: {
+        uint64_t number = 0;
+        for (char byte : raw)
+            number = (number << 8) | static_cast<unsigned char>(byte);
+        if (m_kinds[index] == TValueKind::Boolean)
+            return number != 0 ? std::string_view("True") : std::string_view("False");
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof digits, "%llu",
+                                         static_cast<unsigned long long>(number));
+        buffer.assign(digits, static_cast<size_t>(length));
+        return buffer;
+    }
+    }
+    return raw;
+}
