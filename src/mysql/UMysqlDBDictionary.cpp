@@ -11,6 +11,12 @@ std::string TMysqlDBDictionary::literal(const std::string &text) const
     return "'" + Helper().EscapeLiteral(text) + "'";
 }
 
+std::string TMysqlDBDictionary::schemaLiteral(const std::string &schema) const
+{
+    // No schema means the connection's database, as for the statements that read the table.
+    return schema.empty() ? std::string("database()") : literal(schema);
+}
+
 TStringList TMysqlDBDictionary::GetSchemas()
 {
     TUniQuery query(m_connection);
@@ -39,7 +45,7 @@ TStringList TMysqlDBDictionary::GetDBFieldTypes(const std::string &schema,
     TUniQuery query(m_connection);
     query.SQL = "SELECT COLUMN_NAME, COLUMN_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE "
                 "TABLE_SCHEMA=" +
-                literal(schema) + " and TABLE_NAME =" + literal(table);
+                schemaLiteral(schema) + " and TABLE_NAME =" + literal(table);
     query.Open();
     TStringList types;
     for (; !query.Eof(); query.Next())
@@ -81,7 +87,7 @@ std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string &
 
     query.SQL = "SELECT INDEX_NAME,COLUMN_NAME,NON_UNIQUE  FROM INFORMATION_SCHEMA.STATISTICS  "
                 "WHERE TABLE_SCHEMA = " +
-                literal(schema) + " and TABLE_NAME=" + literal(table);
+                schemaLiteral(schema) + " and TABLE_NAME=" + literal(table);
     query.Open();
     for (; !query.Eof(); query.Next()) {
         const std::string indexName(query.Value(0));

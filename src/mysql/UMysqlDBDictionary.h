@@ -3,7 +3,8 @@
 #include "UUniDBDictionary.h"
 
 // The MySQL dictionary, answered from the information schema. Schema and table names are
-// escaped into the statements, so a name with a quote works and cannot change the statement.
+// escaped into the statements, so a name with a quote works and cannot change the statement;
+// an empty schema stands for the connection's database.
 class TMysqlDBDictionary : public TUniDBDictionary
 {
 public:
@@ -19,4 +20,5 @@ public:
 
 private:
     std::string literal(const std::string &text) const;
+    std::string schemaLiteral(const std::string &schema) const;
 };
