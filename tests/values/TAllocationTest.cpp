@@ -6,6 +6,10 @@
 #include <atomic>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void *, size_t), void (*freeHook)(const volatile void *));
+#else
 // Every heap allocation of the test process passes through here (operator new ends in
 // malloc), so a window of calls can be checked for allocations.
 extern "C" {
@@ -14,6 +18,7 @@ void *__libc_calloc(size_t count, size_t size);
 void *__libc_realloc(void *pointer, size_t size);
 void __libc_free(void *pointer);
 }
+#endif
 
 namespace {
 
@@ -37,6 +42,23 @@ template <typename Action> long allocationsOf(Action action)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer owns malloc and may not be replaced; its allocator hook sees every
+// allocation instead.
+namespace {
+
+void sanitizerMallocHook(const volatile void *, size_t)
+{
+    noteAllocation();
+}
+
+void sanitizerFreeHook(const volatile void *) {}
+
+[[maybe_unused]] const int installedHooks =
+    __sanitizer_install_malloc_and_free_hooks(sanitizerMallocHook, sanitizerFreeHook);
+
+} // namespace
+#else
 extern "C" {
 void *malloc(size_t size)
 {
@@ -61,6 +83,7 @@ void free(void *pointer)
     __libc_free(pointer);
 }
 }
+#endif
 
 TEST(TValueAllocation, CountingSeesAnAllocation)
 {
