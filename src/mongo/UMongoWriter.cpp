@@ -461,13 +461,14 @@ void TMongoWriter::startBatch(TMongoWire &wire)
 
 void TMongoWriter::Write()
 {
-    TMongoWire &wire = connectedWire();
-    if (!m_batchStarted && wire.UsesOpMsg())
-        startBatch(wire);
-    if (m_batching)
-        writeBatched(wire);
-    else
+    if (!m_batching) {
+        TMongoWire &wire = connectedWire();
+        if (!m_batchStarted && wire.UsesOpMsg())
+            startBatch(wire);
         writeOne(wire);
+        return;
+    }
+    writeBatched();
 }
 
 void TMongoWriter::writeOne(TMongoWire &wire)
@@ -491,13 +492,26 @@ void TMongoWriter::writeOne(TMongoWire &wire)
         throw EMongoCommandError(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
 }
 
-void TMongoWriter::writeBatched(TMongoWire &wire)
+void TMongoWriter::writeBatched()
 {
-    (void)wire;
     const TBatchRow current{m_committedValues,
                             static_cast<uint32_t>(m_valueEnds.size()) - m_committedValues,
                             m_rowNumber};
-    switch (m_batch.Append(*m_rowDocument)) {
+    TMongoInsertBatch::TAppendResult appended = TMongoInsertBatch::TAppendResult::Added;
+    try {
+        TMongoWire &wire = connectedWire();
+        if (!m_batchStarted)
+            startBatch(wire);
+        appended = m_batch.Append(*m_rowDocument);
+    } catch (const std::exception &error) {
+        // A row that cannot even join the batch (no connection, a value BSON cannot hold)
+        // is the batch's one rejected row, so that the converter counts it.
+        clearBatchErrors();
+        rejectRow(current, error.what());
+        dropUncommittedValues();
+        throw;
+    }
+    switch (appended) {
     case TMongoInsertBatch::TAppendResult::TooLarge: {
         clearBatchErrors();
         const std::string message =

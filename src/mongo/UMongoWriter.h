@@ -98,7 +98,7 @@ private:
     TMongoWire &connectedWire() const;
     void startBatch(TMongoWire &wire);
     void writeOne(TMongoWire &wire);
-    void writeBatched(TMongoWire &wire);
+    void writeBatched();
     // Sends the gathered rows; true when the server took them all.
     bool sendBatch();
     void clearBatchErrors();

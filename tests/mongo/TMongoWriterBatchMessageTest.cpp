@@ -1,6 +1,8 @@
 // The insert message of a batch, byte by byte, and the reading of the server's reply.
 
 #include "UMongoInsertBatch.h"
+#include "UMongoWire.h"
+#include "UMongoWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +166,30 @@ TEST(TMongoWriterBatchMessage, RepliesOfFailedCommandsTakeTheWiresErrorTexts)
         EXPECT_EQ(outcome.WriteConcernError, entry.ConcernError);
         EXPECT_TRUE(outcome.WriteErrors.empty());
     }
+}
+
+TEST(TMongoWriterBatchMessage, ARowThatCannotJoinTheBatchIsItsOneRejectedRow)
+{
+    TMongoWriter writer;
+    writer.SetFieldNames({"a", "b"});
+    writer.BeforeWork();
+    ASSERT_TRUE(writer.IsBatch());
+    writer.BeginRecord();
+    writer.SetValue(0, "1");
+    writer.SetValue(1, "x \"y\"");
+    try {
+        writer.Write();
+        FAIL() << "written without a connection";
+    } catch (const EMongoNotConnected &error) {
+        EXPECT_EQ(error.Message(), "MongoWire: not connected");
+    }
+    EXPECT_EQ(writer.BatchErrorCount(), 1);
+    EXPECT_EQ(writer.BatchErrorRows(), "\"1\",\"x \"\"y\"\"\"");
+    EXPECT_EQ(writer.BatchErrorText(), "Write Data Error, at:  Row 1\r\n"
+                                       "Col: 0  Value: 1  Length: 1\r\n"
+                                       "Col: 1  Value: x \"y\"  Length: 5\r\n"
+                                       "MongoWire: not connected");
+    // Nothing of the row stays behind for the next batch.
+    EXPECT_NO_THROW(writer.Flush());
+    EXPECT_EQ(writer.BatchErrorCount(), 0);
 }
