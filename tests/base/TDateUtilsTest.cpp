@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 TEST(TDateTime, KnownDaysAndTheirBsonMilliseconds)
 {
     EXPECT_EQ(EncodeDate(1899, 12, 30), 0.0);
@@ -39,4 +42,26 @@ TEST(TDateTime, InvalidPartsAreRejected)
     EXPECT_FALSE(TryEncodeDate(2021, 13, 1));
     EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0));
     EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
+}
+
+TEST(TDateTime, DaysBeyondAMillisecondCountHaveNoParts)
+{
+    // A BSON date near its 64-bit limits, NaN and infinity would overflow the millisecond count.
+    const TDateTime cases[] = {1.1e11, -1.1e11, 1e300, std::nan(""), INFINITY, -INFINITY};
+    for (const TDateTime value : cases) {
+        EXPECT_THROW(DecodeDateTime(value), EConvertError) << value;
+        EXPECT_THROW(DateTimeToUnixMilliseconds(value), EConvertError) << value;
+        EXPECT_THROW(FormatDateTimeIso(value), EConvertError) << value;
+    }
+    // The far but representable end still decodes.
+    EXPECT_GT(DecodeDateTime(EncodeDate(1970, 1, 1) + 9.9e10).Year, 270000000);
+}
+
+TEST(TDateTime, BsonMillisecondsAtTheLimitsConvert)
+{
+    const double days = 9223372036854775807.0 / MillisecondsPerDay;
+    EXPECT_NEAR(UnixMillisecondsToDateTime(INT64_MAX), UnixDateDelta + days, 1.0);
+    // Before day 0 the fraction counts forward within the day: up to two days from the plain sum.
+    EXPECT_NEAR(UnixMillisecondsToDateTime(INT64_MIN), UnixDateDelta - days, 2.0);
+    EXPECT_EQ(DateTimeToUnixMilliseconds(UnixMillisecondsToDateTime(-1)), -1);
 }

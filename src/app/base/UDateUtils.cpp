@@ -34,17 +34,24 @@ void civilFromDays(int64_t days, int &year, int &month, int &day)
     year = static_cast<int>(static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2));
 }
 
+// About 270 million years either way: the millisecond count of such a day, shifted to or from
+// 1970, still fits 64 bits. Dates further out (a BSON date near its limits, NaN) have no parts.
+constexpr double LongestDays = 1e11;
+
 // Whole milliseconds since day 0 (1899-12-30 00:00), the time always counting forward.
 int64_t toMilliseconds(TDateTime value)
 {
+    if (!(std::fabs(value) < LongestDays))
+        throw EConvertError("Invalid argument to date decode");
     const double days = std::trunc(value);
     const int64_t fraction = std::llround(std::fabs(value - days) * MillisecondsPerDay);
     return static_cast<int64_t>(days) * MillisecondsPerDay + fraction;
 }
 
-TDateTime fromMilliseconds(int64_t milliseconds)
+// The days are shifted after the split so that no millisecond count near the ends overflows.
+TDateTime fromMilliseconds(int64_t milliseconds, int64_t shiftDays)
 {
-    int64_t days = milliseconds / MillisecondsPerDay;
+    int64_t days = milliseconds / MillisecondsPerDay + shiftDays;
     int64_t rest = milliseconds % MillisecondsPerDay;
     if (rest < 0) {
         rest += MillisecondsPerDay;
@@ -150,7 +157,7 @@ int64_t DateTimeToUnixMilliseconds(TDateTime value)
 
 TDateTime UnixMillisecondsToDateTime(int64_t milliseconds)
 {
-    return fromMilliseconds(milliseconds + static_cast<int64_t>(UnixDateDelta) * MillisecondsPerDay);
+    return fromMilliseconds(milliseconds, static_cast<int64_t>(UnixDateDelta));
 }
 
 TDateTime Now()
