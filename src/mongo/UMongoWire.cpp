@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -24,6 +25,20 @@ constexpr int CursorNotFoundCode = 43;
 TLogger &globalLog()
 {
     return TLog::GetLogger("Global");
+}
+
+// A reply's number as an integer when it is one the integer can hold; converting NaN or a
+// number out of range (a broken or hostile server) would be undefined.
+template <typename Integer>
+bool integerOf(double number, Integer &value)
+{
+    // Both limits are powers of two, exact as doubles.
+    const double lowest = static_cast<double>(std::numeric_limits<Integer>::min());
+    const double beyond = -lowest;
+    if (!(number >= lowest && number < beyond))
+        return false;
+    value = static_cast<Integer>(number);
+    return true;
 }
 
 std::string firstKey(const PBSONDocument &document)
@@ -178,7 +193,7 @@ TCursorReply readCursorReply(std::string_view data, size_t bodyOffset)
         if (element.Key == "ok")
             reply.Ok = rawNumber(data, element);
         else if (element.Key == "code")
-            reply.Code = static_cast<int>(rawNumber(data, element));
+            integerOf(rawNumber(data, element), reply.Code);
         else if (element.Key == "errmsg")
             reply.ErrorMessage = rawString(data, element);
         else if (element.Key == "cursor" && element.Type == 0x03)
@@ -318,13 +333,13 @@ void TMongoWire::Handshake(const std::string &saslSupportedMechsUser)
     info.Answered = true;
     double number = 0;
     if (reply->GetElement("maxWireVersion").TryNumber(number))
-        info.MaxWireVersion = static_cast<int>(number);
+        integerOf(number, info.MaxWireVersion);
     if (reply->GetElement("maxBsonObjectSize").TryNumber(number))
-        info.MaxBsonObjectSize = static_cast<int64_t>(number);
+        integerOf(number, info.MaxBsonObjectSize);
     if (reply->GetElement("maxMessageSizeBytes").TryNumber(number))
-        info.MaxMessageSizeBytes = static_cast<int64_t>(number);
+        integerOf(number, info.MaxMessageSizeBytes);
     if (reply->GetElement("maxWriteBatchSize").TryNumber(number))
-        info.MaxWriteBatchSize = static_cast<int64_t>(number);
+        integerOf(number, info.MaxWriteBatchSize);
     const TVariant &mechanisms = reply->GetElement("saslSupportedMechs");
     if (mechanisms.IsArray() && mechanisms.ArrayValue()) {
         info.HasSaslSupportedMechs = true;
