@@ -147,7 +147,8 @@ TStringList TDBDictionary::GetSingleColumnUniqueKeys(const std::string &schema,
     for (int index = 0; index < tableInfo.IndexKinds.Count(); ++index) {
         if (tableInfo.IndexKinds.ValueFromIndex(index) != "UNIQUE")
             continue;
-        const std::string columns = tableInfo.IndexColumns.Values(tableInfo.IndexKinds.Names(index));
+        const std::string columns =
+            tableInfo.IndexColumns.Values(tableInfo.IndexKinds.Names(index));
         if (!columns.empty() && columns.find(',') == std::string::npos)
             keys.Add(columns);
     }

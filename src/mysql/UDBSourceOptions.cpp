@@ -81,7 +81,7 @@ TStringList TDBSourceOptions::GetSelectedColumnNames() const
     for (const std::string &entry : ColumnIndexes) {
         const int number = StrToInt(entry);
         names.Add(number >= 0 && number < OriginColumnNames.Count() ? OriginColumnNames[number]
-                                                                   : std::string());
+                                                                    : std::string());
     }
     return names;
 }

@@ -70,9 +70,9 @@ void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
 std::string TMysqlDBLogonOption::GetParamsText() const
 {
     return " " + quotedParameter("username", Username) + " " +
-           quotedParameter("password", Password) + " " + quotedParameter("server", Server) +
-           " " + quotedParameter("database", Database) + " " + quotedParameter("port", Port) +
-           " " + quotedParameter("unicode", UseUnicode);
+           quotedParameter("password", Password) + " " + quotedParameter("server", Server) + " " +
+           quotedParameter("database", Database) + " " + quotedParameter("port", Port) + " " +
+           quotedParameter("unicode", UseUnicode);
 }
 
 void TMysqlDBLogonOption::ReadFromConnection(const TUniConnection &connection)
@@ -95,8 +95,7 @@ void TMysqlDBLogonOption::WriteToConnection(TUniConnection &connection) const
     connection.SpecificOptions.SetValues("UseUnicode", UseUnicode);
 }
 
-void TMysqlDBLogonOption::ReadFrom(const TUniConnection &connection,
-                                   const TSSHConnection &tunnel)
+void TMysqlDBLogonOption::ReadFrom(const TUniConnection &connection, const TSSHConnection &tunnel)
 {
     TDBLogonOption::ReadFrom(connection, tunnel);
     // While tunnelling, the connection points at the local end of the forward.

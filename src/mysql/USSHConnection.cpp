@@ -11,13 +11,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
-#include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -316,8 +316,7 @@ private:
             return;
         char buffer[ReadChunkSize];
         while (!link.ChannelEof && link.PendingToClient() < ClientBufferLimit) {
-            const int count =
-                ssh_channel_read_nonblocking(link.Channel, buffer, sizeof buffer, 0);
+            const int count = ssh_channel_read_nonblocking(link.Channel, buffer, sizeof buffer, 0);
             if (count > 0) {
                 if (link.ToClientOffset > 0 && link.ToClientOffset == link.ToClient.size()) {
                     link.ToClient.clear();
@@ -477,9 +476,9 @@ void TSSHConnection::Open()
             throw ESSHError("Can not use SSH tunneling: bing listen port error.");
         }
         m_relay = std::make_unique<TSSHRelay>(m_session, listener, HostName, DestPort);
-        TLog::GetLogger("Global").Debug("TSSHConnection.Open: forwarding 127.0.0.1:" +
-                                        std::to_string(LocalPort) + " to " + HostName + ":" +
-                                        std::to_string(DestPort));
+        TLog::GetLogger("Global").Debug(
+            "TSSHConnection.Open: forwarding 127.0.0.1:" + std::to_string(LocalPort) + " to " +
+            HostName + ":" + std::to_string(DestPort));
     } catch (...) {
         Close();
         throw;
@@ -565,8 +564,8 @@ void TSSHConnection::validateServerKey()
         key.Fingerprint + ".\r\n" + "Key length: " + bits + " bits.\r\n" +
         "Are you sure you want to continue connecting?";
     if (!HostKeyConfirmation->ConfirmHostKey(question))
-        throw ESSHError("The host key of server " + HostName + " was not accepted (" +
-                        key.Type + ", fingerprint " + key.Fingerprint + ")");
+        throw ESSHError("The host key of server " + HostName + " was not accepted (" + key.Type +
+                        ", fingerprint " + key.Fingerprint + ")");
     if (ssh_session_update_known_hosts(m_session) != SSH_OK)
         throw ESSHError("Cannot store the host key in " + EffectiveKnownHostsFile() + ": " +
                         sessionError(m_session));
@@ -589,8 +588,8 @@ void TSSHConnection::authenticate()
         result = ssh_userauth_publickey_auto(m_session, nullptr, passphrase);
     }
     if (result != SSH_AUTH_SUCCESS)
-        throw ESSHError("SSH authentication of user " + UserName + " failed: " +
-                        sessionError(m_session));
+        throw ESSHError("SSH authentication of user " + UserName +
+                        " failed: " + sessionError(m_session));
 }
 
 void TSSHConnection::ChooseLocalPort()

@@ -50,8 +50,7 @@ void TSSHConnectionOption::LoadFromIni(const std::string &fileName, const std::s
     ReadIniSection(ini, section);
 }
 
-void TSSHConnectionOption::SaveToIni(const std::string &fileName,
-                                     const std::string &section) const
+void TSSHConnectionOption::SaveToIni(const std::string &fileName, const std::string &section) const
 {
     TMyIniFile ini(fileName);
     WriteIniSection(ini, section);

@@ -18,8 +18,7 @@ class EUniError : public Exception
 public:
     EUniError(std::string message, unsigned errorCode)
         : Exception(std::move(message)), m_errorCode(errorCode)
-    {
-    }
+    {}
     unsigned ErrorCode() const { return m_errorCode; }
 
 private:

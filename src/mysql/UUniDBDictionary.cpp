@@ -25,8 +25,7 @@ std::unique_ptr<TUniQuery> TUniDBDictionary::NewQuery() const
     return std::make_unique<TUniQuery>(m_connection);
 }
 
-TStringList TUniDBDictionary::getTableList(const std::string &schema,
-                                           const std::string &tableType)
+TStringList TUniDBDictionary::getTableList(const std::string &schema, const std::string &tableType)
 {
     TUniMetaData metaData(m_connection);
     metaData.MetaDataKind = "Tables";

@@ -22,8 +22,8 @@ const char HexDigits[] = "0123456789ABCDEF";
 bool isZeroDate(std::string_view value)
 {
     // yyyy-mm-dd: a month or day of 0 is no date a writer can store.
-    return value.size() >= 10 && ((value[5] == '0' && value[6] == '0') ||
-                                  (value[8] == '0' && value[9] == '0'));
+    return value.size() >= 10 &&
+           ((value[5] == '0' && value[6] == '0') || (value[8] == '0' && value[9] == '0'));
 }
 
 // The milliseconds of a ".ffffff" fraction, or empty when the fraction is all zeros.
@@ -111,8 +111,8 @@ void TUniDBReader::Open()
     newQuery();
     const std::string lower = LowerCase(Statement);
     m_query->Unidirectional = lower.find("declare ") == std::string::npos;
-    m_query->QueryRecCount = lower.find(" pivot") == std::string::npos &&
-                             lower.find(" unpivot") == std::string::npos;
+    m_query->QueryRecCount =
+        lower.find(" pivot") == std::string::npos && lower.find(" unpivot") == std::string::npos;
     // The connection cannot count while the rows stream, so a statement the query cannot
     // count itself is counted first.
     m_precount.reset();
@@ -268,9 +268,8 @@ void TUniDBReader::Close()
 void TUniDBReader::GotoIndex(int index)
 {
     TLog::GetLogger("Global").Debug(
-        "TUniDBReader.GotoIndex, param index: " + std::to_string(index) +
-        ", self index: " + std::to_string(RecNo) +
-        ", RecNo: " + std::to_string(m_query ? m_query->RecNo() : 0));
+        "TUniDBReader.GotoIndex, param index: " + std::to_string(index) + ", self index: " +
+        std::to_string(RecNo) + ", RecNo: " + std::to_string(m_query ? m_query->RecNo() : 0));
     if (index == 1 && RecNo != 1) {
         if (!m_query)
             throw Exception("Query is nil");
@@ -359,8 +358,8 @@ std::string_view TUniDBReader::Value(int index)
         if (m_kinds[index] == TValueKind::Boolean)
             return number != 0 ? std::string_view("True") : std::string_view("False");
         char digits[24];
-        const int length = std::snprintf(digits, sizeof digits, "%llu",
-                                         static_cast<unsigned long long>(number));
+        const int length =
+            std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(number));
         buffer.assign(digits, static_cast<size_t>(length));
         return buffer;
     }

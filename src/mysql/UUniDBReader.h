@@ -50,7 +50,17 @@ public:
     std::function<void(const std::string &message)> OnUnhandledError;
 
 private:
-    enum class TValueKind { Plain, FixedChar, Binary, DateTime, Date, Time, Bit, Boolean };
+    enum class TValueKind
+    {
+        Plain,
+        FixedChar,
+        Binary,
+        DateTime,
+        Date,
+        Time,
+        Bit,
+        Boolean
+    };
 
     void newQuery();
     void prepareColumns();

@@ -64,8 +64,7 @@ std::string TUniMetaData::BuildStatement() const
                " COLUMN_NAME, SEQ_IN_INDEX as COLUMN_POSITION,"
                " case when COLLATION = 'D' then 'DESC' else 'ASC' end as SORT_ORDER"
                " from INFORMATION_SCHEMA.STATISTICS" +
-               where +
-               " order by TABLE_NAME, INDEX_NAME <> 'PRIMARY', INDEX_NAME, SEQ_IN_INDEX";
+               where + " order by TABLE_NAME, INDEX_NAME <> 'PRIMARY', INDEX_NAME, SEQ_IN_INDEX";
     throw EUniError("Unknown metadata kind: " + MetaDataKind, 0);
 }
 

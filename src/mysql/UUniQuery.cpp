@@ -92,8 +92,7 @@ TFieldType fieldTypeOf(const MYSQL_FIELD &field, bool unicode)
 bool isCountable(std::string_view sql)
 {
     const std::string start = LowerCase(TrimLeft(sql).substr(0, 7));
-    return StartsText("select", start) || StartsText("with", start) ||
-           StartsText("(", start);
+    return StartsText("select", start) || StartsText("with", start) || StartsText("(", start);
 }
 
 } // namespace
@@ -224,8 +223,7 @@ void TUniQuery::countRows()
         return;
     }
     try {
-        const std::string count = m_connection->QueryValue("select count(*) from (" + SQL +
-                                                           ") a");
+        const std::string count = m_connection->QueryValue("select count(*) from (" + SQL + ") a");
         m_serverCount = TryStrToInt64(count);
         if (!m_serverCount)
             m_countError = "The row count is no number: " + count;
@@ -273,10 +271,10 @@ void TUniQuery::describeFields(MYSQL_RES *result)
         field.CharsetNumber = source.charsetnr;
         field.Decimals = source.decimals;
         field.Size = source.length;
-        if (!isBinary(source) && (field.DataType == TFieldType::ftFixedChar ||
-                                  field.DataType == TFieldType::ftFixedWideChar ||
-                                  field.DataType == TFieldType::ftString ||
-                                  field.DataType == TFieldType::ftWideString))
+        if (!isBinary(source) &&
+            (field.DataType == TFieldType::ftFixedChar ||
+             field.DataType == TFieldType::ftFixedWideChar ||
+             field.DataType == TFieldType::ftString || field.DataType == TFieldType::ftWideString))
             field.Size = source.length / characterWidth(source);
         m_fields.push_back(std::move(field));
     }

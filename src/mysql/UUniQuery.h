@@ -13,7 +13,8 @@ class TUniConnection;
 struct st_mysql_res;
 
 // The client layer's data type of a result column.
-enum class TFieldType {
+enum class TFieldType
+{
     ftUnknown,
     ftString,
     ftWideString,

@@ -108,8 +108,8 @@ private:
     bool readDelimiterCommand()
     {
         size_t position = m_position;
-        while (position < m_script.size() && (m_script[position] == ' ' ||
-                                              m_script[position] == '\t'))
+        while (position < m_script.size() &&
+               (m_script[position] == ' ' || m_script[position] == '\t'))
             ++position;
         constexpr std::string_view keyword = "delimiter";
         if (!SameText(m_script.substr(position, keyword.size()), keyword))

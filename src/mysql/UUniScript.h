@@ -27,7 +27,8 @@ struct TScriptStatement
 std::vector<TScriptStatement> SplitScript(std::string_view script);
 
 // What happens after a statement failed.
-enum class TErrorAction {
+enum class TErrorAction
+{
     eaFail,     // raise the statement's error; the remaining statements are not run
     eaAbort,    // stop quietly
     eaContinue, // go on with the next statement

@@ -18,10 +18,13 @@ namespace {
 
 TStringList commandLine(const TTestServer &server, const std::string &password)
 {
-    return TStringList{"session=x.uld", "mysql_username=" + server.User,
-                       "mysql_password=" + password, "mysql_server=" + server.Host,
+    return TStringList{"session=x.uld",
+                       "mysql_username=" + server.User,
+                       "mysql_password=" + password,
+                       "mysql_server=" + server.Host,
                        "mysql_port=" + std::to_string(server.Port),
-                       "mysql_database=" + server.Database, "mysql_unicode=True"};
+                       "mysql_database=" + server.Database,
+                       "mysql_unicode=True"};
 }
 
 // A session file with a "SourceDB" section, optionally through the test sshd.
@@ -195,9 +198,9 @@ TEST(TDBLogon, CommandLineRunFailsOnAnUnknownHostKeyNamingItsFingerprint)
         FAIL() << "connected";
     } catch (const Exception &error) {
         EXPECT_EQ(error.Message().find("Can not via ini login database " + mysql.Database +
-                                       ". At SSH connect: The authenticity of server " +
-                                       ssh.Host + " can not be verified: its host key is "
-                                                  "unknown (ssh-ed25519, fingerprint "),
+                                       ". At SSH connect: The authenticity of server " + ssh.Host +
+                                       " can not be verified: its host key is "
+                                       "unknown (ssh-ed25519, fingerprint "),
                   0u)
             << error.Message();
     }
@@ -217,8 +220,8 @@ TEST(TDBLogon, TunnelLogonFailureIsReportedAtSshConnect)
         FAIL() << "connected";
     } catch (const Exception &error) {
         EXPECT_EQ(error.Message().find("Can not via ini login database " + mysql.Database +
-                                       ". At SSH connect: SSH authentication of user " +
-                                       ssh.User + " failed: "),
+                                       ". At SSH connect: SSH authentication of user " + ssh.User +
+                                       " failed: "),
                   0u)
             << error.Message();
     }

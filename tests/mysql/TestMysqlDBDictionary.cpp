@@ -128,8 +128,7 @@ TEST_F(TMysqlDBDictionaryTest, StatementsForTheSqlWindow)
     EXPECT_EQ(Dictionary.GetSelectAllStatement("shop", "order items"),
               "select * from `shop`.`order items`");
     EXPECT_EQ(Dictionary.GetDropTableStatement("", "t"), "drop table `t`");
-    EXPECT_EQ(Dictionary.GetConnectionName(), Connection().Username + "@" +
-                                                  Connection().Server + ":" +
-                                                  std::to_string(Connection().Port) + ":" +
+    EXPECT_EQ(Dictionary.GetConnectionName(), Connection().Username + "@" + Connection().Server +
+                                                  ":" + std::to_string(Connection().Port) + ":" +
                                                   Schema());
 }

@@ -113,12 +113,9 @@ TEST(TMysqlDBHelper, IsSingleSelectCountsSelectWordsWithoutCase)
         const char *sql;
         bool single;
     };
-    for (const Case &item : {Case{"SELECT a FROM (select 1) t", false},
-                             Case{"show tables", true},
-                             Case{"select * from t", true},
-                             Case{"select 1 union select 2", false},
-                             Case{"select 1; select 2", false},
-                             Case{"selectselect", false}})
+    for (const Case &item : {Case{"SELECT a FROM (select 1) t", false}, Case{"show tables", true},
+                             Case{"select * from t", true}, Case{"select 1 union select 2", false},
+                             Case{"select 1; select 2", false}, Case{"selectselect", false}})
         EXPECT_EQ(helper.IsSingleSelect(nullptr, item.sql), item.single) << item.sql;
 }
 

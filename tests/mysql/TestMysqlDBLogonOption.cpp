@@ -1,10 +1,10 @@
 #include "MysqlTestSupport.h"
 #include "TestSupport.h"
 #include "ULog.h"
+#include "UMyIniFile.h"
 #include "UMysqlDBLogonOption.h"
 #include "URegistryUtils.h"
 #include "USSHConnection.h"
-#include "UMyIniFile.h"
 #include "UUniConnection.h"
 
 #include <gtest/gtest.h>
@@ -74,9 +74,9 @@ TEST(TMysqlDBLogonOption, ValidateStopsAtTheFirstEmptyField)
 
 TEST(TMysqlDBLogonOption, CommandLinePrefersPrefixedNamesAndTrims)
 {
-    TStringList params{"username= plain ", "mysql_password=", "password= pw ",
-                       "mysql_server= srv ", "server=ignored", "mysql_database=db",
-                       "mysql_port=abc", "mysql_unicode=TRUE"};
+    TStringList params{"username= plain ",   "mysql_password=",   "password= pw ",
+                       "mysql_server= srv ", "server=ignored",    "mysql_database=db",
+                       "mysql_port=abc",     "mysql_unicode=TRUE"};
     TMysqlDBLogonOption option;
     option.LoadFromParams(params);
     EXPECT_EQ(option.Username, "plain");
@@ -207,8 +207,8 @@ TEST(TMysqlDBLogonOption, RecentNamesDecodeBackslashesAndSkipLastTime)
     option.GetRecentNames(names);
     std::vector<std::string> sorted(names.begin(), names.end());
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<std::string>{"a/b@s3", "dom\\user@s1", "old\\name",
-                                                "plain@s2"}));
+    EXPECT_EQ(sorted,
+              (std::vector<std::string>{"a/b@s3", "dom\\user@s1", "old\\name", "plain@s2"}));
     TMysqlDBLogonOption loaded;
     loaded.LoadFromRegistry("dom\\user@s1");
     EXPECT_EQ(loaded.Server, "s1");
@@ -237,11 +237,11 @@ TEST(TMysqlDBLogonOption, SessionSectionHoldsTheKeysInOrder)
     const std::string fileName = sessionFile("[Convert]\nKind=x\n");
     option.SaveToIni(fileName, "SourceDB");
     const TMyIniFile ini(fileName);
-    EXPECT_EQ(ini.ReadSectionValues("SourceDB"),
-              (TStringList{"SavePassword=0", "PasswordEncrypted=1",
-                           "Password=" + ScramblePassword("secret"), "UseUnicode=1",
-                           "UseSSH=0", "DBType=Mysql", "Server=s1", "Port=3307",
-                           "Username=u1", "Database=shop"}));
+    EXPECT_EQ(
+        ini.ReadSectionValues("SourceDB"),
+        (TStringList{"SavePassword=0", "PasswordEncrypted=1",
+                     "Password=" + ScramblePassword("secret"), "UseUnicode=1", "UseSSH=0",
+                     "DBType=Mysql", "Server=s1", "Port=3307", "Username=u1", "Database=shop"}));
     EXPECT_EQ(ini.ReadString("Convert", "Kind", ""), "x");
 }
 
@@ -257,10 +257,10 @@ TEST(TMysqlDBLogonOption, SessionSectionWritesTheTunnelOnlyWhenUsed)
     option.SaveToIni(fileName, "SourceDB");
     const TMyIniFile ini(fileName);
     EXPECT_EQ(ini.ReadSection("SourceDB"),
-              (TStringList{"SavePassword", "PasswordEncrypted", "Password", "UseUnicode",
-                           "UseSSH", "DBType", "SSHHost", "SSHPort", "SSHUserName",
-                           "SSHSavePassword", "SSHPasswordEncrypted", "SSHPassword", "Server",
-                           "Port", "Username", "Database"}));
+              (TStringList{"SavePassword", "PasswordEncrypted", "Password", "UseUnicode", "UseSSH",
+                           "DBType", "SSHHost", "SSHPort", "SSHUserName", "SSHSavePassword",
+                           "SSHPasswordEncrypted", "SSHPassword", "Server", "Port", "Username",
+                           "Database"}));
     EXPECT_EQ(ini.ReadString("SourceDB", "SSHPassword", ""), ScramblePassword("ssh-secret"));
 
     TMysqlDBLogonOption loaded;

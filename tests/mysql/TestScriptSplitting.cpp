@@ -18,7 +18,8 @@ using Texts = std::vector<std::string>;
 
 TEST(TScriptSplitting, SplitsAtSemicolonsAndTrims)
 {
-    EXPECT_EQ(texts("select 1;\n  select 2 ;select 3"), (Texts{"select 1", "select 2", "select 3"}));
+    EXPECT_EQ(texts("select 1;\n  select 2 ;select 3"),
+              (Texts{"select 1", "select 2", "select 3"}));
     EXPECT_EQ(texts(""), Texts{});
     EXPECT_EQ(texts(" ;;\n; "), Texts{});
 }
@@ -78,8 +79,7 @@ TEST(TScriptSplitting, DelimiterWordInsideAStatementIsText)
 
 TEST(TScriptSplitting, StatementsKnowTheirFirstLine)
 {
-    const std::vector<TScriptStatement> statements =
-        SplitScript("\n\nselect 1;\n\n  select\n2;");
+    const std::vector<TScriptStatement> statements = SplitScript("\n\nselect 1;\n\n  select\n2;");
     ASSERT_EQ(statements.size(), 2u);
     EXPECT_EQ(statements[0].Line, 3);
     EXPECT_EQ(statements[1].Line, 5);

@@ -35,11 +35,10 @@ protected:
         Exec("create table t (a int, b varchar(10), c decimal(5,2))");
         Exec("insert into t select seq, concat('n', seq), seq / 4 from seq_1_to_12");
         Factory = std::make_unique<TDBObjectFactory>("Mysql");
-        Factory->GetLogon().LogonFromParams(
-            TStringList{"mysql_username=" + server->User, "mysql_password=" + server->Password,
-                        "mysql_server=" + server->Host,
-                        "mysql_port=" + std::to_string(server->Port),
-                        "mysql_database=" + m_schema->Name, "mysql_unicode=True"});
+        Factory->GetLogon().LogonFromParams(TStringList{
+            "mysql_username=" + server->User, "mysql_password=" + server->Password,
+            "mysql_server=" + server->Host, "mysql_port=" + std::to_string(server->Port),
+            "mysql_database=" + m_schema->Name, "mysql_unicode=True"});
         TAccessPoints::SourceObjectFactory = Factory.get();
     }
 
@@ -92,8 +91,8 @@ TEST_F(TSourceOptionsTest, TablePreviewReadsTenSampleRowsWithALimit)
     EXPECT_EQ(options.Reader().Statement, "select * from `" + Schema() + "`.`t` limit 10");
     EXPECT_EQ(options.ItemName, "t");
     EXPECT_EQ(options.DestItemName, "t");
-    EXPECT_EQ(options.GetItemName(), "DB: " + Factory->GetLogon().GetConnectionName() +
-                                         ", Table: " + Schema() + ".t");
+    EXPECT_EQ(options.GetItemName(),
+              "DB: " + Factory->GetLogon().GetConnectionName() + ", Table: " + Schema() + ".t");
 }
 
 TEST_F(TSourceOptionsTest, StoredSelectionPicksAndOrdersTheColumns)

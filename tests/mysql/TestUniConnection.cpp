@@ -106,8 +106,7 @@ TEST(TUniQuery, StreamsRowsAsByteViews)
     for (; !query.Eof(); query.Next())
         seen.push_back(std::string(query.Value(0)) + "|" + std::string(query.Value(1)) + "|" +
                        (query.IsNull(1) ? "null" : "set") + "|" + std::string(query.Value(2)));
-    EXPECT_EQ(seen, (std::vector<std::string>{"1|one|set|ab", "2||null|",
-                                              "3|dr\xC3\xA9i|set|"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1|one|set|ab", "2||null|", "3|dr\xC3\xA9i|set|"}));
 }
 
 TEST(TUniQuery, RecordCountIsAskedBeforeTheRowsStream)

@@ -93,11 +93,32 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
     EXPECT_EQ(Reader.RowCount(), 4);
 
     const std::vector<std::string> first = RowTexts();
-    const std::vector<std::string> expected = {
-        "1", "-5", "65535", "-8388608", "9007199254740993", "1.5", "-2.25", "12.500", "True",
-        "10", "2024-02-29T00:00:00", "2024-02-29T13:14:15", "2024-02-29T13:14:15.123",
-        "2024-02-29T13:14:15.500", "12:34:56", "2024", "ab        ", "\xC3\xA9   ",
-        "h\xC3\xA9llo", "long text", "{\"k\": [1, 2]}", "b", "x,y", "0AFF0000", "0AFF", "abc"};
+    const std::vector<std::string> expected = {"1",
+                                               "-5",
+                                               "65535",
+                                               "-8388608",
+                                               "9007199254740993",
+                                               "1.5",
+                                               "-2.25",
+                                               "12.500",
+                                               "True",
+                                               "10",
+                                               "2024-02-29T00:00:00",
+                                               "2024-02-29T13:14:15",
+                                               "2024-02-29T13:14:15.123",
+                                               "2024-02-29T13:14:15.500",
+                                               "12:34:56",
+                                               "2024",
+                                               "ab        ",
+                                               "\xC3\xA9   ",
+                                               "h\xC3\xA9llo",
+                                               "long text",
+                                               "{\"k\": [1, 2]}",
+                                               "b",
+                                               "x,y",
+                                               "0AFF0000",
+                                               "0AFF",
+                                               "abc"};
     for (size_t index = 0; index < expected.size(); ++index)
         EXPECT_EQ(first[index], expected[index]) << Reader.ColumnName(static_cast<int>(index));
 
@@ -242,8 +263,7 @@ TEST_F(TUniDBReaderTest, DescriptionAndBadFileName)
     EXPECT_TRUE(FolderExists(GetDocumentsFolder() + "/Tarvelox"));
     Reader.SchemaName.clear();
     EXPECT_EQ(Reader.Description(), "From Table: Orders");
-    EXPECT_EQ(Reader.Describe(),
-              "DataReader class TUniDBReader\r\n Desc: From Table: Orders");
+    EXPECT_EQ(Reader.Describe(), "DataReader class TUniDBReader\r\n Desc: From Table: Orders");
 
     Reader.SourceKind = "Query";
     Reader.TableName.clear();

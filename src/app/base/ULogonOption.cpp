@@ -49,8 +49,8 @@ public:
             EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
         const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.data());
         if (!cipherContext ||
-            EVP_CipherInit_ex2(cipherContext.get(), m_cipher, keyBytes, nullptr,
-                               encrypt ? 1 : 0, nullptr) != 1 ||
+            EVP_CipherInit_ex2(cipherContext.get(), m_cipher, keyBytes, nullptr, encrypt ? 1 : 0,
+                               nullptr) != 1 ||
             EVP_CIPHER_CTX_set_padding(cipherContext.get(), 0) != 1)
             throw Exception("DES cannot be initialised");
         std::string result(data.size() + DesBlockSize, '\0');
@@ -165,8 +165,8 @@ std::string PasswordKeyText()
     wideSeed.resize(PasswordKeySeed.size());
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    if (EVP_Digest(wideSeed.data(), wideSeed.size(), digest, &digestLength, EVP_md5(),
-                   nullptr) != 1)
+    if (EVP_Digest(wideSeed.data(), wideSeed.size(), digest, &digestLength, EVP_md5(), nullptr) !=
+        1)
         throw Exception("MD5 is not available");
     std::string keyText;
     char hex[3];
