@@ -1,5 +1,6 @@
 #include "UFilterDataReader.h"
 
+#include "UExceptions.h"
 #include "UStringUtils.h"
 
 #include <algorithm>
@@ -17,7 +18,12 @@ void TFilterDataReader::OpenFirst(int rowCount)
 
 int TPartColumnDataReader::innerColumn(int index) const
 {
-    return StrToInt((*ColumnMap)[index]);
+    const int column = StrToInt((*ColumnMap)[index]);
+    // The map comes from a session file: a number that names no inner column must not reach
+    // the inner reader, which indexes its row without a check.
+    if (column < -1 || column >= Inner->ColumnCount())
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(column) + ")");
+    return column;
 }
 
 std::string TPartColumnDataReader::ColumnName(int index)

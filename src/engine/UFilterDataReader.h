@@ -53,7 +53,8 @@ public:
 
 private:
     // The inner column of column index, -1 for none; a line that is no number fails with
-    // EConvertError when the column is read.
+    // EConvertError when the column is read, a number that names no inner column with
+    // EInvalidOperation.
     int innerColumn(int index) const;
 };
 

@@ -62,6 +62,23 @@ TEST(TPartColumnDataReader, MapLineThatIsNoNumberFailsWhenRead)
     EXPECT_THROW(reader.Value(0), EConvertError);
 }
 
+TEST(TPartColumnDataReader, MapLineBeyondTheInnerColumnsFailsWhenRead)
+{
+    // A session file may carry any number; none may reach the inner reader's row.
+    TMemoryReader inner;
+    inner.Columns = TStringList{"a", "b"};
+    inner.Rows = {{"1", "2"}};
+    const TStringList map{"1", "2", "-2"};
+    TPartColumnDataReader reader(&inner, &map);
+    reader.Open();
+    EXPECT_EQ(reader.Value(0), "2");
+    for (int column = 1; column < 3; ++column) {
+        EXPECT_THROW(reader.Value(column), EInvalidOperation) << column;
+        EXPECT_THROW(reader.FilteredValue(column), EInvalidOperation) << column;
+        EXPECT_THROW(reader.ColumnName(column), EInvalidOperation) << column;
+    }
+}
+
 TEST(TFilterDataReader, DescribesItselfAndItsInnerReader)
 {
     TMemoryReader inner;
