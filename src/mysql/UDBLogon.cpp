@@ -3,6 +3,7 @@
 #include "UDBHelper.h"
 #include "UDBLogonOption.h"
 #include "UDBObjectFactory.h"
+#include "UExceptionStat.h"
 #include "ULog.h"
 #include "URttiUtil.h"
 #include "USSHConnection.h"
@@ -171,10 +172,11 @@ bool TDBLogon::EnsureConnected()
     try {
         m_connection->Connect();
     } catch (const std::exception &error) {
+        TLog::GetLogger("Global").Error(messageOf(error));
         if (OnShowError)
             OnShowError(messageOf(error));
         else
-            TLog::GetLogger("Global").Error(messageOf(error));
+            TExceptionStat::ShowError(messageOf(error));
     }
     return m_connection->Connected();
 }

@@ -52,7 +52,7 @@ public:
     void SetDatabase(const std::string &name);
     std::string GetConnectionName() const;
 
-    // Shows an error to the user; the dialog layer sets it. Without it the error is logged.
+    // Shows an error to the user; without it the program's error display is used.
     std::function<void(const std::string &message)> OnShowError;
 
 private:

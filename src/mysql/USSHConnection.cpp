@@ -516,6 +516,12 @@ void TSSHConnection::configureClient()
     ssh_options_set(m_session, SSH_OPTIONS_KNOWNHOSTS, knownHosts.c_str());
     ssh_options_set(m_session, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, knownHosts.c_str());
     ssh_options_set(m_session, SSH_OPTIONS_TIMEOUT, &timeout);
+    // AES-GCM runs on the processor's AES instructions and is the cheapest for bulk rows;
+    // the others stay as fallbacks for servers that do not offer it.
+    const char *ciphers = "aes128-gcm@openssh.com,aes256-gcm@openssh.com,"
+                          "chacha20-poly1305@openssh.com,aes128-ctr,aes192-ctr,aes256-ctr";
+    ssh_options_set(m_session, SSH_OPTIONS_CIPHERS_C_S, ciphers);
+    ssh_options_set(m_session, SSH_OPTIONS_CIPHERS_S_C, ciphers);
     if (ssh_options_set(m_session, SSH_OPTIONS_HOST, HostName.c_str()) != SSH_OK ||
         ssh_options_set(m_session, SSH_OPTIONS_PORT, &port) != SSH_OK ||
         ssh_options_set(m_session, SSH_OPTIONS_USER, UserName.c_str()) != SSH_OK)
