@@ -27,7 +27,7 @@ void TProgressBatchOutputer::SetItemCount(int count)
     m_monitor->SetMax(count);
     m_total = count;
     if (count > 1000)
-        m_monitor->SetStep((count + 99) / 100);
+        m_monitor->SetStep(count / 100 + (count % 100 != 0 ? 1 : 0));
 }
 
 void TProgressBatchOutputer::SetSource(const std::string &text)

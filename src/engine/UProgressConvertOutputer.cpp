@@ -16,7 +16,7 @@ int ProgressStepByTotal(int total, int maxStep)
     else if (total <= 9999)
         step = 100;
     else
-        step = (total + 99) / 100;
+        step = total / 100 + (total % 100 != 0 ? 1 : 0); // rounded up without overflowing
     return std::max(1, std::min(step, maxStep));
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <regex>
 
 namespace {
@@ -102,6 +103,9 @@ TEST(TProgressConvertOutputer, StepFollowsTheTotalUpToTheCap)
                                          {50000, 500}, {250000, 1000}};
     for (const auto &[total, step] : cases)
         EXPECT_EQ(ProgressStepByTotal(total, 1000), step) << total;
+    // A count near the integer limit (a huge table's row count) rounds up without overflow.
+    EXPECT_EQ(ProgressStepByTotal(INT_MAX, INT_MAX), 21474837);
+    EXPECT_EQ(ProgressStepByTotal(10001, INT_MAX), 101);
 }
 
 TEST(TGUIProgressMonitor, ProgressShowsCountsPercentAndTimesEveryStep)
