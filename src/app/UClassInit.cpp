@@ -2,10 +2,14 @@
 
 #include "UAppSettings.h"
 #include "UEngineClasses.h"
+#include "UMongoDestClasses.h"
+#include "UMysqlDBClassInit.h"
 
 void InitializeUnits()
 {
     registerEngineClasses();
+    registerMysqlClasses();
+    registerMongoDestClasses();
     LoadConfigSettings(GetConfigIniFile());
     TAppSettings::Load();
 }

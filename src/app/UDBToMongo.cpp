@@ -4,6 +4,10 @@
 #include "UCmdLineLogons.h"
 #include "UDBToMongoCmdLineProcessor.h"
 #include "UDBConvertObjectFactory.h"
+#include "UDBLogon.h"
+#include "UDBLogonOption.h"
+#include "UDBObjectFactory.h"
+#include "UUniConnection.h"
 #include "UDBToMongoSessionObjectFactory.h"
 #include "UMongoConvertObjectFactory.h"
 #include "UMongoObjectFactory.h"
@@ -37,11 +41,14 @@ std::unique_ptr<TSessionObjectFactory> TDBToMongo::CreateSessionObjectFactory()
 
 void TDBToMongo::CreateObjectFactories()
 {
-    m_sourceObjectFactory = CreateRegistered("UDBObjectFactory.TDBObjectFactory");
+    // The source kind goes through the alias table like every kind name; "Mysql" stays.
+    m_sourceObjectFactory = std::make_unique<TDBObjectFactory>(KindAlias("Mysql"));
     m_mongoObjectFactory = std::make_unique<TMongoObjectFactory>();
     m_dbConvertObjectFactory = std::make_unique<TDBConvertObjectFactory>();
     m_mongoConvertObjectFactory = std::make_unique<TMongoConvertObjectFactory>();
+    m_dbConvertObjectFactory->Connection = &m_sourceObjectFactory->GetConnection();
     m_mongoConvertObjectFactory->SetConnection(&m_mongoObjectFactory->GetConnection());
+    TAccessPoints::SourceObjectFactory = m_sourceObjectFactory.get();
     TAccessPoints::MongoObjectFactory = m_mongoObjectFactory.get();
     TAccessPoints::DBConvertObjectFactory = m_dbConvertObjectFactory.get();
     TAccessPoints::MongoConvertObjectFactory = m_mongoConvertObjectFactory.get();
@@ -61,7 +68,7 @@ void TDBToMongo::FreeObjectFactories()
 
 TLogonOption *TDBToMongo::GetSourceLogonOption() const
 {
-    return nullptr;
+    return m_sourceObjectFactory ? &m_sourceObjectFactory->GetLogon().GetLogonOption() : nullptr;
 }
 
 TLogonOption *TDBToMongo::GetDestLogonOption() const
@@ -71,6 +78,9 @@ TLogonOption *TDBToMongo::GetDestLogonOption() const
 
 bool TDBToMongo::ProcessCommandLine()
 {
+    std::unique_ptr<TDBCmdLineLogon> sourceLogon;
+    if (m_sourceObjectFactory)
+        sourceLogon = std::make_unique<TDBCmdLineLogon>(m_sourceObjectFactory->GetLogon());
     std::unique_ptr<TMongoCmdLineLogon> targetLogon;
     if (m_mongoObjectFactory)
         targetLogon = std::make_unique<TMongoCmdLineLogon>(m_mongoObjectFactory->GetLogon());
@@ -80,6 +90,7 @@ bool TDBToMongo::ProcessCommandLine()
     processor.SetMongoObjectFactory(m_mongoObjectFactory.get());
     processor.SetDBConvertObjectFactory(m_dbConvertObjectFactory.get());
     processor.SetMongoConvertObjectFactory(m_mongoConvertObjectFactory.get());
+    processor.SetSourceLogon(sourceLogon.get());
     processor.SetTargetLogon(targetLogon.get());
     const bool result = processor.Run(TApp::Parameters());
     SetExitCode(processor.ExitCode());
@@ -100,6 +111,8 @@ void TDBToMongo::RunGUI()
 std::string TDBToMongo::GetSystemInfo() const
 {
     std::string info = TApp::GetSystemInfo();
+    if (m_sourceObjectFactory && m_sourceObjectFactory->GetConnection().Connected())
+        info += "\r\nSource DB Version: " + m_sourceObjectFactory->GetConnection().ServerVersion();
     if (m_mongoObjectFactory && m_mongoObjectFactory->GetConnection().IsConnected())
         info += "\r\nDest DB Version: " + m_mongoObjectFactory->GetConnection().GetServerInfo();
     return info;

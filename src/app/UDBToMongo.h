@@ -3,6 +3,7 @@
 #include "UConvertApp.h"
 
 class TDBConvertObjectFactory;
+class TDBObjectFactory;
 class TMongoObjectFactory;
 class TMongoConvertObjectFactory;
 
@@ -18,7 +19,7 @@ public:
     void RunGUI() override;
     std::string GetSystemInfo() const override;
 
-    TObject *SourceObjectFactory() const { return m_sourceObjectFactory.get(); }
+    TDBObjectFactory *SourceObjectFactory() const { return m_sourceObjectFactory.get(); }
     TMongoObjectFactory *MongoObjectFactory() const { return m_mongoObjectFactory.get(); }
     TDBConvertObjectFactory *DBConvertObjectFactory() const
     {
@@ -40,7 +41,7 @@ protected:
     TLogonOption *GetDestLogonOption() const override;
 
 private:
-    std::unique_ptr<TObject> m_sourceObjectFactory;
+    std::unique_ptr<TDBObjectFactory> m_sourceObjectFactory;
     std::unique_ptr<TMongoObjectFactory> m_mongoObjectFactory;
     std::unique_ptr<TDBConvertObjectFactory> m_dbConvertObjectFactory;
     std::unique_ptr<TMongoConvertObjectFactory> m_mongoConvertObjectFactory;

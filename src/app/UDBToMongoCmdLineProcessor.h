@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-class TObject;
+class TDBObjectFactory;
+class TMongoObjectFactory;
 class TDBConvertObjectFactory;
+class TMongoConvertObjectFactory;
 class TCmdLineLogon;
 
 // The unattended MySQL-to-MongoDB run: log on to both servers, from the parameters or from
@@ -17,13 +19,16 @@ class TDBToMongoCmdLineProcessor : public TCmdLineProcessor
 {
 public:
     // The factories the run works with; none is owned.
-    void SetSourceObjectFactory(TObject *factory) { m_sourceObjectFactory = factory; }
-    void SetMongoObjectFactory(TObject *factory) { m_mongoObjectFactory = factory; }
+    void SetSourceObjectFactory(TDBObjectFactory *factory) { m_sourceObjectFactory = factory; }
+    void SetMongoObjectFactory(TMongoObjectFactory *factory) { m_mongoObjectFactory = factory; }
     void SetDBConvertObjectFactory(TDBConvertObjectFactory *factory)
     {
         m_dbConvertObjectFactory = factory;
     }
-    void SetMongoConvertObjectFactory(TObject *factory) { m_mongoConvertObjectFactory = factory; }
+    void SetMongoConvertObjectFactory(TMongoConvertObjectFactory *factory)
+    {
+        m_mongoConvertObjectFactory = factory;
+    }
     // The logons over the source and the MongoDB object factory; a side without one is not
     // logged on to. Not owned.
     void SetSourceLogon(TCmdLineLogon *logon) { m_sourceLogon = logon; }
@@ -46,10 +51,10 @@ private:
     bool sessionHasSection(const std::string &section) const;
     void runSession();
 
-    TObject *m_sourceObjectFactory = nullptr;
-    TObject *m_mongoObjectFactory = nullptr;
+    TDBObjectFactory *m_sourceObjectFactory = nullptr;
+    TMongoObjectFactory *m_mongoObjectFactory = nullptr;
     TDBConvertObjectFactory *m_dbConvertObjectFactory = nullptr;
-    TObject *m_mongoConvertObjectFactory = nullptr;
+    TMongoConvertObjectFactory *m_mongoConvertObjectFactory = nullptr;
     TCmdLineLogon *m_sourceLogon = nullptr;
     TCmdLineLogon *m_targetLogon = nullptr;
     bool m_started = false;

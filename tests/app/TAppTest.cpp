@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "UAccessPoints.h"
+#include "UClassInit.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
@@ -53,8 +54,12 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
         },
         Exception);
 
+    InitializeUnits();
     TTarvelox &app = TTarvelox::GetInstance();
     EXPECT_EQ(&TTarvelox::GetInstance(), &app);
+    EXPECT_NE(TAccessPoints::SourceObjectFactory, nullptr);
+    EXPECT_NE(TAccessPoints::MongoObjectFactory, nullptr);
+    EXPECT_NE(TAccessPoints::SessionObjectFactory, nullptr);
     EXPECT_EQ(&TApp::AsApp(), &app);
     EXPECT_EQ(TAccessPoints::Application, &app);
     EXPECT_EQ(app.AppName(), "tarvelox");
