@@ -83,8 +83,8 @@ int main(int argc, char **argv)
     writer.CollectionName = "bench_writer_only";
     writer.LoadType = "Replace";
     writer.SetBatchSize(batchSize);
-    writer.SetFieldNames({"id", "big", "amount", "ratio", "name", "note", "created", "day",
-                          "doc", "maybe", "size", "flag"});
+    writer.SetFieldNames({"id", "big", "amount", "ratio", "name", "note", "created", "day", "doc",
+                          "maybe", "size", "flag"});
     std::vector<std::string> row(12);
     int errors = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -10,8 +10,7 @@
 
 TMongoCollectionItemMapDestColumnOptions::TMongoCollectionItemMapDestColumnOptions()
     : m_translator(std::make_unique<TFieldsMapStringTranslator>())
-{
-}
+{}
 
 TMongoCollectionItemMapDestColumnOptions::~TMongoCollectionItemMapDestColumnOptions() = default;
 
@@ -74,8 +73,7 @@ std::string TMongoCollectionItemMapDestColumnOptions::GetDestItemName(const std:
     return name;
 }
 
-void TMongoCollectionItemMapDestColumnOptions::PrepareItemFields(
-    const std::string &sourceItemName)
+void TMongoCollectionItemMapDestColumnOptions::PrepareItemFields(const std::string &sourceItemName)
 {
     if (!SourceSet || !DestSet)
         throw EInvalidOperation("The item map has no source or destination set");

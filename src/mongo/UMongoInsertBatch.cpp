@@ -60,8 +60,8 @@ void TMongoInsertBatch::beginMessage()
     m_message.Clear();
     m_count = 0;
     m_message.Write(&BodySection, 1);
-    const PBSONDocument body = BuildBSONDocument(
-        {"insert", m_collection, "ordered", m_ordered, "$db", m_database});
+    const PBSONDocument body =
+        BuildBSONDocument({"insert", m_collection, "ordered", m_ordered, "$db", m_database});
     body->Save(m_message, false);
     m_sequenceStart = m_message.Size();
     m_message.Write(&SequenceSection, 1);
@@ -131,8 +131,8 @@ void TMongoInsertBatch::finishSequence()
 void TMongoInsertBatch::Send(TMongoWire &wire, TInsertOutcome &outcome)
 {
     outcome.Clear();
-    TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." +
-                                    m_collection + " insert " + std::to_string(m_count));
+    TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." + m_collection +
+                                    " insert " + std::to_string(m_count));
     std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);
     wire.OpenMsg(OP_MSG, 0, std::string());
     TMemoryStream &out = wire.SendBuffer();
@@ -161,7 +161,8 @@ void TMongoInsertBatch::ReadReply(std::string_view replyBody, TInsertOutcome &ou
         return;
     }
     const TVariant &writeErrors = reply.GetElement("writeErrors");
-    if (writeErrors.IsArray() && writeErrors.ArrayValue() && !writeErrors.ArrayValue()->IsBytes()) {
+    if (writeErrors.IsArray() && writeErrors.ArrayValue() &&
+        !writeErrors.ArrayValue()->IsBytes()) {
         for (const TVariant &item : writeErrors.ArrayValue()->Items()) {
             const PBSONDocument error = item.DocumentValue();
             if (!error)

@@ -64,8 +64,8 @@ bool tryInt64(std::string_view text, int64_t &result)
         ++position;
     }
     int base = 10;
-    if (position < text.size() && (text[position] == '$' || text[position] == 'x' ||
-                                   text[position] == 'X')) {
+    if (position < text.size() &&
+        (text[position] == '$' || text[position] == 'x' || text[position] == 'X')) {
         base = 16;
         ++position;
     } else if (position + 1 < text.size() && text[position] == '0' &&
@@ -97,8 +97,7 @@ bool tryFloat(std::string_view text, double &result)
     if (text.empty())
         return false;
     for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
-              c == 'E'))
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;
     }
     if (text.front() == '+')
@@ -222,8 +221,7 @@ std::string TMongoWriter::DateFormatCacheValue(std::string_view columnName) cons
     const auto found = m_columnKinds.find(lowerCaseKey(columnName));
     if (found == m_columnKinds.end() || !found->second.Known)
         return std::string();
-    return found->second.DateFormat.empty() ? std::string("not_date")
-                                            : found->second.DateFormat;
+    return found->second.DateFormat.empty() ? std::string("not_date") : found->second.DateFormat;
 }
 
 std::string TMongoWriter::NumberKindCacheValue(std::string_view columnName) const

@@ -48,7 +48,8 @@ TEST_F(TMongoCollectionDestOptionsTest, WritesItsKeysInOrder)
     options.BatchSize = 500;
     for (const char *name : {"id", "total", ""})
         options.AddItem(nameOnly(name));
-    const std::string fileName = sessionFile("[Convert]\r\nConvertType=TableToMongoCollection\r\n");
+    const std::string fileName =
+        sessionFile("[Convert]\r\nConvertType=TableToMongoCollection\r\n");
     options.SaveToIni(fileName, "Convert");
     EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
                                   "Collection=orders\r\nLoadType=Replace\r\n"
@@ -245,7 +246,8 @@ TEST_F(TMongoCollectionDestOptionsTest, TheSessionFactoryFindsTheDestinationMode
 {
     registerMongoDestClasses();
     EXPECT_NE(TRttiUtil::CreateObjectAs<TMongoCollectionDestOptions>(
-                  TConvertSessionObjectFactory::QualifiedName("MongoCollectionDestOptions"), "TMongoCollectionDestOptions"),
+                  TConvertSessionObjectFactory::QualifiedName("MongoCollectionDestOptions"),
+                  "TMongoCollectionDestOptions"),
               nullptr);
     EXPECT_NE(TRttiUtil::CreateObjectAs<TMongoCollectionsContainOptions>(
                   TConvertSessionObjectFactory::QualifiedName("MongoCollectionsContainOptions"),

@@ -55,8 +55,10 @@ TEST_F(TMongoDestOptionsServerTest, PrepareListsTheFieldsOfTheCollectionsFirstDo
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
     connectFactories(server);
     const std::string filled = freshCollection(server, "fields");
-    runPython(server, "db['" + filled + "'].insert_one({'b': 1, 'a': 2, 'C': 3})\n"
-                      "db['" + filled + "'].insert_one({'z': 1})\n");
+    runPython(server, "db['" + filled +
+                          "'].insert_one({'b': 1, 'a': 2, 'C': 3})\n"
+                          "db['" +
+                          filled + "'].insert_one({'z': 1})\n");
     const std::string empty = freshCollection(server, "nofields");
 
     TMongoCollectionDestOptions options;

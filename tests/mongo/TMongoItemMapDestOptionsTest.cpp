@@ -49,7 +49,7 @@ protected:
         m_contain = contain.get();
         m_contain->CollectionNames = {"orders"};
         m_destSet = std::make_unique<TNItemDestSetOptions>("MongoCollection", std::move(dest),
-                                                          std::move(contain));
+                                                           std::move(contain));
         m_options.Items = &m_items;
         m_options.SourceSet = m_sourceSet.get();
         m_options.DestSet = m_destSet.get();
@@ -147,7 +147,8 @@ TEST_F(TMongoItemMapDestOptionsTest, OptionsGiveTheFieldMapTextOfEveryColumn)
 
 TEST_F(TMongoItemMapDestOptionsTest, WritesAndReadsTheItemListAndFieldMaps)
 {
-    m_items = {{true, "orders", "orders"}, {false, "skip", "To Be Created"},
+    m_items = {{true, "orders", "orders"},
+               {false, "skip", "To Be Created"},
                {true, "my table", "To Be Created"}};
     m_options.FieldsMaps.SetValues("orders", "-1;id;id;;0|0;name;;;0");
     m_options.FieldsMaps.SetValues("my table", "-1;a, b;a_b;;0");
@@ -197,7 +198,8 @@ TEST_F(TMongoItemMapDestOptionsTest, ANewCollectionGetsEveryColumnAndItsMapIsSto
     m_options.PrepareItemFields("customers");
     EXPECT_EQ(m_source->SelectedColumnNames.Text(), "id\r\nname\r\nnote\r\n");
     EXPECT_EQ(m_dest->DestFieldNames.Text(), "id\r\nname\r\nnote\r\n");
-    EXPECT_EQ(m_options.FieldsMaps.Values("customers"), "-1;id;id;;0|-1;name;name;;0|-1;note;note;;0");
+    EXPECT_EQ(m_options.FieldsMaps.Values("customers"),
+              "-1;id;id;;0|-1;name;name;;0|-1;note;note;;0");
 }
 
 TEST_F(TMongoItemMapDestOptionsTest, AnExistingCollectionTakesTheStoredMap)

@@ -84,8 +84,10 @@ void fillRow(int k, std::vector<std::string> &row)
     row[3] = buffer;
     std::snprintf(buffer, sizeof buffer, "name %05d", k % 99999);
     row[4] = buffer;
-    std::snprintf(buffer, sizeof buffer, "a longer text of row %08d that goes past the short "
-                                         "string buffer of the library", k);
+    std::snprintf(buffer, sizeof buffer,
+                  "a longer text of row %08d that goes past the short "
+                  "string buffer of the library",
+                  k);
     row[5] = buffer;
     std::snprintf(buffer, sizeof buffer, "2024-%02d-%02d %02d:%02d:%02d", k % 12 + 1, k % 28 + 1,
                   k % 24, k % 60, (k * 7) % 60);

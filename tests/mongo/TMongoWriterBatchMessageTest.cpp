@@ -31,6 +31,7 @@ std::string hex(std::string_view data)
 }
 
 // Sections of {insert: "c", ordered: false, $db: "db"} with no documents yet.
+// clang-format off
 std::string commandSection()
 {
     return bytes({
@@ -48,11 +49,14 @@ std::string commandSection()
 
 std::string sequenceHeader(int length)
 {
-    return bytes({0x01,                                       // 42: section kind 1
-                  length, 0x00, 0x00, 0x00,                   // 43: sequence length
-                  'd', 'o', 'c', 'u', 'm', 'e', 'n', 't', 's', // 47: its identifier
-                  0x00});
+    return bytes({
+        0x01,                                           // 42: section kind 1
+        length, 0x00, 0x00, 0x00,                       // 43: sequence length
+        'd', 'o', 'c', 'u', 'm', 'e', 'n', 't', 's',    // 47: its identifier
+        0x00,
+    });
 }
+// clang-format on
 
 // {a: 1} as BSON: 12 bytes.
 std::string documentA(int value)
@@ -129,8 +133,8 @@ TEST(TMongoWriterBatchMessage, RepliesTellRejectedDocumentsByTheirPosition)
     errors->Items()[0].SetDocument(
         BuildBSONDocument({"index", 1, "code", 11000, "errmsg", "E11000 duplicate key"}));
     errors->Items()[1].SetDocument(BuildBSONDocument({"index", 3, "code", 121}));
-    const TInsertOutcome outcome = readReply(BuildBSONDocument(
-        {"n", 2, "writeErrors", TVariant::FromArray(errors), "ok", 1.0}));
+    const TInsertOutcome outcome = readReply(
+        BuildBSONDocument({"n", 2, "writeErrors", TVariant::FromArray(errors), "ok", 1.0}));
     EXPECT_TRUE(outcome.Ok);
     ASSERT_EQ(outcome.WriteErrors.size(), 2u);
     EXPECT_EQ(outcome.WriteErrors[0].Index, 1);
@@ -154,8 +158,8 @@ TEST(TMongoWriterBatchMessage, RepliesOfFailedCommandsTakeTheWiresErrorTexts)
         {BuildBSONDocument({"ok", 0.0, "errmsg", "Invalid namespace"}), false,
          "Command \"insert\" failed: Invalid namespace", ""},
         {BuildBSONDocument({"ok", 0}), false, "Unspecified error with \"insert\"", ""},
-        {BuildBSONDocument({"n", 1, "writeConcernError", BuildBSONDocument({"errmsg", "w"}),
-                            "ok", 1}),
+        {BuildBSONDocument(
+             {"n", 1, "writeConcernError", BuildBSONDocument({"errmsg", "w"}), "ok", 1}),
          true, "", "w"},
     };
     for (const TCase &entry : cases) {

@@ -162,8 +162,7 @@ TEST(TMongoWriterConverter, BatchedAndRowByRowRunsLeaveTheSameDocumentsAndBadRow
     // of a batch when the batch is answered: the same lines, in another order.
     EXPECT_EQ(sortedLines(batched.BadRows), sortedLines(single.BadRows));
     EXPECT_NE(single.BadRows.find("\"299\",\"name 300\",\"300.5\"\r\n"), std::string::npos);
-    EXPECT_NE(single.BadRows.find("\"1234\",\"name 1234\",\"{broken}\"\r\n"),
-              std::string::npos);
+    EXPECT_NE(single.BadRows.find("\"1234\",\"name 1234\",\"{broken}\"\r\n"), std::string::npos);
     EXPECT_EQ(batched.Documents, single.Documents);
     EXPECT_EQ(std::count(batched.Documents.begin(), batched.Documents.end(), '\n'), 2491);
 }

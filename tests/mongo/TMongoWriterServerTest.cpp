@@ -1,11 +1,11 @@
 // The writer against the real test server (FerretDB); what arrived is read back with pymongo.
 
+#include "ULog.h"
 #include "UMongoAuth.h"
 #include "UMongoConnection.h"
 #include "UMongoInsertBatch.h"
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
-#include "ULog.h"
 
 #include "TMongoWriterTestSupport.h"
 #include "TestServers.h"
@@ -67,15 +67,15 @@ TEST(TMongoWriterServer, DocumentsArriveWithTheTypesTheTextsDecide)
         writer.CollectionName = collection;
         writer.LoadType = "Replace";
         writer.SetBatchSize(batchSize);
-        writer.SetFieldNames({"id", "count", "price", "flag", "when", "day", "name", "doc",
-                              "list", "small", "big", "iso", "a/b", "empty"});
+        writer.SetFieldNames({"id", "count", "price", "flag", "when", "day", "name", "doc", "list",
+                              "small", "big", "iso", "a/b", "empty"});
         writer.BeforeWork();
         writeRow(writer, {"1", "12", "12.5", "true", "2024-01-02 03:04:05", "2024-01-02", "abc",
                           "{\"x\":1,\"y\":{\"z\":\"w\"}}", "[1,2]", "NumberInt(7)",
                           "NumberLong(9007199254740993)", "ISODate(\"2024-05-06T07:08:09Z\")",
                           "slash", ""});
-        writeRow(writer, {"2", "12.75", "7", "0", "2024-01-03 00:00:00", "0000-00-00", "12",
-                          "", "[]", "NumberInt(-1)", "NumberLong(-5)", "", "", "x"});
+        writeRow(writer, {"2", "12.75", "7", "0", "2024-01-03 00:00:00", "0000-00-00", "12", "",
+                          "[]", "NumberInt(-1)", "NumberLong(-5)", "", "", "x"});
         writer.Flush();
         writer.AfterWork();
         EXPECT_EQ(dumpCollection(server, collection, "id"),
@@ -101,8 +101,8 @@ TEST(TMongoWriterServer, ReplaceDropsTheCollectionAndAppendAdds)
         const char *Count;
     };
     // A missing collection is no failure for Replace; "REPLACE" replaces as well.
-    const TCase cases[] = {{"Replace", "2\n"}, {"Append", "4\n"}, {"REPLACE", "2\n"},
-                           {"anything", "4\n"}};
+    const TCase cases[] = {
+        {"Replace", "2\n"}, {"Append", "4\n"}, {"REPLACE", "2\n"}, {"anything", "4\n"}};
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.LoadType);
         TMongoWriter writer;
@@ -137,7 +137,8 @@ TEST(TMongoWriterServer, ACollectionNameWithQuotesCannotDropAnotherCollection)
     EXPECT_EQ(countOf(server, victim), "1\n");
     // The name went to the server as one value (the log shows it escaped).
     const std::string line = "[debug]\tTMongoWriter.DropCollectionIfNeed: {drop:\"x\\\", "
-                             "drop:\\\"" + victim + "\"}";
+                             "drop:\\\"" +
+                             victim + "\"}";
     EXPECT_NE(log.GetText().find(line), std::string::npos) << log.GetText();
 }
 
@@ -155,8 +156,8 @@ TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
     ASSERT_TRUE(writer.IsBatch());
     std::vector<std::string> failures;
     const std::vector<std::vector<std::string>> rows = {
-        {"1", "first"}, {"1", "say \"hi\""}, {"2", "x"}, {"3", "y"},    // batch 1
-        {"3", "dup, again"}, {"4", "z"}, {"5", "w"}, {"5", "line\r\nbreak"}, // batch 2
+        {"1", "first"},      {"1", "say \"hi\""}, {"2", "x"}, {"3", "y"},             // batch 1
+        {"3", "dup, again"}, {"4", "z"},          {"5", "w"}, {"5", "line\r\nbreak"}, // batch 2
         {"6", "last"}};
     for (const auto &row : rows) {
         try {
@@ -172,8 +173,7 @@ TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
                                           "Command \"insert\" failed: E11000";
                 EXPECT_EQ(writer.BatchErrorText().substr(0, start.size()), start);
             } else {
-                EXPECT_EQ(writer.BatchErrorRows(),
-                          "\"3\",\"dup, again\"\r\n\"5\",\"line break\"");
+                EXPECT_EQ(writer.BatchErrorRows(), "\"3\",\"dup, again\"\r\n\"5\",\"line break\"");
                 EXPECT_NE(writer.BatchErrorText().find("Write Data Error, at:  Row 8\r\n"),
                           std::string::npos);
             }
@@ -185,4 +185,3 @@ TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
     EXPECT_NE(failures[1].find("(2 of 4 rows rejected)"), std::string::npos);
     EXPECT_EQ(countOf(server, collection), "6\n");
 }
-

@@ -26,14 +26,15 @@ std::string authDatabaseOf(const TTestServer &server)
 
 std::string runPython(const TTestServer &server, const std::string &body)
 {
-    const std::string script =
-        "import sys, json, datetime, pymongo\n"
-        "from bson.int64 import Int64\n"
-        "client = pymongo.MongoClient('" + server.Host + "', " + std::to_string(server.Port) +
-        ", username='" + server.User + "', password='" + server.Password +
-        "', authSource='" + authDatabaseOf(server) +
-        "', serverSelectionTimeoutMS=10000)\n"
-        "db = client['" + server.Database + "']\n" + body;
+    const std::string script = "import sys, json, datetime, pymongo\n"
+                               "from bson.int64 import Int64\n"
+                               "client = pymongo.MongoClient('" +
+                               server.Host + "', " + std::to_string(server.Port) + ", username='" +
+                               server.User + "', password='" + server.Password +
+                               "', authSource='" + authDatabaseOf(server) +
+                               "', serverSelectionTimeoutMS=10000)\n"
+                               "db = client['" +
+                               server.Database + "']\n" + body;
     const std::string command = TestPython() + " -c " + shellQuote(script) + " 2>&1";
     std::string output;
     if (FILE *pipe = ::popen(command.c_str(), "r")) {
@@ -50,23 +51,24 @@ std::string dumpCollection(const TTestServer &server, const std::string &collect
                            const std::string &sortField, bool withId)
 {
     return runPython(
-        server,
-        "def t(v):\n"
-        "    if isinstance(v, bool): return 'bool:' + str(v).lower()\n"
-        "    if isinstance(v, Int64): return 'int64:%d' % v\n"
-        "    if isinstance(v, int): return 'int32:%d' % v\n"
-        "    if isinstance(v, float): return 'double:%r' % v\n"
-        "    if isinstance(v, datetime.datetime): return 'date:' + "
-        "v.strftime('%Y-%m-%d %H:%M:%S')\n"
-        "    if isinstance(v, str): return 'string:' + v\n"
-        "    if isinstance(v, dict): return 'document:{' + ','.join(k + '=' + t(x) "
-        "for k, x in v.items()) + '}'\n"
-        "    if isinstance(v, list): return 'array:[' + ','.join(t(x) for x in v) + ']'\n"
-        "    if v is None: return 'null'\n"
-        "    return type(v).__name__\n"
-        "for d in db['" + collection + "'].find({}).sort('" + sortField + "', 1):\n"
-        "    print(' '.join(k + '=' + t(v) for k, v in d.items() if " +
-            (withId ? "True" : "k != '_id'") + "))\n");
+        server, "def t(v):\n"
+                "    if isinstance(v, bool): return 'bool:' + str(v).lower()\n"
+                "    if isinstance(v, Int64): return 'int64:%d' % v\n"
+                "    if isinstance(v, int): return 'int32:%d' % v\n"
+                "    if isinstance(v, float): return 'double:%r' % v\n"
+                "    if isinstance(v, datetime.datetime): return 'date:' + "
+                "v.strftime('%Y-%m-%d %H:%M:%S')\n"
+                "    if isinstance(v, str): return 'string:' + v\n"
+                "    if isinstance(v, dict): return 'document:{' + ','.join(k + '=' + t(x) "
+                "for k, x in v.items()) + '}'\n"
+                "    if isinstance(v, list): return 'array:[' + ','.join(t(x) for x in v) + ']'\n"
+                "    if v is None: return 'null'\n"
+                "    return type(v).__name__\n"
+                "for d in db['" +
+                    collection + "'].find({}).sort('" + sortField +
+                    "', 1):\n"
+                    "    print(' '.join(k + '=' + t(v) for k, v in d.items() if " +
+                    (withId ? "True" : "k != '_id'") + "))\n");
 }
 
 std::string countOf(const TTestServer &server, const std::string &collection)

@@ -174,7 +174,9 @@ TEST(TMongoWriterTyping, FirstValueOfAColumnFixesItsKindAndLaterValuesKeepTheirD
          {"bool true", "bool false", "bool true", "bool false", "string yes"},
          "bool",
          "not_date"},
-        {{"abc", "12", "true"}, {"string abc", "string 12", "string true"}, "not_number",
+        {{"abc", "12", "true"},
+         {"string abc", "string 12", "string true"},
+         "not_number",
          "not_date"},
         // Leading blanks, a sign and the platform's hexadecimal forms read as integers.
         {{" 42", "+5", "$1F", "0x10", "x0A"},
@@ -200,15 +202,21 @@ TEST(TMongoWriterTyping, FirstValueOfAColumnFixesItsKindAndLaterValuesKeepTheirD
          {"date 2024-01-02 03:04:05", "date 2023-06-30 00:00:00"},
          "not_number",
          "yyyy-mm-dd hh24:mi:ss"},
-        {{"2024-01-02", "0000-00-00"}, {"date 2024-01-02 00:00:00", "string 0000-00-00"},
-         "not_number", "yyyy-mm-dd"},
+        {{"2024-01-02", "0000-00-00"},
+         {"date 2024-01-02 00:00:00", "string 0000-00-00"},
+         "not_number",
+         "yyyy-mm-dd"},
         // Day-first and month-first forms are ambiguous: no date column.
-        {{"02-01-2024", "03-01-2024"}, {"string 02-01-2024", "string 03-01-2024"},
-         "not_number", "not_date"},
+        {{"02-01-2024", "03-01-2024"},
+         {"string 02-01-2024", "string 03-01-2024"},
+         "not_number",
+         "not_date"},
         {{"03:04:05"}, {"string 03:04:05"}, "not_number", "not_date"},
         // Values typed by their own shape neither consult nor fill the caches.
-        {{"NumberInt(1)", "[1]", "abc", "5"}, {"int32 1", "array [1]", "string abc", "string 5"},
-         "not_number", "not_date"},
+        {{"NumberInt(1)", "[1]", "abc", "5"},
+         {"int32 1", "array [1]", "string abc", "string 5"},
+         "not_number",
+         "not_date"},
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.Values.front() + " ... (" + std::to_string(entry.Values.size()) +
