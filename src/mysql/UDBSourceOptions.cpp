@@ -90,7 +90,7 @@ void TDBSourceOptions::DropStaleSelection()
 {
     for (const std::string &entry : ColumnIndexes) {
         const std::optional<int> number = TryStrToInt(entry);
-        if (!number || *number > OriginColumnCount() - 1) {
+        if (!number || *number < -1 || *number > OriginColumnCount() - 1) {
             ColumnIndexes.Clear();
             return;
         }
@@ -148,7 +148,7 @@ void TDBSourceOptions::writeSelection(TMyIniFile &ini, const std::string &sectio
 {
     TStringList numbers;
     for (const std::string &entry : ColumnIndexes)
-        numbers.Add(std::to_string(StrToInt(entry) + 1));
+        numbers.Add(std::to_string(static_cast<int64_t>(StrToInt(entry)) + 1));
     ini.WriteString(section, "Columns", joinStored(numbers));
     TStringList names;
     for (int index = 0; index < SelectedColumnCount() && index < SelectedColumnNames.Count();
@@ -164,7 +164,7 @@ void TDBSourceOptions::readSelection(const TMyIniFile &ini, const std::string &s
     if (!columns.empty()) {
         TStringList numbers;
         for (const std::string &entry : SplitStoredList(columns))
-            numbers.Add(std::to_string(StrToInt(entry) - 1));
+            numbers.Add(std::to_string(static_cast<int64_t>(StrToInt(entry)) - 1));
         ColumnIndexes.Assign(numbers);
     }
     const std::string names = ini.ReadString(section, "SelectedColumnNames", "");

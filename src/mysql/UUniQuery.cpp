@@ -352,12 +352,13 @@ int TUniQuery::FindField(std::string_view name) const
 
 bool TUniQuery::IsNull(int index) const
 {
-    return !m_row || !m_row[index];
+    return !m_row || index < 0 || index >= FieldCount() || !m_row[index];
 }
 
 std::string_view TUniQuery::Value(int index) const
 {
-    if (!m_row || !m_row[index])
+    // A column number from a hand-edited session must never read past the row.
+    if (IsNull(index))
         return std::string_view();
     return std::string_view(m_row[index], m_lengths[index]);
 }
