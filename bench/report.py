@@ -1,48 +1,95 @@
-"""Turns the measurement lines of bench/run into its table and ratios.
+"""Turns the measurement lines of bench/run (see measure.py) into its table, the ratios of
+tarvelox to the other three and the issue's targets.
 
-    python3 report.py <rows> <measurements file>
+    python3 report.py <measurements file>
+
+The last line is always "ratio tarvelox/python rows-per-second: R" (R with two decimals, or
+"n/a" when one of the two was not measured or failed).
 """
 import sys
 
+NAMES = {"tarvelox": "1  tarvelox, table-to-collection session",
+         "python": "2  python: MySQLdb + pymongo insert_many",
+         "read": "3a read limit: mariadb --quick > /dev/null",
+         "write": "3b write limit: insert_many of ready BSON"}
+ORDER = ("tarvelox", "python", "read", "write")
+
+
+class Figures:
+    def __init__(self, fields):
+        self.rows = int(fields["rows"])
+        self.elapsed = float(fields["elapsed"])
+        self.exit = int(fields["exit"])
+        self.rate = self.rows / self.elapsed if self.elapsed > 0 else 0.0
+        self.cpu = float(fields["cpu"]) * 1e6 / self.rows
+        self.server_cpu = float(fields["server_cpu"]) * 1e6 / self.rows
+        self.peak_mb = int(fields["peak_kib"]) / 1024
+
+    @property
+    def ok(self):
+        return self.exit == 0 and self.rate > 0
+
+
+def read_measurements(path):
+    results = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            if line.startswith("label="):
+                fields = dict(part.split("=", 1) for part in line.split())
+                results[fields["label"]] = Figures(fields)
+    return results
+
+
+def verdict(met):
+    return "met" if met else "MISSED"
+
 
 def main():
-    rows = int(sys.argv[1])
-    results = {}
-    order = []
-    with open(sys.argv[2], encoding="utf-8") as lines:
-        for line in lines:
-            fields = dict(part.split("=", 1) for part in line.split())
-            results[fields["label"]] = fields
-            order.append(fields["label"])
-    names = {"tarvelox": "1 tarvelox (table to collection)",
-             "python": "2 python MySQLdb + pymongo insert_many",
-             "read": "3a read limit: mariadb --quick > /dev/null",
-             "write": "3b write limit: pymongo insert_many, ready documents"}
-    figures = {}
-    print("%-54s %12s %16s %10s %5s" % ("", "rows/s", "CPU s/M rows", "peak MB", "exit"))
-    for label in order:
-        result = results[label]
-        elapsed = float(result["elapsed"])
-        rate = rows / elapsed if elapsed > 0 else 0.0
-        cpu = float(result["cpu"]) * 1000000 / rows
-        peak = int(result["peak_kib"]) / 1024
-        figures[label] = (rate, cpu, peak)
-        print("%-54s %12.0f %16.2f %10.1f %5s"
-              % (names.get(label, label), rate, cpu, peak, result["exit"]))
-    if "tarvelox" not in figures:
-        return
-    rate, cpu, _ = figures["tarvelox"]
+    results = read_measurements(sys.argv[1])
+    print("%-42s %9s %10s %9s %12s %8s %5s"
+          % ("", "rows/s", "CPU s/Mrow", "peak MB", "server s/Mrow", "wall s", "exit"))
+    for label in ORDER:
+        if label not in results:
+            print("%-42s not measured" % NAMES[label])
+            continue
+        figures = results[label]
+        print("%-42s %9.0f %10.2f %9.1f %12.2f %8.1f %5d"
+              % (NAMES[label], figures.rate, figures.cpu, figures.peak_mb, figures.server_cpu,
+                 figures.elapsed, figures.exit))
+    print("CPU: user+system of the measured process and its children; the servers' CPU "
+          "(MariaDB + FerretDB, 'server') is not part of it.")
+    tarvelox = results.get("tarvelox")
+    python = results.get("python")
     print()
-    for label in ("python", "read", "write"):
-        if label in figures and figures[label][0] > 0:
-            print("ratio tarvelox/%s rows-per-second: %.2f" % (label, rate / figures[label][0]))
-    if "python" in figures and cpu > 0:
-        print("ratio python/tarvelox CPU per row: %.2f" % (figures["python"][1] / cpu))
-    limits = [figures[label][0] for label in ("read", "write") if label in figures]
-    if limits:
-        print("tarvelox share of the lower limit: %.0f %%" % (100 * rate / min(limits)))
-    if "python" in figures and figures["python"][0] > 0:
-        print("ratio tarvelox/python rows-per-second: %.2f" % (rate / figures["python"][0]))
+    if tarvelox is None or not tarvelox.ok:
+        print("tarvelox: no usable measurement, so no ratios")
+    else:
+        for label in ("python", "read", "write"):
+            other = results.get(label)
+            if other is not None and other.ok:
+                print("ratio tarvelox/%-6s rows/s %6.2f    CPU per row %6.2f"
+                      % (label, tarvelox.rate / other.rate,
+                         tarvelox.cpu / other.cpu if other.cpu > 0 else 0.0))
+        limits = [results[label] for label in ("read", "write")
+                  if label in results and results[label].ok]
+        print()
+        if python is not None and python.ok:
+            share = tarvelox.rate / python.rate
+            print("target rows/s >= 2x python:          %.2fx   %s" % (share, verdict(share >= 2)))
+        if limits:
+            lower = min(limits, key=lambda figures: figures.rate)
+            share = tarvelox.rate / lower.rate
+            print("target rows/s >= 70 %% of lower limit: %.0f %%   %s"
+                  % (100 * share, verdict(share >= 0.7)))
+        if python is not None and python.ok and python.cpu > 0:
+            share = tarvelox.cpu / python.cpu
+            print("target CPU per row <= 1/5 of python:  %.2f   %s" % (share, verdict(share <= 0.2)))
+        print("target peak memory < 150 MB:          %.1f MB   %s"
+              % (tarvelox.peak_mb, verdict(tarvelox.peak_mb < 150)))
+    if tarvelox is not None and tarvelox.ok and python is not None and python.ok:
+        print("ratio tarvelox/python rows-per-second: %.2f" % (tarvelox.rate / python.rate))
+    else:
+        print("ratio tarvelox/python rows-per-second: n/a")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,92 @@
+"""Checks what a measured run left in MongoDB, outside the measured time.
+
+    python3 documents.py keep <collection> <rows> <sample file>
+        counts the collection's documents (fails unless there are <rows>), saves its first 1000
+        documents (as BSON) to <sample file> and drops the collection;
+    python3 documents.py compare <sample file> <sample file>
+        compares two samples by their "id" field: keys, their order, values and BSON types
+        (a 32-bit integer differs from a 64-bit one, a date from a string).
+
+Connection from the TARVELOX_MONGO_* variables.
+"""
+import sys
+
+import bson
+
+from python_alternative import connect_mongo
+
+SAMPLE = 1000
+
+
+def keep(collection_name, rows, path):
+    collection = connect_mongo()[collection_name]
+    count = collection.count_documents({})
+    sample = list(collection.find({}, limit=SAMPLE))
+    with open(path, "wb") as out:
+        for document in sample:
+            out.write(bson.encode(document))
+    collection.drop()
+    print("documents: %s holds %d documents" % (collection_name, count))
+    if count != rows:
+        sys.exit("documents: %s should hold %d documents" % (collection_name, rows))
+
+
+def typed(value):
+    """The value with the name of its BSON type at every level."""
+    if isinstance(value, dict):
+        return ("document", [(key, typed(item)) for key, item in value.items()])
+    if isinstance(value, list):
+        return ("array", [typed(item) for item in value])
+    return (type(value).__name__, value)
+
+
+def load(path):
+    with open(path, "rb") as sample:
+        documents = bson.decode_all(sample.read())
+    result = {}
+    for document in documents:
+        document.pop("_id", None)
+        result[document.get("id")] = document
+    return result
+
+
+def first_difference(left, right):
+    for key in list(left) + [key for key in right if key not in left]:
+        if key not in left or key not in right:
+            return key, left.get(key), right.get(key)
+        if typed(left[key]) != typed(right[key]):
+            return key, left[key], right[key]
+    return "(field order)", list(left), list(right)
+
+
+def describe(value):
+    text = repr(value)
+    return "%s %s" % (type(value).__name__, text if len(text) < 60 else text[:57] + "...")
+
+
+def compare(left_path, right_path):
+    left, right = load(left_path), load(right_path)
+    common = [key for key in left if key in right]
+    differing = [key for key in common if typed(left[key]) != typed(right[key])]
+    print("documents: %d compared by id, %d identical in keys, values and types"
+          % (len(common), len(common) - len(differing)))
+    fields = {}
+    for key in differing:
+        field, left_value, right_value = first_difference(left[key], right[key])
+        fields.setdefault(field, (key, left_value, right_value))
+    for field, (key, left_value, right_value) in sorted(fields.items()):
+        print("documents:   differ in %s, e.g. id %s: %s | %s"
+              % (field, key, describe(left_value), describe(right_value)))
+
+
+def main():
+    if sys.argv[1] == "keep":
+        keep(sys.argv[2], int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == "compare":
+        compare(sys.argv[2], sys.argv[3])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
