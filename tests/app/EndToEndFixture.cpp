@@ -1,0 +1,281 @@
+#include "EndToEndFixture.h"
+
+#include "TestSupport.h"
+#include "UMongoLogonOption.h"
+#include "UMysqlDBLogonOption.h"
+#include "UUniConnection.h"
+#include "UUniScript.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace {
+
+// The independent reader: answers what arrived, without any code of this program.
+const char *const MongoCheckScript = R"PYTHON(
+import datetime
+import json
+import sys
+
+import bson
+import pymongo
+
+host, port, user, password, auth_database, database, command = sys.argv[1:8]
+arguments = sys.argv[8:]
+options = {}
+if user:
+    options = {"username": user, "password": password, "authSource": auth_database or "admin"}
+client = pymongo.MongoClient(host, int(port), serverSelectionTimeoutMS=10000, **options)
+db = client[database]
+
+
+def type_and_text(value):
+    if isinstance(value, bool):
+        return "bool", "true" if value else "false"
+    if isinstance(value, bson.int64.Int64):
+        return "long", str(int(value))
+    if isinstance(value, int):
+        return "int", str(value)
+    if isinstance(value, float):
+        return "double", repr(value)
+    if isinstance(value, str):
+        return "string", json.dumps(value, ensure_ascii=False)
+    if isinstance(value, datetime.datetime):
+        return "date", value.isoformat(timespec="milliseconds")
+    if isinstance(value, (dict, list)):
+        kind = "object" if isinstance(value, dict) else "array"
+        return kind, json.dumps(value, ensure_ascii=False, default=str)
+    if isinstance(value, bson.objectid.ObjectId):
+        return "objectId", str(value)
+    if isinstance(value, bytes):
+        return "binData", value.hex()
+    return type(value).__name__, str(value)
+
+
+if command == "drop":
+    client.drop_database(database)
+elif command == "count":
+    print(db[arguments[0]].count_documents({}))
+elif command == "names":
+    for name in sorted(db.list_collection_names()):
+        print(name)
+elif command == "insert":
+    db[arguments[0]].insert_one(json.loads(arguments[1]))
+elif command == "documents":
+    for index, document in enumerate(db[arguments[0]].find().sort(arguments[1], 1)):
+        for key, value in document.items():
+            kind, text = type_and_text(value)
+            print(f"{index}\t{key}\t{kind}:{text}")
+)PYTHON";
+
+int spawn(const std::vector<std::string> &arguments, const std::string &outputFile)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output >= 0) {
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+            close(output);
+        }
+        // The environment of this process (HOME, XDG_*) goes with the child.
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string uniqueDatabaseName()
+{
+    static int counter = 0;
+    return "tvx_e2e_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+void connectTo(TUniConnection &connection, const TTestServer &server)
+{
+    connection.Server = server.Host;
+    connection.Port = server.Port;
+    connection.Username = server.User;
+    connection.Password = server.Password;
+    connection.SpecificOptions.SetValues("UseUnicode", "True");
+    connection.Connect();
+}
+
+} // namespace
+
+void TEndToEndTest::SetUp()
+{
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TARVELOX_REQUIRE_SERVER(mongo, MongoTestServer, "FerretDB");
+    m_mysql = mysql;
+    m_mongo = mongo;
+    m_database = uniqueDatabaseName();
+    m_folder = MakeTempFolder(m_database);
+    TUniConnection connection;
+    connectTo(connection, m_mysql);
+    connection.ExecSQL("DROP DATABASE IF EXISTS `" + m_database + "`");
+    connection.ExecSQL("CREATE DATABASE `" + m_database + "` CHARACTER SET utf8mb4");
+    python({"drop"});
+    m_ready = true;
+}
+
+void TEndToEndTest::TearDown()
+{
+    if (!m_ready)
+        return;
+    try {
+        TUniConnection connection;
+        connectTo(connection, m_mysql);
+        connection.ExecSQL("DROP DATABASE IF EXISTS `" + m_database + "`");
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << "Cannot drop the MariaDB database " << m_database << ": "
+                      << error.what();
+    }
+    python({"drop"});
+}
+
+void TEndToEndTest::RunSql(const std::string &script)
+{
+    TUniConnection connection;
+    connectTo(connection, m_mysql);
+    connection.SetDatabase(m_database);
+    TUniScript runner(&connection);
+    runner.SQL = script;
+    try {
+        runner.Execute();
+    } catch (const std::exception &error) {
+        FAIL() << "SQL failed: " << error.what();
+    }
+}
+
+std::string TEndToEndTest::WriteSession(const std::string &fileName,
+                                        const std::string &text) const
+{
+    const std::string path = m_folder + "/" + fileName;
+    WriteFile(path, text);
+    return path;
+}
+
+void TEndToEndTest::AddLogonSections(const std::string &sessionFile,
+                                     const std::string &mongoPassword) const
+{
+    TMysqlDBLogonOption source;
+    source.Server = m_mysql.Host;
+    source.Port = std::to_string(m_mysql.Port);
+    source.Username = m_mysql.User;
+    source.Password = m_mysql.Password;
+    source.Database = m_database;
+    source.UseUnicode = "True";
+    source.SavePassword = true;
+    source.SaveToIni(sessionFile, "SourceDB");
+
+    TMongoLogonOption target;
+    target.Host = m_mongo.Host;
+    target.Port = m_mongo.Port;
+    target.Database = m_database;
+    target.Username = m_mongo.User;
+    target.Password = mongoPassword;
+    target.AuthDatabase = m_mongo.AuthDatabase;
+    target.SavePassword = true;
+    target.SaveToIni(sessionFile, "TargetDB");
+}
+
+std::vector<std::string> TEndToEndTest::PrefixedLogonParameters() const
+{
+    return {"mysql_server=" + m_mysql.Host,
+            "mysql_port=" + std::to_string(m_mysql.Port),
+            "mysql_username=" + m_mysql.User,
+            "mysql_password=" + m_mysql.Password,
+            "mysql_database=" + m_database,
+            "mongo_host=" + m_mongo.Host,
+            "mongo_port=" + std::to_string(m_mongo.Port),
+            "mongo_username=" + m_mongo.User,
+            "mongo_password=" + m_mongo.Password,
+            "mongo_database=" + m_database,
+            "mongo_auth_database=" + m_mongo.AuthDatabase};
+}
+
+int TEndToEndTest::RunSession(const std::string &sessionFile,
+                              const std::vector<std::string> &parameters)
+{
+    std::remove(LogFileName().c_str());
+    std::vector<std::string> arguments{TARVELOX_EXECUTABLE, "session=" + sessionFile,
+                                       "logfile=" + LogFileName()};
+    arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+    return spawn(arguments, m_folder + "/tarvelox-output-" + std::to_string(++m_runs) + ".txt");
+}
+
+std::string TEndToEndTest::LogText() const
+{
+    return ReadFile(LogFileName());
+}
+
+std::string TEndToEndTest::python(const std::vector<std::string> &arguments)
+{
+    const std::string script = m_folder + "/check_mongo.py";
+    WriteFile(script, MongoCheckScript);
+    std::vector<std::string> command{TestPython(),
+                                     script,
+                                     m_mongo.Host,
+                                     std::to_string(m_mongo.Port),
+                                     m_mongo.User,
+                                     m_mongo.Password,
+                                     m_mongo.AuthDatabase,
+                                     m_database};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const std::string output = m_folder + "/python-output.txt";
+    const int code = spawn(command, output);
+    const std::string text = ReadFile(output);
+    EXPECT_EQ(code, 0) << "pymongo check failed: " << text;
+    return text;
+}
+
+long long TEndToEndTest::Count(const std::string &collection)
+{
+    const std::string text = python({"count", collection});
+    return text.empty() ? -1 : std::stoll(text);
+}
+
+std::vector<std::string> TEndToEndTest::CollectionNames()
+{
+    std::vector<std::string> names;
+    std::istringstream lines(python({"names"}));
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    return names;
+}
+
+std::vector<TStoredDocument> TEndToEndTest::Documents(const std::string &collection,
+                                                      const std::string &sortField)
+{
+    std::vector<TStoredDocument> documents;
+    std::istringstream lines(python({"documents", collection, sortField}));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t first = line.find('\t');
+        const size_t second = line.find('\t', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        const size_t index = std::stoul(line.substr(0, first));
+        if (documents.size() <= index)
+            documents.resize(index + 1);
+        documents[index][line.substr(first + 1, second - first - 1)] = line.substr(second + 1);
+    }
+    return documents;
+}
+
+void TEndToEndTest::InsertDocument(const std::string &collection, const std::string &json)
+{
+    python({"insert", collection, json});
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "TestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// One stored document as the independent client reads it: field name -> "type:value", the type
+// being the BSON type's alias ("int", "long", "double", "string", "date", "bool", "object",
+// "array", "objectId", "binData", ...) and the value its canonical text (strings and embedded
+// values as JSON, dates as yyyy-mm-ddThh:mm:ss.zzz in UTC, doubles as Python writes them).
+using TStoredDocument = std::map<std::string, std::string>;
+
+// Runs the real tarvelox binary as a child process against a MariaDB database and a MongoDB
+// database that exist only for the current test; both carry the same unique name, so that the
+// plain logon parameters, which the two sides share, name both. The child inherits this
+// process's environment (HOME, XDG_CONFIG_HOME and the documents folder of the test run).
+class TEndToEndTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs statements on the test's MariaDB database; fails the test on an error.
+    void RunSql(const std::string &script);
+
+    // Writes a session file into the test's folder and answers its full name.
+    std::string WriteSession(const std::string &fileName, const std::string &text) const;
+    // Adds "SourceDB" and "TargetDB" sections as the program's logon options save them.
+    void AddLogonSections(const std::string &sessionFile,
+                          const std::string &mongoPassword) const;
+    // mysql_... and mongo_... parameters for both sides.
+    std::vector<std::string> PrefixedLogonParameters() const;
+
+    // tarvelox session=<file> logfile=<log> <parameters>; answers the exit code.
+    int RunSession(const std::string &sessionFile, const std::vector<std::string> &parameters);
+    std::string LogFileName() const { return m_folder + "/run.log"; }
+    std::string LogText() const;
+
+    // Answers from the independent client (pymongo).
+    long long Count(const std::string &collection);
+    std::vector<std::string> CollectionNames();
+    // The documents sorted by the given field.
+    std::vector<TStoredDocument> Documents(const std::string &collection,
+                                           const std::string &sortField = "_id");
+    void InsertDocument(const std::string &collection, const std::string &json);
+
+    std::string m_database;
+    std::string m_folder;
+    TTestServer m_mysql;
+    TTestServer m_mongo;
+    bool m_ready = false;
+
+private:
+    std::string python(const std::vector<std::string> &arguments);
+    int m_runs = 0;
+};

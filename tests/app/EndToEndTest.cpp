@@ -1,0 +1,552 @@
+// The tarvelox binary run end to end: session files of the four kinds against a real MariaDB
+// and MongoDB, what arrived read back with pymongo.
+#include "EndToEndFixture.h"
+
+#include "TestSupport.h"
+#include "UFileUtils.h"
+#include "ULogonOption.h"
+#include "UMyIniFile.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitItemsFailed = 1;
+constexpr int ExitNotStarted = 2;
+
+const char *const ShopTables = R"SQL(
+CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20));
+INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
+CREATE TABLE sales_a (id INT PRIMARY KEY, region VARCHAR(10), amount DECIMAL(8, 2));
+CREATE TABLE sales_b LIKE sales_a;
+CREATE TABLE sales_c LIKE sales_a;
+INSERT INTO sales_a VALUES (1, 'north', 10.50), (2, 'south', 20.25);
+INSERT INTO sales_b VALUES (3, 'east', 30.75);
+INSERT INTO sales_c VALUES (4, 'west', 40.10), (5, 'north', 50.20), (6, 'south', 60.30);
+)SQL";
+
+std::string convertSection(const std::string &kind, const std::string &sourceType,
+                           const std::string &destType, const std::string &keys)
+{
+    return "[Convert]\r\nConvertType=" + kind + "\r\nSourceType=" + sourceType +
+           "\r\nDestType=" + destType + "\r\nSourceStoreType=\r\n" + keys +
+           "LoadRowsType=All\r\n";
+}
+
+std::string tableSession(const std::string &database, const std::string &table,
+                         const std::string &collection, const std::string &destFields,
+                         const std::string &extraKeys = "LoadType=Replace\r\n")
+{
+    return convertSection("TableToMongoCollection", "Table", "MongoCollection",
+                          "SourceSchema=" + database + "\r\nShowViews=0\r\nSourceTable=" +
+                              table + "\r\nCollection=" + collection + "\r\nDestFields=" +
+                              destFields + "\r\n" + extraKeys);
+}
+
+std::string querySession(const std::string &sql, const std::string &collection,
+                         const std::string &destFields)
+{
+    return convertSection("QueryToMongoCollection", "Query", "MongoCollection",
+                          "Sql=" + sql + "\r\nCollection=" + collection +
+                              "\r\nLoadType=Replace\r\nDestFields=" + destFields + "\r\n");
+}
+
+std::string tableSetSession(const std::string &database, const std::string &tables,
+                            const std::string &collection, const std::string &destFields)
+{
+    return convertSection("TableSetToMongoCollection", "TableSet", "MongoCollection",
+                          "SourceSchema=" + database + "\r\nShowViews=0\r\nSelectedItems=" +
+                              tables + "\r\nCollection=" + collection +
+                              "\r\nLoadType=Replace\r\nDestFields=" + destFields + "\r\n");
+}
+
+std::string collectionSetSession(const std::string &database, const std::string &tables,
+                                 const std::string &collectionMaps,
+                                 const std::string &extraKeys = std::string())
+{
+    return convertSection("TableSetToMongoCollectionSet", "TableSet", "MongoCollectionSet",
+                          "SourceSchema=" + database + "\r\nShowViews=0\r\nSelectedItems=" +
+                              tables + "\r\nLoadType=Replace\r\nCollectionMaps=" +
+                              collectionMaps + "\r\nFieldsMaps=\r\n" + extraKeys);
+}
+
+struct TKindCase
+{
+    const char *FileName;
+    std::string (*Session)(const std::string &database);
+    std::vector<std::pair<std::string, long long>> Counts;
+};
+
+// One session of each convert kind over ShopTables, with the documents each should leave.
+const std::vector<TKindCase> &kindCases()
+{
+    static const std::vector<TKindCase> cases{
+        {"items.uld",
+         [](const std::string &database) {
+             return tableSession(database, "items", "items", "_id|name");
+         },
+         {{"items", 3}}},
+        {"later_items.ulq",
+         [](const std::string &) {
+             return querySession("select id, name from items where id > 1", "later_items",
+                                 "_id|name");
+         },
+         {{"later_items", 2}}},
+        {"sales.uls",
+         [](const std::string &database) {
+             return tableSetSession(database, "sales_a,sales_b,sales_c", "sales",
+                                    "_id|region|amount");
+         },
+         {{"sales", 6}}},
+        {"shop.ula",
+         [](const std::string &database) {
+             return collectionSetSession(database, "items,sales_b",
+                                         "-1;items;To Be Created|-1;sales_b;To Be Created");
+         },
+         {{"items", 3}, {"sales_b", 1}}},
+    };
+    return cases;
+}
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// "integer:5" accepts a 32-bit or a 64-bit integer; "string" alone checks only the type.
+void expectField(const TStoredDocument &document, const std::string &field,
+                 const std::string &expected)
+{
+    SCOPED_TRACE("field " + field);
+    const auto found = document.find(field);
+    if (expected.empty()) {
+        EXPECT_EQ(found, document.end()) << "present as " << found->second;
+        return;
+    }
+    ASSERT_NE(found, document.end()) << "missing";
+    const std::string &actual = found->second;
+    if (expected.rfind("integer:", 0) == 0) {
+        const std::string value = expected.substr(8);
+        EXPECT_TRUE(actual == "int:" + value || actual == "long:" + value) << actual;
+    } else if (expected.find(':') == std::string::npos) {
+        EXPECT_EQ(actual.substr(0, actual.find(':')), expected) << actual;
+    } else {
+        EXPECT_EQ(actual, expected);
+    }
+}
+
+} // namespace
+
+class TEndToEndKindsTest : public TEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        TEndToEndTest::SetUp();
+        if (m_ready)
+            RunSql(ShopTables);
+    }
+
+    void expectArrived(const TKindCase &kind)
+    {
+        for (const auto &[collection, count] : kind.Counts)
+            EXPECT_EQ(Count(collection), count) << collection;
+    }
+};
+
+TEST_F(TEndToEndKindsTest, EachKindLogsOnFromTheSessionSectionsWithScrambledPasswords)
+{
+    for (const TKindCase &kind : kindCases()) {
+        SCOPED_TRACE(kind.FileName);
+        const std::string session = WriteSession(kind.FileName, kind.Session(m_database));
+        AddLogonSections(session, m_mongo.Password);
+
+        const TMyIniFile ini(session);
+        for (const auto &[section, clear] : {std::pair{"SourceDB", m_mysql.Password},
+                                             std::pair{"TargetDB", m_mongo.Password}}) {
+            const std::string stored = ini.ReadString(section, "Password", "");
+            EXPECT_NE(stored, clear) << section;
+            EXPECT_FALSE(contains(ReadFile(session), "=" + clear + "\r\n")) << section;
+            EXPECT_TRUE(ini.ReadBool(section, "PasswordEncrypted", false)) << section;
+            EXPECT_EQ(UnscramblePassword(stored), clear) << section;
+        }
+
+        EXPECT_EQ(RunSession(session, {}), ExitSuccess) << LogText();
+        expectArrived(kind);
+        EXPECT_TRUE(contains(LogText(), "End Convert")) << LogText();
+    }
+}
+
+struct TParameterStyle
+{
+    const char *Name;
+    bool Plain;
+    bool PlainMysqlPort; // otherwise the MongoDB port is the plain "Port"
+};
+
+TEST_F(TEndToEndKindsTest, EachKindLogsOnFromPrefixedAndPlainParameters)
+{
+    // The plain names serve both sides (and compare without regard to case): one account and
+    // one database name for both, and one of the two ports given by its prefixed name.
+    const bool sharedAccount =
+        m_mysql.User == m_mongo.User && m_mysql.Password == m_mongo.Password;
+    const TParameterStyle styles[] = {{"prefixed", false, false},
+                                      {"plain, MySQL port plain", true, true},
+                                      {"plain, MongoDB port plain", true, false}};
+    for (const TParameterStyle &style : styles) {
+        if (style.Plain && !sharedAccount) {
+            ADD_FAILURE() << "plain parameters need one account on both test servers";
+            continue;
+        }
+        std::vector<std::string> parameters = PrefixedLogonParameters();
+        if (style.Plain) {
+            parameters = {"server=" + m_mysql.Host,
+                          "database=" + m_database,
+                          "username=" + m_mysql.User,
+                          "password=" + m_mysql.Password,
+                          "Host=" + m_mongo.Host,
+                          "AuthDatabase=" + m_mongo.AuthDatabase};
+            if (style.PlainMysqlPort) {
+                parameters.push_back("port=" + std::to_string(m_mysql.Port));
+                parameters.push_back("mongo_port=" + std::to_string(m_mongo.Port));
+            } else {
+                parameters.push_back("mysql_port=" + std::to_string(m_mysql.Port));
+                parameters.push_back("Port=" + std::to_string(m_mongo.Port));
+            }
+        }
+        for (const TKindCase &kind : kindCases()) {
+            SCOPED_TRACE(std::string(style.Name) + " " + kind.FileName);
+            const std::string session = WriteSession(kind.FileName, kind.Session(m_database));
+            EXPECT_EQ(RunSession(session, parameters), ExitSuccess) << LogText();
+            expectArrived(kind);
+        }
+    }
+}
+
+TEST_F(TEndToEndKindsTest, WrongMongoPasswordFailsTheLogonBeforeAnythingIsWritten)
+{
+    const std::string session = WriteSession("items.uld", kindCases()[0].Session(m_database));
+    AddLogonSections(session, m_mongo.Password + "-wrong");
+
+    EXPECT_EQ(RunSession(session, {}), ExitNotStarted);
+    EXPECT_TRUE(contains(LogText(), "[error]\tCan not via ini login database " + m_database +
+                                        ". "))
+        << LogText();
+    EXPECT_FALSE(contains(LogText(), "Start Convert")) << LogText();
+    EXPECT_EQ(Count("items"), 0);
+}
+
+// Column types: what each MySQL type becomes in MongoDB.
+class TEndToEndTypesTest : public TEndToEndTest
+{
+protected:
+    std::vector<TStoredDocument> convert(const std::string &table, const std::string &fields)
+    {
+        const std::string session =
+            WriteSession(table + ".uld", tableSession(m_database, table, table, fields));
+        EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+        return Documents(table);
+    }
+};
+
+TEST_F(TEndToEndTypesTest, EveryMySqlColumnTypeArrivesWithItsBsonType)
+{
+    // Row 1 holds a value in every column, row 2 only its key: NULL leaves the field out.
+    RunSql(R"SQL(
+SET SESSION sql_mode = '';
+CREATE TABLE alltypes (
+    id INT PRIMARY KEY, c_tinyint TINYINT, c_bool TINYINT(1), c_smallint SMALLINT,
+    c_mediumint MEDIUMINT, c_int INT, c_int_unsigned INT UNSIGNED, c_bigint BIGINT,
+    c_bigint_unsigned BIGINT UNSIGNED, c_decimal DECIMAL(10, 2), c_numeric NUMERIC(8, 3),
+    c_float FLOAT, c_double DOUBLE, c_bit1 BIT(1), c_bit8 BIT(8), c_date DATE,
+    c_datetime DATETIME, c_datetime3 DATETIME(3), c_timestamp TIMESTAMP NULL,
+    c_zero_datetime DATETIME, c_time TIME, c_year YEAR, c_char CHAR(5), c_varchar VARCHAR(50),
+    c_tinytext TINYTEXT, c_text TEXT, c_mediumtext MEDIUMTEXT, c_longtext LONGTEXT,
+    c_enum ENUM('small', 'large'), c_set SET('red', 'green'), c_json_object JSON,
+    c_json_array JSON, c_binary BINARY(2), c_varbinary VARBINARY(8), c_blob BLOB,
+    c_geometry POINT);
+INSERT INTO alltypes VALUES (1, -5, 1, 300, -70000, 2147483647, 4294967295,
+    9007199254740993, 18446744073709551615, 1234.50, -0.125, 1.5, 2.25, b'1', b'00001010',
+    '2024-02-29', '2024-03-01 12:34:56', '1999-12-31 23:59:59.789', '2024-03-02 01:02:03',
+    '0000-00-00 00:00:00', '12:34:56', 2024, 'ab', 'Zoë 日本', 'tiny',
+    'line one\nline "two"', 'medium', 'long', 'large', 'red,green',
+    '{"city": "Zürich", "n": 1, "tags": ["a"]}', '[1, "two", {"x": null}]', 0xAB01, 0x0AFF,
+    'blob text', POINT(1, 2));
+INSERT INTO alltypes (id) VALUES (2);
+)SQL");
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"_id", "integer:1"},
+        {"c_tinyint", "integer:-5"},
+        {"c_bool", "integer:1"},
+        {"c_smallint", "integer:300"},
+        {"c_mediumint", "integer:-70000"},
+        {"c_int", "integer:2147483647"},
+        {"c_int_unsigned", "long:4294967295"},
+        {"c_bigint", "long:9007199254740993"},
+        // No BSON type holds it exactly: the nearest double.
+        {"c_bigint_unsigned", "double:1.8446744073709552e+19"},
+        {"c_decimal", "double:1234.5"},
+        {"c_numeric", "double:-0.125"},
+        {"c_float", "double:1.5"},
+        {"c_double", "double:2.25"},
+        {"c_bit1", "bool:true"},
+        {"c_bit8", "integer:10"},
+        {"c_date", "date:2024-02-29T00:00:00.000"},
+        {"c_datetime", "date:2024-03-01T12:34:56.000"},
+        {"c_datetime3", "date:1999-12-31T23:59:59.789"},
+        {"c_timestamp", "date:2024-03-02T01:02:03.000"},
+        {"c_zero_datetime", ""},
+        {"c_time", "string:\"12:34:56\""},
+        {"c_year", "integer:2024"},
+        // CHAR keeps its trailing blanks, as the reader is made to read it.
+        {"c_char", "string:\"ab   \""},
+        {"c_varchar", "string:\"Zoë 日本\""},
+        {"c_tinytext", "string:\"tiny\""},
+        {"c_text", "string:\"line one\\nline \\\"two\\\"\""},
+        {"c_mediumtext", "string:\"medium\""},
+        {"c_longtext", "string:\"long\""},
+        {"c_enum", "string:\"large\""},
+        {"c_set", "string:\"red,green\""},
+        {"c_json_object", "object:{\"city\": \"Zürich\", \"n\": 1, \"tags\": [\"a\"]}"},
+        {"c_json_array", "array:[1, \"two\", {\"x\": null}]"},
+        {"c_binary", "string:\"AB01\""},
+        {"c_varbinary", "string:\"0AFF\""},
+        {"c_blob", "string:\"blob text\""},
+        {"c_geometry", "string"},
+    };
+    std::string fields;
+    for (const auto &[field, type] : expected)
+        fields += (fields.empty() ? "" : "|") + field;
+
+    const std::vector<TStoredDocument> documents = convert("alltypes", fields);
+
+    ASSERT_EQ(documents.size(), 2u);
+    for (const auto &[field, type] : expected)
+        expectField(documents[0], field, type);
+    EXPECT_EQ(documents[1], (TStoredDocument{{"_id", documents[1].at("_id")}}));
+}
+
+// Fails until the writer takes the kind of a number column from the source's column types:
+// today the first value's text decides, and "2" reads as an integer.
+TEST_F(TEndToEndTypesTest, FractionlessFirstValuesOfDoubleAndFloatColumnsStillArriveAsDouble)
+{
+    RunSql("CREATE TABLE numbers (id INT PRIMARY KEY, c_double DOUBLE, c_float FLOAT, "
+           "c_decimal DECIMAL(6, 2));"
+           "INSERT INTO numbers VALUES (1, 2, 4, 3.00), (2, 2.5, 4.5, 3.25);");
+
+    const std::vector<TStoredDocument> documents =
+        convert("numbers", "_id|c_double|c_float|c_decimal");
+
+    ASSERT_EQ(documents.size(), 2u);
+    expectField(documents[0], "c_double", "double:2.0");
+    expectField(documents[0], "c_float", "double:4.0");
+    expectField(documents[0], "c_decimal", "double:3.0");
+    expectField(documents[1], "c_double", "double:2.5");
+    expectField(documents[1], "c_float", "double:4.5");
+    expectField(documents[1], "c_decimal", "double:3.25");
+}
+
+// Fails while the writer types texts by their look alone: a code of digits in a character
+// column loses its leading zeros, and binary bytes shown as hexadecimal digits turn into a
+// decimal number.
+TEST_F(TEndToEndTypesTest, DigitTextsOfCharacterAndBinaryColumnsStillArriveAsStrings)
+{
+    RunSql("CREATE TABLE codes (id INT PRIMARY KEY, zip VARCHAR(10), raw VARBINARY(4));"
+           "INSERT INTO codes VALUES (1, '00123', 0x1234), (2, 'A-1', 0xABCD);");
+
+    const std::vector<TStoredDocument> documents = convert("codes", "_id|zip|raw");
+
+    ASSERT_EQ(documents.size(), 2u);
+    expectField(documents[0], "zip", "string:\"00123\"");
+    expectField(documents[0], "raw", "string:\"1234\"");
+    expectField(documents[1], "zip", "string:\"A-1\"");
+    expectField(documents[1], "raw", "string:\"ABCD\"");
+}
+
+// Field maps, load types and the set kinds.
+class TEndToEndMappingTest : public TEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        TEndToEndTest::SetUp();
+        if (!m_ready)
+            return;
+        RunSql(ShopTables);
+        RunSql("CREATE TABLE people (id INT PRIMARY KEY, name VARCHAR(20), "
+               "secret VARCHAR(20), email VARCHAR(40));"
+               "INSERT INTO people VALUES (1, 'Ada', 's1', 'ada@example.org'), "
+               "(2, 'Bob', 's2', 'bob@example.org');");
+    }
+};
+
+TEST_F(TEndToEndMappingTest, FieldMapRenamesAndDropsColumnsAndSlashesBecomeUnderscores)
+{
+    // Columns 4, 1 and 2 in this order; "secret" (3) stays behind.
+    const std::string session = WriteSession(
+        "people.uld",
+        tableSession(m_database, "people", "people", "contact/mail|_id|full/name",
+                     "Columns=4|1|2\r\nSelectedColumnNames=email|id|name\r\nLoadType=Replace\r\n"));
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+
+    const std::vector<TStoredDocument> documents = Documents("people");
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0], (TStoredDocument{{"_id", documents[0].at("_id")},
+                                             {"contact_mail", "string:\"ada@example.org\""},
+                                             {"full_name", "string:\"Ada\""}}));
+    expectField(documents[0], "_id", "integer:1");
+    expectField(documents[1], "full_name", "string:\"Bob\"");
+}
+
+TEST_F(TEndToEndMappingTest, ReplaceEmptiesTheCollectionAndAppendAddsToIt)
+{
+    struct TCase
+    {
+        const char *LoadType;
+        long long CountAfterTwoRuns;
+    };
+    // A document that was there before: Replace removes it, Append keeps it.
+    for (const TCase &loadCase : {TCase{"Replace", 2}, TCase{"Append", 1 + 2 + 2}}) {
+        SCOPED_TRACE(loadCase.LoadType);
+        const std::string collection = std::string("people_") + loadCase.LoadType;
+        InsertDocument(collection, R"({"name": "from before"})");
+        const std::string session =
+            WriteSession(collection + ".uld",
+                         tableSession(m_database, "people", collection, "id|name|secret|email",
+                                      std::string("LoadType=") + loadCase.LoadType + "\r\n"));
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+        EXPECT_EQ(Count(collection), loadCase.CountAfterTwoRuns);
+    }
+}
+
+TEST_F(TEndToEndMappingTest, NTo1WritesThreeTablesIntoOneCollectionReplacingItOnce)
+{
+    InsertDocument("sales", R"({"_id": 99, "region": "from before"})");
+    const std::string session = WriteSession(
+        "sales.uls", tableSetSession(m_database, "sales_a,sales_b,sales_c", "sales",
+                                     "_id|region|amount"));
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+
+    // Dropped before the first table only: the rows of all three are there, the old one not.
+    EXPECT_EQ(Count("sales"), 6);
+    const std::vector<TStoredDocument> documents = Documents("sales", "amount");
+    ASSERT_EQ(documents.size(), 6u);
+    expectField(documents[0], "region", "string:\"north\"");
+    expectField(documents[2], "region", "string:\"east\"");
+    expectField(documents[5], "region", "string:\"south\"");
+}
+
+// Fails while the later tables of an N-to-1 session are written under their own column names:
+// the field map of the session ("id" stored as "_id") then holds for the first table only.
+TEST_F(TEndToEndMappingTest, NTo1FieldMapHoldsForEveryTableOfTheSameShape)
+{
+    const std::string session = WriteSession(
+        "sales.uls", tableSetSession(m_database, "sales_a,sales_b,sales_c", "sales",
+                                     "_id|area|amount"));
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+
+    const std::vector<TStoredDocument> documents = Documents("sales", "amount");
+    ASSERT_EQ(documents.size(), 6u);
+    for (size_t index = 0; index < documents.size(); ++index) {
+        SCOPED_TRACE("document " + std::to_string(index));
+        expectField(documents[index], "_id", "integer:" + std::to_string(index + 1));
+        EXPECT_EQ(documents[index].count("area"), 1u);
+        EXPECT_EQ(documents[index].count("id"), 0u);
+        EXPECT_EQ(documents[index].count("region"), 0u);
+    }
+}
+
+TEST_F(TEndToEndMappingTest, NToNToBeCreatedNamesTheCollectionsAfterTheTables)
+{
+    RunSql("CREATE TABLE `sales/eu` (id INT PRIMARY KEY, region VARCHAR(10));"
+           "INSERT INTO `sales/eu` VALUES (7, 'west');");
+    const std::string session = WriteSession(
+        "shop.ula",
+        collectionSetSession(m_database, "items,people,sales/eu",
+                             "-1;items;To Be Created|-1;people;To Be Created|"
+                             "-1;sales/eu;To Be Created"));
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+
+    EXPECT_EQ(CollectionNames(), (std::vector<std::string>{"items", "people", "sales_eu"}));
+    EXPECT_EQ(Count("items"), 3);
+    EXPECT_EQ(Count("people"), 2);
+    const std::vector<TStoredDocument> sales = Documents("sales_eu", "id");
+    ASSERT_EQ(sales.size(), 1u);
+    // A new collection takes every column under its own name.
+    expectField(sales[0], "id", "integer:7");
+    expectField(sales[0], "region", "string:\"west\"");
+}
+
+// Rejected rows, the bad-row file, the error allowance and the exit code.
+class TEndToEndRejectsTest : public TEndToEndTest
+{};
+
+TEST_F(TEndToEndRejectsTest, RejectedRowsAreCountedLoggedAndKeptInTheBadRowFile)
+{
+    RunSql(R"SQL(
+CREATE TABLE rejects (id INT, note TEXT);
+INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, '{bad json}'),
+    (4, 'last');
+)SQL");
+    const std::string badFile = GetDocumentsFolder() + "/Tarvelox/rejects_bad.csv";
+    std::remove(badFile.c_str());
+    const std::string session =
+        WriteSession("rejects.uld", tableSession(m_database, "rejects", "rejects", "_id|note",
+                                                 "LoadType=Replace\r\nErrorsToAllow=50\r\n"));
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitItemsFailed);
+
+    const std::string log = LogText();
+    EXPECT_TRUE(contains(log, "] Write Data Error, at:  Row 3\r\n"
+                              "Col: 0  Value: 2  Length: 1\r\n"
+                              "Col: 1  Value: dup \"quoted\"  Length: 12\r\n"))
+        << log;
+    EXPECT_TRUE(contains(log, "E11000 duplicate key")) << log;
+    EXPECT_TRUE(contains(log, "] Set Value Error, at  Row 4, Col: 1 [note], Value: {bad json}\r\n"))
+        << log;
+    EXPECT_TRUE(contains(log, "Please see the Bad File: " + badFile + ".")) << log;
+    EXPECT_TRUE(contains(log, "] 3 records    Elapsed: ")) << log;
+    EXPECT_TRUE(contains(log, ".  2 rows can not convert.\r\n")) << log;
+
+    const std::vector<TStoredDocument> documents = Documents("rejects");
+    ASSERT_EQ(documents.size(), 3u);
+    expectField(documents[1], "note", "string:\"first\"");
+    expectField(documents[2], "_id", "integer:4");
+
+    // The malformed row is kept when it fails, the duplicate when its batch comes back.
+    EXPECT_EQ(ReadFile(badFile), "\xEF\xBB\xBF\"3\",\"{bad json}\"\r\n"
+                                 "\"2\",\"dup \"\"quoted\"\"\"\r\n");
+}
+
+TEST_F(TEndToEndRejectsTest, ErrorAllowanceStopsAnItemAndTheOtherItemsStillRun)
+{
+    RunSql(R"SQL(
+CREATE TABLE overflow (id INT PRIMARY KEY, note TEXT);
+INSERT INTO overflow VALUES (1, 'ok'), (2, '{bad}'), (3, '{bad}'), (4, '{bad}'), (5, '{bad}'),
+    (6, 'never read'), (7, 'never read');
+CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20));
+INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
+)SQL");
+    const std::string session = WriteSession(
+        "shop.ula",
+        collectionSetSession(m_database, "overflow,items",
+                             "-1;overflow;To Be Created|-1;items;To Be Created",
+                             "ErrorsToAllow=3\r\n"));
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitItemsFailed);
+
+    const std::string log = LogText();
+    // Stops after the fourth failed row.
+    EXPECT_TRUE(contains(log, "] Maxinum error count (3) exceeded. \r\n")) << log;
+    EXPECT_TRUE(contains(log, "Set Value Error, at  Row 5, Col: 1 [note], Value: {bad}")) << log;
+    EXPECT_FALSE(contains(log, "Row 6")) << log;
+    EXPECT_TRUE(contains(log, "] Succeeded 1 tables\r\n")) << log;
+    EXPECT_EQ(Count("overflow"), 1);
+    EXPECT_EQ(Count("items"), 3);
+}
