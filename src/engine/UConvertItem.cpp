@@ -53,13 +53,18 @@ void TConvertItem::Prepare()
         throw EInvalidOperation("The source options have no data reader");
 
     if (!IsSharedNotFirst()) {
+        if (DestOptions->IsNTo1)
+            m_sharedSourceColumns = SourceOptions->OriginColumnNames;
         step("DestOptions.PrepareConvert");
         DestOptions->Prepare();
         DestOptions->ConfigureDataWriter();
         step("DestOptions.DataWriter");
         Writer = DestOptions->DataWriter();
-    } else if (DestOptions->RemapEachItem()) {
-        // The later tables of a shared destination are written under their own column names.
+    } else if (DestOptions->RemapEachItem() &&
+               SourceOptions->OriginColumnNames.Text() != m_sharedSourceColumns.Text()) {
+        // A later table of another shape is written under its own column names. A table of
+        // the first one's shape keeps the session's column choice and field map, so that one
+        // collection does not hold "_id" from the first table and "id" from the others.
         step("SourceOptions.SelectAllColumns");
         SourceOptions->SelectAllColumns();
         step("DestOptions.RefreshAfterNTo1First");

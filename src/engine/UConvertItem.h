@@ -2,6 +2,7 @@
 
 #include "UBadFileCreator.h"
 #include "USessionConvertItem.h"
+#include "UStringList.h"
 
 #include <memory>
 
@@ -36,4 +37,6 @@ private:
     void selectRows();
 
     std::unique_ptr<TPartRowDataReader> m_rowWindow;
+    // The columns of the first table of an N-to-1 conversion.
+    TStringList m_sharedSourceColumns;
 };

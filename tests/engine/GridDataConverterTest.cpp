@@ -250,3 +250,30 @@ TEST_F(GridDataConverterTest, LaterItemsOfASharedDestinationKeepItsWriterOpen)
     EXPECT_EQ(writer().AfterWorkCount, 1);
     EXPECT_EQ(writer().Records.size(), 22u);
 }
+
+TEST_F(GridDataConverterTest, LaterItemsOfASharedDestinationKeepTheFieldMapWhileTheShapeHolds)
+{
+    TMemoryDatabase::Tables["u"] = NumberedRows(2);
+    TMemoryDatabase::Tables["v"] = NumberedRows(1);
+    dest.DestFieldNames = TStringList{"_id", "title"};
+    struct TItem
+    {
+        const char *Table;
+        TStringList Columns;
+        TStringList FieldsWritten;
+    };
+    const TItem items[] = {{"t", {"id", "name"}, {"_id", "title"}},
+                           {"u", {"id", "name"}, {"_id", "title"}},
+                           {"v", {"id", "label"}, {"id", "label"}}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(items[k].Table);
+        source.Table = items[k].Table;
+        source.Reader->Columns = items[k].Columns;
+        dest.IsNTo1 = true;
+        dest.IsFirstItem = k == 0;
+        dest.IsLastItem = k == 2;
+        converter.Convert();
+        EXPECT_EQ(writer().Fields, items[k].FieldsWritten);
+    }
+    EXPECT_EQ(writer().Records.size(), 13u);
+}
