@@ -271,7 +271,7 @@ INSERT INTO alltypes VALUES (1, -5, 1, 300, -70000, 2147483647, 4294967295,
     '2024-02-29', '2024-03-01 12:34:56', '1999-12-31 23:59:59.789', '2024-03-02 01:02:03',
     '0000-00-00 00:00:00', '12:34:56', 2024, 'ab', 'Zoë 日本', 'tiny',
     'line one\nline "two"', 'medium', 'long', 'large', 'red,green',
-    '{"city": "Zürich", "n": 1, "tags": ["a"]}', '[1, "two", {"x": null}]', 0xAB01, 0x0AFF,
+    '{"city": "Zürich", "n": 1, "tags": ["a"]}', '[1, "two", null, {"x": null, "y": 2}]', 0xAB01, 0x0AFF,
     'blob text', POINT(1, 2));
 INSERT INTO alltypes (id) VALUES (2);
 )SQL");
@@ -309,7 +309,8 @@ INSERT INTO alltypes (id) VALUES (2);
         {"c_enum", "string:\"large\""},
         {"c_set", "string:\"red,green\""},
         {"c_json_object", "object:{\"city\": \"Zürich\", \"n\": 1, \"tags\": [\"a\"]}"},
-        {"c_json_array", "array:[1, \"two\", {\"x\": null}]"},
+        // A null member of an object is left out; a null in an array keeps its place.
+        {"c_json_array", "array:[1, \"two\", null, {\"y\": 2}]"},
         {"c_binary", "string:\"AB01\""},
         {"c_varbinary", "string:\"0AFF\""},
         {"c_blob", "string:\"blob text\""},
