@@ -140,8 +140,7 @@ void TEndToEndTest::TearDown()
         connectTo(connection, m_mysql);
         connection.ExecSQL("DROP DATABASE IF EXISTS `" + m_database + "`");
     } catch (const std::exception &error) {
-        ADD_FAILURE() << "Cannot drop the MariaDB database " << m_database << ": "
-                      << error.what();
+        ADD_FAILURE() << "Cannot drop the MariaDB database " << m_database << ": " << error.what();
     }
     python({"drop"});
 }
@@ -160,8 +159,7 @@ void TEndToEndTest::RunSql(const std::string &script)
     }
 }
 
-std::string TEndToEndTest::WriteSession(const std::string &fileName,
-                                        const std::string &text) const
+std::string TEndToEndTest::WriteSession(const std::string &fileName, const std::string &text) const
 {
     const std::string path = m_folder + "/" + fileName;
     WriteFile(path, text);
@@ -226,14 +224,9 @@ std::string TEndToEndTest::python(const std::vector<std::string> &arguments)
 {
     const std::string script = m_folder + "/check_mongo.py";
     WriteFile(script, MongoCheckScript);
-    std::vector<std::string> command{TestPython(),
-                                     script,
-                                     m_mongo.Host,
-                                     std::to_string(m_mongo.Port),
-                                     m_mongo.User,
-                                     m_mongo.Password,
-                                     m_mongo.AuthDatabase,
-                                     m_database};
+    std::vector<std::string> command{
+        TestPython(), script,           m_mongo.Host,         std::to_string(m_mongo.Port),
+        m_mongo.User, m_mongo.Password, m_mongo.AuthDatabase, m_database};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::string output = m_folder + "/python-output.txt";
     const int code = spawn(command, output);

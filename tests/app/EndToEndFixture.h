@@ -30,8 +30,7 @@ protected:
     // Writes a session file into the test's folder and answers its full name.
     std::string WriteSession(const std::string &fileName, const std::string &text) const;
     // Adds "SourceDB" and "TargetDB" sections as the program's logon options save them.
-    void AddLogonSections(const std::string &sessionFile,
-                          const std::string &mongoPassword) const;
+    void AddLogonSections(const std::string &sessionFile, const std::string &mongoPassword) const;
     // mysql_... and mongo_... parameters for both sides.
     std::vector<std::string> PrefixedLogonParameters() const;
 

@@ -30,8 +30,7 @@ std::string convertSection(const std::string &kind, const std::string &sourceTyp
                            const std::string &destType, const std::string &keys)
 {
     return "[Convert]\r\nConvertType=" + kind + "\r\nSourceType=" + sourceType +
-           "\r\nDestType=" + destType + "\r\nSourceStoreType=\r\n" + keys +
-           "LoadRowsType=All\r\n";
+           "\r\nDestType=" + destType + "\r\nSourceStoreType=\r\n" + keys + "LoadRowsType=All\r\n";
 }
 
 std::string tableSession(const std::string &database, const std::string &table,
@@ -39,9 +38,9 @@ std::string tableSession(const std::string &database, const std::string &table,
                          const std::string &extraKeys = "LoadType=Replace\r\n")
 {
     return convertSection("TableToMongoCollection", "Table", "MongoCollection",
-                          "SourceSchema=" + database + "\r\nShowViews=0\r\nSourceTable=" +
-                              table + "\r\nCollection=" + collection + "\r\nDestFields=" +
-                              destFields + "\r\n" + extraKeys);
+                          "SourceSchema=" + database + "\r\nShowViews=0\r\nSourceTable=" + table +
+                              "\r\nCollection=" + collection + "\r\nDestFields=" + destFields +
+                              "\r\n" + extraKeys);
 }
 
 std::string querySession(const std::string &sql, const std::string &collection,
@@ -67,8 +66,8 @@ std::string collectionSetSession(const std::string &database, const std::string 
 {
     return convertSection("TableSetToMongoCollectionSet", "TableSet", "MongoCollectionSet",
                           "SourceSchema=" + database + "\r\nShowViews=0\r\nSelectedItems=" +
-                              tables + "\r\nLoadType=Replace\r\nCollectionMaps=" +
-                              collectionMaps + "\r\nFieldsMaps=\r\n" + extraKeys);
+                              tables + "\r\nLoadType=Replace\r\nCollectionMaps=" + collectionMaps +
+                              "\r\nFieldsMaps=\r\n" + extraKeys);
 }
 
 struct TKindCase
@@ -163,8 +162,8 @@ TEST_F(TEndToEndKindsTest, EachKindLogsOnFromTheSessionSectionsWithScrambledPass
         AddLogonSections(session, m_mongo.Password);
 
         const TMyIniFile ini(session);
-        for (const auto &[section, clear] : {std::pair{"SourceDB", m_mysql.Password},
-                                             std::pair{"TargetDB", m_mongo.Password}}) {
+        for (const auto &[section, clear] :
+             {std::pair{"SourceDB", m_mysql.Password}, std::pair{"TargetDB", m_mongo.Password}}) {
             const std::string stored = ini.ReadString(section, "Password", "");
             EXPECT_NE(stored, clear) << section;
             EXPECT_FALSE(contains(ReadFile(session), "=" + clear + "\r\n")) << section;
@@ -201,12 +200,9 @@ TEST_F(TEndToEndKindsTest, EachKindLogsOnFromPrefixedAndPlainParameters)
         }
         std::vector<std::string> parameters = PrefixedLogonParameters();
         if (style.Plain) {
-            parameters = {"server=" + m_mysql.Host,
-                          "database=" + m_database,
-                          "username=" + m_mysql.User,
-                          "password=" + m_mysql.Password,
-                          "Host=" + m_mongo.Host,
-                          "AuthDatabase=" + m_mongo.AuthDatabase};
+            parameters = {"server=" + m_mysql.Host,   "database=" + m_database,
+                          "username=" + m_mysql.User, "password=" + m_mysql.Password,
+                          "Host=" + m_mongo.Host,     "AuthDatabase=" + m_mongo.AuthDatabase};
             if (style.PlainMysqlPort) {
                 parameters.push_back("port=" + std::to_string(m_mysql.Port));
                 parameters.push_back("mongo_port=" + std::to_string(m_mongo.Port));
@@ -230,8 +226,8 @@ TEST_F(TEndToEndKindsTest, WrongMongoPasswordFailsTheLogonBeforeAnythingIsWritte
     AddLogonSections(session, m_mongo.Password + "-wrong");
 
     EXPECT_EQ(RunSession(session, {}), ExitNotStarted);
-    EXPECT_TRUE(contains(LogText(), "[error]\tCan not via ini login database " + m_database +
-                                        ". "))
+    EXPECT_TRUE(
+        contains(LogText(), "[error]\tCan not via ini login database " + m_database + ". "))
         << LogText();
     EXPECT_FALSE(contains(LogText(), "Start Convert")) << LogText();
     EXPECT_EQ(Count("items"), 0);
@@ -271,7 +267,8 @@ INSERT INTO alltypes VALUES (1, -5, 1, 300, -70000, 2147483647, 4294967295,
     '2024-02-29', '2024-03-01 12:34:56', '1999-12-31 23:59:59.789', '2024-03-02 01:02:03',
     '0000-00-00 00:00:00', '12:34:56', 2024, 'ab', 'Zoë 日本', 'tiny',
     'line one\nline "two"', 'medium', 'long', 'large', 'red,green',
-    '{"city": "Zürich", "n": 1, "tags": ["a"]}', '[1, "two", null, {"x": null, "y": 2}]', 0xAB01, 0x0AFF,
+    '{"city": "Zürich", "n": 1, "tags": ["a"]}', '[1, "two", null, {"x": null, "y": 2}]',
+    0xAB01, 0x0AFF,
     'blob text', POINT(1, 2));
 INSERT INTO alltypes (id) VALUES (2);
 )SQL");
@@ -387,8 +384,9 @@ TEST_F(TEndToEndMappingTest, FieldMapRenamesAndDropsColumnsAndSlashesBecomeUnder
     // Columns 4, 1 and 2 in this order; "secret" (3) stays behind.
     const std::string session = WriteSession(
         "people.uld",
-        tableSession(m_database, "people", "people", "contact/mail|_id|full/name",
-                     "Columns=4|1|2\r\nSelectedColumnNames=email|id|name\r\nLoadType=Replace\r\n"));
+        tableSession(
+            m_database, "people", "people", "contact/mail|_id|full/name",
+            "Columns=4|1|2\r\nSelectedColumnNames=email|id|name\r\nLoadType=Replace\r\n"));
 
     EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
 
@@ -426,9 +424,9 @@ TEST_F(TEndToEndMappingTest, ReplaceEmptiesTheCollectionAndAppendAddsToIt)
 TEST_F(TEndToEndMappingTest, NTo1WritesThreeTablesIntoOneCollectionReplacingItOnce)
 {
     InsertDocument("sales", R"({"_id": 99, "region": "from before"})");
-    const std::string session = WriteSession(
-        "sales.uls", tableSetSession(m_database, "sales_a,sales_b,sales_c", "sales",
-                                     "_id|region|amount"));
+    const std::string session =
+        WriteSession("sales.uls", tableSetSession(m_database, "sales_a,sales_b,sales_c", "sales",
+                                                  "_id|region|amount"));
 
     EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
 
@@ -445,9 +443,9 @@ TEST_F(TEndToEndMappingTest, NTo1WritesThreeTablesIntoOneCollectionReplacingItOn
 // the field map of the session ("id" stored as "_id") then holds for the first table only.
 TEST_F(TEndToEndMappingTest, NTo1FieldMapHoldsForEveryTableOfTheSameShape)
 {
-    const std::string session = WriteSession(
-        "sales.uls", tableSetSession(m_database, "sales_a,sales_b,sales_c", "sales",
-                                     "_id|area|amount"));
+    const std::string session =
+        WriteSession("sales.uls", tableSetSession(m_database, "sales_a,sales_b,sales_c", "sales",
+                                                  "_id|area|amount"));
 
     EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
 
@@ -467,10 +465,9 @@ TEST_F(TEndToEndMappingTest, NToNToBeCreatedNamesTheCollectionsAfterTheTables)
     RunSql("CREATE TABLE `sales/eu` (id INT PRIMARY KEY, region VARCHAR(10));"
            "INSERT INTO `sales/eu` VALUES (7, 'west');");
     const std::string session = WriteSession(
-        "shop.ula",
-        collectionSetSession(m_database, "items,people,sales/eu",
-                             "-1;items;To Be Created|-1;people;To Be Created|"
-                             "-1;sales/eu;To Be Created"));
+        "shop.ula", collectionSetSession(m_database, "items,people,sales/eu",
+                                         "-1;items;To Be Created|-1;people;To Be Created|"
+                                         "-1;sales/eu;To Be Created"));
 
     EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
 
@@ -486,7 +483,8 @@ TEST_F(TEndToEndMappingTest, NToNToBeCreatedNamesTheCollectionsAfterTheTables)
 
 // Rejected rows, the bad-row file, the error allowance and the exit code.
 class TEndToEndRejectsTest : public TEndToEndTest
-{};
+{
+};
 
 TEST_F(TEndToEndRejectsTest, RejectedRowsAreCountedLoggedAndKeptInTheBadRowFile)
 {
@@ -509,7 +507,8 @@ INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, '{b
                               "Col: 1  Value: dup \"quoted\"  Length: 12\r\n"))
         << log;
     EXPECT_TRUE(contains(log, "E11000 duplicate key")) << log;
-    EXPECT_TRUE(contains(log, "] Set Value Error, at  Row 4, Col: 1 [note], Value: {bad json}\r\n"))
+    EXPECT_TRUE(
+        contains(log, "] Set Value Error, at  Row 4, Col: 1 [note], Value: {bad json}\r\n"))
         << log;
     EXPECT_TRUE(contains(log, "Please see the Bad File: " + badFile + ".")) << log;
     EXPECT_TRUE(contains(log, "] 3 records    Elapsed: ")) << log;
@@ -535,10 +534,9 @@ CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20));
 INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
 )SQL");
     const std::string session = WriteSession(
-        "shop.ula",
-        collectionSetSession(m_database, "overflow,items",
-                             "-1;overflow;To Be Created|-1;items;To Be Created",
-                             "ErrorsToAllow=3\r\n"));
+        "shop.ula", collectionSetSession(m_database, "overflow,items",
+                                         "-1;overflow;To Be Created|-1;items;To Be Created",
+                                         "ErrorsToAllow=3\r\n"));
 
     EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitItemsFailed);
 
