@@ -58,6 +58,10 @@ void TConvertItem::Prepare()
         step("DestOptions.PrepareConvert");
         DestOptions->Prepare();
         DestOptions->ConfigureDataWriter();
+        // A session that maps no fields (written by hand, or before any mapping was made)
+        // keeps the source's column names rather than failing for want of fields.
+        if (DestOptions->DestFieldNames.IsEmpty() && !SourceOptions->SelectedColumnNames.IsEmpty())
+            DestOptions->SetDestFields(SourceOptions->SelectedColumnNames);
         step("DestOptions.DataWriter");
         Writer = DestOptions->DataWriter();
     } else if (DestOptions->RemapEachItem() &&

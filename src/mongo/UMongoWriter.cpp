@@ -1,5 +1,7 @@
 #include "UMongoWriter.h"
 
+#include "UTableStruct.h"
+
 #include "UBadFileCreator.h"
 #include "UBsonJson.h"
 #include "UDateFormatParser.h"
@@ -297,8 +299,26 @@ TMongoWriter::TColumnKind &TMongoWriter::columnKind(int index)
     return *slot;
 }
 
-void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text)
+void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text, TSourceKind sourceKind)
 {
+    kind.Known = true;
+    kind.DateFormat.clear();
+    switch (sourceKind) {
+    case TSourceKind::Text:
+        kind.NumberKind = TNumberKind::NotNumber;
+        return;
+    case TSourceKind::Integer:
+        kind.NumberKind = TNumberKind::Int64;
+        return;
+    case TSourceKind::Float:
+        kind.NumberKind = TNumberKind::Float;
+        return;
+    case TSourceKind::Boolean:
+        kind.NumberKind = TNumberKind::Bool;
+        return;
+    case TSourceKind::Unknown:
+        break;
+    }
     const std::string_view format = m_dateParser->Detect(text);
     kind.DateFormat = isDateFormat(format) ? std::string(format) : std::string();
     int64_t integer = 0;
@@ -399,6 +419,44 @@ void TMongoWriter::setNumberText(TVariant &value, std::string_view text)
         notAnInteger(part);
 }
 
+namespace {
+
+// The client layer's type names of the source's columns, by what their texts can be. Date and
+// time columns and anything unknown are left to the texts themselves.
+uint8_t sourceKindOf(std::string_view typeName)
+{
+    static const std::pair<std::string_view, int> kinds[] = {
+        {"ftString", 1},   {"ftWideString", 1}, {"ftFixedChar", 1}, {"ftFixedWideChar", 1},
+        {"ftMemo", 1},     {"ftWideMemo", 1},   {"ftBytes", 1},     {"ftVarBytes", 1},
+        {"ftBlob", 1},     {"ftShortint", 2},   {"ftByte", 2},      {"ftSmallint", 2},
+        {"ftWord", 2},     {"ftInteger", 2},    {"ftLongWord", 2},  {"ftLargeint", 2},
+        {"ftSingle", 3},   {"ftFloat", 3},      {"ftFMTBcd", 3},    {"ftBCD", 3},
+        {"ftBoolean", 4}};
+    for (const auto &[name, kind] : kinds) {
+        if (name == typeName)
+            return static_cast<uint8_t>(kind);
+    }
+    return 0;
+}
+
+} // namespace
+
+void TMongoWriter::InitBySourceTableStruct(TTableStruct *tableStruct)
+{
+    m_sourceKinds.clear();
+    if (!tableStruct)
+        return;
+    const TStringList types = tableStruct->GetFieldTypeNames();
+    for (int index = 0; index < types.Count(); ++index) {
+        const auto kind = static_cast<TSourceKind>(sourceKindOf(types.ValueFromIndex(index)));
+        m_sourceKinds.push_back(kind);
+        // The source's word is new for this run: a column typed by an earlier run's values
+        // is typed again.
+        if (kind != TSourceKind::Unknown && index < m_fieldNames.Count())
+            columnKind(index).Known = false;
+    }
+}
+
 void TMongoWriter::SetValue(int index, std::string_view text)
 {
     if (index < 0 || index >= m_fieldNames.Count())
@@ -434,7 +492,9 @@ void TMongoWriter::SetValue(int index, std::string_view text)
     }
     TColumnKind &kind = columnKind(index);
     if (!kind.Known)
-        learnColumn(kind, text);
+        learnColumn(kind, text,
+                    static_cast<size_t>(index) < m_sourceKinds.size() ? m_sourceKinds[index]
+                                                                      : TSourceKind::Unknown);
     setCachedValue(m_rowDocument->PutElement(key), kind, text);
 }
 

@@ -63,6 +63,10 @@ public:
     int BatchErrorCount() override { return m_batchErrorCount; }
     void Flush() override;
     std::string Describe() override;
+    // The source's column types settle what the texts of a column can be: a character or
+    // binary column stays text even where a value looks like a number, a floating-point or
+    // decimal column stays double even where a value has no fraction.
+    void InitBySourceTableStruct(TTableStruct *tableStruct) override;
 
 private:
     enum class TNumberKind : uint8_t
@@ -71,6 +75,15 @@ private:
         Float,
         Bool,
         NotNumber,
+    };
+    // What the source says a column holds; Unknown leaves it to the column's first value.
+    enum class TSourceKind : uint8_t
+    {
+        Unknown,
+        Text,
+        Integer,
+        Float,
+        Boolean,
     };
     // What a column's first value that reached the caches said about the column. Shared by
     // every column whose name differs from it only in case.
@@ -90,7 +103,7 @@ private:
     };
 
     TColumnKind &columnKind(int index);
-    void learnColumn(TColumnKind &kind, std::string_view text);
+    void learnColumn(TColumnKind &kind, std::string_view text, TSourceKind sourceKind);
     void setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text);
     void setJsonArray(std::string_view key, std::string_view text);
     void setNumberText(TVariant &value, std::string_view text);
@@ -118,6 +131,8 @@ private:
     std::unordered_map<std::string, TColumnKind> m_columnKinds;
     // Column index to its entry of m_columnKinds, found once per field list.
     std::vector<TColumnKind *> m_columnSlots;
+    // Column index to the source's kind of the column, for the current run.
+    std::vector<TSourceKind> m_sourceKinds;
     std::string m_jsonText;
 
     int m_batchSize = DefaultBatchSize;
