@@ -304,3 +304,14 @@ TEST(TMongoWriterTyping, BatchSizeOfOneOrLessWritesRowByRow)
     writer.SetBatchSize(250);
     EXPECT_TRUE(writer.IsBatch());
 }
+
+TEST(TMongoWriterTyping, EachRowsJsonObjectKeepsItsOwnKeyOrder)
+{
+    const auto writer = newWriter({"j"});
+    writeRow(*writer, {"{\"a\":1,\"b\":{\"x\":1,\"y\":2}}"});
+    writeRow(*writer, {"{\"b\":{\"y\":3,\"x\":4},\"a\":5,\"c\":6}"});
+    EXPECT_EQ(BsonToJson(writer->RowDocument()),
+              "{\"j\":{\"b\":{\"y\":3,\"x\":4},\"a\":5,\"c\":6}}");
+    writeRow(*writer, {"{\"c\":7}"});
+    EXPECT_EQ(BsonToJson(writer->RowDocument()), "{\"j\":{\"c\":7}}");
+}
