@@ -1,5 +1,7 @@
 #include "UDateFormatDetector.h"
 
+#include "UValueTextBasics.h"
+
 #include <array>
 #include <utility>
 
@@ -296,20 +298,6 @@ const std::pair<std::string_view, std::string_view> pieceNames[] = {
     {"EXCEL_FRACTION", DatePieces::EXCEL_FRACTION},
 };
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The text inside a leading quote with doubled quotes made single; anything after the
 // closing quote is dropped. A text that is not properly quoted stays as it is.
 void dequote(std::string &text, char quote)
@@ -383,7 +371,7 @@ TDateFormatDetector::TDateFormatDetector()
 
 std::string_view TDateFormatDetector::Detect(std::string_view value)
 {
-    const std::string_view trimmed = trimBlanks(value);
+    const std::string_view trimmed = TrimValueBlanks(value);
     m_scratch.assign(trimmed);
     for (char &c : m_scratch) {
         if (c >= 'a' && c <= 'z')

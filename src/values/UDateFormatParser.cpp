@@ -1,6 +1,7 @@
 #include "UDateFormatParser.h"
 
 #include "UExceptions.h"
+#include "UValueTextBasics.h"
 #include "UValueTextHelpers.h"
 
 #include <charconv>
@@ -8,17 +9,6 @@
 namespace {
 
 constexpr std::string_view isoDateFormat = "ISODate";
-constexpr std::string_view dateEncodeError = "Invalid argument to date encode";
-constexpr std::string_view timeEncodeError = "Invalid argument to time encode";
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 // Digits only (groups capture nothing else); nothing for empty or longer texts.
 std::optional<int> parseDigits(std::string_view text)
@@ -244,7 +234,7 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
             const int group = static_cast<int>(piece) + 1;
             if (group >= m_match.GroupCount())
                 break;
-            const std::string_view text = trimBlanks(m_match.Group(group));
+            const std::string_view text = TrimValueBlanks(m_match.Group(group));
             switch (format->Pieces[piece]) {
             case TDatePieceKind::Year4:
                 year = text;
@@ -345,9 +335,9 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
     }
 
     if (!TryEncodeDate(parts.Year, parts.Month, parts.Day))
-        return invalid(std::string(dateEncodeError));
+        return invalid(std::string(DateEncodeErrorText));
     if (!TryEncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond))
-        return invalid(std::string(timeEncodeError));
+        return invalid(std::string(TimeEncodeErrorText));
     result = *TryEncodeDateTime(parts);
     return TParseOutcome::Parsed;
 }
@@ -383,7 +373,7 @@ TDateFormatParser::DetectColumnFormat(int columnIndex,
     for (const std::vector<std::string> &row : sampleRows) {
         if (columnIndex < 0 || columnIndex >= static_cast<int>(row.size()))
             continue;
-        if (trimBlanks(row[columnIndex]).empty())
+        if (TrimValueBlanks(row[columnIndex]).empty())
             continue;
         return std::string(Detect(row[columnIndex]));
     }

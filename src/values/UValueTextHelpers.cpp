@@ -1,6 +1,7 @@
 #include "UValueTextHelpers.h"
 
 #include "UExceptions.h"
+#include "UValueTextBasics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,22 +9,10 @@
 
 namespace {
 
-constexpr std::string_view dateEncodeError = "Invalid argument to date encode";
-constexpr std::string_view timeEncodeError = "Invalid argument to time encode";
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // A decimal integer with optional blanks around and an optional sign; nothing otherwise.
 std::optional<int> parseDecimal(std::string_view text)
 {
-    text = trimBlanks(text);
+    text = TrimValueBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -77,9 +66,9 @@ bool compose(const TDateParts &parts, TDateTime &result, std::string *message)
 {
     const std::optional<TDateTime> date = TryEncodeDate(parts.Year, parts.Month, parts.Day);
     if (!date)
-        return fail(message, std::string(dateEncodeError));
+        return fail(message, std::string(DateEncodeErrorText));
     if (!TryEncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond))
-        return fail(message, std::string(timeEncodeError));
+        return fail(message, std::string(TimeEncodeErrorText));
     result = *TryEncodeDateTime(parts);
     return true;
 }
@@ -160,16 +149,16 @@ TDateTime ParseDateArgs(std::string_view text)
     const size_t firstComma = text.find(',');
     const size_t secondComma =
         firstComma == std::string_view::npos ? firstComma : text.find(',', firstComma + 1);
-    const std::string_view yearText = trimBlanks(text.substr(0, firstComma));
+    const std::string_view yearText = TrimValueBlanks(text.substr(0, firstComma));
     std::string_view monthText;
     std::string_view dayText;
     if (firstComma != std::string_view::npos) {
-        monthText = trimBlanks(text.substr(firstComma + 1, secondComma == std::string_view::npos
+        monthText = TrimValueBlanks(text.substr(firstComma + 1, secondComma == std::string_view::npos
                                                                ? std::string_view::npos
                                                                : secondComma - firstComma - 1));
     }
     if (secondComma != std::string_view::npos)
-        dayText = trimBlanks(text.substr(secondComma + 1));
+        dayText = TrimValueBlanks(text.substr(secondComma + 1));
 
     const std::optional<int> year = parseDecimal(yearText);
     if (!year)
@@ -182,7 +171,7 @@ TDateTime ParseDateArgs(std::string_view text)
         throw EConvertError(notAnInteger(dayText));
     const std::optional<TDateTime> date = TryEncodeDate(*year, *month, *day);
     if (!date)
-        throw EConvertError(std::string(dateEncodeError));
+        throw EConvertError(std::string(DateEncodeErrorText));
     return *date;
 }
 
