@@ -19,9 +19,11 @@ SAMPLE = 1000
 
 
 def keep(collection_name, rows, path):
-    collection = connect_mongo()[collection_name]
-    count = collection.count_documents({})
+    database = connect_mongo()
+    collection = database[collection_name]
     sample = list(collection.find({}, limit=SAMPLE))
+    # collStats counts in seconds where FerretDB's count_documents scans for minutes.
+    count = database.command("collStats", collection_name)["count"]
     with open(path, "wb") as out:
         for document in sample:
             out.write(bson.encode(document))
