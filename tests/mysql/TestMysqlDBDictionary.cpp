@@ -1,37 +1,24 @@
-#include "MysqlTestSupport.h"
+#include "MysqlSchemaTest.h"
 #include "UDBHelper.h"
-#include "UMysqlDBClassInit.h"
 #include "UMysqlDBDictionary.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TMysqlDBDictionaryTest : public testing::Test
+class TMysqlDBDictionaryTest : public TMysqlSchemaTest
 {
 protected:
     void SetUp() override
     {
-        registerMysqlClasses();
-        const std::optional<TTestServer> server = MysqlTestServer();
-        if (!server) {
-            if (RunningInCI())
-                FAIL() << "MariaDB test server is not running";
-            GTEST_SKIP() << "MariaDB test server is not running";
-        }
-        m_schema = std::make_unique<TTestSchema>(*server);
-        Connection().Database = m_schema->Name;
+        TMysqlSchemaTest::SetUp();
+        if (!SchemaReady())
+            return;
+        Connection().Database = Schema();
         Dictionary.SetConnection(&Connection());
     }
 
-    TUniConnection &Connection() { return m_schema->Connection; }
-    const std::string &Schema() const { return m_schema->Name; }
-    void Exec(const std::string &sql) { Connection().ExecSQL(sql); }
-
     TMysqlDBDictionary Dictionary;
-
-private:
-    std::unique_ptr<TTestSchema> m_schema;
 };
 
 } // namespace

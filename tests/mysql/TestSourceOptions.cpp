@@ -1,11 +1,10 @@
-#include "MysqlTestSupport.h"
+#include "MysqlSchemaTest.h"
 #include "TestSupport.h"
 #include "UAccessPoints.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UDBTableStruct.h"
 #include "UMyIniFile.h"
-#include "UMysqlDBClassInit.h"
 #include "UQuerySourceOptions.h"
 #include "URttiUtil.h"
 #include "USchemaChoiceOptions.h"
@@ -19,26 +18,21 @@ namespace {
 
 // A connected source object factory on a schema of its own, published as the process-wide
 // source object factory for the duration of a test.
-class TSourceOptionsTest : public testing::Test
+class TSourceOptionsTest : public TMysqlSchemaTest
 {
 protected:
     void SetUp() override
     {
-        registerMysqlClasses();
-        const std::optional<TTestServer> server = MysqlTestServer();
-        if (!server) {
-            if (RunningInCI())
-                FAIL() << "MariaDB test server is not running";
-            GTEST_SKIP() << "MariaDB test server is not running";
-        }
-        m_schema = std::make_unique<TTestSchema>(*server);
+        TMysqlSchemaTest::SetUp();
+        if (!SchemaReady())
+            return;
         Exec("create table t (a int, b varchar(10), c decimal(5,2))");
         Exec("insert into t select seq, concat('n', seq), seq / 4 from seq_1_to_12");
         Factory = std::make_unique<TDBObjectFactory>("Mysql");
         Factory->GetLogon().LogonFromParams(TStringList{
-            "mysql_username=" + server->User, "mysql_password=" + server->Password,
-            "mysql_server=" + server->Host, "mysql_port=" + std::to_string(server->Port),
-            "mysql_database=" + m_schema->Name, "mysql_unicode=True"});
+            "mysql_username=" + Server().User, "mysql_password=" + Server().Password,
+            "mysql_server=" + Server().Host, "mysql_port=" + std::to_string(Server().Port),
+            "mysql_database=" + Schema(), "mysql_unicode=True"});
         TAccessPoints::SourceObjectFactory = Factory.get();
     }
 
@@ -48,9 +42,6 @@ protected:
         Factory.reset();
     }
 
-    void Exec(const std::string &sql) { m_schema->Connection.ExecSQL(sql); }
-    const std::string &Schema() const { return m_schema->Name; }
-
     std::string SessionFile(const std::string &convertSection)
     {
         const std::string fileName = MakeTempFolder("source") + "/session.uld";
@@ -59,9 +50,6 @@ protected:
     }
 
     std::unique_ptr<TDBObjectFactory> Factory;
-
-private:
-    std::unique_ptr<TTestSchema> m_schema;
 };
 
 } // namespace

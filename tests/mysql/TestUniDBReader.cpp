@@ -1,7 +1,6 @@
-#include "MysqlTestSupport.h"
+#include "MysqlSchemaTest.h"
 #include "TestSupport.h"
 #include "UFileUtils.h"
-#include "UMysqlDBClassInit.h"
 #include "UUniDBReader.h"
 #include "UUniQuery.h"
 
@@ -11,27 +10,19 @@
 
 namespace {
 
-class TUniDBReaderTest : public testing::Test
+class TUniDBReaderTest : public TMysqlSchemaTest
 {
 protected:
     void SetUp() override
     {
-        registerMysqlClasses();
-        const std::optional<TTestServer> server = MysqlTestServer();
-        if (!server) {
-            if (RunningInCI())
-                FAIL() << "MariaDB test server is not running";
-            GTEST_SKIP() << "MariaDB test server is not running";
-        }
-        m_schema = std::make_unique<TTestSchema>(*server);
-        Reader.SetConnection(&m_schema->Connection);
+        TMysqlSchemaTest::SetUp();
+        if (!SchemaReady())
+            return;
+        Reader.SetConnection(&Connection());
         Reader.OnUnhandledError = [this](const std::string &message) {
             Unhandled.push_back(message);
         };
     }
-
-    void Exec(const std::string &sql) { m_schema->Connection.ExecSQL(sql); }
-    const std::string &Schema() const { return m_schema->Name; }
 
     void OpenTable(const std::string &table, const std::string &statement)
     {
@@ -52,9 +43,6 @@ protected:
 
     TUniDBReader Reader;
     std::vector<std::string> Unhandled;
-
-private:
-    std::unique_ptr<TTestSchema> m_schema;
 };
 
 // Resident memory of this process in KiB.
