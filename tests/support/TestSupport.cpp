@@ -34,6 +34,15 @@ void PrepareTestEnvironment()
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
+void CleanTestEnvironment()
+{
+    const char *keep = std::getenv("TARVELOX_KEEP_TEST_FILES");
+    if (runFolder().empty() || (keep && std::string(keep) == "1"))
+        return;
+    std::error_code error;
+    fs::remove_all(runFolder(), error);
+}
+
 std::string MakeTempFolder(std::string_view name)
 {
     static int counter = 0;

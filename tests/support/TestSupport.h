@@ -8,5 +8,7 @@ std::string MakeTempFolder(std::string_view name);
 // Prepares the process for a test run: HOME, XDG_CONFIG_HOME and the documents folder point
 // into a temporary folder of this run, so no test touches the real user's settings.
 void PrepareTestEnvironment();
+// Removes the run's temporary folder (set TARVELOX_KEEP_TEST_FILES=1 to keep it for a look).
+void CleanTestEnvironment();
 void WriteFile(const std::string &fileName, std::string_view content);
 std::string ReadFile(const std::string &fileName);
