@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "EngineTestDoubles.h"
 #include "TestSupport.h"
 #include "UConvertItem.h"
@@ -7,13 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <string_view>
 
 namespace {
-
-std::atomic<long> allocationCount{0};
 
 // Takes the values and stores nothing, so that only the converter's own work is counted.
 class TNullWriter : public TDataWriter
@@ -50,31 +47,14 @@ long allocationsForRows(int rowCount)
     converter.SetConvertItem(&item);
     converter.Status().OnProgress = [](TConvertStatus &) {};
     // The source rows are copied into the reader while the item is prepared; count from then on.
-    converter.Status().OnStart = [](TConvertStatus &) { allocationCount = 0; };
+    converter.Status().OnStart = [](TConvertStatus &) { StartCountingAllocations(); };
     converter.Convert();
+    const long counted = StopCountingAllocations();
     EXPECT_EQ(dest.writer.bytes > 0, true);
-    return allocationCount.load();
+    return counted;
 }
 
 } // namespace
-
-void *operator new(std::size_t size)
-{
-    ++allocationCount;
-    if (void *memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void *memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 TEST(TGridDataConverter, RowLoopAllocatesNothingPerRow)
 {

@@ -1,71 +1,15 @@
 // The row path of the writer allocates nothing per value once its buffers have grown: typing,
 // the row document and the encoding into the outgoing insert message.
 
+#include "AllocationCounter.h"
 #include "UMongoInsertBatch.h"
 #include "UMongoWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-// Every heap allocation of the test process ends in malloc, so a window of calls can be
-// checked for allocations.
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *pointer, size_t size);
-void __libc_free(void *pointer);
-}
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void noteAllocation()
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-template <typename Action> long allocationsOf(Action action)
-{
-    allocations = 0;
-    counting = true;
-    action();
-    counting = false;
-    return allocations.load();
-}
-
-} // namespace
-
-extern "C" {
-void *malloc(size_t size)
-{
-    noteAllocation();
-    return __libc_malloc(size);
-}
-
-void *calloc(size_t count, size_t size)
-{
-    noteAllocation();
-    return __libc_calloc(count, size);
-}
-
-void *realloc(void *pointer, size_t size)
-{
-    noteAllocation();
-    return __libc_realloc(pointer, size);
-}
-
-void free(void *pointer)
-{
-    __libc_free(pointer);
-}
-}
 
 namespace {
 
@@ -124,10 +68,10 @@ TEST(TMongoWriterAllocation, TypingAndEncodingARowAllocateNothingInSteadyState)
         }
     };
     writeRows(0, 300);
-    const long counted = allocationsOf([&] { writeRows(300, 2000); });
+    const long counted = AllocationsOf([&] { writeRows(300, 2000); });
     EXPECT_EQ(counted, 0);
     // The counter does see allocations: a fresh row document per row would be counted.
-    EXPECT_GT(allocationsOf([&] {
+    EXPECT_GT(AllocationsOf([&] {
                   writer.ResetDocument();
                   writeRows(2300, 1);
               }),
