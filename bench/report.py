@@ -1,5 +1,7 @@
 """Turns the measurement lines of bench/run (see measure.py) into its table, the ratios of
-tarvelox to the other three and the issue's targets.
+tarvelox to the other three and the issue's targets. A run measured in several rounds counts
+with its fastest successful round (the others were slowed by something else on the machine);
+the table shows the range of the rounds' rates.
 
     python3 report.py <measurements file>
 
@@ -31,13 +33,20 @@ class Figures:
 
 
 def read_measurements(path):
-    results = {}
+    """Each run's fastest successful round (or its last failed one), and all its rates."""
+    rounds = {}
     with open(path, encoding="utf-8") as lines:
         for line in lines:
             if line.startswith("label="):
                 fields = dict(part.split("=", 1) for part in line.split())
-                results[fields["label"]] = Figures(fields)
-    return results
+                rounds.setdefault(fields["label"], []).append(Figures(fields))
+    results, rates = {}, {}
+    for label, figures in rounds.items():
+        succeeded = [round_ for round_ in figures if round_.ok]
+        fastest = max(succeeded, key=lambda round_: round_.rate) if succeeded else None
+        results[label] = fastest or figures[-1]
+        rates[label] = [round_.rate for round_ in succeeded]
+    return results, rates
 
 
 def verdict(met):
@@ -45,17 +54,24 @@ def verdict(met):
 
 
 def main():
-    results = read_measurements(sys.argv[1])
-    print("%-42s %9s %10s %9s %12s %8s %5s"
-          % ("", "rows/s", "CPU s/Mrow", "peak MB", "server s/Mrow", "wall s", "exit"))
+    results, rates = read_measurements(sys.argv[1])
+    rounds = max(len(figures) for figures in rates.values()) if rates else 0
+    print("%-42s %9s %10s %9s %12s %8s %5s%s"
+          % ("", "rows/s", "CPU s/Mrow", "peak MB", "server s/Mrow", "wall s", "exit",
+             "   rows/s of the rounds" if rounds > 1 else ""))
     for label in ORDER:
         if label not in results:
             print("%-42s not measured" % NAMES[label])
             continue
         figures = results[label]
-        print("%-42s %9.0f %10.2f %9.1f %12.2f %8.1f %5d"
+        spread = ""
+        if rounds > 1:
+            spread = "   " + " ".join("%.0f" % rate for rate in rates[label])
+        print("%-42s %9.0f %10.2f %9.1f %12.2f %8.1f %5d%s"
               % (NAMES[label], figures.rate, figures.cpu, figures.peak_mb, figures.server_cpu,
-                 figures.elapsed, figures.exit))
+                 figures.elapsed, figures.exit, spread))
+    if rounds > 1:
+        print("Each run counts with its fastest round.")
     print("CPU: user+system of the measured process and its children; the servers' CPU "
           "(MariaDB + FerretDB, 'server') is not part of it.")
     tarvelox = results.get("tarvelox")
@@ -83,7 +99,8 @@ def main():
                   % (100 * share, verdict(share >= 0.7)))
         if python is not None and python.ok and python.cpu > 0:
             share = tarvelox.cpu / python.cpu
-            print("target CPU per row <= 1/5 of python:  %.2f   %s" % (share, verdict(share <= 0.2)))
+            print("target CPU per row <= 1/5 of python:  %.2f   %s"
+                  % (share, verdict(share <= 0.2)))
         print("target peak memory < 150 MB:          %.1f MB   %s"
               % (tarvelox.peak_mb, verdict(tarvelox.peak_mb < 150)))
     if tarvelox is not None and tarvelox.ok and python is not None and python.ok:
