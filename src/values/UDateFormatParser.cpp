@@ -10,20 +10,6 @@ namespace {
 
 constexpr std::string_view isoDateFormat = "ISODate";
 
-// Digits only (groups capture nothing else); nothing for empty or longer texts.
-std::optional<int> parseDigits(std::string_view text)
-{
-    if (text.empty() || text.size() > 9)
-        return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 bool containsNoCase(std::string_view text, std::string_view upperWord)
 {
     if (text.size() < upperWord.size())
@@ -304,24 +290,24 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
 
     TDateParts parts;
     parts.Year = 1900;
-    if (const std::optional<int> number = parseDigits(year)) {
+    if (const std::optional<int> number = ParseValueDigits(year)) {
         parts.Year = *number;
         if (twoDigitYear)
             parts.Year =
-                (century.empty() ? 20 : parseDigits(century).value_or(20)) * 100 + *number;
+                (century.empty() ? 20 : ParseValueDigits(century).value_or(20)) * 100 + *number;
     }
-    parts.Month = parseDigits(month).value_or(1);
+    parts.Month = ParseValueDigits(month).value_or(1);
     if (monthWordTaken) {
         const std::optional<int> number = m_translator->MonthNumber(monthWord);
         if (!number)
             return invalid("'" + std::string(monthWord) + "' is not a valid month name");
         parts.Month = *number;
     }
-    parts.Day = parseDigits(day).value_or(1);
-    const std::optional<int> hourNumber = parseDigits(hour);
+    parts.Day = ParseValueDigits(day).value_or(1);
+    const std::optional<int> hourNumber = ParseValueDigits(hour);
     parts.Hour = hourNumber.value_or(0);
-    parts.Minute = parseDigits(minute).value_or(0);
-    parts.Second = parseDigits(second).value_or(0);
+    parts.Minute = ParseValueDigits(minute).value_or(0);
+    parts.Second = ParseValueDigits(second).value_or(0);
     parts.Millisecond = fraction.empty() ? 0 : fractionMilliseconds(fraction);
 
     if (containsNoCase(value, "PM")) {

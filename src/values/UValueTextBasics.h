@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 // Small pieces shared by the value parsers of this folder; not part of its interface.
@@ -16,4 +17,19 @@ inline std::string_view TrimValueBlanks(std::string_view text)
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
         text.remove_suffix(1);
     return text;
+}
+
+// The value of a text of decimal digits only; nothing for an empty text, another character or
+// more than 9 digits (which could overflow).
+inline std::optional<int> ParseValueDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }

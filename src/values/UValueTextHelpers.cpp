@@ -18,15 +18,10 @@ std::optional<int> parseDecimal(std::string_view text)
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || text.size() > 9)
+    const std::optional<int> value = ParseValueDigits(text);
+    if (!value)
         return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
+    return negative ? -*value : *value;
 }
 
 std::string notAnInteger(std::string_view text)
