@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -156,18 +157,33 @@ bool sameIntegerText(std::string_view key, int value)
 class TBsonWriter
 {
 public:
-    explicit TBsonWriter(TStream &stream) : m_stream(stream) {}
+    // A plain memory stream (the batch message, the byte helpers) is written without a virtual
+    // call per field part; any other stream, a subclass included, goes through its Write.
+    explicit TBsonWriter(TStream &stream)
+        : m_stream(stream),
+          m_memory(typeid(stream) == typeid(TMemoryStream) ? static_cast<TMemoryStream *>(&stream)
+                                                            : nullptr)
+    {
+    }
 
     void write(const void *data, size_t count)
     {
         if (count == 0)
             return;
+        if (m_memory) {
+            m_memory->WriteBytes(data, count);
+            return;
+        }
         if (m_stream.Write(data, count) != count)
             throw EBSONException("Failed to write data to stream");
     }
     void writeByte(int value)
     {
         const auto byte = static_cast<char>(value);
+        if (m_memory) {
+            m_memory->WriteByte(byte);
+            return;
+        }
         write(&byte, 1);
     }
     void writeInt32(int32_t value)
@@ -198,10 +214,18 @@ public:
         writeInt32(static_cast<int32_t>(text.size() + 1));
         writeCString(text);
     }
+    int64_t position()
+    {
+        return m_memory ? static_cast<int64_t>(m_memory->CurrentPosition()) : m_stream.Position();
+    }
     // Fills a length placeholder written at start with the bytes from there to the end.
     void patchLength(int64_t start)
     {
-        const int64_t end = m_stream.Position();
+        const int64_t end = position();
+        if (m_memory) {
+            m_memory->PutInt32At(static_cast<size_t>(start), static_cast<int32_t>(end - start));
+            return;
+        }
         m_stream.Seek(start, TSeekOrigin::Beginning);
         writeInt32(static_cast<int32_t>(end - start));
         m_stream.Seek(end, TSeekOrigin::Beginning);
@@ -211,6 +235,7 @@ public:
 
 private:
     TStream &m_stream;
+    TMemoryStream *m_memory;
 };
 
 int64_t dateToMilliseconds(TDateTime date, std::string_view key)
@@ -229,6 +254,18 @@ int64_t dateToMilliseconds(TDateTime date, std::string_view key)
 void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value, bool inArray,
                int depth);
 
+// The decimal digits of an array index, written backwards into the end of the buffer.
+std::string_view indexText(size_t index, char (&buffer)[24])
+{
+    char *end = buffer + sizeof buffer;
+    char *first = end;
+    do {
+        *--first = static_cast<char>('0' + index % 10);
+        index /= 10;
+    } while (index != 0);
+    return std::string_view(first, static_cast<size_t>(end - first));
+}
+
 void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &array, int depth)
 {
     if (array.DimensionCount() != 1)
@@ -245,14 +282,12 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
         throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
     writer.writeByte(0x04);
     writer.writeCString(key);
-    const int64_t start = writer.stream().Position();
+    const int64_t start = writer.position();
     writer.writeInt32(0);
-    char indexKey[16];
+    char indexKey[24];
     const auto &items = array.Items();
     for (size_t i = 0; i < items.size(); ++i) {
-        const int length = std::snprintf(indexKey, sizeof indexKey, "%zu", i);
-        saveValue(writer, std::string_view(indexKey, static_cast<size_t>(length)), items[i], true,
-                  depth + 1);
+        saveValue(writer, indexText(i, indexKey), items[i], true, depth + 1);
     }
     writer.writeByte(0);
     writer.patchLength(start);
@@ -893,7 +928,7 @@ void TBSONDocument::saveNested(TStream &stream, int depth)
 void TBSONDocument::saveAt(TStream &stream, bool clearDirty, int depth)
 {
     TBsonWriter writer(stream);
-    const int64_t start = stream.Position();
+    const int64_t start = writer.position();
     writer.writeInt32(0);
     for (const TEntry &entry : m_entries) {
         if (entry.Generation != m_loadGeneration)

@@ -45,6 +45,28 @@ public:
     std::string_view Bytes() const { return m_data; }
     void Assign(std::string_view bytes);
 
+    // The encoders' hot path: a write without the virtual call, appending in place when the
+    // position is at the end (as it is while a document or message is composed).
+    void WriteBytes(const void *buffer, size_t count)
+    {
+        if (m_position == m_data.size()) {
+            m_data.append(static_cast<const char *>(buffer), count);
+            m_position += count;
+        } else {
+            TMemoryStream::Write(buffer, count);
+        }
+    }
+    void WriteByte(char value)
+    {
+        if (m_position == m_data.size()) {
+            m_data.push_back(value);
+            ++m_position;
+        } else {
+            TMemoryStream::Write(&value, 1);
+        }
+    }
+    size_t CurrentPosition() const { return m_position; }
+
     // Little-endian helpers for building and patching messages.
     void WriteInt32(int32_t value);
     void WriteInt64(int64_t value);
