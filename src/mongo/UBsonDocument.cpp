@@ -794,9 +794,18 @@ std::string ObjectIdText(const unsigned char bytes[12])
 int TBSONDocument::lookup(std::string_view key) const
 {
     if (m_lastLookupFound && m_lastFound >= 0
-        && m_lastFound < static_cast<int>(m_entries.size())
-        && m_entries[static_cast<size_t>(m_lastFound)].Key == key)
-        return m_lastFound;
+        && m_lastFound < static_cast<int>(m_entries.size())) {
+        if (m_entries[static_cast<size_t>(m_lastFound)].Key == key)
+            return m_lastFound;
+        // Rows fill and loads read keys in entry order: the next entry is the likely one,
+        // found without the binary search's string comparisons.
+        const int next = m_lastFound + 1;
+        if (next < static_cast<int>(m_entries.size())
+            && m_entries[static_cast<size_t>(next)].Key == key) {
+            m_lastFound = next;
+            return next;
+        }
+    }
     int low = 0;
     int high = static_cast<int>(m_sortedIndex.size()) - 1;
     while (low <= high) {
@@ -820,8 +829,9 @@ int TBSONDocument::lookup(std::string_view key) const
 
 int TBSONDocument::insertAt(std::string_view key)
 {
+    // Small documents (a JSON column's objects, one per row) start small; large ones double.
     if (m_entries.size() == m_entries.capacity())
-        m_entries.reserve(m_entries.capacity() + 32);
+        m_entries.reserve(m_entries.empty() ? 8 : m_entries.capacity() * 2);
     const auto number = static_cast<int32_t>(m_entries.size());
     m_entries.emplace_back();
     m_entries.back().Key.assign(key);
