@@ -213,8 +213,12 @@ void TJsonReader::readQuoted(std::string &target)
             readEscape(target);
             continue;
         }
-        target += character;
-        ++m_position;
+        // The plain run up to the next quote or backslash goes over in one piece.
+        size_t end = m_position + 1;
+        while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\')
+            ++end;
+        target.append(m_text.data() + m_position, end - m_position);
+        m_position = end;
     }
 }
 
@@ -266,10 +270,11 @@ TVariant TJsonReader::readNumber()
                 break;
             ++m_position;
         }
-        const std::string literal(m_text.substr(start, m_position - start));
+        const std::string_view literal = m_text.substr(start, m_position - start);
         const auto number = TryStrToFloat(literal);
         if (!number)
-            throw EConvertError("'" + literal + "' is not a valid floating point value");
+            throw EConvertError("'" + std::string(literal)
+                                + "' is not a valid floating point value");
         return TVariant::FromDouble(*number);
     }
     const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
@@ -309,6 +314,8 @@ void TJsonReader::storeValue(TVariant value)
 size_t TJsonReader::run()
 {
     expect('{', "JSON doesn't define an object, \"{\" expected.");
+    // Room for the usual nesting up front: one allocation instead of one per doubling.
+    m_stack.reserve(8);
     TContainer outer;
     outer.Target = &m_document;
     m_stack.push_back(std::move(outer));
@@ -400,6 +407,7 @@ size_t TJsonReader::run()
             ++m_position;
             TContainer array;
             array.IsObject = false;
+            array.Values.reserve(8);
             if (m_stack.back().IsObject)
                 array.Key = m_key;
             m_stack.push_back(std::move(array));
