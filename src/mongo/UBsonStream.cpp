@@ -5,12 +5,23 @@
 
 size_t TMemoryStream::Read(void *buffer, size_t count)
 {
-    if (m_position >= m_data.size())
+    if (m_position >= m_size)
         return 0;
-    const size_t available = std::min(count, m_data.size() - m_position);
+    const size_t available = std::min(count, m_size - m_position);
     std::memcpy(buffer, m_data.data() + m_position, available);
     m_position += available;
     return available;
+}
+
+void TMemoryStream::growTo(size_t size)
+{
+    if (size <= m_size)
+        return;
+    if (size > m_data.size())
+        m_data.resize(std::max(size, m_data.size() * 2));
+    // A cleared stream keeps its old bytes in the buffer: what the data gains starts as zero.
+    std::memset(m_data.data() + m_size, 0, size - m_size);
+    m_size = size;
 }
 
 size_t TMemoryStream::Write(const void *buffer, size_t count)
@@ -18,10 +29,13 @@ size_t TMemoryStream::Write(const void *buffer, size_t count)
     if (count == 0)
         return 0;
     const size_t end = m_position + count;
-    if (end > m_data.size()) {
-        if (end > m_data.capacity())
-            m_data.reserve(std::max(end, m_data.capacity() * 2));
-        m_data.resize(end);
+    if (end > m_size) {
+        // Only the gap between the data's end and the position needs zeros.
+        if (m_position > m_size)
+            growTo(m_position);
+        if (end > m_data.size())
+            m_data.resize(std::max(end, m_data.size() * 2));
+        m_size = end;
     }
     std::memcpy(m_data.data() + m_position, buffer, count);
     m_position = end;
@@ -34,7 +48,7 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
     if (origin == TSeekOrigin::Current)
         base = static_cast<int64_t>(m_position);
     else if (origin == TSeekOrigin::End)
-        base = static_cast<int64_t>(m_data.size());
+        base = static_cast<int64_t>(m_size);
     const int64_t target = base + offset;
     m_position = target < 0 ? 0 : static_cast<size_t>(target);
     return static_cast<int64_t>(m_position);
@@ -42,20 +56,27 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin)
 
 void TMemoryStream::Clear()
 {
-    m_data.clear();
+    m_size = 0;
     m_position = 0;
 }
 
 void TMemoryStream::SetSize(size_t size)
 {
-    m_data.resize(size);
+    if (size > m_size)
+        growTo(size);
+    else
+        m_size = size;
     if (m_position > size)
         m_position = size;
 }
 
 void TMemoryStream::Assign(std::string_view bytes)
 {
-    m_data.assign(bytes);
+    if (bytes.size() > m_data.size())
+        m_data.resize(bytes.size());
+    if (!bytes.empty())
+        std::memmove(m_data.data(), bytes.data(), bytes.size());
+    m_size = bytes.size();
     m_position = 0;
 }
 
@@ -82,21 +103,21 @@ void TMemoryStream::WriteCString(std::string_view text)
 
 void TMemoryStream::PutInt32At(size_t offset, int32_t value)
 {
-    if (offset + 4 > m_data.size())
-        m_data.resize(offset + 4);
+    if (offset + 4 > m_size)
+        growTo(offset + 4);
     StoreInt32LE(m_data.data() + offset, value);
 }
 
 int32_t TMemoryStream::Int32At(size_t offset) const
 {
-    if (offset + 4 > m_data.size())
+    if (offset + 4 > m_size)
         return 0;
     return LoadInt32LE(m_data.data() + offset);
 }
 
 int64_t TMemoryStream::Int64At(size_t offset) const
 {
-    if (offset + 8 > m_data.size())
+    if (offset + 8 > m_size)
         return 0;
     return LoadInt64LE(m_data.data() + offset);
 }

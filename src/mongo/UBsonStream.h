@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,13 +25,14 @@ public:
 };
 
 // A growable in-memory stream. Clear keeps the allocation, so a stream that composes one
-// message or document after another allocates only while it grows.
+// message or document after another allocates only while it grows. The buffer (m_data) is
+// kept at its capacity and m_size marks the data, so appending is a bounds check and a copy.
 class TMemoryStream : public TStream
 {
 public:
     TMemoryStream() = default;
-    explicit TMemoryStream(size_t capacity) { m_data.reserve(capacity); }
-    explicit TMemoryStream(std::string_view bytes) : m_data(bytes) {}
+    explicit TMemoryStream(size_t capacity) { m_data.resize(capacity); }
+    explicit TMemoryStream(std::string_view bytes) : m_data(bytes), m_size(bytes.size()) {}
 
     size_t Read(void *buffer, size_t count) override;
     size_t Write(const void *buffer, size_t count) override;
@@ -39,28 +41,29 @@ public:
     // Empties the stream without giving its memory back.
     void Clear();
     void SetSize(size_t size);
-    size_t Size() const { return m_data.size(); }
+    size_t Size() const { return m_size; }
     const char *Memory() const { return m_data.data(); }
     char *Memory() { return m_data.data(); }
-    std::string_view Bytes() const { return m_data; }
+    std::string_view Bytes() const { return std::string_view(m_data.data(), m_size); }
     void Assign(std::string_view bytes);
 
     // The encoders' hot path: a write without the virtual call, appending in place when the
     // position is at the end (as it is while a document or message is composed).
     void WriteBytes(const void *buffer, size_t count)
     {
-        if (m_position == m_data.size()) {
-            m_data.append(static_cast<const char *>(buffer), count);
-            m_position += count;
+        if (m_position == m_size && m_data.size() - m_size >= count) {
+            std::memcpy(m_data.data() + m_size, buffer, count);
+            m_size += count;
+            m_position = m_size;
         } else {
             TMemoryStream::Write(buffer, count);
         }
     }
     void WriteByte(char value)
     {
-        if (m_position == m_data.size()) {
-            m_data.push_back(value);
-            ++m_position;
+        if (m_position == m_size && m_size < m_data.size()) {
+            m_data[m_size++] = value;
+            m_position = m_size;
         } else {
             TMemoryStream::Write(&value, 1);
         }
@@ -76,7 +79,11 @@ public:
     int64_t Int64At(size_t offset) const;
 
 private:
+    // Makes the data size bytes long; bytes it adds are zero.
+    void growTo(size_t size);
+
     std::string m_data;
+    size_t m_size = 0;
     size_t m_position = 0;
 };
 
