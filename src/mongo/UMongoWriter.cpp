@@ -481,11 +481,12 @@ void TMongoWriter::SetValue(int index, std::string_view text)
         setJsonArray(key, text);
         return;
     }
-    if (startsWith(text, "NumberInt") || startsWith(text, "NumberLong")) {
+    // The first byte settles most values before any prefix is compared.
+    if (first == 'N' && (startsWith(text, "NumberInt") || startsWith(text, "NumberLong"))) {
         setNumberText(m_rowDocument->PutElement(key), text);
         return;
     }
-    if (startsWith(text, "ISODate")) {
+    if (first == 'I' && startsWith(text, "ISODate")) {
         const TDateTime date = ParseISODateText(text);
         m_rowDocument->PutElement(key).SetDate(date);
         return;
