@@ -830,8 +830,10 @@ int TBSONDocument::lookup(std::string_view key) const
 int TBSONDocument::insertAt(std::string_view key)
 {
     // Small documents (a JSON column's objects, one per row) start small; large ones double.
-    if (m_entries.size() == m_entries.capacity())
+    if (m_entries.size() == m_entries.capacity()) {
         m_entries.reserve(m_entries.empty() ? 8 : m_entries.capacity() * 2);
+        m_sortedIndex.reserve(m_entries.capacity());
+    }
     const auto number = static_cast<int32_t>(m_entries.size());
     m_entries.emplace_back();
     m_entries.back().Key.assign(key);
