@@ -1,8 +1,8 @@
 """Checks what a measured run left in MongoDB, outside the measured time.
 
     python3 documents.py keep <collection> <rows> <sample file>
-        counts the collection's documents (fails unless there are <rows>), saves its first 1000
-        documents (as BSON) to <sample file> and drops the collection;
+        counts the collection's documents and drops the collection; unless there were <rows>
+        it fails, else it saves the first 1000 documents (as BSON) to <sample file>;
     python3 documents.py compare <sample file> <sample file>
         compares two samples by their "id" field: keys, their order, values and BSON types
         (a 32-bit integer differs from a 64-bit one, a date from a string).
@@ -24,13 +24,13 @@ def keep(collection_name, rows, path):
     sample = list(collection.find({}, limit=SAMPLE))
     # collStats counts in seconds where FerretDB's count_documents scans for minutes.
     count = database.command("collStats", collection_name)["count"]
-    with open(path, "wb") as out:
-        for document in sample:
-            out.write(bson.encode(document))
     collection.drop()
     print("documents: %s holds %d documents" % (collection_name, count))
     if count != rows:
         sys.exit("documents: %s should hold %d documents" % (collection_name, rows))
+    with open(path, "wb") as out:
+        for document in sample:
+            out.write(bson.encode(document))
 
 
 def typed(value):

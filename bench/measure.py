@@ -38,7 +38,12 @@ def main():
     servers = [int(options[i + 1]) for i in range(len(options)) if options[i] == "--server-pid"]
     servers_before = sum(process_cpu(pid) for pid in servers)
     start = time.monotonic()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    try:
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    except OSError as error:
+        print("measure: %s: %s" % (command[0], error), file=sys.stderr)
+        print("label=%s rows=%d elapsed=0 cpu=0 peak_kib=0 exit=127 server_cpu=0" % (label, rows))
+        return
     # wait4 reports the child's own usage together with that of the children it waited for.
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.monotonic() - start
