@@ -39,7 +39,9 @@ void TUniConnection::Connect()
     setTimeout(handle, MYSQL_OPT_CONNECT_TIMEOUT, ConnectTimeout);
     setTimeout(handle, MYSQL_OPT_READ_TIMEOUT, ReadTimeout);
     setTimeout(handle, MYSQL_OPT_WRITE_TIMEOUT, WriteTimeout);
-    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, UseUnicode() ? "utf8mb4" : "utf8");
+    // Text inside the program is UTF-8 whatever the switch says (it was the code page's text on
+    // the original platform, which is UTF-8 here); utf8mb4 is the UTF-8 that loses nothing.
+    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     TLog::GetLogger("Global").Debug("TUniConnection.Connect: " + Username + "@" + Server + ":" +
                                     std::to_string(Port) + "/" + Database);
     if (!mysql_real_connect(handle, Server.c_str(), Username.c_str(), Password.c_str(),

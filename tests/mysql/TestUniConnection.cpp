@@ -21,7 +21,7 @@ TEST(TUniConnection, ConnectsAndAnswersAStatement)
     EXPECT_FALSE(connection.Connected());
 }
 
-TEST(TUniConnection, UnicodeSwitchChoosesTheCharacterSet)
+TEST(TUniConnection, TextArrivesWholeWhateverTheUnicodeSwitch)
 {
     TARVELOX_REQUIRE_SERVER(server, MysqlTestServer, "MariaDB");
     TUniConnection connection;
@@ -29,10 +29,12 @@ TEST(TUniConnection, UnicodeSwitchChoosesTheCharacterSet)
     connection.Connect();
     EXPECT_EQ(connection.QueryValue("select @@character_set_client"), "utf8mb4");
     EXPECT_EQ(connection.QueryValue("select char_length('\xF0\x9F\x98\x80')"), "1");
+    // The program's text is UTF-8 either way; only utf8mb4 carries every character, so the
+    // switch off must not turn an emoji into "?".
     connection.SpecificOptions.SetValues("UseUnicode", "False");
     connection.Connect();
-    EXPECT_EQ(connection.QueryValue("select @@character_set_client").substr(0, 4), "utf8");
-    EXPECT_NE(connection.QueryValue("select @@character_set_client"), "utf8mb4");
+    EXPECT_EQ(connection.QueryValue("select @@character_set_client"), "utf8mb4");
+    EXPECT_EQ(connection.QueryValue("select '\xF0\x9F\x98\x80'"), "\xF0\x9F\x98\x80");
 }
 
 TEST(TUniConnection, FailuresCarryTheServersReason)
