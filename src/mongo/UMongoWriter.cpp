@@ -42,17 +42,6 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 // The platform's 64-bit integer reading: leading blanks, an optional sign, decimal digits or
 // hexadecimal ones after "$", "x" or "0x"; nothing may follow.
 bool tryInt64(std::string_view text, int64_t &result)
@@ -81,8 +70,8 @@ bool tryInt64(std::string_view text, int64_t &result)
                                     : uint64_t(std::numeric_limits<int64_t>::max());
     uint64_t value = 0;
     for (; position < text.size(); ++position) {
-        const int digit = digitValue(text[position]);
-        if (digit >= base)
+        const int digit = HexDigitValue(text[position]);
+        if (digit < 0 || digit >= base)
             return false;
         if (value > (limit - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base))
             return false;

@@ -127,17 +127,6 @@ void appendUtf8(std::string &text, uint32_t codePoint)
     }
 }
 
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The registry allows "/" inside a key name, QSettings takes it for a group separator. At that
 // boundary the "//" that stands for a backslash becomes the registry's other backslash form
 // "_$slash$_", and any other "/" (with "%", to keep the mapping reversible) is percent-encoded.
@@ -201,8 +190,8 @@ std::string UnscramblePassword(std::string_view text)
 {
     std::string bytes;
     for (size_t position = 0; position + 1 < text.size(); position += 2) {
-        const int high = hexDigitValue(text[position]);
-        const int low = hexDigitValue(text[position + 1]);
+        const int high = HexDigitValue(text[position]);
+        const int low = HexDigitValue(text[position + 1]);
         if (high < 0 || low < 0)
             throw Exception("Error: not a Hex String");
         bytes += static_cast<char>(high * 16 + low);

@@ -95,6 +95,17 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     }
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::optional<int64_t> TryStrToInt64(std::string_view text)
 {
     std::string trimmed = Trim(text);
@@ -122,15 +133,8 @@ std::optional<int64_t> TryStrToInt64(std::string_view text)
         negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
                  : uint64_t(std::numeric_limits<int64_t>::max());
     for (; position < trimmed.size(); ++position) {
-        const char c = trimmed[position];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = HexDigitValue(trimmed[position]);
+        if (digit < 0 || digit >= base)
             return std::nullopt;
         if (value > (limit - digit) / base)
             return std::nullopt;

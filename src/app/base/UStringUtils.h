@@ -16,6 +16,9 @@ std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+// The value of a hexadecimal digit (either letter case), or -1 for any other character.
+int HexDigitValue(char c);
+
 // Whole-text integer reading as the platform does it: optional blanks around, a sign, decimal
 // digits or "$"/"0x" hexadecimal; anything else is no number.
 std::optional<int64_t> TryStrToInt64(std::string_view text);
