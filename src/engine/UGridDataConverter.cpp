@@ -237,12 +237,23 @@ void TGridDataConverter::batchWriteError(const std::exception &error)
     const std::string rows = m_writer->BatchErrorRows();
     if (!rows.empty())
         m_badFile->AppendText(rows);
-    recordError(m_writer->BatchErrorText(), error);
+    const std::string text = m_writer->BatchErrorText();
+    // Each rejected row's text ends with the server's message; when one row was rejected,
+    // the batch's error is that same message, and the log would show it twice.
+    if (text.ends_with(error.what()))
+        recordErrorText(text, error);
+    else
+        recordError(text, error);
 }
 
 void TGridDataConverter::recordError(const std::string &text, const std::exception &error)
 {
-    Status().ErrorText = text + "\r\n" + error.what();
+    recordErrorText(text + "\r\n" + error.what(), error);
+}
+
+void TGridDataConverter::recordErrorText(const std::string &text, const std::exception &error)
+{
+    Status().ErrorText = text;
     Status().DoError();
     if (m_loggedErrors < MaxLoggedErrors) {
         globalLog().Error(error.what());

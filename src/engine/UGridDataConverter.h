@@ -40,6 +40,8 @@ private:
     void batchWriteError(const std::exception &error);
     // A failed row: the error text goes to the status and, for the first few, to the log.
     void recordError(const std::string &text, const std::exception &error);
+    // The text already carries the error's message.
+    void recordErrorText(const std::string &text, const std::exception &error);
     // A failure of the item as a whole, reported with the current record.
     void recordReport(const std::string &message);
 

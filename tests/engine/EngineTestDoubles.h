@@ -63,6 +63,7 @@ public:
     bool Batch = false;
     int BatchSize = 4;
     std::string FailMessage = "Document rejected";
+    std::string BatchText = "Batch Write Error";
 
     TStringList FieldNames() override { return Fields; }
     void BeforeWork() override { ++BeforeWorkCount; }
@@ -72,7 +73,7 @@ public:
     void Write() override;
     bool IsBatch() override { return Batch; }
     std::string BatchErrorRows() override { return m_batchRows; }
-    std::string BatchErrorText() override { return "Batch Write Error"; }
+    std::string BatchErrorText() override { return BatchText; }
     int BatchErrorCount() override { return m_batchErrors; }
     void Flush() override;
     std::string Describe() override { return "To Collection: memory"; }

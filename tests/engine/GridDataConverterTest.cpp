@@ -235,6 +235,19 @@ TEST_F(GridDataConverterTest, BatchWriterReportsRejectedRowsPerBatch)
               "\xEF\xBB\xBF\"bad\",\"b2\"\r\n\"bad\",\"b3\"\r\n\"bad\",\"b10\"\r\n");
 }
 
+TEST_F(GridDataConverterTest, ABatchWithOneRejectedRowShowsTheServersMessageOnce)
+{
+    writer().Batch = true;
+    writer().BatchSize = 4;
+    // The rejected row's text ends with the message the batch fails with.
+    writer().BatchText = "Write Data Error, at:  Row 2\r\n1 documents rejected";
+    setRow(2, {"bad", "b2"});
+    converter.Convert();
+    EXPECT_EQ(converter.Status().ErrorCount, 1);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0], "Write Data Error, at:  Row 2\r\n1 documents rejected");
+}
+
 TEST_F(GridDataConverterTest, LaterItemsOfASharedDestinationKeepItsWriterOpen)
 {
     TMemoryDatabase::Tables["u"] = NumberedRows(2);
