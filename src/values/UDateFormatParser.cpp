@@ -41,6 +41,16 @@ int fractionMilliseconds(std::string_view digits)
     return value;
 }
 
+// Two ASCII digits at the position, at most the limit.
+bool twoDigitsAt(std::string_view text, size_t position, int limit)
+{
+    const char tens = text[position];
+    const char ones = text[position + 1];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9')
+        return false;
+    return (tens - '0') * 10 + (ones - '0') <= limit;
+}
+
 } // namespace
 
 TDateFormatParser::TDateFormatParser() : TDateFormatParser(TSystemDateLocaleNames()) {}
@@ -55,6 +65,10 @@ TDateFormatParser::TDateFormatParser(const IDateLocaleNames &localeNames)
     for (int index = 0; index < m_detector->Count(); ++index) {
         const TDateFormatEntry &entry = m_detector->Format(index);
         m_formats.push_back({&entry, TRegex(entry.Pattern), collectPieces(entry.Pattern)});
+        if (entry.Name == "yyyy-mm-dd")
+            m_formats.back().Layout = TFixedLayout::Date;
+        else if (entry.Name == "yyyy-mm-dd hh24:mi:ss")
+            m_formats.back().Layout = TFixedLayout::DateTime;
         m_formatIndex.emplace(entry.Name, m_formats.size() - 1);
     }
     FillFormatList();
@@ -209,7 +223,31 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
     bool minuteTaken = false;
     bool monthWordTaken = false;
     bool excel = false;
-    if (format) {
+    // Every date of a database column takes this way: the expression costs more than the rest
+    // of the value's typing together. A text that is not plainly such a date (a piece out of
+    // the expression's range included) is left to the expression.
+    bool fixed = false;
+    if (format && format->Layout != TFixedLayout::None) {
+        const bool withTime = format->Layout == TFixedLayout::DateTime;
+        if (value.size() == (withTime ? 19u : 10u) && value[4] == '-' && value[7] == '-' &&
+            (!withTime || (value[10] == ' ' && value[13] == ':' && value[16] == ':'))) {
+            fixed = twoDigitsAt(value, 0, 99) && twoDigitsAt(value, 2, 99) &&
+                    twoDigitsAt(value, 5, 12) && twoDigitsAt(value, 8, 31) &&
+                    (!withTime || (twoDigitsAt(value, 11, 24) && twoDigitsAt(value, 14, 59) &&
+                                   twoDigitsAt(value, 17, 59)));
+        }
+        if (fixed) {
+            year = value.substr(0, 4);
+            month = value.substr(5, 2);
+            day = value.substr(8, 2);
+            if (withTime) {
+                hour = value.substr(11, 2);
+                minute = value.substr(14, 2);
+                second = value.substr(17, 2);
+            }
+        }
+    }
+    if (format && !fixed) {
         if (!format->Optimised) {
             format->Regex.Optimise();
             format->Optimised = true;

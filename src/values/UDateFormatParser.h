@@ -83,12 +83,22 @@ protected:
     void FillFormatList();
 
 private:
+    // The layouts database servers send dates in, which are read without the expression.
+    enum class TFixedLayout : uint8_t
+    {
+        None,
+        // "2024-01-31"
+        Date,
+        // "2024-01-31 10:20:30"
+        DateTime,
+    };
     struct TParserFormat
     {
         const TDateFormatEntry *Entry = nullptr;
         TRegex Regex;
         std::vector<TDatePieceKind> Pieces;
         bool Optimised = false;
+        TFixedLayout Layout = TFixedLayout::None;
     };
     enum class TParseOutcome
     {

@@ -193,6 +193,61 @@ TEST(TDateFormatParser, ImpossibleDatesAndTimesFail)
     }
 }
 
+TEST(TDateFormatParser, DatabaseDateTextsReadAsTheirExpressionsReadThem)
+{
+    // The forms a MySQL server sends (two digits a piece, one blank), at the edges of what
+    // the expressions accept; text in another layout goes the expression's way.
+    struct TCase
+    {
+        const char *Value;
+        const char *Format;
+        TDateTime Expected;
+        // Empty: parsed; otherwise the error Parse raises.
+        const char *Message = "";
+    };
+    const TDateTime noMatch = EncodeDate(1900, 1, 1);
+    const char *dateTime = "yyyy-mm-dd hh24:mi:ss";
+    const TCase cases[] = {
+        {"2024-01-31 10:20:30", dateTime, at(2024, 1, 31, 10, 20, 30)},
+        {"0001-01-01 00:00:00", dateTime, at(1, 1, 1)},
+        {"9999-12-31 23:59:59", dateTime, at(9999, 12, 31, 23, 59, 59)},
+        {"2024-02-29 12:00:09", dateTime, at(2024, 2, 29, 12, 0, 9)},
+        {"2024-01-31 24:00:00", dateTime, 0, "Invalid argument to time encode"},
+        {"0000-00-00 00:00:00", dateTime, 0, "Invalid argument to date encode"},
+        {"2023-02-29 00:00:00", dateTime, 0, "Invalid argument to date encode"},
+        {"2024-13-01 00:00:00", dateTime, noMatch},
+        {"2024-01-32 00:00:00", dateTime, noMatch},
+        {"2024-01-31 25:00:00", dateTime, noMatch},
+        {"2024-01-31 10:60:00", dateTime, noMatch},
+        {"2024-01-31 10:20:60", dateTime, noMatch},
+        {"2024-01-31 10:20:3x", dateTime, noMatch},
+        {"2024-01-31", dateTime, noMatch},
+        {"2024-01-31 10:20:30", "yyyy-mm-dd", noMatch},
+        {"2024-1-31 1:2:3", dateTime, at(2024, 1, 31, 1, 2, 3)},
+        {"2024-01-31  10:20:30", dateTime, at(2024, 1, 31, 10, 20, 30)},
+        {"2024-01-31", "yyyy-mm-dd", at(2024, 1, 31)},
+        {"2024-00-10", "yyyy-mm-dd", 0, "Invalid argument to date encode"},
+        {"2024-04-31", "yyyy-mm-dd", 0, "Invalid argument to date encode"},
+        {"2024-10-40", "yyyy-mm-dd", noMatch},
+        {"2024/10/10", "yyyy-mm-dd", noMatch},
+        {"2024-1-5", "yyyy-mm-dd", at(2024, 1, 5)},
+    };
+    TDateFormatParser &parser = englishParser();
+    for (const TCase &testCase : cases) {
+        SCOPED_TRACE(testCase.Value);
+        if (*testCase.Message == '\0') {
+            EXPECT_EQ(parser.Parse(testCase.Value, testCase.Format), testCase.Expected);
+            continue;
+        }
+        try {
+            parser.Parse(testCase.Value, testCase.Format);
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError &error) {
+            EXPECT_EQ(error.Message(), testCase.Message);
+        }
+    }
+}
+
 TEST(TDateFormatParser, MonthWordsOfTheUsersLocaleAreRead)
 {
     class TFrenchNames : public TEnglishDateLocaleNames
