@@ -69,6 +69,8 @@ TDateFormatParser::TDateFormatParser(const IDateLocaleNames &localeNames)
             m_formats.back().Layout = TFixedLayout::Date;
         else if (entry.Name == "yyyy-mm-dd hh24:mi:ss")
             m_formats.back().Layout = TFixedLayout::DateTime;
+        else if (entry.Name == "yyyy-mm-ddThh24:mi:ss")
+            m_formats.back().Layout = TFixedLayout::IsoDateTime;
         m_formatIndex.emplace(entry.Name, m_formats.size() - 1);
     }
     FillFormatList();
@@ -228,9 +230,11 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
     // the expression's range included) is left to the expression.
     bool fixed = false;
     if (format && format->Layout != TFixedLayout::None) {
-        const bool withTime = format->Layout == TFixedLayout::DateTime;
+        const bool withTime = format->Layout != TFixedLayout::Date;
+        const char timeSeparator = format->Layout == TFixedLayout::DateTime ? ' ' : 'T';
         if (value.size() == (withTime ? 19u : 10u) && value[4] == '-' && value[7] == '-' &&
-            (!withTime || (value[10] == ' ' && value[13] == ':' && value[16] == ':'))) {
+            (!withTime ||
+             (value[10] == timeSeparator && value[13] == ':' && value[16] == ':'))) {
             fixed = twoDigitsAt(value, 0, 99) && twoDigitsAt(value, 2, 99) &&
                     twoDigitsAt(value, 5, 12) && twoDigitsAt(value, 8, 31) &&
                     (!withTime || (twoDigitsAt(value, 11, 24) && twoDigitsAt(value, 14, 59) &&

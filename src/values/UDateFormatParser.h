@@ -91,6 +91,8 @@ private:
         Date,
         // "2024-01-31 10:20:30"
         DateTime,
+        // "2024-01-31T10:20:30", the form the database reader gives its date-time values
+        IsoDateTime,
     };
     struct TParserFormat
     {
