@@ -233,8 +233,7 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
         const bool withTime = format->Layout != TFixedLayout::Date;
         const char timeSeparator = format->Layout == TFixedLayout::DateTime ? ' ' : 'T';
         if (value.size() == (withTime ? 19u : 10u) && value[4] == '-' && value[7] == '-' &&
-            (!withTime ||
-             (value[10] == timeSeparator && value[13] == ':' && value[16] == ':'))) {
+            (!withTime || (value[10] == timeSeparator && value[13] == ':' && value[16] == ':'))) {
             fixed = twoDigitsAt(value, 0, 99) && twoDigitsAt(value, 2, 99) &&
                     twoDigitsAt(value, 5, 12) && twoDigitsAt(value, 8, 31) &&
                     (!withTime || (twoDigitsAt(value, 11, 24) && twoDigitsAt(value, 14, 59) &&
