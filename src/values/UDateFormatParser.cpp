@@ -351,7 +351,8 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
     parts.Second = ParseValueDigits(second).value_or(0);
     parts.Millisecond = fraction.empty() ? 0 : fractionMilliseconds(fraction);
 
-    if (containsNoCase(value, "PM")) {
+    // Digits and separators alone never say PM.
+    if (!fixed && containsNoCase(value, "PM")) {
         if (!hourNumber)
             return invalid("'" + std::string(hour) + "' is not a valid integer value");
         // Twelve in the afternoon is noon itself.
