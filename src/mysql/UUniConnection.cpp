@@ -7,6 +7,8 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
+
 namespace {
 
 void setTimeout(MYSQL *handle, mysql_option option, unsigned seconds)
@@ -52,6 +54,45 @@ void TUniConnection::Connect()
         throw error;
     }
     m_handle = handle;
+}
+
+bool TUniConnection::InterruptStreaming() const
+{
+    if (!m_handle)
+        return false;
+    const unsigned long threadId = mysql_thread_id(m_handle);
+    MYSQL *helper = mysql_init(nullptr);
+    if (!helper)
+        return false;
+    // A helper that cannot get through soon is not worth waiting for: reading the rest is the
+    // way that always works.
+    constexpr unsigned helperTimeout = 5;
+    setTimeout(helper, MYSQL_OPT_CONNECT_TIMEOUT, std::min(ConnectTimeout, helperTimeout));
+    setTimeout(helper, MYSQL_OPT_READ_TIMEOUT, helperTimeout);
+    setTimeout(helper, MYSQL_OPT_WRITE_TIMEOUT, helperTimeout);
+    mysql_optionsv(helper, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    bool interrupted = false;
+    std::string queryId;
+    const auto run = [helper](const std::string &sql) {
+        return mysql_real_query(helper, sql.data(), static_cast<unsigned long>(sql.size())) == 0;
+    };
+    if (mysql_real_connect(helper, Server.c_str(), Username.c_str(), Password.c_str(), nullptr,
+                           static_cast<unsigned>(Port), nullptr, 0) &&
+        run("select query_id from information_schema.processlist where id = " +
+            std::to_string(threadId))) {
+        if (MYSQL_RES *result = mysql_store_result(helper)) {
+            MYSQL_ROW row = mysql_fetch_row(result);
+            if (row && row[0])
+                queryId = row[0];
+            mysql_free_result(result);
+        }
+        interrupted = !queryId.empty() && run("kill query id " + queryId);
+    }
+    if (!interrupted)
+        TLog::GetLogger("Global").Debug(std::string("TUniConnection.InterruptStreaming: ") +
+                                        mysql_error(helper));
+    mysql_close(helper);
+    return interrupted;
 }
 
 void TUniConnection::Disconnect()

@@ -58,6 +58,11 @@ public:
 
     // Fails with EUniError carrying the client's or server's message.
     void Connect();
+    // Asks the server, over a second connection of the same logon, to end the statement whose
+    // rows this connection is streaming, so that a result closed early need not be read to its
+    // end. Only by the statement's own query id (MariaDB): a statement that ended meanwhile is
+    // never mistaken for a later one. False when the server could not be asked.
+    bool InterruptStreaming() const;
     void Disconnect();
     bool Connected() const { return m_handle != nullptr; }
     bool UseUnicode() const;

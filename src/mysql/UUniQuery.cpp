@@ -311,6 +311,15 @@ void TUniQuery::Close()
 {
     if (m_result) {
         // Freeing a streamed result reads its remaining rows, which keeps the connection usable.
+        // A short rest is read; a long one (a part of a large table, a stopped run) is ended on
+        // the server first, or the close would take as long as reading the whole table.
+        if (m_streaming && !m_eof && m_connection) {
+            for (int row = 0; row < EarlyCloseRowsRead && mysql_fetch_row(m_result); ++row) {
+            }
+            MYSQL *handle = m_connection->Handle();
+            if (handle && !mysql_eof(m_result) && mysql_errno(handle) == 0)
+                m_connection->InterruptStreaming();
+        }
         mysql_free_result(m_result);
         m_result = nullptr;
         if (m_streaming && m_connection) {

@@ -111,6 +111,9 @@ public:
     std::string_view ValueByName(std::string_view name) const;
 
 private:
+    // Rows a result closed before its end still reads before the server is asked to stop.
+    static constexpr int EarlyCloseRowsRead = 1000;
+
     void runStatement(bool requireResult);
     void fetchRow();
     void describeFields(st_mysql_res *result);

@@ -146,6 +146,34 @@ TEST(TUniQuery, ANewStatementFinishesTheStreamingOne)
     EXPECT_TRUE(streaming.Eof());
 }
 
+TEST(TUniQuery, ClosingALongResultEarlyStopsTheServerAndKeepsTheSession)
+{
+    TARVELOX_REQUIRE_SERVER(server, MysqlTestServer, "MariaDB");
+    TTestSchema schema(server);
+    schema.Connection.ExecSQL("set @mark = 7");
+    TUniQuery query(&schema.Connection);
+    // Four gigabytes of rows: reading them all only to drop them takes half a minute or more.
+    query.SQL = "select seq, repeat('x', 200) from seq_1_to_20000000";
+    query.Open();
+    std::vector<std::string> seen;
+    for (int row = 0; row < 3 && !query.Eof(); ++row, query.Next())
+        seen.push_back(std::string(query.Value(0)));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "3"}));
+    const auto start = std::chrono::steady_clock::now();
+    query.Close();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    // The same session goes on: its variables are still there, statements run.
+    EXPECT_EQ(schema.Connection.QueryValue("select @mark"), "7");
+    EXPECT_EQ(schema.Connection.QueryValue("select 41 + 1"), "42");
+    // A short rest is simply read: nothing to stop, the next statement runs.
+    query.SQL = "select seq from seq_1_to_1500";
+    query.Open();
+    query.Next();
+    query.Close();
+    EXPECT_EQ(schema.Connection.QueryValue("select count(*) from seq_1_to_10"), "10");
+}
+
 TEST(TUniQuery, StatementWithoutResultLeavesTheQueryClosed)
 {
     TARVELOX_REQUIRE_SERVER(server, MysqlTestServer, "MariaDB");
