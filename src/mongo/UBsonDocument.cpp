@@ -65,8 +65,7 @@ int hexValue(char16_t character)
 
 // The UTF-16 units of a text that has exactly count of them, without touching the heap; false
 // for any other length.
-template <size_t count>
-bool unitsOfLength(std::string_view text, char16_t (&units)[count])
+template <size_t count> bool unitsOfLength(std::string_view text, char16_t (&units)[count])
 {
     if (text.size() < count || text.size() > count * 3)
         return false;
@@ -92,8 +91,8 @@ bool hasGuidShape(std::string_view text, char16_t (&units)[38])
 {
     if (text.empty() || text.front() != '{' || !unitsOfLength(text, units))
         return false;
-    return units[37] == u'}' && units[9] == u'-' && units[14] == u'-' && units[19] == u'-'
-           && units[24] == u'-';
+    return units[37] == u'}' && units[9] == u'-' && units[14] == u'-' && units[19] == u'-' &&
+           units[24] == u'-';
 }
 
 void guidBytes(std::string_view text, const char16_t (&units)[38], unsigned char bytes[16])
@@ -132,8 +131,8 @@ bool objectIdTextBytes(std::string_view text, unsigned char bytes[12])
     if (!unitsOfLength(text, units))
         return false;
     for (int i = 0; i < 12; ++i)
-        bytes[i] = static_cast<unsigned char>(objectIdDigit(units[10 + 2 * i]) * 16
-                                              + objectIdDigit(units[11 + 2 * i]));
+        bytes[i] = static_cast<unsigned char>(objectIdDigit(units[10 + 2 * i]) * 16 +
+                                              objectIdDigit(units[11 + 2 * i]));
     return true;
 }
 
@@ -162,9 +161,8 @@ public:
     explicit TBsonWriter(TStream &stream)
         : m_stream(stream),
           m_memory(typeid(stream) == typeid(TMemoryStream) ? static_cast<TMemoryStream *>(&stream)
-                                                            : nullptr)
-    {
-    }
+                                                           : nullptr)
+    {}
 
     void write(const void *data, size_t count)
     {
@@ -246,7 +244,8 @@ int64_t dateToMilliseconds(TDateTime date, std::string_view key)
     std::fesetround(FE_TONEAREST);
     const double rounded = std::nearbyint(milliseconds);
     std::fesetround(previousMode);
-    if (!std::isfinite(rounded) || rounded >= 9.2233720368547758e18 || rounded < -9.2233720368547758e18)
+    if (!std::isfinite(rounded) || rounded >= 9.2233720368547758e18 ||
+        rounded < -9.2233720368547758e18)
         throw EBSONException("Date value out of range \"" + std::string(key) + "\"");
     return static_cast<int64_t>(rounded);
 }
@@ -325,10 +324,10 @@ void saveString(TBsonWriter &writer, std::string_view key, const std::string &te
             rest.remove_prefix(1);
         // Options never hold a slash while a pattern may: split at the last one.
         const size_t slash = rest.rfind('/');
-        const std::string_view pattern = slash == std::string_view::npos ? rest
-                                                                          : rest.substr(0, slash);
-        const std::string_view options = slash == std::string_view::npos ? std::string_view()
-                                                                          : rest.substr(slash + 1);
+        const std::string_view pattern =
+            slash == std::string_view::npos ? rest : rest.substr(0, slash);
+        const std::string_view options =
+            slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
         writer.writeByte(0x0B);
         writer.writeCString(key);
         writer.writeCString(pattern);
@@ -400,13 +399,19 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     case varUnknown: {
         if (!value.ObjectValue())
             return;
+        if (const auto *raw = dynamic_cast<const TRawBSONDocument *>(value.ObjectValue().get())) {
+            writer.writeByte(0x03);
+            writer.writeCString(key);
+            writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
+            return;
+        }
         const PBSONDocument document = value.DocumentValue();
         if (!document)
-            throw EBSONException("No supported interface found on object \"" + std::string(key)
-                                 + "\"");
+            throw EBSONException("No supported interface found on object \"" + std::string(key) +
+                                 "\"");
         if (depth >= TBSONDocument::MaxNestingDepth)
-            throw EBSONException("BSON document nested too deeply at \"" + std::string(key)
-                                 + "\"");
+            throw EBSONException("BSON document nested too deeply at \"" + std::string(key) +
+                                 "\"");
         writer.writeByte(0x03);
         writer.writeCString(key);
         if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
@@ -418,8 +423,8 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     default:
         char buffer[8];
         std::snprintf(buffer, sizeof buffer, "%.4X", kind);
-        throw EBSONException("Unsupported variant type " + std::string(buffer) + " \""
-                             + std::string(key) + "\"");
+        throw EBSONException("Unsupported variant type " + std::string(buffer) + " \"" +
+                             std::string(key) + "\"");
     }
 }
 
@@ -620,15 +625,16 @@ void TBsonLoader::run()
         case 0x08: {
             const unsigned char byte = readByte();
             if (byte > 1)
-                throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset "
-                                     + hex8(offset));
+                throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset " +
+                                     hex8(offset));
             value.SetBoolean(byte != 0);
             break;
         }
         case 0x09: {
             const int64_t milliseconds = readInt64();
-            value.SetDate(static_cast<double>(milliseconds) / static_cast<double>(MillisecondsPerDay)
-                          + UnixDateDelta);
+            value.SetDate(static_cast<double>(milliseconds) /
+                              static_cast<double>(MillisecondsPerDay) +
+                          UnixDateDelta);
             break;
         }
         case 0x0A:
@@ -661,8 +667,8 @@ void TBsonLoader::run()
             value.SetInt64(readInt64());
             break;
         default:
-            throw EBSONException("Unknown BSON element type " + hex2(type) + " at offset "
-                                 + hex8(offset));
+            throw EBSONException("Unknown BSON element type " + hex2(type) + " at offset " +
+                                 hex8(offset));
         }
         if (loadedInPlace)
             continue;
@@ -686,8 +692,7 @@ void TBsonLoader::readBinary(TVariant &value, int64_t offset)
         auto array = TVariantArray::Create(varByte, length);
         read(array->Bytes().data(), static_cast<size_t>(length));
         // The old binary subtype repeats the payload length inside the payload.
-        if (subtype == 0x02
-            && (length < 4 || LoadInt32LE(array->Bytes().data()) != length - 4))
+        if (subtype == 0x02 && (length < 4 || LoadInt32LE(array->Bytes().data()) != length - 4))
             throw EBSONException("Invalid BSON binary length at offset " + hex8(offset));
         value.SetArray(std::move(array));
         return;
@@ -695,8 +700,8 @@ void TBsonLoader::readBinary(TVariant &value, int64_t offset)
     case 0x03:
     case 0x04: {
         if (length != 16)
-            throw EBSONException("Unexpected UUID length (" + decimal(length) + ") at offset "
-                                 + hex8(offset));
+            throw EBSONException("Unexpected UUID length (" + decimal(length) + ") at offset " +
+                                 hex8(offset));
         unsigned char bytes[16];
         read(bytes, 16);
         value.SetString(guidText(bytes));
@@ -706,8 +711,8 @@ void TBsonLoader::readBinary(TVariant &value, int64_t offset)
     case 0x05:
         throw EInvalidOperation("Not Implemented");
     default:
-        throw EBSONException("Unknown BSON binary type " + hex2(subtype) + " at offset "
-                             + hex8(offset));
+        throw EBSONException("Unknown BSON binary type " + hex2(subtype) + " at offset " +
+                             hex8(offset));
     }
 }
 
@@ -732,8 +737,8 @@ void TBsonLoader::store(TVariant &value, int64_t offset)
     }
     TOpenArray &array = m_arrays.back();
     if (!sameIntegerText(m_key, array.Counter))
-        throw EBSONException("Unexpected BSON array index key: \"" + m_key + "\"<>\""
-                             + decimal(array.Counter) + "\" at offset " + hex8(offset));
+        throw EBSONException("Unexpected BSON array index key: \"" + m_key + "\"<>\"" +
+                             decimal(array.Counter) + "\" at offset " + hex8(offset));
     const TVarType kind = value.IsArray() ? varVariant : value.Kind();
     if (array.Values.empty())
         array.ElementKind = kind;
@@ -768,8 +773,8 @@ void TBsonLoader::closeArray(int64_t offset)
     // The array is an element of the enclosing array; its own key was checked when it opened.
     TOpenArray &outer = m_arrays.back();
     if (!sameIntegerText(m_key, outer.Counter))
-        throw EBSONException("Unexpected BSON array index key: \"" + m_key + "\"<>\""
-                             + decimal(outer.Counter) + "\" at offset " + hex8(offset));
+        throw EBSONException("Unexpected BSON array index key: \"" + m_key + "\"<>\"" +
+                             decimal(outer.Counter) + "\" at offset " + hex8(offset));
     if (outer.Values.empty())
         outer.ElementKind = varVariant;
     else if (outer.ElementKind != varVariant)
@@ -793,15 +798,15 @@ std::string ObjectIdText(const unsigned char bytes[12])
 
 int TBSONDocument::lookup(std::string_view key) const
 {
-    if (m_lastLookupFound && m_lastFound >= 0
-        && m_lastFound < static_cast<int>(m_entries.size())) {
+    if (m_lastLookupFound && m_lastFound >= 0 &&
+        m_lastFound < static_cast<int>(m_entries.size())) {
         if (m_entries[static_cast<size_t>(m_lastFound)].Key == key)
             return m_lastFound;
         // Rows fill and loads read keys in entry order: the next entry is the likely one,
         // found without the binary search's string comparisons.
         const int next = m_lastFound + 1;
-        if (next < static_cast<int>(m_entries.size())
-            && m_entries[static_cast<size_t>(next)].Key == key) {
+        if (next < static_cast<int>(m_entries.size()) &&
+            m_entries[static_cast<size_t>(next)].Key == key) {
             m_lastFound = next;
             return next;
         }
@@ -906,7 +911,11 @@ void TBSONDocument::ClearValues()
 {
     m_dirty = false;
     for (TEntry &entry : m_entries) {
-        if (const PBSONDocument document = entry.Value.DocumentValue())
+        // Encoded documents are refilled whole; reading one as a document would decode it.
+        if (entry.Value.IsObjectKind() &&
+            dynamic_cast<const TRawBSONDocument *>(entry.Value.ObjectValue().get()))
+            entry.Value.Clear();
+        else if (const PBSONDocument document = entry.Value.DocumentValue())
             document->ClearValues();
         else
             entry.Value.Clear();
@@ -958,6 +967,13 @@ int64_t TBSONDocument::GetSizeMax() const
     throw EInvalidOperation("Not implemented");
 }
 
+void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant &value,
+                     bool inArray)
+{
+    TBsonWriter writer(stream);
+    saveValue(writer, key, value, inArray, 0);
+}
+
 PBSONDocument NewBSONDocument()
 {
     return std::make_shared<TBSONDocument>();
@@ -979,8 +995,8 @@ PBSONDocument BuildBSONDocument(const std::vector<TVariant> &items)
             continue;
         }
         if (key == "[")
-            throw Exception("BSON builder: embedded document needs key at index "
-                            + decimal(static_cast<int64_t>(index)));
+            throw Exception("BSON builder: embedded document needs key at index " +
+                            decimal(static_cast<int64_t>(index)));
         if (index + 1 >= items.size())
             throw Exception("BSON builder: last key is missing value");
         const TVariant &value = items[index + 1];

@@ -17,8 +17,12 @@ public:
 
 // Marker texts that stand for BSON types without a value kind of their own. U+FFF1 and U+FFF2
 // in UTF-8 frame the marker names.
-inline constexpr std::string_view RegexMarker = "\xEF\xBF\xB1" "bsonRegEx" "\xEF\xBF\xB2";
-inline constexpr std::string_view CodeMarker = "\xEF\xBF\xB1" "bsonJavaScriptCode" "\xEF\xBF\xB2";
+inline constexpr std::string_view RegexMarker = "\xEF\xBF\xB1"
+                                                "bsonRegEx"
+                                                "\xEF\xBF\xB2";
+inline constexpr std::string_view CodeMarker = "\xEF\xBF\xB1"
+                                               "bsonJavaScriptCode"
+                                               "\xEF\xBF\xB2";
 
 // "ObjectID(\"<24 hexadecimal digits>\")".
 std::string ObjectIdText(const unsigned char bytes[12]);
@@ -107,6 +111,20 @@ private:
 };
 
 PBSONDocument NewBSONDocument();
+
+// An embedded document kept as its encoded bytes, saved as they stand: for values whose
+// document is encoded straight from their text, without a document object per value. Reading it
+// as a document (TVariant::DocumentValue) decodes a copy.
+class TRawBSONDocument : public IVariantObject
+{
+public:
+    TMemoryStream Bytes;
+};
+
+// One element as a document saves it: the type, the key and the value, nothing for Null outside
+// an array. For encoders that write the documents around such elements themselves.
+void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant &value,
+                     bool inArray);
 
 // Builds a document from key, value, key, value...; a value "[" opens an embedded document
 // under its key that a key "]" closes.

@@ -4,6 +4,7 @@
 #include "UStringUtils.h"
 #include "UValueTextHelpers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +23,170 @@ std::string decimalText(int64_t value)
     return buffer;
 }
 
+// --- Pieces of the reader that the encoder shares ------------------------------------------
+
+// Decodes the escape whose backslash is just before the position into the target; answers the
+// failure's message, or nothing.
+const char *decodeEscape(std::string_view text, size_t &position, std::string &target)
+{
+    if (position >= text.size())
+        return "JSON Unknown escape sequence";
+    const char character = text[position];
+    switch (character) {
+    case '"':
+    case '/':
+    case '\\':
+        target += character;
+        ++position;
+        return nullptr;
+    case 'b':
+        target += '\b';
+        ++position;
+        return nullptr;
+    case 'f':
+        target += '\f';
+        ++position;
+        return nullptr;
+    case 'n':
+        target += '\n';
+        ++position;
+        return nullptr;
+    case 'r':
+        target += '\r';
+        ++position;
+        return nullptr;
+    case 't':
+        target += '\t';
+        ++position;
+        return nullptr;
+    case 'u': {
+        ++position;
+        char32_t unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int value = position < text.size() ? HexDigitValue(text[position]) : -1;
+            if (value < 0)
+                return "JSON Invalid espace sequence";
+            unit = unit * 16 + static_cast<char32_t>(value);
+            ++position;
+        }
+        // A high surrogate followed by an escaped low one forms one character.
+        if (unit >= 0xD800 && unit <= 0xDBFF && position + 6 <= text.size() &&
+            text[position] == '\\' && text[position + 1] == 'u') {
+            char32_t low = 0;
+            bool valid = true;
+            for (int i = 0; i < 4 && valid; ++i) {
+                const int value = HexDigitValue(text[position + 2 + static_cast<size_t>(i)]);
+                valid = value >= 0;
+                low = low * 16 + static_cast<char32_t>(value < 0 ? 0 : value);
+            }
+            if (valid && low >= 0xDC00 && low <= 0xDFFF) {
+                position += 6;
+                AppendUtf8(target, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                return nullptr;
+            }
+        }
+        AppendUtf8(target, unit);
+        return nullptr;
+    }
+    default:
+        return "JSON Unknown escape sequence";
+    }
+}
+
+// Decodes the quoted text whose opening quote is at the position. A text left open runs to the
+// end; closed tells whether the closing quote came. Answers an escape's failure, or nothing.
+const char *decodeQuoted(std::string_view text, size_t &position, std::string &target,
+                         bool &closed)
+{
+    ++position;
+    target.clear();
+    closed = false;
+    while (position < text.size()) {
+        const char character = text[position];
+        if (character == '"') {
+            ++position;
+            closed = true;
+            return nullptr;
+        }
+        if (character == '\\') {
+            ++position;
+            if (const char *failure = decodeEscape(text, position, target))
+                return failure;
+            continue;
+        }
+        // The plain run up to the next quote or backslash goes over in one piece.
+        size_t end = position + 1;
+        while (end < text.size() && text[end] != '"' && text[end] != '\\')
+            ++end;
+        target.append(text.data() + position, end - position);
+        position = end;
+    }
+    return nullptr;
+}
+
+// Reads the number at the position into the value: a 32-bit integer while it fits, else a 64-bit
+// one, a double when it has a fraction or an exponent. False with the failure's text otherwise.
+bool scanNumber(std::string_view text, size_t &position, TVariant &value, std::string &failure)
+{
+    const size_t start = position;
+    bool negative = false;
+    if (position < text.size() && text[position] == '-') {
+        negative = true;
+        ++position;
+    }
+    uint64_t magnitude = 0;
+    bool overflow = false;
+    size_t digits = 0;
+    while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
+        const auto digit = static_cast<uint64_t>(text[position] - '0');
+        if (magnitude > (UINT64_MAX - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+        ++digits;
+        ++position;
+    }
+    const char next = position < text.size() ? text[position] : '\0';
+    if (next == '.' || next == 'e' || next == 'E') {
+        ++position;
+        while (position < text.size()) {
+            const char character = text[position];
+            if (!(character == '+' || character == '-' || character == '.' ||
+                  (character >= '0' && character <= '9') || character == 'e' || character == 'E'))
+                break;
+            ++position;
+        }
+        const std::string_view literal = text.substr(start, position - start);
+        const auto number = TryStrToFloat(literal);
+        if (!number) {
+            failure = "'" + std::string(literal) + "' is not a valid floating point value";
+            return false;
+        }
+        value.SetDouble(*number);
+        return true;
+    }
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    if (digits == 0 || overflow || magnitude > limit) {
+        failure = "'" + std::string(text.substr(start, position - start)) +
+                  "' is not a valid integer value";
+        return false;
+    }
+    const int64_t number =
+        negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    if (magnitude < 2147483648ULL)
+        value.SetInt32(static_cast<int32_t>(number));
+    else
+        value.SetInt64(number);
+    return true;
+}
+
 // Parses the text from a byte position; positions in messages are 1-based UTF-16 positions.
 class TJsonReader
 {
 public:
     TJsonReader(std::string_view text, IBSONDocument &document)
         : m_text(text), m_document(document)
-    {
-    }
+    {}
 
     // Returns the byte position just after the outer closing brace.
     size_t run();
@@ -116,110 +273,17 @@ std::string TJsonReader::errorContext() const
 void TJsonReader::readEscape(std::string &target)
 {
     // At the character after the backslash.
-    if (atEnd())
-        fail("JSON Unknown escape sequence");
-    const char character = m_text[m_position];
-    switch (character) {
-    case '"':
-    case '/':
-    case '\\':
-        target += character;
-        ++m_position;
-        return;
-    case 'b':
-        target += '\b';
-        ++m_position;
-        return;
-    case 'f':
-        target += '\f';
-        ++m_position;
-        return;
-    case 'n':
-        target += '\n';
-        ++m_position;
-        return;
-    case 'r':
-        target += '\r';
-        ++m_position;
-        return;
-    case 't':
-        target += '\t';
-        ++m_position;
-        return;
-    case 'u': {
-        ++m_position;
-        char32_t unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char digit = peek();
-            int value = -1;
-            if (digit >= '0' && digit <= '9')
-                value = digit - '0';
-            else if (digit >= 'a' && digit <= 'f')
-                value = digit - 'a' + 10;
-            else if (digit >= 'A' && digit <= 'F')
-                value = digit - 'A' + 10;
-            if (value < 0)
-                fail("JSON Invalid espace sequence");
-            unit = unit * 16 + static_cast<char32_t>(value);
-            ++m_position;
-        }
-        // A high surrogate followed by an escaped low one forms one character.
-        if (unit >= 0xD800 && unit <= 0xDBFF && m_position + 6 <= m_text.size()
-            && m_text[m_position] == '\\' && m_text[m_position + 1] == 'u') {
-            char32_t low = 0;
-            bool valid = true;
-            for (int i = 0; i < 4 && valid; ++i) {
-                const char digit = m_text[m_position + 2 + static_cast<size_t>(i)];
-                int value = -1;
-                if (digit >= '0' && digit <= '9')
-                    value = digit - '0';
-                else if (digit >= 'a' && digit <= 'f')
-                    value = digit - 'a' + 10;
-                else if (digit >= 'A' && digit <= 'F')
-                    value = digit - 'A' + 10;
-                valid = value >= 0;
-                low = low * 16 + static_cast<char32_t>(value < 0 ? 0 : value);
-            }
-            if (valid && low >= 0xDC00 && low <= 0xDFFF) {
-                m_position += 6;
-                AppendUtf8(target, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-                return;
-            }
-        }
-        AppendUtf8(target, unit);
-        return;
-    }
-    default:
-        fail("JSON Unknown escape sequence");
-    }
+    if (const char *failure = decodeEscape(m_text, m_position, target))
+        fail(failure);
 }
 
 void TJsonReader::readQuoted(std::string &target)
 {
-    // At the opening quote.
-    ++m_position;
-    target.clear();
-    for (;;) {
-        // An open string runs to the end; the open containers are reported then.
-        if (atEnd())
-            return;
-        const char character = m_text[m_position];
-        if (character == '"') {
-            ++m_position;
-            return;
-        }
-        if (character == '\\') {
-            ++m_position;
-            readEscape(target);
-            continue;
-        }
-        // The plain run up to the next quote or backslash goes over in one piece.
-        size_t end = m_position + 1;
-        while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\')
-            ++end;
-        target.append(m_text.data() + m_position, end - m_position);
-        m_position = end;
-    }
+    // At the opening quote. An open string runs to the end; the open containers are reported
+    // then.
+    bool closed = false;
+    if (const char *failure = decodeQuoted(m_text, m_position, target, closed))
+        fail(failure);
 }
 
 void TJsonReader::readUnquotedKey(std::string &target)
@@ -241,51 +305,11 @@ void TJsonReader::readUnquotedKey(std::string &target)
 
 TVariant TJsonReader::readNumber()
 {
-    const size_t start = m_position;
-    bool negative = false;
-    if (peek() == '-') {
-        negative = true;
-        ++m_position;
-    }
-    uint64_t magnitude = 0;
-    bool overflow = false;
-    size_t digits = 0;
-    while (!atEnd() && m_text[m_position] >= '0' && m_text[m_position] <= '9') {
-        const auto digit = static_cast<uint64_t>(m_text[m_position] - '0');
-        if (magnitude > (UINT64_MAX - digit) / 10)
-            overflow = true;
-        else
-            magnitude = magnitude * 10 + digit;
-        ++digits;
-        ++m_position;
-    }
-    const char next = peek();
-    if (next == '.' || next == 'e' || next == 'E') {
-        ++m_position;
-        while (!atEnd()) {
-            const char character = m_text[m_position];
-            if (!(character == '+' || character == '-' || character == '.'
-                  || (character >= '0' && character <= '9') || character == 'e'
-                  || character == 'E'))
-                break;
-            ++m_position;
-        }
-        const std::string_view literal = m_text.substr(start, m_position - start);
-        const auto number = TryStrToFloat(literal);
-        if (!number)
-            throw EConvertError("'" + std::string(literal)
-                                + "' is not a valid floating point value");
-        return TVariant::FromDouble(*number);
-    }
-    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
-    if (digits == 0 || overflow || magnitude > limit)
-        throw EConvertError("'" + std::string(m_text.substr(start, m_position - start))
-                            + "' is not a valid integer value");
-    const int64_t value = negative ? static_cast<int64_t>(0 - magnitude)
-                                   : static_cast<int64_t>(magnitude);
-    if (magnitude < 2147483648ULL)
-        return TVariant::FromInt32(static_cast<int32_t>(value));
-    return TVariant::FromInt64(value);
+    TVariant value;
+    std::string failure;
+    if (!scanNumber(m_text, m_position, value, failure))
+        throw EConvertError(failure);
+    return value;
 }
 
 void TJsonReader::appendValue(TContainer &array, TVariant value)
@@ -437,8 +461,8 @@ size_t TJsonReader::run()
             if (!top.IsObject && peek() == ']') {
                 ++m_position;
                 justOpened = false;
-                auto built = TVariantArray::Create(top.ElementKind,
-                                                   static_cast<int>(top.Values.size()));
+                auto built =
+                    TVariantArray::Create(top.ElementKind, static_cast<int>(top.Values.size()));
                 for (size_t i = 0; i < top.Values.size(); ++i)
                     built->Items()[i] = std::move(top.Values[i]);
                 const std::string key = std::move(top.Key);
@@ -456,8 +480,9 @@ size_t TJsonReader::run()
         }
     }
     if (!closed)
-        throw EJsonDecodeException("JSON with " + decimalText(static_cast<int64_t>(m_stack.size()))
-                                   + " objects or arrays not closed");
+        throw EJsonDecodeException("JSON with " +
+                                   decimalText(static_cast<int64_t>(m_stack.size())) +
+                                   " objects or arrays not closed");
     return m_position;
 }
 
@@ -593,6 +618,170 @@ std::string JsonEscape(std::string_view text)
     return result;
 }
 
+// --- Encoding straight into BSON ---------------------------------------------------------------
+
+bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
+{
+    const size_t start = output.Size();
+    if (encode(text, output))
+        return true;
+    output.SetSize(start);
+    output.SetPosition(static_cast<int64_t>(start));
+    return false;
+}
+
+bool TJsonBsonEncoder::addKey(const TLevel &level, std::string_view key)
+{
+    size_t keyStart = level.FirstKey == 0 ? 0 : m_keyEnds[level.FirstKey - 1];
+    for (size_t index = level.FirstKey; index < m_keyEnds.size(); ++index) {
+        if (std::string_view(m_keys).substr(keyStart, m_keyEnds[index] - keyStart) == key)
+            return false;
+        keyStart = m_keyEnds[index];
+    }
+    m_keys.append(key);
+    m_keyEnds.push_back(m_keys.size());
+    return true;
+}
+
+void TJsonBsonEncoder::closeLevel(TMemoryStream &output)
+{
+    const TLevel &level = m_levels.back();
+    output.WriteByte(0);
+    output.PutInt32At(level.LengthAt, static_cast<int32_t>(output.Size() - level.LengthAt));
+    m_keyEnds.resize(level.FirstKey);
+    m_keys.resize(level.FirstKey == 0 ? 0 : m_keyEnds[level.FirstKey - 1]);
+    m_levels.pop_back();
+}
+
+bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
+{
+    size_t position = 0;
+    const auto skipBlanks = [&] {
+        while (position < text.size() && isBlank(text[position]))
+            ++position;
+    };
+    const auto takeWord = [&](std::string_view word) {
+        if (text.substr(position, word.size()) != word)
+            return false;
+        position += word.size();
+        return true;
+    };
+    m_levels.clear();
+    m_keys.clear();
+    m_keyEnds.clear();
+    skipBlanks();
+    if (position >= text.size() || text[position] != '{')
+        return false;
+    ++position;
+    output.SetPosition(static_cast<int64_t>(output.Size()));
+    m_levels.push_back(TLevel{true, output.Size(), 0, 0, varEmpty});
+    output.WriteInt32(0);
+    enum class TExpect
+    {
+        FirstItem,
+        NextItem,
+        CommaOrEnd,
+    };
+    TExpect expect = TExpect::FirstItem;
+    char indexKey[24];
+    for (;;) {
+        skipBlanks();
+        if (position >= text.size())
+            return false;
+        char character = text[position];
+        TLevel &level = m_levels.back();
+        const char closer = level.IsObject ? '}' : ']';
+        if (expect == TExpect::CommaOrEnd ||
+            (expect == TExpect::FirstItem && character == closer)) {
+            if (character == ',' && expect == TExpect::CommaOrEnd) {
+                ++position;
+                expect = TExpect::NextItem;
+                continue;
+            }
+            if (character != closer)
+                return false;
+            ++position;
+            closeLevel(output);
+            if (m_levels.empty()) {
+                skipBlanks();
+                return position == text.size();
+            }
+            expect = TExpect::CommaOrEnd;
+            continue;
+        }
+        std::string_view key;
+        if (level.IsObject) {
+            bool closed = false;
+            if (character != '"' || decodeQuoted(text, position, m_key, closed) || !closed ||
+                m_key.find('\0') != std::string::npos || !addKey(level, m_key))
+                return false;
+            skipBlanks();
+            if (position >= text.size() || text[position] != ':')
+                return false;
+            ++position;
+            skipBlanks();
+            if (position >= text.size())
+                return false;
+            character = text[position];
+            key = m_key;
+        } else {
+            const auto [end, error] =
+                std::to_chars(indexKey, indexKey + sizeof indexKey, level.Count);
+            key = std::string_view(indexKey, static_cast<size_t>(end - indexKey));
+        }
+        ++level.Count;
+        expect = TExpect::CommaOrEnd;
+        if (character == '{' || character == '[') {
+            if (m_levels.size() >= MaxDepth)
+                return false;
+            const bool object = character == '{';
+            if (!level.IsObject)
+                level.ElementKind = level.Count == 1 ? (object ? varUnknown : varVariant)
+                                    : level.ElementKind == (object ? varUnknown : varVariant)
+                                        ? level.ElementKind
+                                        : varVariant;
+            output.WriteByte(object ? 0x03 : 0x04);
+            output.WriteBytes(key.data(), key.size());
+            output.WriteByte(0);
+            const size_t lengthAt = output.Size();
+            output.WriteInt32(0);
+            ++position;
+            m_levels.push_back(TLevel{object, lengthAt, 0, m_keyEnds.size(), varEmpty});
+            expect = TExpect::FirstItem;
+            continue;
+        }
+        if (character == '"') {
+            bool closed = false;
+            if (decodeQuoted(text, position, m_text, closed) || !closed)
+                return false;
+            m_value.SetString(m_text);
+        } else if (character == '-' || (character >= '0' && character <= '9')) {
+            if (!scanNumber(text, position, m_value, m_failure))
+                return false;
+        } else if (takeWord("true")) {
+            m_value.SetBoolean(true);
+        } else if (takeWord("false")) {
+            m_value.SetBoolean(false);
+        } else if (takeWord("null")) {
+            m_value.SetNull();
+        } else {
+            return false;
+        }
+        if (!level.IsObject) {
+            // The reader's arrays: the first element sets their kind, a narrower integer after
+            // 64-bit ones is widened, any other difference makes them arrays of variants.
+            const TVarType kind = m_value.Kind();
+            if (level.Count == 1)
+                level.ElementKind = kind;
+            else if (level.ElementKind == varInt64 && kind == varInteger)
+                m_value.SetInt64(m_value.IntegerValue());
+            else if (level.ElementKind != kind)
+                level.ElementKind = varVariant;
+        }
+        SaveBSONElement(output, key, m_value, !level.IsObject);
+    }
+}
+
 PBSONDocument JsonToBson(std::string_view text)
 {
     const PBSONDocument document = NewBSONDocument();
@@ -607,8 +796,8 @@ void JsonIntoBson(std::string_view text, IBSONDocument &document)
     while (position < text.size() && isBlank(text[position]))
         ++position;
     if (position < text.size())
-        throw EJsonDecodeException("JSON with unexpected data past end #"
-                                   + decimalText(static_cast<int64_t>(reader.positionOf(position))));
+        throw EJsonDecodeException("JSON with unexpected data past end #" +
+                                   decimalText(static_cast<int64_t>(reader.positionOf(position))));
 }
 
 size_t ParseJsonInto(std::string_view text, IBSONDocument &document)
@@ -653,8 +842,8 @@ std::string BsonToJson(const IBSONDocument &document)
         if (kind & varArray) {
             const auto &array = element.ArrayValue();
             if (!array || array->DimensionCount() != 1)
-                throw EJsonEncodeException("VarArray: multi-dimensional arrays not supported"
-                                           + elementPath(levels));
+                throw EJsonEncodeException("VarArray: multi-dimensional arrays not supported" +
+                                           elementPath(levels));
             TJsonLevel arrayLevel;
             arrayLevel.IsDocument = false;
             arrayLevel.Elements = array;
@@ -697,8 +886,8 @@ std::string BsonToJson(const IBSONDocument &document)
             }
             const PBSONDocument embedded = element.DocumentValue();
             if (!embedded)
-                throw EJsonEncodeException("No supported interface found on object"
-                                           + elementPath(levels));
+                throw EJsonEncodeException("No supported interface found on object" +
+                                           elementPath(levels));
             if (levels.size() > 10000)
                 throw EJsonEncodeException("Document nested too deeply" + elementPath(levels));
             enterDocument(*embedded);
@@ -707,8 +896,8 @@ std::string BsonToJson(const IBSONDocument &document)
         default: {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "%.4X", kind);
-            throw EJsonEncodeException("Unsupported variant type " + std::string(buffer)
-                                       + elementPath(levels));
+            throw EJsonEncodeException("Unsupported variant type " + std::string(buffer) +
+                                       elementPath(levels));
         }
         }
     }

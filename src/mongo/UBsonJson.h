@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EJsonDecodeException : public Exception
 {
@@ -24,6 +25,48 @@ PBSONDocument JsonToBson(std::string_view text);
 void JsonIntoBson(std::string_view text, IBSONDocument &document);
 // Returns the 1-based position just after the outer closing brace.
 size_t ParseJsonInto(std::string_view text, IBSONDocument &document);
+
+// Encodes the JSON object texts of plain JSON straight into BSON document bytes: the bytes
+// JsonToBson and saving its document give, without building the document. A text it does not
+// take (shell notation, unquoted keys, a key twice in one object, a trailing comma, nesting over
+// 100 levels, anything malformed) answers false with the stream as it was: JsonToBson then
+// reads the text, and raises its errors. Its buffers are reused from text to text.
+class TJsonBsonEncoder
+{
+public:
+    // Appends the document's bytes to the stream.
+    bool Encode(std::string_view text, TMemoryStream &output);
+
+    static constexpr size_t MaxDepth = 100;
+
+private:
+    struct TLevel
+    {
+        bool IsObject = true;
+        // Where the level's length goes.
+        size_t LengthAt = 0;
+        // Members or elements so far.
+        uint32_t Count = 0;
+        // The first of the level's keys in m_keyEnds.
+        size_t FirstKey = 0;
+        // Arrays: the kind their elements have had so far (varVariant once they differ).
+        TVarType ElementKind = varEmpty;
+    };
+
+    bool encode(std::string_view text, TMemoryStream &output);
+    // False when the object already has the key.
+    bool addKey(const TLevel &level, std::string_view key);
+    void closeLevel(TMemoryStream &output);
+
+    std::vector<TLevel> m_levels;
+    // The keys of the open objects, one after another.
+    std::string m_keys;
+    std::vector<size_t> m_keyEnds;
+    std::string m_key;
+    std::string m_text;
+    std::string m_failure;
+    TVariant m_value;
+};
 
 // Compact JSON of a document: no blanks, dates as "yyyy-mm-ddThh:nn:ss.zzz".
 std::string BsonToJson(const IBSONDocument &document);

@@ -177,6 +177,8 @@ std::shared_ptr<IBSONDocument> TVariant::DocumentValue() const
 {
     if (!IsObjectKind())
         return nullptr;
+    if (const auto *raw = dynamic_cast<const TRawBSONDocument *>(m_object.get()))
+        return LoadBSONFromBytes(raw->Bytes.Bytes());
     return std::dynamic_pointer_cast<IBSONDocument>(m_object);
 }
 

@@ -415,11 +415,11 @@ namespace {
 uint8_t sourceKindOf(std::string_view typeName)
 {
     static const std::pair<std::string_view, int> kinds[] = {
-        {"ftString", 1},   {"ftWideString", 1}, {"ftFixedChar", 1}, {"ftFixedWideChar", 1},
-        {"ftMemo", 1},     {"ftWideMemo", 1},   {"ftBytes", 1},     {"ftVarBytes", 1},
-        {"ftBlob", 1},     {"ftShortint", 2},   {"ftByte", 2},      {"ftSmallint", 2},
-        {"ftWord", 2},     {"ftInteger", 2},    {"ftLongWord", 2},  {"ftLargeint", 2},
-        {"ftSingle", 3},   {"ftFloat", 3},      {"ftFMTBcd", 3},    {"ftBCD", 3},
+        {"ftString", 1}, {"ftWideString", 1}, {"ftFixedChar", 1}, {"ftFixedWideChar", 1},
+        {"ftMemo", 1},   {"ftWideMemo", 1},   {"ftBytes", 1},     {"ftVarBytes", 1},
+        {"ftBlob", 1},   {"ftShortint", 2},   {"ftByte", 2},      {"ftSmallint", 2},
+        {"ftWord", 2},   {"ftInteger", 2},    {"ftLongWord", 2},  {"ftLargeint", 2},
+        {"ftSingle", 3}, {"ftFloat", 3},      {"ftFMTBcd", 3},    {"ftBCD", 3},
         {"ftBoolean", 4}};
     for (const auto &[name, kind] : kinds) {
         if (name == typeName)
@@ -462,6 +462,18 @@ void TMongoWriter::SetValue(int index, std::string_view text)
     const char first = text.front();
     const char last = text.back();
     if (first == '{' && last == '}') {
+        // Plain JSON goes straight into BSON bytes, kept per column from row to row; anything
+        // else (shell notation, a malformed text and its error) takes the document reader.
+        if (static_cast<size_t>(index) >= m_jsonDocuments.size())
+            m_jsonDocuments.resize(static_cast<size_t>(index) + 1);
+        std::shared_ptr<TRawBSONDocument> &encoded = m_jsonDocuments[static_cast<size_t>(index)];
+        if (!encoded)
+            encoded = std::make_shared<TRawBSONDocument>();
+        encoded->Bytes.Clear();
+        if (m_jsonEncoder.Encode(text, encoded->Bytes)) {
+            m_rowDocument->PutElement(key).SetObject(encoded);
+            return;
+        }
         PBSONDocument document = JsonToBson(text);
         m_rowDocument->PutElement(key).SetDocument(std::move(document));
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UBsonDocument.h"
+#include "UBsonJson.h"
 #include "UDataWriter.h"
 #include "UMongoInsertBatch.h"
 #include "UStringList.h"
@@ -134,6 +135,9 @@ private:
     // Column index to the source's kind of the column, for the current run.
     std::vector<TSourceKind> m_sourceKinds;
     std::string m_jsonText;
+    TJsonBsonEncoder m_jsonEncoder;
+    // Column index to the encoded document of its JSON object texts, refilled row after row.
+    std::vector<std::shared_ptr<TRawBSONDocument>> m_jsonDocuments;
 
     int m_batchSize = DefaultBatchSize;
     bool m_batching = true;

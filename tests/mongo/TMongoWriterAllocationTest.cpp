@@ -2,6 +2,7 @@
 // the row document and the encoding into the outgoing insert message.
 
 #include "AllocationCounter.h"
+#include "UBsonJson.h"
 #include "UMongoInsertBatch.h"
 #include "UMongoWriter.h"
 
@@ -14,7 +15,7 @@
 namespace {
 
 // Row k of a table like the benchmark's: int, bigint, decimal, double, varchar, text,
-// datetime, date, a nullable column, an enum and a tinyint flag.
+// datetime, date, a nullable column, an enum, a tinyint flag and a JSON column.
 void fillRow(int k, std::vector<std::string> &row)
 {
     char buffer[128];
@@ -41,6 +42,11 @@ void fillRow(int k, std::vector<std::string> &row)
     row[8] = k % 3 == 0 ? std::string() : std::to_string(k % 100);
     row[9] = k % 2 == 0 ? "small" : "large";
     row[10] = k % 2 == 0 ? "1" : "0";
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"k\": %d, \"tags\": [\"t%d\", \"caf\u00e9\"], "
+                  "\"nested\": {\"x\": %d.5, \"on\": %s, \"none\": null}}",
+                  k, k % 7, k % 100, k % 2 == 0 ? "true" : "false");
+    row[11] = buffer;
 }
 
 } // namespace
@@ -49,18 +55,18 @@ TEST(TMongoWriterAllocation, TypingAndEncodingARowAllocateNothingInSteadyState)
 {
     TMongoWriter writer;
     writer.SetFieldNames({"id", "big", "amount", "ratio", "name", "note", "created", "day",
-                          "maybe", "size", "flag"});
+                          "maybe", "size", "flag", "doc"});
     writer.BeforeWork();
     TMongoInsertBatch batch;
     batch.Start("tarvelox", "bench", false);
-    std::vector<std::string> row(11);
+    std::vector<std::string> row(12);
 
     const auto writeRows = [&](int first, int count) {
         for (int k = first; k < first + count; ++k) {
             // The reader refills its own buffers in the same way.
             fillRow(k, row);
             writer.BeginRecord();
-            for (int column = 0; column < 11; ++column)
+            for (int column = 0; column < 12; ++column)
                 writer.SetValue(column, row[static_cast<size_t>(column)]);
             batch.Append(writer.RowDocument());
             if (batch.Count() == 100)
@@ -76,6 +82,11 @@ TEST(TMongoWriterAllocation, TypingAndEncodingARowAllocateNothingInSteadyState)
                   writeRows(2300, 1);
               }),
               0);
+    // The JSON column's document as the last row left it (a null member is left out).
+    const PBSONDocument document = writer.RowDocument().GetElement("doc").DocumentValue();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(BsonToJson(*document),
+              "{\"k\":2300,\"tags\":[\"t4\",\"caf\xC3\xA9\"],\"nested\":{\"x\":0.5,\"on\":true}}");
     EXPECT_EQ(writer.NumberKindCacheValue("amount"), "float");
     EXPECT_EQ(writer.DateFormatCacheValue("created"), "yyyy-mm-dd hh24:mi:ss");
 }

@@ -1,0 +1,196 @@
+// The encoder that writes JSON object texts straight into BSON bytes must give exactly the bytes
+// of the document reader and the document's save, or decline the text.
+
+#include "UBsonJson.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string hex(std::string_view bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text += digits[value >> 4];
+        text += digits[value & 15];
+    }
+    return text;
+}
+
+// The reader's bytes, or nothing when the reader rejects the text.
+std::optional<std::string> readerBytes(std::string_view text)
+{
+    try {
+        const PBSONDocument document = JsonToBson(text);
+        return SaveBSONToBytes(*document);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// Whether the encoder took the text; when it did, its bytes must be the reader's.
+bool encodesAsTheReader(TJsonBsonEncoder &encoder, std::string_view text)
+{
+    TMemoryStream output;
+    // Bytes in front stay as they are, whatever the encoder answers.
+    output.WriteBytes("ab", 2);
+    const bool taken = encoder.Encode(text, output);
+    EXPECT_EQ(output.Bytes().substr(0, 2), "ab") << text;
+    if (!taken) {
+        EXPECT_EQ(output.Size(), 2u) << text;
+        return false;
+    }
+    const std::optional<std::string> expected = readerBytes(text);
+    EXPECT_TRUE(expected.has_value()) << "the reader rejects what the encoder took: " << text;
+    if (expected) {
+        EXPECT_EQ(hex(output.Bytes().substr(2)), hex(*expected)) << text;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(TJsonBsonEncoder, PlainJsonGivesTheReadersBytes)
+{
+    const char *texts[] = {
+        "{}",
+        " { } ",
+        R"({"a":1})",
+        R"({"a":-1,"b":2147483647,"c":2147483648,"d":-2147483648,"e":-2147483649})",
+        R"({"big":9223372036854775807,"small":-9223372036854775808,"zero":-0})",
+        R"({"f":1.5,"g":-0.25e3,"h":1E2,"i":0.1,"j":3.0})",
+        R"({"t":true,"f":false,"n":null,"s":"x"})",
+        R"({"n":null})",
+        R"({"a":[1,2,3],"b":[],"c":[null,1,"x",true],"d":[[1],[2,[3]]]})",
+        R"({"ints":[5000000000,1,2],"mixed":[1,5000000000],"docs":[{"a":1},{"b":null}]})",
+        R"({"after":[5000000000,"x",1],"nested":{"deeper":{"deepest":{"v":[{"w":1}]}}}})",
+        R"({"esc":"quote \" backslash \\ slash \/ \b\f\n\r\t","u":"\u00e9\u4e2d\ud83d\ude00"})",
+        R"({"lone":"\ud800x","zero":"a\u0000b","emptykey":"","":1})",
+        "{\"utf8\":\"dr\xC3\xA9i \xE4\xB8\xAD \xF0\x9F\x98\x80\",\"\xC3\xA9\":2}",
+        R"({"oid":"507f1f77bcf86cd799439011","guid":"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"})",
+        " {\t\"a\" :\r\n 1 , \"b\" : [ 1 , 2 ] }\n",
+        R"({"doc":{"x":{"y":null},"arr":[{"x":null}]}})",
+    };
+    TJsonBsonEncoder encoder;
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(encodesAsTheReader(encoder, text));
+    }
+}
+
+TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
+{
+    const char *texts[] = {
+        "",
+        "[1]",
+        R"({a:1})",
+        R"({"a":1,"a":2})",
+        R"({"a":{"x":1},"a":{"y":2}})",
+        R"({"a":1,})",
+        R"({"a":[1,]})",
+        R"({"a":})",
+        R"({"d":ISODate("2024-01-31T00:00:00Z")})",
+        R"({"d":new Date(2024, 1, 31)})",
+        R"({"a":t r u e})",
+        R"({"a":1} x)",
+        R"({"a":1)",
+        R"({"a":"open)",
+        R"({"a\u0000b":1})",
+        R"({"a":"\x"})",
+        R"({"a":1.2.3e})",
+        R"({"a":99999999999999999999})",
+        R"({"a":-})",
+        R"({"a":[1}})",
+        R"({"a":nul})",
+    };
+    TJsonBsonEncoder encoder;
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(encodesAsTheReader(encoder, text));
+    }
+    std::string deep = "{\"a\":";
+    for (size_t level = 0; level < TJsonBsonEncoder::MaxDepth; ++level)
+        deep += "[";
+    deep += std::string(TJsonBsonEncoder::MaxDepth, ']') + "}";
+    EXPECT_FALSE(encodesAsTheReader(encoder, deep));
+    // Keys of a closed object may come again in the next one.
+    EXPECT_TRUE(encodesAsTheReader(encoder, R"({"a":{"k":1},"b":{"k":2},"k":3})"));
+}
+
+TEST(TJsonBsonEncoder, RandomTextsGiveTheReadersBytesOrAreDeclined)
+{
+    // Texts grown from a small grammar, then often damaged by a changed, dropped or doubled
+    // character: whatever the encoder takes must come out as the reader's bytes.
+    std::mt19937 random(20261212);
+    const auto pick = [&](int count) {
+        return static_cast<int>(random() % static_cast<unsigned>(count));
+    };
+    const char *scalars[] = {"0",
+                             "-7",
+                             "2147483648",
+                             "-2147483649",
+                             "1.25",
+                             "1e3",
+                             "true",
+                             "false",
+                             "null",
+                             "\"s\"",
+                             "\"\\u00e9\\n\"",
+                             "\"\"",
+                             "12345678901234567890",
+                             "\"507f1f77bcf86cd799439011\""};
+    const char *keys[] = {"\"a\"", "\"b\"", "\"c\"", "\"\"", "\"\\u0041\"", "\"k k\"", "a"};
+    std::function<std::string(int)> value = [&](int depth) -> std::string {
+        const int choice = depth > 3 ? 0 : pick(4);
+        if (choice <= 1)
+            return scalars[pick(static_cast<int>(std::size(scalars)))];
+        std::string text;
+        const int count = pick(4);
+        if (choice == 2) {
+            text = "[";
+            for (int i = 0; i < count; ++i)
+                text += (i ? "," : "") + value(depth + 1);
+            return text + "]";
+        }
+        text = "{";
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? "," : "") + keys[pick(static_cast<int>(std::size(keys)))] +
+                    ":" + value(depth + 1);
+        return text + "}";
+    };
+    const std::string noise = "{}[],:\" \\-.e0a";
+    TJsonBsonEncoder encoder;
+    int taken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = "{\"r\":" + value(0) + "}";
+        const int damage = pick(3);
+        for (int i = 0; i < damage && !text.empty(); ++i) {
+            const size_t at = static_cast<size_t>(pick(static_cast<int>(text.size())));
+            switch (pick(3)) {
+            case 0:
+                text[at] = noise[static_cast<size_t>(pick(static_cast<int>(noise.size())))];
+                break;
+            case 1:
+                text.erase(at, 1);
+                break;
+            default:
+                text.insert(at, 1, text[at]);
+                break;
+            }
+        }
+        if (encodesAsTheReader(encoder, text))
+            ++taken;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    // Most undamaged texts are plain JSON: the encoder must take a good share of them.
+    EXPECT_GT(taken, 5000);
+}
