@@ -78,6 +78,7 @@ TEST(TJsonBsonEncoder, PlainJsonGivesTheReadersBytes)
         R"({"oid":"507f1f77bcf86cd799439011","guid":"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"})",
         " {\t\"a\" :\r\n 1 , \"b\" : [ 1 , 2 ] }\n",
         R"({"doc":{"x":{"y":null},"arr":[{"x":null}]}})",
+        R"({"a":1,"A":2,"b":{"a":3}})",
     };
     TJsonBsonEncoder encoder;
     for (const char *text : texts) {
