@@ -5,7 +5,11 @@
         it fails, else it saves the first 1000 documents (as BSON) to <sample file>;
     python3 documents.py compare <sample file> <sample file>
         compares two samples by their "id" field: keys, their order, values and BSON types
-        (a 32-bit integer differs from a 64-bit one, a date from a string).
+        (a 32-bit integer differs from a 64-bit one, a date from a string);
+    python3 documents.py fresh
+        drops the benchmark's MongoDB database, so that the runs start on a new database (on
+        FerretDB's SQLite backend: a new file, where the dropped collections of earlier runs
+        left a file of several gigabytes that writes go slower into).
 
 Connection from the TARVELOX_MONGO_* variables.
 """
@@ -81,8 +85,16 @@ def compare(left_path, right_path):
               % (field, key, describe(left_value), describe(right_value)))
 
 
+def fresh():
+    database = connect_mongo()
+    database.client.drop_database(database.name)
+    print("documents: database %s dropped" % database.name)
+
+
 def main():
-    if sys.argv[1] == "keep":
+    if sys.argv[1] == "fresh":
+        fresh()
+    elif sys.argv[1] == "keep":
         keep(sys.argv[2], int(sys.argv[3]), sys.argv[4])
     elif sys.argv[1] == "compare":
         compare(sys.argv[2], sys.argv[3])
