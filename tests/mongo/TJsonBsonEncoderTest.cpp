@@ -2,6 +2,7 @@
 // of the document reader and the document's save, or decline the text.
 
 #include "UBsonJson.h"
+#include "UMongoCrypto.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string hex(std::string_view bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        text += digits[value >> 4];
-        text += digits[value & 15];
-    }
-    return text;
-}
 
 // The reader's bytes, or nothing when the reader rejects the text.
 std::optional<std::string> readerBytes(std::string_view text)
@@ -51,7 +40,7 @@ bool encodesAsTheReader(TJsonBsonEncoder &encoder, std::string_view text)
     const std::optional<std::string> expected = readerBytes(text);
     EXPECT_TRUE(expected.has_value()) << "the reader rejects what the encoder took: " << text;
     if (expected) {
-        EXPECT_EQ(hex(output.Bytes().substr(2)), hex(*expected)) << text;
+        EXPECT_EQ(HexText(output.Bytes().substr(2)), HexText(*expected)) << text;
     }
     return true;
 }
