@@ -31,7 +31,8 @@ private:
 // every text reaching the program is UTF-8 either way.
 //
 // The connection runs one statement at a time. A query whose result is still streaming is
-// finished (its remaining rows are read and dropped) before the next statement is sent.
+// finished (its remaining rows are read and dropped; a long rest is first stopped on the server,
+// see InterruptStreaming) before the next statement is sent.
 class TUniConnection : public TObject, public IProviderConnection
 {
 public:
