@@ -39,6 +39,24 @@ private:
 };
 
 // The first port of a run of count ports that nothing listens on.
+// Whether something accepts connections on the loopback port. A closed listener can leave its
+// port unbindable for a while (connections it accepted wait out their TIME_WAIT on it), so
+// binding is no test of the listener being gone.
+bool acceptsConnections(int port)
+{
+    const int socketHandle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketHandle < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected =
+        connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(socketHandle);
+    return connected;
+}
+
 int freePortRange(int count)
 {
     for (int base = 30000 + (getpid() % 500) * 40; base < 60000; base += count) {
@@ -110,9 +128,10 @@ TEST(TSSHConnection, PasswordLogonForwardsTheDatabase)
     EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 6 * 7"), "42");
     // A second client gets a channel of its own while the first is gone.
     EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select database()"), mysql.Database);
+    EXPECT_TRUE(acceptsConnections(tunnel.LocalPort));
     tunnel.Close();
     EXPECT_FALSE(tunnel.Connected());
-    EXPECT_FALSE(IsPortListening(tunnel.LocalPort));
+    EXPECT_FALSE(acceptsConnections(tunnel.LocalPort));
 }
 
 TEST(TSSHConnection, PublicKeyLogon)
