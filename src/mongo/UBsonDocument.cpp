@@ -399,7 +399,7 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     case varUnknown: {
         if (!value.ObjectValue())
             return;
-        if (const auto *raw = dynamic_cast<const TRawBSONDocument *>(value.ObjectValue().get())) {
+        if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
             writer.writeByte(0x03);
             writer.writeCString(key);
             writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
@@ -912,8 +912,7 @@ void TBSONDocument::ClearValues()
     m_dirty = false;
     for (TEntry &entry : m_entries) {
         // Encoded documents are refilled whole; reading one as a document would decode it.
-        if (entry.Value.IsObjectKind() &&
-            dynamic_cast<const TRawBSONDocument *>(entry.Value.ObjectValue().get()))
+        if (entry.Value.RawDocumentValue())
             entry.Value.Clear();
         else if (const PBSONDocument document = entry.Value.DocumentValue())
             document->ClearValues();

@@ -32,33 +32,28 @@ const char *decodeEscape(std::string_view text, size_t &position, std::string &t
     if (position >= text.size())
         return "JSON Unknown escape sequence";
     const char character = text[position];
+    char decoded = 0;
     switch (character) {
     case '"':
     case '/':
     case '\\':
-        target += character;
-        ++position;
-        return nullptr;
+        decoded = character;
+        break;
     case 'b':
-        target += '\b';
-        ++position;
-        return nullptr;
+        decoded = '\b';
+        break;
     case 'f':
-        target += '\f';
-        ++position;
-        return nullptr;
+        decoded = '\f';
+        break;
     case 'n':
-        target += '\n';
-        ++position;
-        return nullptr;
+        decoded = '\n';
+        break;
     case 'r':
-        target += '\r';
-        ++position;
-        return nullptr;
+        decoded = '\r';
+        break;
     case 't':
-        target += '\t';
-        ++position;
-        return nullptr;
+        decoded = '\t';
+        break;
     case 'u': {
         ++position;
         char32_t unit = 0;
@@ -91,6 +86,9 @@ const char *decodeEscape(std::string_view text, size_t &position, std::string &t
     default:
         return "JSON Unknown escape sequence";
     }
+    target += decoded;
+    ++position;
+    return nullptr;
 }
 
 // Decodes the quoted text whose opening quote is at the position. A text left open runs to the
@@ -178,6 +176,22 @@ bool scanNumber(std::string_view text, size_t &position, TVariant &value, std::s
     else
         value.SetInt64(number);
     return true;
+}
+
+// The kind of an array's elements as the reader keeps it: the first element sets it, any other
+// kind makes it varVariant, except that a 32-bit integer after 64-bit ones is widened (true:
+// the caller widens the value) and the array stays 64-bit. Arrays count as varVariant.
+bool noteArrayElement(TVarType &elementKind, bool first, TVarType kind)
+{
+    if (first) {
+        elementKind = kind;
+        return false;
+    }
+    if (elementKind == varInt64 && kind == varInteger)
+        return true;
+    if (elementKind != kind)
+        elementKind = varVariant;
+    return false;
 }
 
 // Parses the text from a byte position; positions in messages are 1-based UTF-16 positions.
@@ -315,14 +329,8 @@ TVariant TJsonReader::readNumber()
 void TJsonReader::appendValue(TContainer &array, TVariant value)
 {
     const TVarType kind = value.IsArray() ? varVariant : value.Kind();
-    if (array.Values.empty()) {
-        array.ElementKind = kind;
-    } else if (array.ElementKind == varInt64 && kind == varInteger) {
-        // Narrower integers fit a 64-bit array; the value takes the array's kind.
+    if (noteArrayElement(array.ElementKind, array.Values.empty(), kind))
         value.SetInt64(value.IntegerValue());
-    } else if (array.ElementKind != kind) {
-        array.ElementKind = varVariant;
-    }
     array.Values.push_back(std::move(value));
 }
 
@@ -735,11 +743,10 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
             if (m_levels.size() >= MaxDepth)
                 return false;
             const bool object = character == '{';
+            // The reader's documents are of kind varUnknown.
             if (!level.IsObject)
-                level.ElementKind = level.Count == 1 ? (object ? varUnknown : varVariant)
-                                    : level.ElementKind == (object ? varUnknown : varVariant)
-                                        ? level.ElementKind
-                                        : varVariant;
+                noteArrayElement(level.ElementKind, level.Count == 1,
+                                 object ? varUnknown : varVariant);
             output.WriteByte(object ? 0x03 : 0x04);
             output.WriteBytes(key.data(), key.size());
             output.WriteByte(0);
@@ -767,17 +774,9 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
         } else {
             return false;
         }
-        if (!level.IsObject) {
-            // The reader's arrays: the first element sets their kind, a narrower integer after
-            // 64-bit ones is widened, any other difference makes them arrays of variants.
-            const TVarType kind = m_value.Kind();
-            if (level.Count == 1)
-                level.ElementKind = kind;
-            else if (level.ElementKind == varInt64 && kind == varInteger)
-                m_value.SetInt64(m_value.IntegerValue());
-            else if (level.ElementKind != kind)
-                level.ElementKind = varVariant;
-        }
+        if (!level.IsObject &&
+            noteArrayElement(level.ElementKind, level.Count == 1, m_value.Kind()))
+            m_value.SetInt64(m_value.IntegerValue());
         SaveBSONElement(output, key, m_value, !level.IsObject);
     }
 }

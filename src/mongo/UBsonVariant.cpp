@@ -177,9 +177,16 @@ std::shared_ptr<IBSONDocument> TVariant::DocumentValue() const
 {
     if (!IsObjectKind())
         return nullptr;
-    if (const auto *raw = dynamic_cast<const TRawBSONDocument *>(m_object.get()))
+    if (const TRawBSONDocument *raw = RawDocumentValue())
         return LoadBSONFromBytes(raw->Bytes.Bytes());
     return std::dynamic_pointer_cast<IBSONDocument>(m_object);
+}
+
+const TRawBSONDocument *TVariant::RawDocumentValue() const
+{
+    if (!IsObjectKind())
+        return nullptr;
+    return dynamic_cast<const TRawBSONDocument *>(m_object.get());
 }
 
 bool TVariant::TryNumber(double &number) const

@@ -43,6 +43,7 @@ public:
 };
 
 class IBSONDocument;
+class TRawBSONDocument;
 class TVariantArray;
 
 // A tagged value. Text is UTF-8. Setting a value keeps the memory of the text held before,
@@ -101,8 +102,11 @@ public:
     bool BooleanValue() const { return m_integer != 0; }
     const std::string &StringValue() const { return m_string; }
     const std::shared_ptr<IVariantObject> &ObjectValue() const { return m_object; }
-    // The embedded document, or nothing when the value is no object or another object.
+    // The embedded document, or nothing when the value is no object or another object. An
+    // encoded document (RawDocumentValue) is decoded into a copy.
     std::shared_ptr<IBSONDocument> DocumentValue() const;
+    // The embedded document kept as its encoded bytes, or nothing.
+    const TRawBSONDocument *RawDocumentValue() const;
     const std::shared_ptr<TVariantArray> &ArrayValue() const { return m_array; }
 
     // The value as a number: integers, floats, dates, booleans (true is 1) and numeric text.

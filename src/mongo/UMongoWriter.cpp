@@ -200,6 +200,7 @@ void TMongoWriter::SetFieldNames(const TStringList &names)
     for (const std::string &name : names)
         m_fieldNames.Add(ReplaceAll(name, "/", "_"));
     m_columnSlots.assign(static_cast<size_t>(m_fieldNames.Count()), nullptr);
+    m_jsonDocuments.resize(static_cast<size_t>(m_fieldNames.Count()));
 }
 
 void TMongoWriter::ResetDocument()
@@ -464,8 +465,6 @@ void TMongoWriter::SetValue(int index, std::string_view text)
     if (first == '{' && last == '}') {
         // Plain JSON goes straight into BSON bytes, kept per column from row to row; anything
         // else (shell notation, a malformed text and its error) takes the document reader.
-        if (static_cast<size_t>(index) >= m_jsonDocuments.size())
-            m_jsonDocuments.resize(static_cast<size_t>(index) + 1);
         std::shared_ptr<TRawBSONDocument> &encoded = m_jsonDocuments[static_cast<size_t>(index)];
         if (!encoded)
             encoded = std::make_shared<TRawBSONDocument>();

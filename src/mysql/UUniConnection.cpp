@@ -17,6 +17,22 @@ void setTimeout(MYSQL *handle, mysql_option option, unsigned seconds)
         mysql_optionsv(handle, option, &seconds);
 }
 
+// A client handle with its timeouts (seconds; 0 keeps the library's) and the character set,
+// not yet connected; nothing when out of memory.
+MYSQL *newHandle(unsigned connectTimeout, unsigned readTimeout, unsigned writeTimeout)
+{
+    MYSQL *handle = mysql_init(nullptr);
+    if (!handle)
+        return nullptr;
+    setTimeout(handle, MYSQL_OPT_CONNECT_TIMEOUT, connectTimeout);
+    setTimeout(handle, MYSQL_OPT_READ_TIMEOUT, readTimeout);
+    setTimeout(handle, MYSQL_OPT_WRITE_TIMEOUT, writeTimeout);
+    // Text inside the program is UTF-8 whatever the switch says (it was the code page's text on
+    // the original platform, which is UTF-8 here); utf8mb4 is the UTF-8 that loses nothing.
+    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    return handle;
+}
+
 } // namespace
 
 TUniConnection::TUniConnection() = default;
@@ -35,15 +51,9 @@ bool TUniConnection::UseUnicode() const
 void TUniConnection::Connect()
 {
     Disconnect();
-    MYSQL *handle = mysql_init(nullptr);
+    MYSQL *handle = newHandle(ConnectTimeout, ReadTimeout, WriteTimeout);
     if (!handle)
         throw EUniError("Out of memory while creating a MySQL connection", CR_OUT_OF_MEMORY);
-    setTimeout(handle, MYSQL_OPT_CONNECT_TIMEOUT, ConnectTimeout);
-    setTimeout(handle, MYSQL_OPT_READ_TIMEOUT, ReadTimeout);
-    setTimeout(handle, MYSQL_OPT_WRITE_TIMEOUT, WriteTimeout);
-    // Text inside the program is UTF-8 whatever the switch says (it was the code page's text on
-    // the original platform, which is UTF-8 here); utf8mb4 is the UTF-8 that loses nothing.
-    mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     TLog::GetLogger("Global").Debug("TUniConnection.Connect: " + Username + "@" + Server + ":" +
                                     std::to_string(Port) + "/" + Database);
     if (!mysql_real_connect(handle, Server.c_str(), Username.c_str(), Password.c_str(),
@@ -61,16 +71,13 @@ bool TUniConnection::InterruptStreaming() const
     if (!m_handle)
         return false;
     const unsigned long threadId = mysql_thread_id(m_handle);
-    MYSQL *helper = mysql_init(nullptr);
-    if (!helper)
-        return false;
     // A helper that cannot get through soon is not worth waiting for: reading the rest is the
     // way that always works.
     constexpr unsigned helperTimeout = 5;
-    setTimeout(helper, MYSQL_OPT_CONNECT_TIMEOUT, std::min(ConnectTimeout, helperTimeout));
-    setTimeout(helper, MYSQL_OPT_READ_TIMEOUT, helperTimeout);
-    setTimeout(helper, MYSQL_OPT_WRITE_TIMEOUT, helperTimeout);
-    mysql_optionsv(helper, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    MYSQL *helper =
+        newHandle(std::min(ConnectTimeout, helperTimeout), helperTimeout, helperTimeout);
+    if (!helper)
+        return false;
     bool interrupted = false;
     std::string queryId;
     const auto run = [helper](const std::string &sql) {
