@@ -17,11 +17,6 @@
 
 namespace {
 
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 struct TAccount
 {
     std::string Name;
@@ -174,14 +169,14 @@ TCrontab::TResult TCrontab::run(const std::vector<std::string> &arguments,
     TResult result;
     result.Command = "\"" + m_program;
     for (const std::string &argument : fullArguments) {
-        argumentList << toQString(argument);
+        argumentList << QString::fromStdString(argument);
         result.Command += " " + argument;
     }
     result.Command += "\"";
     const std::string &command = result.Command;
 
     QProcess process;
-    process.start(toQString(m_program), argumentList);
+    process.start(QString::fromStdString(m_program), argumentList);
     if (!process.waitForStarted(TimeoutMilliseconds))
         throw ECrontabError("Cannot run " + command + ": " + process.errorString().toStdString());
     if (!input.empty())
