@@ -25,7 +25,8 @@ TNewTaskWizard::TNewTaskWizard(QWidget *parent)
         m_ui->cbbSchedule->addItem(QString::fromStdString(ScheduleKindName(kind)),
                                    static_cast<int>(kind));
     // A new task runs at night by default, when a conversion disturbs nobody.
-    m_ui->cbbSchedule->setCurrentIndex(static_cast<int>(TCronScheduleKind::Daily));
+    m_ui->cbbSchedule->setCurrentIndex(
+        m_ui->cbbSchedule->findData(static_cast<int>(TCronScheduleKind::Daily)));
     m_ui->tmeTime->setTime(QTime(2, 0));
     m_ui->chkMonday->setChecked(true);
     m_ui->btnsDialog->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -87,7 +88,8 @@ void TNewTaskWizard::SetJob(const TCronJob &job)
         for (size_t day = 0; day < boxes.size(); ++day)
             boxes[day]->setChecked(schedule.WeekDays[day]);
     }
-    m_ui->edtExpression->setText(QString::fromStdString(schedule.CronText()));
+    if (schedule.Kind == TCronScheduleKind::Expression)
+        m_ui->edtExpression->setText(QString::fromStdString(schedule.Expression));
     m_ui->cbbSchedule->setCurrentIndex(
         m_ui->cbbSchedule->findData(static_cast<int>(schedule.Kind)));
     showScheduleKind();

@@ -89,8 +89,8 @@ void TTaskListForm::done(int result)
 
 void TTaskListForm::Refresh()
 {
-    const int row = selectedRow();
-    const QString selected = row >= 0 ? QString::fromStdString(m_model->Job(row).Name) : QString();
+    const std::optional<TCronJob> job = selectedJob();
+    const QString selected = job ? QString::fromStdString(job->Name) : QString();
     try {
         const std::vector<TCronJob> jobs = m_crontab.Load().Jobs();
         m_model->SetJobs(jobs, QDateTime::currentDateTime());
@@ -129,42 +129,41 @@ void TTaskListForm::openWizard(TNewTaskWizard *wizard)
 
 void TTaskListForm::editSelected()
 {
-    const int row = selectedRow();
-    if (row < 0)
+    const std::optional<TCronJob> job = selectedJob();
+    if (!job)
         return;
     auto *wizard = new TNewTaskWizard(this);
-    wizard->SetJob(m_model->Job(row));
+    wizard->SetJob(*job);
     openWizard(wizard);
 }
 
 void TTaskListForm::runSelected()
 {
-    const int row = selectedRow();
-    if (row < 0)
+    const std::optional<TCronJob> job = selectedJob();
+    if (!job)
         return;
-    const TCronJob job = m_model->Job(row);
+    const QString name = QString::fromStdString(job->Name);
     try {
-        m_crontab.RunJobNow(job.Name);
-        m_ui->lblStatus->setText("Started \"" + QString::fromStdString(job.Name) + "\" at " +
+        m_crontab.RunJobNow(job->Name);
+        m_ui->lblStatus->setText("Started \"" + name + "\" at " +
                                  QTime::currentTime().toString("HH:mm:ss") + ".");
     } catch (const Exception &error) {
-        m_ui->lblStatus->setText("\"" + QString::fromStdString(job.Name) + "\" did not start.");
+        m_ui->lblStatus->setText("\"" + name + "\" did not start.");
         showError(error);
     }
 }
 
 void TTaskListForm::deleteSelected()
 {
-    const int row = selectedRow();
-    if (row < 0)
+    const std::optional<TCronJob> job = selectedJob();
+    if (!job)
         return;
-    const TCronJob job = m_model->Job(row);
-    if (!m_messages->Confirm(this, windowTitle(),
-                             "Delete the scheduled task \"" + QString::fromStdString(job.Name) +
-                                 "\"?"))
+    const QString question =
+        "Delete the scheduled task \"" + QString::fromStdString(job->Name) + "\"?";
+    if (!m_messages->Confirm(this, windowTitle(), question))
         return;
     try {
-        m_crontab.DeleteJob(job.Name);
+        m_crontab.DeleteJob(job->Name);
     } catch (const Exception &error) {
         showError(error);
     }
@@ -173,16 +172,18 @@ void TTaskListForm::deleteSelected()
 
 void TTaskListForm::updateButtons()
 {
-    const bool selected = selectedRow() >= 0;
+    const bool selected = selectedJob().has_value();
     m_ui->btnEdit->setEnabled(selected);
     m_ui->btnRunNow->setEnabled(selected);
     m_ui->btnDelete->setEnabled(selected);
 }
 
-int TTaskListForm::selectedRow() const
+std::optional<TCronJob> TTaskListForm::selectedJob() const
 {
     const QModelIndexList rows = m_ui->grdTasks->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return m_model->Job(rows.first().row());
 }
 
 void TTaskListForm::selectTask(const QString &name)

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class TCronJobModel;
 class TNewTaskWizard;
@@ -52,8 +53,7 @@ private:
     void runSelected();
     void deleteSelected();
     void updateButtons();
-    // The selected row, or -1.
-    int selectedRow() const;
+    std::optional<TCronJob> selectedJob() const;
     void selectTask(const QString &name);
     void showError(const Exception &error);
 
