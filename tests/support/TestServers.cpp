@@ -45,6 +45,15 @@ std::optional<TTestServer> SshTestServer()
     return serverFromEnvironment("TARVELOX_SSH");
 }
 
+std::optional<TTestServer> CronTestServer()
+{
+    TTestServer server;
+    server.User = environment("TARVELOX_CRON_USER");
+    if (server.User.empty())
+        return std::nullopt;
+    return server;
+}
+
 std::string TestPython()
 {
     const std::string python = environment("TARVELOX_PYTHON");

@@ -10,6 +10,8 @@
 //   TARVELOX_MYSQL_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _SOCKET
 //   TARVELOX_MONGO_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _AUTH_DATABASE
 //   TARVELOX_SSH_HOST, _PORT, _USER, _PASSWORD, _KEY_FILE, _KNOWN_HOSTS
+//   TARVELOX_CRON_USER (a throwaway user whose crontab the tests may change; root may
+//   edit it with "crontab -u")
 //   TARVELOX_PYTHON (the interpreter that has pymongo, mockupdb and MySQLdb)
 struct TTestServer
 {
@@ -27,6 +29,8 @@ struct TTestServer
 std::optional<TTestServer> MysqlTestServer();
 std::optional<TTestServer> MongoTestServer();
 std::optional<TTestServer> SshTestServer();
+// Only `User` is set: cron needs no address, the crontab command reaches it.
+std::optional<TTestServer> CronTestServer();
 std::string TestPython();
 // True when CI=true: a test whose server is missing must fail rather than skip.
 bool RunningInCI();
