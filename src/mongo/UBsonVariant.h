@@ -164,6 +164,8 @@ public:
     std::vector<TVariant> &Items() { return m_items; }
     const std::vector<TVariant> &Items() const { return m_items; }
     std::string &Bytes() { return m_bytes; }
+    // After the bytes were replaced in place: the element count follows them.
+    void UpdateByteCount() { m_bounds[0].Count = static_cast<int>(m_bytes.size()); }
     const std::string &Bytes() const { return m_bytes; }
 
     // The element at zero-based position index of the storage (bytes come as varByte).
