@@ -363,8 +363,8 @@ void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text, TSource
     kind.Known = true;
     kind.DateFormat.clear();
     switch (sourceKind) {
-    // The kinds SetValue stores by themselves reach the caches only through a caller that
-    // skips it; they are what their texts are.
+    // SetValue stores JSON, binary and DECIMAL columns without the caches; should they get
+    // here, their texts are texts and numbers.
     case TSourceKind::Text:
     case TSourceKind::Json:
     case TSourceKind::HexBinary:
