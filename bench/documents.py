@@ -93,7 +93,7 @@ def compare(left_path, right_path):
 
 def decimals(path):
     with open(path, "rb") as stored:
-        documents = {document["_id"]: document for document in bson.decode_file_iter(stored)}
+        documents = {document["id"]: document for document in bson.decode_file_iter(stored)}
     ids = ",".join(str(int(key)) for key in documents)
     command = ["mariadb", "--host=" + os.environ["TARVELOX_MYSQL_HOST"],
                "--port=" + os.environ["TARVELOX_MYSQL_PORT"],

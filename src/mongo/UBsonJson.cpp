@@ -768,7 +768,8 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
         if (level.IsObject) {
             bool closed = false;
             if (character != '"' || decodeQuoted(text, position, m_key, closed) || !closed ||
-                m_key.find('\0') != std::string::npos || m_key == "$numberDecimal" ||
+                m_key.find('\0') != std::string::npos ||
+                (!m_key.empty() && m_key[0] == '$' && m_key == "$numberDecimal") ||
                 !addKey(level, m_key))
                 return false;
             skipBlanks();

@@ -1,6 +1,7 @@
 #include "UDecimal128.h"
 
 #include "UExceptions.h"
+#include "UStringUtils.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -40,20 +41,6 @@ int digitCount(TUInt128 coefficient)
         ++count;
     }
     return count;
-}
-
-bool sameWord(std::string_view text, std::string_view lowerWord)
-{
-    if (text.size() != lowerWord.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerWord[i])
-            return false;
-    }
-    return true;
 }
 
 TDecimal128 encode(bool negative, TUInt128 coefficient, int64_t exponent)
@@ -154,11 +141,11 @@ bool TryTextToDecimal128(std::string_view text, TDecimal128 &value, const char *
         ++position;
     }
     const std::string_view word = text.substr(position);
-    if (sameWord(word, "infinity") || sameWord(word, "inf")) {
+    if (SameText(word, "infinity") || SameText(word, "inf")) {
         value = TDecimal128{0, InfinityBits | (negative ? SignBit : 0)};
         return true;
     }
-    if (sameWord(word, "nan")) {
+    if (SameText(word, "nan")) {
         value = TDecimal128{0, NaNBits};
         return true;
     }

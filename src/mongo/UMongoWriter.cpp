@@ -180,7 +180,7 @@ template <typename T, size_t N>
 std::optional<T> fromText(std::string_view text, const std::pair<std::string_view, T> (&names)[N])
 {
     for (const auto &[name, value] : names) {
-        if (sameWord(text, name))
+        if (SameText(text, name))
             return value;
     }
     return std::nullopt;
@@ -628,12 +628,6 @@ TMongoWriter::TSourceKind TMongoWriter::sourceKindOf(std::string_view typeName)
             return kind;
     }
     return TSourceKind::Unknown;
-}
-
-TMongoWriter::TSourceKind TMongoWriter::sourceKind(int index) const
-{
-    return static_cast<size_t>(index) < m_sourceKinds.size() ? m_sourceKinds[index]
-                                                             : TSourceKind::Unknown;
 }
 
 void TMongoWriter::InitBySourceTableStruct(TTableStruct *tableStruct)

@@ -141,7 +141,11 @@ private:
     };
 
     static TSourceKind sourceKindOf(std::string_view typeName);
-    TSourceKind sourceKind(int index) const;
+    TSourceKind sourceKind(int index) const
+    {
+        return static_cast<size_t>(index) < m_sourceKinds.size() ? m_sourceKinds[index]
+                                                                 : TSourceKind::Unknown;
+    }
     TColumnKind &columnKind(int index);
     void learnColumn(TColumnKind &kind, std::string_view text, TSourceKind sourceKind);
     void setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text);

@@ -49,7 +49,7 @@ def keep_documents(raw_documents):
     with lock:
         for raw in raw_documents:
             if keep >= 0 and kept >= keep:
-                return
+                break
             out_file.write(raw)
             kept += 1
         out_file.flush()
