@@ -6,6 +6,9 @@
     python3 documents.py compare <sample file> <sample file>
         compares two samples by their "id" field: keys, their order, values and BSON types
         (a 32-bit integer differs from a 64-bit one, a date from a string);
+    python3 documents.py decimals <sink file>
+        checks the documents a sink kept of the DECIMAL(30,10) table against MariaDB: every
+        amount a Decimal128 with the column's every digit;
     python3 documents.py fresh
         drops the benchmark's MongoDB database, so that the runs start on a new database (on
         FerretDB's SQLite backend: a new file, where the dropped collections of earlier runs
@@ -13,9 +16,12 @@
 
 Connection from the TARVELOX_MONGO_* variables.
 """
+import os
+import subprocess
 import sys
 
 import bson
+from bson.decimal128 import Decimal128
 
 from python_alternative import connect_mongo
 
@@ -85,6 +91,31 @@ def compare(left_path, right_path):
               % (field, key, describe(left_value), describe(right_value)))
 
 
+def decimals(path):
+    with open(path, "rb") as stored:
+        documents = {document["id"]: document for document in bson.decode_file_iter(stored)}
+    ids = ",".join(str(int(key)) for key in documents)
+    command = ["mariadb", "--host=" + os.environ["TARVELOX_MYSQL_HOST"],
+               "--port=" + os.environ["TARVELOX_MYSQL_PORT"],
+               "--user=" + os.environ["TARVELOX_MYSQL_USER"],
+               "--password=" + os.environ["TARVELOX_MYSQL_PASSWORD"], "--batch",
+               "--skip-column-names", os.environ.get("BENCH_DATABASE", "tarvelox_bench"),
+               "--execute=select id, amount, balance, rate, total from bench_decimals "
+               "where id in (%s)" % ids]
+    exact = 0
+    for line in subprocess.run(command, check=True, capture_output=True,
+                               text=True).stdout.splitlines():
+        fields = line.split("\t")
+        document = documents[int(fields[0])]
+        if all(isinstance(document[name], Decimal128) and str(document[name]) == text
+               for name, text in zip(("amount", "balance", "rate", "total"), fields[1:])):
+            exact += 1
+    print("documents: %d of the sink's %d documents hold every amount as the exact Decimal128"
+          % (exact, len(documents)))
+    if exact != len(documents) or not documents:
+        sys.exit("documents: amounts differ from the table's")
+
+
 def fresh():
     database = connect_mongo()
     database.client.drop_database(database.name)
@@ -96,6 +127,8 @@ def main():
         fresh()
     elif sys.argv[1] == "keep":
         keep(sys.argv[2], int(sys.argv[3]), sys.argv[4])
+    elif sys.argv[1] == "decimals":
+        decimals(sys.argv[2])
     elif sys.argv[1] == "compare":
         compare(sys.argv[2], sys.argv[3])
     else:

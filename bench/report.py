@@ -11,10 +11,12 @@ The last line is always "ratio tarvelox/python rows-per-second: R" (R with two d
 import sys
 
 NAMES = {"tarvelox": "1  tarvelox, table-to-collection session",
+         "sink": "1s tarvelox, the same into a sink",
+         "decimals": "1d tarvelox, DECIMAL(30,10) into a sink",
          "python": "2  python: MySQLdb + pymongo insert_many",
          "read": "3a read limit: mariadb --quick > /dev/null",
          "write": "3b write limit: insert_many of ready BSON"}
-ORDER = ("tarvelox", "python", "read", "write")
+ORDER = ("tarvelox", "sink", "decimals", "python", "read", "write")
 
 
 class Figures:
@@ -73,7 +75,7 @@ def main():
     if rounds > 1:
         print("Each run counts with its fastest round.")
     print("CPU: user+system of the measured process and its children; the servers' CPU "
-          "(MariaDB + FerretDB, 'server') is not part of it.")
+          "(MariaDB + FerretDB, 'server') is not part of it, nor is the sink's.")
     tarvelox = results.get("tarvelox")
     python = results.get("python")
     print()

@@ -392,6 +392,12 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
         writer.writeCString(key);
         writer.writeByte(value.BooleanValue() ? 1 : 0);
         return;
+    case varDecimal:
+        writer.writeByte(0x13);
+        writer.writeCString(key);
+        writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().Low));
+        writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().High));
+        return;
     case varOleStr:
         saveString(writer, key, value.StringValue());
         return;
@@ -666,6 +672,13 @@ void TBsonLoader::run()
         case 0x12:
             value.SetInt64(readInt64());
             break;
+        case 0x13: {
+            TDecimal128 decimal;
+            decimal.Low = static_cast<uint64_t>(readInt64());
+            decimal.High = static_cast<uint64_t>(readInt64());
+            value.SetDecimal128(decimal);
+            break;
+        }
         default:
             throw EBSONException("Unknown BSON element type " + hex2(type) + " at offset " +
                                  hex8(offset));

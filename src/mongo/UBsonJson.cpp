@@ -248,6 +248,9 @@ private:
     void readQuoted(std::string &target);
     void readUnquotedKey(std::string &target);
     TVariant readNumber();
+    // At "{": reads {"$numberDecimal": "<text>"} (the key quoted or not) into the value; any
+    // other object leaves the position as it was and answers false.
+    bool readDecimalObject(TVariant &value);
     void appendValue(TContainer &array, TVariant value);
     void storeValue(TVariant value);
 
@@ -324,6 +327,48 @@ TVariant TJsonReader::readNumber()
     if (!scanNumber(m_text, m_position, value, failure))
         throw EConvertError(failure);
     return value;
+}
+
+bool TJsonReader::readDecimalObject(TVariant &value)
+{
+    static constexpr std::string_view key = "$numberDecimal";
+    const size_t start = m_position;
+    const auto restore = [&] {
+        m_position = start;
+        return false;
+    };
+    ++m_position;
+    skipBlanks();
+    const bool quoted = peek() == '"';
+    if (quoted)
+        ++m_position;
+    if (m_text.substr(m_position, key.size()) != key)
+        return restore();
+    m_position += key.size();
+    if (quoted) {
+        if (peek() != '"')
+            return restore();
+        ++m_position;
+    }
+    skipBlanks();
+    if (peek() != ':')
+        return restore();
+    ++m_position;
+    skipBlanks();
+    if (peek() != '"')
+        return restore();
+    const size_t textStart = m_position + 1;
+    const size_t textEnd = m_text.find('"', textStart);
+    if (textEnd == std::string_view::npos ||
+        m_text.substr(textStart, textEnd - textStart).find('\\') != std::string_view::npos)
+        return restore();
+    m_position = textEnd + 1;
+    skipBlanks();
+    if (peek() != '}')
+        return restore();
+    ++m_position;
+    value.SetDecimal128(TextToDecimal128(m_text.substr(textStart, textEnd - textStart)));
+    return true;
 }
 
 void TJsonReader::appendValue(TContainer &array, TVariant value)
@@ -413,6 +458,8 @@ size_t TJsonReader::run()
             } else {
                 fail("JSON Unrecognized value type");
             }
+        } else if (first == '{' && readDecimalObject(value)) {
+            // {"$numberDecimal": "..."}: a value, not a document.
         } else if (first == '{') {
             if (m_stack.size() >= TBSONDocument::MaxNestingDepth)
                 fail("JSON nested too deeply");
@@ -721,7 +768,9 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
         if (level.IsObject) {
             bool closed = false;
             if (character != '"' || decodeQuoted(text, position, m_key, closed) || !closed ||
-                m_key.find('\0') != std::string::npos || !addKey(level, m_key))
+                m_key.find('\0') != std::string::npos ||
+                (!m_key.empty() && m_key[0] == '$' && m_key == "$numberDecimal") ||
+                !addKey(level, m_key))
                 return false;
             skipBlanks();
             if (position >= text.size() || text[position] != ':')
@@ -877,6 +926,13 @@ std::string BsonToJson(const IBSONDocument &document)
         case varBoolean:
             json += element.BooleanValue() ? "true" : "false";
             break;
+        case varDecimal: {
+            char text[Decimal128TextSize];
+            json += "{\"$numberDecimal\":\"";
+            json.append(text, Decimal128ToChars(element.Decimal128Value(), text));
+            json += "\"}";
+            break;
+        }
         case varDispatch:
         case varUnknown: {
             if (!element.ObjectValue()) {

@@ -19,7 +19,7 @@ public:
 };
 
 // Relaxed JSON of the MongoDB shell into documents: unquoted keys, trailing commas,
-// ISODate("...") and new Date(y, m, d). Positions in messages count UTF-16 code units from 1.
+// ISODate("...") and new Date(y, m, d); {"$numberDecimal": "..."} is a decimal value. Positions in messages count UTF-16 code units from 1.
 PBSONDocument JsonToBson(std::string_view text);
 // Fills the given document; only blanks (codes up to 32) may follow the closing brace.
 void JsonIntoBson(std::string_view text, IBSONDocument &document);
@@ -29,7 +29,7 @@ size_t ParseJsonInto(std::string_view text, IBSONDocument &document);
 // Encodes the JSON object texts of plain JSON straight into BSON document bytes: the bytes
 // JsonToBson and saving its document give, without building the document. A text it does not
 // take (shell notation, unquoted keys, a key twice in one object, a trailing comma, nesting over
-// 100 levels, anything malformed) answers false with the stream as it was: JsonToBson then
+// 100 levels, a "$numberDecimal" value, anything malformed) answers false with the stream as it was: JsonToBson then
 // reads the text, and raises its errors. Its buffers are reused from text to text.
 class TJsonBsonEncoder
 {
@@ -68,7 +68,8 @@ private:
     TVariant m_value;
 };
 
-// Compact JSON of a document: no blanks, dates as "yyyy-mm-ddThh:nn:ss.zzz".
+// Compact JSON of a document: no blanks, dates as "yyyy-mm-ddThh:nn:ss.zzz", decimals as
+// {"$numberDecimal":"<every digit>"}.
 std::string BsonToJson(const IBSONDocument &document);
 std::string JsonEscape(std::string_view text);
 // Appends the escaped text, for callers that reuse one buffer.

@@ -69,6 +69,13 @@ TVariant TVariant::FromBoolean(bool value)
     return result;
 }
 
+TVariant TVariant::FromDecimal128(const TDecimal128 &value)
+{
+    TVariant result;
+    result.SetDecimal128(value);
+    return result;
+}
+
 TVariant TVariant::FromDocument(std::shared_ptr<IBSONDocument> document)
 {
     TVariant result;
@@ -132,6 +139,12 @@ void TVariant::SetBoolean(bool value)
 {
     m_kind = varBoolean;
     m_integer = value ? 1 : 0;
+}
+
+void TVariant::SetDecimal128(const TDecimal128 &value)
+{
+    m_kind = varDecimal;
+    m_decimal = value;
 }
 
 void TVariant::SetDocument(std::shared_ptr<IBSONDocument> document)
@@ -199,6 +212,10 @@ bool TVariant::TryNumber(double &number) const
         number = m_float;
         return true;
     }
+    if (m_kind == varDecimal) {
+        number = Decimal128ToDouble(m_decimal);
+        return true;
+    }
     if (m_kind == varOleStr) {
         const auto parsed = TryStrToFloat(Trim(m_string));
         if (!parsed)
@@ -237,6 +254,8 @@ std::string TVariant::AsText() const
         return buffer;
     case varDate:
         return FormatDateTimeIso(m_float);
+    case varDecimal:
+        return Decimal128ToText(m_decimal);
     default:
         return {};
     }

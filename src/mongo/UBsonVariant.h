@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDateUtils.h"
+#include "UDecimal128.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,8 @@ constexpr TVarType varError = 0x000A;
 constexpr TVarType varBoolean = 0x000B;
 constexpr TVarType varVariant = 0x000C;
 constexpr TVarType varUnknown = 0x000D;
+// The automation kind of exact decimals; here it holds a decimal128 (BSON type 0x13).
+constexpr TVarType varDecimal = 0x000E;
 constexpr TVarType varShortInt = 0x0010;
 constexpr TVarType varByte = 0x0011;
 constexpr TVarType varWord = 0x0012;
@@ -65,6 +68,7 @@ public:
     static TVariant FromDate(TDateTime value);
     static TVariant FromString(std::string_view value);
     static TVariant FromBoolean(bool value);
+    static TVariant FromDecimal128(const TDecimal128 &value);
     static TVariant FromDocument(std::shared_ptr<IBSONDocument> document);
     static TVariant FromObject(std::shared_ptr<IVariantObject> object);
     static TVariant FromArray(std::shared_ptr<TVariantArray> array);
@@ -83,6 +87,7 @@ public:
     void SetDate(TDateTime value);
     void SetString(std::string_view value);
     void SetBoolean(bool value);
+    void SetDecimal128(const TDecimal128 &value);
     void SetDocument(std::shared_ptr<IBSONDocument> document);
     void SetObject(std::shared_ptr<IVariantObject> object);
     void SetArray(std::shared_ptr<TVariantArray> array);
@@ -100,6 +105,7 @@ public:
     double FloatValue() const { return m_float; }
     TDateTime DateValue() const { return m_float; }
     bool BooleanValue() const { return m_integer != 0; }
+    const TDecimal128 &Decimal128Value() const { return m_decimal; }
     const std::string &StringValue() const { return m_string; }
     const std::shared_ptr<IVariantObject> &ObjectValue() const { return m_object; }
     // The embedded document, or nothing when the value is no object or another object. An
@@ -109,19 +115,22 @@ public:
     const TRawBSONDocument *RawDocumentValue() const;
     const std::shared_ptr<TVariantArray> &ArrayValue() const { return m_array; }
 
-    // The value as a number: integers, floats, dates, booleans (true is 1) and numeric text.
+    // The value as a number: integers, floats, decimals (the nearest double), dates, booleans
+    // (true is 1) and numeric text.
     // False when the value has no numeric reading.
     bool TryNumber(double &number) const;
     // True when the value reads as the number given (1 and 1.0 both equal 1).
     bool NumberEquals(double number) const;
     // The value as text: strings as they are, Null and Empty as "", numbers in decimal with
-    // "." as separator, booleans as "True"/"False", dates as "yyyy-mm-dd hh:nn:ss".
+    // "." as separator (decimals with every digit), booleans as "True"/"False", dates as
+    // "yyyy-mm-dd hh:nn:ss".
     std::string AsText() const;
 
 private:
     TVarType m_kind = varEmpty;
     int64_t m_integer = 0;
     double m_float = 0;
+    TDecimal128 m_decimal;
     std::string m_string;
     std::shared_ptr<IVariantObject> m_object;
     std::shared_ptr<TVariantArray> m_array;
@@ -155,6 +164,8 @@ public:
     std::vector<TVariant> &Items() { return m_items; }
     const std::vector<TVariant> &Items() const { return m_items; }
     std::string &Bytes() { return m_bytes; }
+    // After the bytes were replaced in place: the element count follows them.
+    void UpdateByteCount() { m_bounds[0].Count = static_cast<int>(m_bytes.size()); }
     const std::string &Bytes() const { return m_bytes; }
 
     // The element at zero-based position index of the storage (bytes come as varByte).

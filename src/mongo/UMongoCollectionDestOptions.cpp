@@ -5,7 +5,6 @@
 #include "UMongoConvertObjectFactory.h"
 #include "UMongoDictionary.h"
 #include "UMongoObjectFactory.h"
-#include "UMongoWriter.h"
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 
@@ -30,6 +29,34 @@ int ReadBatchSize(const std::string &fileName, const std::string &section)
 {
     const TMyIniFile ini(ModelIni::FullPath(fileName));
     return std::max(1, ini.ReadInteger(section, "BatchSize", TMongoWriter::DefaultBatchSize));
+}
+
+void ReadValueKinds(const std::string &fileName, const std::string &section,
+                    TDecimalAs &decimalAs, TBinaryAs &binaryAs)
+{
+    const std::string path = ModelIni::FullPath(fileName);
+    const TMyIniFile ini(path);
+    const auto read = [&](const char *key, auto parse, auto &target, const char *choices) {
+        const std::string text = Trim(ini.ReadString(section, key, ""));
+        if (text.empty()) {
+            target = {};
+            return;
+        }
+        const auto value = parse(text);
+        if (!value)
+            throw EConvertError(std::string(key) + "=" + text + " in " + path + ": " + choices +
+                                " expected");
+        target = *value;
+    };
+    read("DecimalAs", DecimalAsFromText, decimalAs, "auto, double or decimal128");
+    read("BinaryAs", BinaryAsFromText, binaryAs, "auto, hex or binary");
+}
+
+void WriteValueKinds(TMyIniFile &ini, const std::string &section, TDecimalAs decimalAs,
+                     TBinaryAs binaryAs)
+{
+    ini.WriteString(section, "DecimalAs", DecimalAsText(decimalAs));
+    ini.WriteString(section, "BinaryAs", BinaryAsText(binaryAs));
 }
 
 TMongoCollectionDestOptions::TMongoCollectionDestOptions()
@@ -70,6 +97,7 @@ void TMongoCollectionDestOptions::SaveToIni(const std::string &fileName,
     ini.WriteString(section, "LoadType", LoadType);
     ini.WriteString(section, "DestFields", joinFields(DestFieldNames));
     ini.WriteInteger(section, "BatchSize", BatchSize);
+    WriteValueKinds(ini, section, DecimalAs, BinaryAs);
     ini.UpdateFile();
 }
 
@@ -80,6 +108,7 @@ void TMongoCollectionDestOptions::LoadFromIni(const std::string &fileName,
     Collection = ini.ReadString(section, "Collection", "");
     LoadType = ini.ReadString(section, "LoadType", "");
     BatchSize = ReadBatchSize(fileName, section);
+    ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
     ClearFields();
     const std::string fields = Trim(ini.ReadString(section, "DestFields", ""));
     if (fields.empty())
@@ -98,7 +127,8 @@ bool TMongoCollectionDestOptions::SameAs(const TDataConvertModel &other) const
 {
     const auto *options = dynamic_cast<const TMongoCollectionDestOptions *>(&other);
     if (!options || Collection != options->Collection || LoadType != options->LoadType ||
-        BatchSize != options->BatchSize)
+        BatchSize != options->BatchSize || DecimalAs != options->DecimalAs ||
+        BinaryAs != options->BinaryAs)
         return false;
     return SameFieldsAs(*options);
 }
@@ -117,6 +147,8 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
     m_writer->CollectionName = Collection;
     m_writer->LoadType = LoadType;
     m_writer->SetBatchSize(BatchSize);
+    m_writer->DecimalAs = DecimalAs;
+    m_writer->BinaryAs = BinaryAs;
     m_writer->SetFieldNames(DestFieldNames);
 }
 

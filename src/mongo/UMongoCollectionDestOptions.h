@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDestOptions.h"
+#include "UMongoWriter.h"
 #include "UStringList.h"
 
 #include <memory>
@@ -8,7 +9,7 @@
 
 class TDataWriter;
 class TDateFormatMatcher;
-class TMongoWriter;
+class TMyIniFile;
 
 inline constexpr const char *MongoCollectionDestOptionsClassName =
     "UMongoCollectionDestOptions.TMongoCollectionDestOptions";
@@ -28,6 +29,9 @@ public:
     TStringList FieldNames;
     // Rows per insert message (the main section's "BatchSize"); 1 writes row by row.
     int BatchSize;
+    // How DECIMAL and binary columns are stored ("DecimalAs", "BinaryAs").
+    TDecimalAs DecimalAs = TDecimalAs::Auto;
+    TBinaryAs BinaryAs = TBinaryAs::Auto;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -56,3 +60,9 @@ private:
 
 // "BatchSize" of a section: missing or not a number gives the default, less than 1 gives 1.
 int ReadBatchSize(const std::string &fileName, const std::string &section);
+// "DecimalAs" and "BinaryAs" of a section: missing or empty gives auto; any other text than
+// the kinds' names fails with EConvertError naming the key, the text and the file.
+void ReadValueKinds(const std::string &fileName, const std::string &section,
+                    TDecimalAs &decimalAs, TBinaryAs &binaryAs);
+void WriteValueKinds(TMyIniFile &ini, const std::string &section, TDecimalAs decimalAs,
+                     TBinaryAs binaryAs);

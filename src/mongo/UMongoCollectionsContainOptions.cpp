@@ -22,6 +22,7 @@ void TMongoCollectionsContainOptions::SaveToIni(const std::string &fileName,
     TMyIniFile ini(fileName);
     ini.WriteString(section, "LoadType", LoadType);
     ini.WriteInteger(section, "BatchSize", BatchSize);
+    WriteValueKinds(ini, section, DecimalAs, BinaryAs);
     ini.UpdateFile();
 }
 
@@ -31,12 +32,14 @@ void TMongoCollectionsContainOptions::LoadFromIni(const std::string &fileName,
     const TMyIniFile ini(ModelIni::FullPath(fileName));
     LoadType = ini.ReadString(section, "LoadType", "");
     BatchSize = ReadBatchSize(fileName, section);
+    ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
 }
 
 bool TMongoCollectionsContainOptions::SameAs(const TDataConvertModel &other) const
 {
     const auto *options = dynamic_cast<const TMongoCollectionsContainOptions *>(&other);
-    return options && LoadType == options->LoadType && BatchSize == options->BatchSize;
+    return options && LoadType == options->LoadType && BatchSize == options->BatchSize &&
+           DecimalAs == options->DecimalAs && BinaryAs == options->BinaryAs;
 }
 
 void TMongoCollectionsContainOptions::Prepare()
@@ -56,6 +59,8 @@ void TMongoCollectionsContainOptions::ApplyItem(TDestOptions &destOptions,
     collection->Collection = GetDestItemName(item.DestName);
     collection->LoadType = LoadType;
     collection->BatchSize = BatchSize;
+    collection->DecimalAs = DecimalAs;
+    collection->BinaryAs = BinaryAs;
     collection->ClearFields();
     collection->Prepare();
 }

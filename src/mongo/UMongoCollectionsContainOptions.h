@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDestSetContainOptions.h"
+#include "UMongoWriter.h"
 #include "UStringList.h"
 
 #include <string>
@@ -21,8 +22,11 @@ public:
     std::string LoadType;
     // The collections of the database as of the last Prepare.
     TStringList CollectionNames;
-    // Given to every item's collection (the main section's "BatchSize").
+    // Given to every item's collection (the main section's "BatchSize", "DecimalAs" and
+    // "BinaryAs").
     int BatchSize;
+    TDecimalAs DecimalAs = TDecimalAs::Auto;
+    TBinaryAs BinaryAs = TBinaryAs::Auto;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

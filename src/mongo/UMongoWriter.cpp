@@ -5,6 +5,7 @@
 #include "UBadFileCreator.h"
 #include "UBsonJson.h"
 #include "UDateFormatParser.h"
+#include "UDecimal128.h"
 #include "ULog.h"
 #include "UMongoConnection.h"
 #include "UMongoWire.h"
@@ -161,6 +162,51 @@ std::string_view bracketedPart(std::string_view text)
     throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
+// An optional sign and decimal digits, nothing else: an integer of any size.
+bool isPlainInteger(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+template <typename T, size_t N>
+std::optional<T> fromText(std::string_view text, const std::pair<std::string_view, T> (&names)[N])
+{
+    for (const auto &[name, value] : names) {
+        if (SameText(text, name))
+            return value;
+    }
+    return std::nullopt;
+}
+
+template <typename T, size_t N>
+std::string toText(T value, const std::pair<std::string_view, T> (&names)[N])
+{
+    for (const auto &[name, named] : names) {
+        if (named == value)
+            return std::string(name);
+    }
+    return std::string(names[0].first);
+}
+
+constexpr std::pair<std::string_view, TDecimalAs> DecimalAsNames[] = {
+    {"auto", TDecimalAs::Auto},
+    {"double", TDecimalAs::Double},
+    {"decimal128", TDecimalAs::Decimal128},
+};
+constexpr std::pair<std::string_view, TBinaryAs> BinaryAsNames[] = {
+    {"auto", TBinaryAs::Auto},
+    {"hex", TBinaryAs::Hex},
+    {"binary", TBinaryAs::Binary},
+};
+
 std::string lowerCaseKey(std::string_view name)
 {
     std::string key(name);
@@ -179,6 +225,26 @@ std::string tooLargeText(int64_t size, int64_t limit)
 }
 
 } // namespace
+
+std::optional<TDecimalAs> DecimalAsFromText(std::string_view text)
+{
+    return fromText(text, DecimalAsNames);
+}
+
+std::optional<TBinaryAs> BinaryAsFromText(std::string_view text)
+{
+    return fromText(text, BinaryAsNames);
+}
+
+std::string DecimalAsText(TDecimalAs value)
+{
+    return toText(value, DecimalAsNames);
+}
+
+std::string BinaryAsText(TBinaryAs value)
+{
+    return toText(value, BinaryAsNames);
+}
 
 TMongoWriter::TMongoWriter() : m_dateParser(std::make_unique<TDateFormatParser>())
 {
@@ -201,6 +267,7 @@ void TMongoWriter::SetFieldNames(const TStringList &names)
         m_fieldNames.Add(ReplaceAll(name, "/", "_"));
     m_columnSlots.assign(static_cast<size_t>(m_fieldNames.Count()), nullptr);
     m_jsonDocuments.resize(static_cast<size_t>(m_fieldNames.Count()));
+    m_binaryValues.resize(static_cast<size_t>(m_fieldNames.Count()));
 }
 
 void TMongoWriter::ResetDocument()
@@ -255,6 +322,8 @@ void TMongoWriter::BeforeWork()
     DropCollectionIfNeed();
     ResetDocument();
     discardBatch();
+    m_decimalServerKnown = false;
+    m_decimalRefusal.clear();
     m_batchStarted = false;
     m_batching = m_batchSize > 1;
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
@@ -294,13 +363,20 @@ void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text, TSource
     kind.Known = true;
     kind.DateFormat.clear();
     switch (sourceKind) {
+    // SetValue stores JSON, binary and DECIMAL columns without the caches; should they get
+    // here, their texts are texts and numbers.
     case TSourceKind::Text:
+    case TSourceKind::Json:
+    case TSourceKind::HexBinary:
+    case TSourceKind::Bytes:
         kind.NumberKind = TNumberKind::NotNumber;
         return;
     case TSourceKind::Integer:
         kind.NumberKind = TNumberKind::Int64;
         return;
     case TSourceKind::Float:
+    case TSourceKind::Decimal:
+    case TSourceKind::WideDecimal:
         kind.NumberKind = TNumberKind::Float;
         return;
     case TSourceKind::Boolean:
@@ -351,6 +427,8 @@ void TMongoWriter::setCachedValue(TVariant &value, TColumnKind &kind, std::strin
     case TNumberKind::Int64:
         if (tryInt64(text, integer))
             value.SetInt64(integer);
+        else if (isPlainInteger(trimmed(text)))
+            setDecimal128(value, trimmed(text)); // beyond 64 bits: BIGINT UNSIGNED
         else if (tryFloat(text, number))
             value.SetDouble(number);
         else
@@ -374,18 +452,60 @@ void TMongoWriter::setCachedValue(TVariant &value, TColumnKind &kind, std::strin
     value.SetString(text);
 }
 
-void TMongoWriter::setJsonArray(std::string_view key, std::string_view text)
+bool TMongoWriter::setJson(int index, std::string_view text, bool required)
+{
+    const std::string &key = m_fieldNames[index];
+    const char first = text.front();
+    const char last = text.back();
+    if (first == '{' && last == '}') {
+        // Plain JSON goes straight into BSON bytes, kept per column from row to row; anything
+        // else (shell notation, a malformed text and its error) takes the document reader.
+        std::shared_ptr<TRawBSONDocument> &encoded = m_jsonDocuments[static_cast<size_t>(index)];
+        if (!encoded)
+            encoded = std::make_shared<TRawBSONDocument>();
+        encoded->Bytes.Clear();
+        if (m_jsonEncoder.Encode(text, encoded->Bytes)) {
+            m_rowDocument->PutElement(key).SetObject(encoded);
+            return true;
+        }
+        PBSONDocument document;
+        try {
+            document = JsonToBson(text);
+        } catch (const std::exception &) {
+            if (required)
+                throw;
+            // A text that only looks like an object stays the text it is.
+            return false;
+        }
+        m_rowDocument->PutElement(key).SetDocument(std::move(document));
+        return true;
+    }
+    return setJsonMember(key, text, !required, required);
+}
+
+bool TMongoWriter::setJsonMember(std::string_view key, std::string_view text, bool arrayOnly,
+                                 bool required)
 {
     // Parsed on its own, so that a text like [1],"x":[2] cannot add fields beside its own.
     m_jsonText.assign("{\"a\":");
     m_jsonText.append(text);
     m_jsonText.push_back('}');
     const PBSONDocument parsed = NewBSONDocument();
-    JsonIntoBson(m_jsonText, *parsed);
-    TVariant &array = parsed->PutElement("a");
-    if (!array.IsArray() || parsed->Keys().size() != 1)
-        throw EJsonDecodeException("JSON array expected: " + std::string(text));
-    m_rowDocument->PutElement(key) = std::move(array);
+    try {
+        JsonIntoBson(m_jsonText, *parsed);
+    } catch (const std::exception &) {
+        if (required)
+            throw;
+        return false;
+    }
+    TVariant &member = parsed->PutElement("a");
+    if ((arrayOnly && !member.IsArray()) || parsed->Keys().size() != 1) {
+        if (required)
+            throw EJsonDecodeException("JSON value expected: " + std::string(text));
+        return false;
+    }
+    m_rowDocument->PutElement(key) = std::move(member);
+    return true;
 }
 
 void TMongoWriter::setNumberText(TVariant &value, std::string_view text)
@@ -399,37 +519,116 @@ void TMongoWriter::setNumberText(TVariant &value, std::string_view text)
         value.SetInt32(static_cast<int32_t>(integer));
         return;
     }
-    // startsWith "NumberLong": a 64-bit integer, so that long ids keep every digit.
-    double number = 0;
-    if (tryInt64(part, integer))
+    // startsWith "NumberLong": a 64-bit integer, so that long ids keep every digit; nothing
+    // else, since anything else would be stored as another number than the text's.
+    if (tryInt64(part, integer)) {
         value.SetInt64(integer);
-    else if (tryFloat(part, number))
-        value.SetDouble(number);
-    else
-        notAnInteger(part);
+        return;
+    }
+    if (isPlainInteger(trimmed(part)))
+        throw EConvertError("NumberLong(" + std::string(part) + ") does not fit 64 bits");
+    notAnInteger(part);
 }
 
-namespace {
-
-// The client layer's type names of the source's columns, by what their texts can be. Date and
-// time columns and anything unknown are left to the texts themselves.
-uint8_t sourceKindOf(std::string_view typeName)
+void TMongoWriter::setDecimal(TVariant &value, std::string_view text, bool wide)
 {
-    static const std::pair<std::string_view, int> kinds[] = {
-        {"ftString", 1}, {"ftWideString", 1}, {"ftFixedChar", 1}, {"ftFixedWideChar", 1},
-        {"ftMemo", 1},   {"ftWideMemo", 1},   {"ftBytes", 1},     {"ftVarBytes", 1},
-        {"ftBlob", 1},   {"ftShortint", 2},   {"ftByte", 2},      {"ftSmallint", 2},
-        {"ftWord", 2},   {"ftInteger", 2},    {"ftLongWord", 2},  {"ftLargeint", 2},
-        {"ftSingle", 3}, {"ftFloat", 3},      {"ftFMTBcd", 3},    {"ftBCD", 3},
-        {"ftBoolean", 4}};
+    if (DecimalAs == TDecimalAs::Decimal128 || (DecimalAs == TDecimalAs::Auto && wide)) {
+        setDecimal128(value, text);
+        return;
+    }
+    double number = 0;
+    if (!tryFloat(text, number))
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    // Up to 15 digits a double holds every value; a wider column's value must be checked.
+    if (wide && !DoubleKeepsDecimalText(trimmed(text), number))
+        throw EConvertError("'" + std::string(text) +
+                            "' cannot be stored exactly as a double (DecimalAs=double)");
+    value.SetDouble(number);
+}
+
+void TMongoWriter::setDecimal128(TVariant &value, std::string_view text)
+{
+    TDecimal128 decimal;
+    const char *reason = nullptr;
+    if (!TryTextToDecimal128(text, decimal, &reason))
+        throw EConvertError("'" + std::string(text) + "' cannot be stored exactly as Decimal128: " +
+                            reason);
+    requireDecimal128Server(text);
+    value.SetDecimal128(decimal);
+}
+
+void TMongoWriter::requireDecimal128Server(std::string_view text)
+{
+    if (!m_decimalServerKnown) {
+        TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+        // Without a server there is nothing to ask yet; writing will fail on its own.
+        if (!wire)
+            return;
+        m_decimalServerKnown = true;
+        m_decimalRefusal.clear();
+        // MongoDB stores Decimal128 from 3.4 (wire version 5) on. FerretDB 1 answers a
+        // document holding one by closing the connection, which would lose the whole batch.
+        if (wire->ServerInfo().Answered && wire->ServerInfo().MaxWireVersion < 5) {
+            m_decimalRefusal = "servers before MongoDB 3.4 cannot store Decimal128 values";
+        } else {
+            try {
+                const PBSONDocument info = wire->Command(BuildBSONDocument({"buildInfo", 1}));
+                const TVariant &ferret = info->GetElement("ferretdbVersion");
+                if (ferret.IsString() && (startsWith(ferret.StringValue(), "v0.") ||
+                                          startsWith(ferret.StringValue(), "v1.")))
+                    m_decimalRefusal =
+                        "FerretDB " + ferret.StringValue() + " cannot store Decimal128 values";
+            } catch (const std::exception &error) {
+                // The inserts will show whether it can.
+                globalLog().Debug(std::string("TMongoWriter: buildInfo failed: ") +
+                                  error.what());
+            }
+        }
+    }
+    if (!m_decimalRefusal.empty())
+        throw EConvertError("'" + std::string(text) + "' not written: " + m_decimalRefusal);
+}
+
+void TMongoWriter::setBinary(TVariant &value, int index, std::string_view hexText)
+{
+    const bool asBinary = sourceKind(index) == TSourceKind::Bytes ? BinaryAs != TBinaryAs::Hex
+                                                                  : BinaryAs == TBinaryAs::Binary;
+    if (!asBinary) {
+        value.SetString(hexText);
+        return;
+    }
+    std::shared_ptr<TVariantArray> &bytes = m_binaryValues[static_cast<size_t>(index)];
+    if (!bytes)
+        bytes = TVariantArray::Create(varByte, 0);
+    if (!AssignHexBytes(bytes->Bytes(), hexText))
+        throw EConvertError("'" + std::string(hexText) + "' is no hexadecimal text of bytes");
+    bytes->UpdateByteCount();
+    value.SetArray(bytes);
+}
+
+TMongoWriter::TSourceKind TMongoWriter::sourceKindOf(std::string_view typeName)
+{
+    // The client layer's type names of the source's columns, by what their texts can be. Date
+    // and time columns and anything unknown are left to the texts themselves.
+    static const std::pair<std::string_view, TSourceKind> kinds[] = {
+        {"ftString", TSourceKind::Text},       {"ftWideString", TSourceKind::Text},
+        {"ftFixedChar", TSourceKind::Text},    {"ftFixedWideChar", TSourceKind::Text},
+        {"ftMemo", TSourceKind::Text},         {"ftWideMemo", TSourceKind::Text},
+        {"ftShortint", TSourceKind::Integer},  {"ftByte", TSourceKind::Integer},
+        {"ftSmallint", TSourceKind::Integer},  {"ftWord", TSourceKind::Integer},
+        {"ftInteger", TSourceKind::Integer},   {"ftLongWord", TSourceKind::Integer},
+        {"ftLargeint", TSourceKind::Integer},  {"ftSingle", TSourceKind::Float},
+        {"ftFloat", TSourceKind::Float},       {"ftBCD", TSourceKind::Decimal},
+        {"ftFMTBcd", TSourceKind::WideDecimal}, {"ftBoolean", TSourceKind::Boolean},
+        {"ftJSON", TSourceKind::Json},         {"ftBytes", TSourceKind::HexBinary},
+        {"ftVarBytes", TSourceKind::HexBinary}, {"ftBlob", TSourceKind::Bytes},
+        {"ftBit", TSourceKind::Bytes}};
     for (const auto &[name, kind] : kinds) {
         if (name == typeName)
-            return static_cast<uint8_t>(kind);
+            return kind;
     }
-    return 0;
+    return TSourceKind::Unknown;
 }
-
-} // namespace
 
 void TMongoWriter::InitBySourceTableStruct(TTableStruct *tableStruct)
 {
@@ -438,7 +637,7 @@ void TMongoWriter::InitBySourceTableStruct(TTableStruct *tableStruct)
         return;
     const TStringList types = tableStruct->GetFieldTypeNames();
     for (int index = 0; index < types.Count(); ++index) {
-        const auto kind = static_cast<TSourceKind>(sourceKindOf(types.ValueFromIndex(index)));
+        const TSourceKind kind = sourceKindOf(types.ValueFromIndex(index));
         m_sourceKinds.push_back(kind);
         // The source's word is new for this run: a column typed by an earlier run's values
         // is typed again.
@@ -460,27 +659,29 @@ void TMongoWriter::SetValue(int index, std::string_view text)
         m_rowDocument->PutElement(key).SetNull();
         return;
     }
+    const TSourceKind source = sourceKind(index);
+    switch (source) {
+    case TSourceKind::Json:
+        setJson(index, text, true);
+        return;
+    case TSourceKind::HexBinary:
+    case TSourceKind::Bytes:
+        setBinary(m_rowDocument->PutElement(key), index, text);
+        return;
+    case TSourceKind::Decimal:
+    case TSourceKind::WideDecimal:
+        setDecimal(m_rowDocument->PutElement(key), text, source == TSourceKind::WideDecimal);
+        return;
+    default:
+        break;
+    }
     const char first = text.front();
     const char last = text.back();
-    if (first == '{' && last == '}') {
-        // Plain JSON goes straight into BSON bytes, kept per column from row to row; anything
-        // else (shell notation, a malformed text and its error) takes the document reader.
-        std::shared_ptr<TRawBSONDocument> &encoded = m_jsonDocuments[static_cast<size_t>(index)];
-        if (!encoded)
-            encoded = std::make_shared<TRawBSONDocument>();
-        encoded->Bytes.Clear();
-        if (m_jsonEncoder.Encode(text, encoded->Bytes)) {
-            m_rowDocument->PutElement(key).SetObject(encoded);
-            return;
-        }
-        PBSONDocument document = JsonToBson(text);
-        m_rowDocument->PutElement(key).SetDocument(std::move(document));
+    // Texts that look like JSON become documents and arrays where they parse; no other
+    // column's values look so.
+    if (((first == '{' && last == '}') || (first == '[' && last == ']')) &&
+        setJson(index, text, false))
         return;
-    }
-    if (first == '[' && last == ']') {
-        setJsonArray(key, text);
-        return;
-    }
     // The first byte settles most values before any prefix is compared.
     if (first == 'N' && (startsWith(text, "NumberInt") || startsWith(text, "NumberLong"))) {
         setNumberText(m_rowDocument->PutElement(key), text);
@@ -493,9 +694,7 @@ void TMongoWriter::SetValue(int index, std::string_view text)
     }
     TColumnKind &kind = columnKind(index);
     if (!kind.Known)
-        learnColumn(kind, text,
-                    static_cast<size_t>(index) < m_sourceKinds.size() ? m_sourceKinds[index]
-                                                                      : TSourceKind::Unknown);
+        learnColumn(kind, text, source);
     setCachedValue(m_rowDocument->PutElement(key), kind, text);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,32 @@
 class TMongoConnection;
 class TMongoWire;
 class TDateFormatParser;
+class TVariantArray;
+
+// How DECIMAL and NUMERIC columns are stored (the session's "DecimalAs"): Auto keeps columns
+// of up to 15 digits as doubles and makes wider ones Decimal128; Double and Decimal128 store
+// every such column so. A value the chosen kind cannot hold to the last digit fails its row.
+enum class TDecimalAs : uint8_t
+{
+    Auto,
+    Double,
+    Decimal128,
+};
+// How binary columns are stored (the session's "BinaryAs"): Auto makes BLOBs and BIT(n > 1)
+// binary data and keeps BINARY and VARBINARY as upper-case hexadecimal text; Hex and Binary
+// store every binary column so.
+enum class TBinaryAs : uint8_t
+{
+    Auto,
+    Hex,
+    Binary,
+};
+// The session texts "auto", "double", "decimal128" and "auto", "hex", "binary" (any letter
+// case); nothing for other texts.
+std::optional<TDecimalAs> DecimalAsFromText(std::string_view text);
+std::optional<TBinaryAs> BinaryAsFromText(std::string_view text);
+std::string DecimalAsText(TDecimalAs value);
+std::string BinaryAsText(TBinaryAs value);
 
 // The destination end of a conversion: types every text of a row (embedded document, array,
 // integer, double, boolean, date or string) into one BSON document and inserts the documents
@@ -31,6 +58,8 @@ public:
     std::string CollectionName;
     // "Append" or "Replace"; any text other than "replace" in any case appends.
     std::string LoadType;
+    TDecimalAs DecimalAs = TDecimalAs::Auto;
+    TBinaryAs BinaryAs = TBinaryAs::Auto;
 
     static constexpr int DefaultBatchSize = 1000;
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
@@ -64,9 +93,10 @@ public:
     int BatchErrorCount() override { return m_batchErrorCount; }
     void Flush() override;
     std::string Describe() override;
-    // The source's column types settle what the texts of a column can be: a character or
-    // binary column stays text even where a value looks like a number, a floating-point or
-    // decimal column stays double even where a value has no fraction.
+    // The source's column types settle what the texts of a column can be: a character column
+    // stays text even where a value looks like a number, a floating-point column stays double
+    // even where a value has no fraction, only a JSON column must hold JSON, binary columns
+    // (their bytes as hexadecimal digits) and DECIMAL columns follow BinaryAs and DecimalAs.
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
 
 private:
@@ -85,6 +115,13 @@ private:
         Integer,
         Float,
         Boolean,
+        // DECIMAL of up to 15 digits, and wider.
+        Decimal,
+        WideDecimal,
+        Json,
+        // BINARY and VARBINARY; BLOBs and BIT(n > 1). Both as hexadecimal digits.
+        HexBinary,
+        Bytes,
     };
     // What a column's first value that reached the caches said about the column. Shared by
     // every column whose name differs from it only in case.
@@ -103,11 +140,26 @@ private:
         int RowNumber = 0;
     };
 
+    static TSourceKind sourceKindOf(std::string_view typeName);
+    TSourceKind sourceKind(int index) const
+    {
+        return static_cast<size_t>(index) < m_sourceKinds.size() ? m_sourceKinds[index]
+                                                                 : TSourceKind::Unknown;
+    }
     TColumnKind &columnKind(int index);
     void learnColumn(TColumnKind &kind, std::string_view text, TSourceKind sourceKind);
     void setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text);
-    void setJsonArray(std::string_view key, std::string_view text);
+    // A JSON object, array or (JSON columns) scalar; false when the text is no JSON of the
+    // kind, with the reader's error raised instead when required.
+    bool setJson(int index, std::string_view text, bool required);
+    bool setJsonMember(std::string_view key, std::string_view text, bool arrayOnly,
+                       bool required);
     void setNumberText(TVariant &value, std::string_view text);
+    void setDecimal(TVariant &value, std::string_view text, bool wide);
+    void setDecimal128(TVariant &value, std::string_view text);
+    void setBinary(TVariant &value, int index, std::string_view hexText);
+    // Fails the row when the server cannot store Decimal128 values; asked once per run.
+    void requireDecimal128Server(std::string_view text);
 
     TMongoWire &connectedWire() const;
     void startBatch(TMongoWire &wire);
@@ -138,6 +190,12 @@ private:
     TJsonBsonEncoder m_jsonEncoder;
     // Column index to the encoded document of its JSON object texts, refilled row after row.
     std::vector<std::shared_ptr<TRawBSONDocument>> m_jsonDocuments;
+    // Column index to the bytes of its binary values, refilled row after row.
+    std::vector<std::shared_ptr<TVariantArray>> m_binaryValues;
+    // Whether the server of this run can store Decimal128, once asked: empty when it can,
+    // else why not.
+    bool m_decimalServerKnown = false;
+    std::string m_decimalRefusal;
 
     int m_batchSize = DefaultBatchSize;
     bool m_batching = true;

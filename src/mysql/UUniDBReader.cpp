@@ -11,13 +11,9 @@
 
 #include <mysql.h>
 
-#include <cstdio>
-
 namespace {
 
 constexpr int DefaultFetchRows = 50;
-
-const char HexDigits[] = "0123456789ABCDEF";
 
 bool isZeroDate(std::string_view value)
 {
@@ -186,6 +182,8 @@ void TUniDBReader::prepareColumns()
             break;
         case TFieldType::ftBytes:
         case TFieldType::ftVarBytes:
+        case TFieldType::ftBlob:
+        case TFieldType::ftBit:
             m_kinds[index] = TValueKind::Binary;
             break;
         case TFieldType::ftDateTime:
@@ -201,8 +199,6 @@ void TUniDBReader::prepareColumns()
             m_kinds[index] = TValueKind::Boolean;
             break;
         default:
-            if (field.MysqlType == MYSQL_TYPE_BIT)
-                m_kinds[index] = TValueKind::Bit;
             break;
         }
     }
@@ -316,12 +312,7 @@ std::string_view TUniDBReader::Value(int index)
         return buffer;
     }
     case TValueKind::Binary:
-        buffer.resize(raw.size() * 2);
-        for (size_t position = 0; position < raw.size(); ++position) {
-            const auto byte = static_cast<unsigned char>(raw[position]);
-            buffer[position * 2] = HexDigits[byte >> 4];
-            buffer[position * 2 + 1] = HexDigits[byte & 0x0F];
-        }
+        AssignHex(buffer, raw);
         return buffer;
     case TValueKind::DateTime: {
         // yyyy-mm-dd hh:mm:ss[.ffffff]
@@ -351,18 +342,11 @@ std::string_view TUniDBReader::Value(int index)
         return point == std::string_view::npos ? raw : raw.substr(0, point);
     }
     case TValueKind::Boolean:
-    case TValueKind::Bit: {
-        uint64_t number = 0;
-        for (char byte : raw)
-            number = (number << 8) | static_cast<unsigned char>(byte);
-        if (m_kinds[index] == TValueKind::Boolean)
-            return number != 0 ? std::string_view("True") : std::string_view("False");
-        char digits[24];
-        const int length =
-            std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(number));
-        buffer.assign(digits, static_cast<size_t>(length));
-        return buffer;
-    }
+        for (char byte : raw) {
+            if (byte != 0)
+                return "True";
+        }
+        return "False";
     }
     return raw;
 }

@@ -58,7 +58,6 @@ private:
         DateTime,
         Date,
         Time,
-        Bit,
         Boolean
     };
 

@@ -9,10 +9,33 @@
 namespace {
 
 constexpr unsigned BinaryCharset = 63;
+// The widest DECIMAL a double holds to the last digit.
+constexpr unsigned DoubleDecimalDigits = 15;
 
 bool isBinary(const MYSQL_FIELD &field)
 {
     return field.charsetnr == BinaryCharset;
+}
+
+// The declared digits of a DECIMAL: its display length less the sign and the point.
+unsigned decimalPrecision(const MYSQL_FIELD &field)
+{
+    unsigned long digits = field.length;
+    if ((field.flags & UNSIGNED_FLAG) == 0 && digits > 0)
+        --digits;
+    if (field.decimals > 0 && digits > 0)
+        --digits;
+    return static_cast<unsigned>(digits);
+}
+
+// MariaDB sends its JSON columns as texts whose format, in the extended metadata, is "json".
+bool isJson(const MYSQL_FIELD &field)
+{
+    if (field.type == MYSQL_TYPE_JSON)
+        return true;
+    MARIADB_CONST_STRING format{nullptr, 0};
+    return mariadb_field_attr(&format, &field, MARIADB_FIELD_ATTR_FORMAT_NAME) == 0 &&
+           std::string_view(format.str ? format.str : "", format.length) == "json";
 }
 
 unsigned characterWidth(const MYSQL_FIELD &field)
@@ -24,6 +47,8 @@ unsigned characterWidth(const MYSQL_FIELD &field)
 TFieldType fieldTypeOf(const MYSQL_FIELD &field, bool unicode)
 {
     const bool isUnsigned = (field.flags & UNSIGNED_FLAG) != 0;
+    if (isJson(field))
+        return TFieldType::ftJSON;
     switch (field.type) {
     case MYSQL_TYPE_TINY:
         return isUnsigned ? TFieldType::ftByte : TFieldType::ftShortint;
@@ -43,9 +68,10 @@ TFieldType fieldTypeOf(const MYSQL_FIELD &field, bool unicode)
         return TFieldType::ftFloat;
     case MYSQL_TYPE_DECIMAL:
     case MYSQL_TYPE_NEWDECIMAL:
-        return TFieldType::ftFMTBcd;
+        return decimalPrecision(field) <= DoubleDecimalDigits ? TFieldType::ftBCD
+                                                               : TFieldType::ftFMTBcd;
     case MYSQL_TYPE_BIT:
-        return field.length == 1 ? TFieldType::ftBoolean : TFieldType::ftLargeint;
+        return field.length == 1 ? TFieldType::ftBoolean : TFieldType::ftBit;
     case MYSQL_TYPE_DATE:
     case MYSQL_TYPE_NEWDATE:
         return TFieldType::ftDate;
@@ -70,8 +96,6 @@ TFieldType fieldTypeOf(const MYSQL_FIELD &field, bool unicode)
         if (isBinary(field))
             return TFieldType::ftVarBytes;
         return unicode ? TFieldType::ftWideString : TFieldType::ftString;
-    case MYSQL_TYPE_JSON:
-        return unicode ? TFieldType::ftWideMemo : TFieldType::ftMemo;
     case MYSQL_TYPE_TINY_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
@@ -130,6 +154,8 @@ std::string FieldTypeName(TFieldType type)
         return "ftSingle";
     case TFieldType::ftFloat:
         return "ftFloat";
+    case TFieldType::ftBCD:
+        return "ftBCD";
     case TFieldType::ftFMTBcd:
         return "ftFMTBcd";
     case TFieldType::ftBoolean:
@@ -146,6 +172,10 @@ std::string FieldTypeName(TFieldType type)
         return "ftVarBytes";
     case TFieldType::ftBlob:
         return "ftBlob";
+    case TFieldType::ftBit:
+        return "ftBit";
+    case TFieldType::ftJSON:
+        return "ftJSON";
     case TFieldType::ftUnknown:
         break;
     }

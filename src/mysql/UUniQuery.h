@@ -31,6 +31,9 @@ enum class TFieldType
     ftLargeint,
     ftSingle,
     ftFloat,
+    // DECIMAL and NUMERIC of at most 15 digits, which a double holds to the last digit.
+    ftBCD,
+    // Wider DECIMAL and NUMERIC.
     ftFMTBcd,
     ftBoolean,
     ftDate,
@@ -38,7 +41,12 @@ enum class TFieldType
     ftDateTime,
     ftBytes,
     ftVarBytes,
+    // BLOB, TINYBLOB, MEDIUMBLOB, LONGBLOB and GEOMETRY.
     ftBlob,
+    // BIT(n) with n > 1: bits that are no number.
+    ftBit,
+    // JSON (MySQL's own type, MariaDB's text column of the JSON format).
+    ftJSON,
 };
 
 // "ftString" and its siblings.

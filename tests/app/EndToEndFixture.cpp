@@ -7,6 +7,7 @@
 #include "UUniScript.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +18,12 @@ namespace {
 // The independent reader: answers what arrived, without any code of this program.
 const char *const MongoCheckScript = R"PYTHON(
 import datetime
+import hashlib
 import json
 import sys
 
 import bson
+import bson.decimal128
 import pymongo
 
 host, port, user, password, auth_database, database, command = sys.argv[1:8]
@@ -50,8 +53,14 @@ def type_and_text(value):
         return kind, json.dumps(value, ensure_ascii=False, default=str)
     if isinstance(value, bson.objectid.ObjectId):
         return "objectId", str(value)
+    if isinstance(value, bson.decimal128.Decimal128):
+        return "decimal", str(value)
     if isinstance(value, bytes):
-        return "binData", value.hex()
+        # Subtype 0 comes as plain bytes, the others as Binary with their subtype.
+        data = bytes(value)
+        text = data.hex() if len(data) <= 64 else "%d bytes, sha256 %s" % (
+            len(data), hashlib.sha256(data).hexdigest())
+        return "binData", "%d:%s" % (getattr(value, "subtype", 0), text)
     return type(value).__name__, str(value)
 
 
@@ -64,11 +73,19 @@ elif command == "names":
         print(name)
 elif command == "insert":
     db[arguments[0]].insert_one(json.loads(arguments[1]))
-elif command == "documents":
-    for index, document in enumerate(db[arguments[0]].find().sort(arguments[1], 1)):
+elif command in ("documents", "file"):
+    if command == "documents":
+        found = db[arguments[0]].find().sort(arguments[1], 1)
+    else:
+        with open(arguments[0], "rb") as stored:
+            found = sorted(bson.decode_file_iter(stored), key=lambda document: document[arguments[1]])
+    for index, document in enumerate(found):
         for key, value in document.items():
             kind, text = type_and_text(value)
             print(f"{index}\t{key}\t{kind}:{text}")
+elif command == "ferretdb1":
+    version = str(db.command("buildInfo").get("ferretdbVersion", ""))
+    print("yes" if version.startswith(("v0.", "v1.")) else "no")
 )PYTHON";
 
 int spawn(const std::vector<std::string> &arguments, const std::string &outputFile)
@@ -190,6 +207,51 @@ void TEndToEndTest::AddLogonSections(const std::string &sessionFile,
     target.SaveToIni(sessionFile, "TargetDB");
 }
 
+std::vector<std::string> TEndToEndTest::SinkLogonParameters(int port) const
+{
+    return {"mysql_server=" + m_mysql.Host,
+            "mysql_port=" + std::to_string(m_mysql.Port),
+            "mysql_username=" + m_mysql.User,
+            "mysql_password=" + m_mysql.Password,
+            "mysql_database=" + m_database,
+            "mongo_host=127.0.0.1",
+            "mongo_port=" + std::to_string(port),
+            "mongo_database=" + m_database};
+}
+
+TMongoSink::TMongoSink(const std::string &documentsFile)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return;
+    m_pid = fork();
+    if (m_pid == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        const std::string script = std::string(TARVELOX_SOURCE_DIR) + "/tests/support/mongo_sink.py";
+        const std::string python = TestPython();
+        execl(python.c_str(), python.c_str(), script.c_str(), documentsFile.c_str(),
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    std::string line;
+    char character = 0;
+    while (read(output[0], &character, 1) == 1 && character != '\n')
+        line += character;
+    close(output[0]);
+    m_port = line.empty() ? 0 : std::stoi(line);
+}
+
+TMongoSink::~TMongoSink()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGTERM);
+    waitpid(m_pid, nullptr, 0);
+}
+
 std::vector<std::string> TEndToEndTest::PrefixedLogonParameters() const
 {
     return {"mysql_server=" + m_mysql.Host,
@@ -253,8 +315,24 @@ std::vector<std::string> TEndToEndTest::CollectionNames()
 std::vector<TStoredDocument> TEndToEndTest::Documents(const std::string &collection,
                                                       const std::string &sortField)
 {
+    return parseDocuments(python({"documents", collection, sortField}));
+}
+
+std::vector<TStoredDocument> TEndToEndTest::SinkDocuments(const std::string &documentsFile,
+                                                          const std::string &sortField)
+{
+    return parseDocuments(python({"file", documentsFile, sortField}));
+}
+
+bool TEndToEndTest::ServerIsFerretDB1()
+{
+    return python({"ferretdb1"}) == "yes\n";
+}
+
+std::vector<TStoredDocument> TEndToEndTest::parseDocuments(const std::string &text)
+{
     std::vector<TStoredDocument> documents;
-    std::istringstream lines(python({"documents", collection, sortField}));
+    std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const size_t first = line.find('\t');
         const size_t second = line.find('\t', first + 1);

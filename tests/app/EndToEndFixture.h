@@ -8,11 +8,34 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 // One stored document as the independent client reads it: field name -> "type:value", the type
-// being the BSON type's alias ("int", "long", "double", "string", "date", "bool", "object",
-// "array", "objectId", "binData", ...) and the value its canonical text (strings and embedded
-// values as JSON, dates as yyyy-mm-ddThh:mm:ss.zzz in UTC, doubles as Python writes them).
+// being the BSON type's alias ("int", "long", "double", "decimal", "string", "date", "bool",
+// "object", "array", "objectId", "binData", ...) and the value its canonical text (strings and
+// embedded values as JSON, dates as yyyy-mm-ddThh:mm:ss.zzz in UTC, doubles as Python writes
+// them, decimals with every digit, binary data as "<subtype>:<hex>", above 64 bytes as
+// "<subtype>:<count> bytes, sha256 <hex>").
 using TStoredDocument = std::map<std::string, std::string>;
+
+// A MongoDB peer that takes every insert and keeps the documents in a file
+// (tests/support/mongo_sink.py): for values the test server cannot store. Logged on to without
+// a user; stopped by its process id when destroyed.
+class TMongoSink
+{
+public:
+    explicit TMongoSink(const std::string &documentsFile);
+    ~TMongoSink();
+    TMongoSink(const TMongoSink &) = delete;
+    TMongoSink &operator=(const TMongoSink &) = delete;
+
+    // 0 when it did not start.
+    int Port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
 
 // Runs the real tarvelox binary as a child process against a MariaDB database and a MongoDB
 // database that exist only for the current test; both carry the same unique name, so that the
@@ -33,6 +56,8 @@ protected:
     void AddLogonSections(const std::string &sessionFile, const std::string &mongoPassword) const;
     // mysql_... and mongo_... parameters for both sides.
     std::vector<std::string> PrefixedLogonParameters() const;
+    // The same with a sink on the given port as the MongoDB side.
+    std::vector<std::string> SinkLogonParameters(int port) const;
 
     // tarvelox session=<file> logfile=<log> <parameters>; answers the exit code.
     int RunSession(const std::string &sessionFile, const std::vector<std::string> &parameters);
@@ -46,6 +71,11 @@ protected:
     std::vector<TStoredDocument> Documents(const std::string &collection,
                                            const std::string &sortField = "_id");
     void InsertDocument(const std::string &collection, const std::string &json);
+    // What a sink kept, read as Documents reads a collection.
+    std::vector<TStoredDocument> SinkDocuments(const std::string &documentsFile,
+                                               const std::string &sortField = "_id");
+    // Whether the test's MongoDB server is FerretDB 1, which stores no Decimal128 values.
+    bool ServerIsFerretDB1();
 
     std::string m_database;
     std::string m_folder;
@@ -55,5 +85,6 @@ protected:
 
 private:
     std::string python(const std::vector<std::string> &arguments);
+    static std::vector<TStoredDocument> parseDocuments(const std::string &text);
     int m_runs = 0;
 };

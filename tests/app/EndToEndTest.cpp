@@ -263,7 +263,7 @@ CREATE TABLE alltypes (
     c_json_array JSON, c_binary BINARY(2), c_varbinary VARBINARY(8), c_blob BLOB,
     c_geometry POINT);
 INSERT INTO alltypes VALUES (1, -5, 1, 300, -70000, 2147483647, 4294967295,
-    9007199254740993, 18446744073709551615, 1234.50, -0.125, 1.5, 2.25, b'1', b'00001010',
+    9007199254740993, 9223372036854775807, 1234.50, -0.125, 1.5, 2.25, b'1', b'00001010',
     '2024-02-29', '2024-03-01 12:34:56', '1999-12-31 23:59:59.789', '2024-03-02 01:02:03',
     '0000-00-00 00:00:00', '12:34:56', 2024, 'ab', 'Zoë 日本', 'tiny',
     'line one\nline "two"', 'medium', 'long', 'large', 'red,green',
@@ -281,14 +281,13 @@ INSERT INTO alltypes (id) VALUES (2);
         {"c_int", "integer:2147483647"},
         {"c_int_unsigned", "long:4294967295"},
         {"c_bigint", "long:9007199254740993"},
-        // No BSON type holds it exactly: the nearest double.
-        {"c_bigint_unsigned", "double:1.8446744073709552e+19"},
+        {"c_bigint_unsigned", "long:9223372036854775807"},
         {"c_decimal", "double:1234.5"},
         {"c_numeric", "double:-0.125"},
         {"c_float", "double:1.5"},
         {"c_double", "double:2.25"},
         {"c_bit1", "bool:true"},
-        {"c_bit8", "integer:10"},
+        {"c_bit8", "binData:0:0a"},
         {"c_date", "date:2024-02-29T00:00:00.000"},
         {"c_datetime", "date:2024-03-01T12:34:56.000"},
         {"c_datetime3", "date:1999-12-31T23:59:59.789"},
@@ -310,8 +309,8 @@ INSERT INTO alltypes (id) VALUES (2);
         {"c_json_array", "array:[1, \"two\", null, {\"y\": 2}]"},
         {"c_binary", "string:\"AB01\""},
         {"c_varbinary", "string:\"0AFF\""},
-        {"c_blob", "string:\"blob text\""},
-        {"c_geometry", "string"},
+        {"c_blob", "binData:0:626c6f622074657874"},
+        {"c_geometry", "binData"},
     };
     std::string fields;
     for (const auto &[field, type] : expected)
@@ -323,6 +322,179 @@ INSERT INTO alltypes (id) VALUES (2);
     for (const auto &[field, type] : expected)
         expectField(documents[0], field, type);
     EXPECT_EQ(documents[1], (TStoredDocument{{"_id", documents[1].at("_id")}}));
+}
+
+namespace {
+
+// One value of one column type, and what arrives under the three settings of DecimalAs and
+// BinaryAs: auto and auto, double and hex, decimal128 and binary. "" leaves the field out,
+// "fail:<reason>" fails the row with that reason.
+struct TExactCase
+{
+    const char *Column;
+    const char *Value;
+    const char *Auto;
+    const char *DoubleHex;
+    const char *DecimalBinary;
+};
+
+const std::vector<TExactCase> &exactCases()
+{
+    static const char *const tooWideForDouble =
+        "fail:cannot be stored exactly as a double (DecimalAs=double)";
+    static const char *const tooWideForDecimal = "fail:more than 34 significant digits";
+    static const std::vector<TExactCase> cases{
+        {"DECIMAL(15,2)", "1234567890123.45", "double:1234567890123.45",
+         "double:1234567890123.45", "decimal:1234567890123.45"},
+        {"DECIMAL(16,2)", "12345678901234.56", "decimal:12345678901234.56",
+         "double:12345678901234.56", "decimal:12345678901234.56"},
+        {"DECIMAL(18,2)", "1234567890123456.78", "decimal:1234567890123456.78", tooWideForDouble,
+         "decimal:1234567890123456.78"},
+        {"DECIMAL(30,10)", "12345678901234567890.1234567890",
+         "decimal:12345678901234567890.1234567890", tooWideForDouble,
+         "decimal:12345678901234567890.1234567890"},
+        {"DECIMAL(30,10)", "-0.0000000001", "decimal:-1E-10", "double:-1e-10", "decimal:-1E-10"},
+        {"DECIMAL(30,10)", "0", "decimal:0E-10", "double:0.0", "decimal:0E-10"},
+        {"DECIMAL(20,0)", "12345678901234567890", "decimal:12345678901234567890",
+         tooWideForDouble, "decimal:12345678901234567890"},
+        {"DECIMAL(65,30)", "1.5", "decimal:1.500000000000000000000000000000", "double:1.5",
+         "decimal:1.500000000000000000000000000000"},
+        {"DECIMAL(65,30)", "12345678901234567890123456789012345.5", tooWideForDecimal,
+         tooWideForDouble, tooWideForDecimal},
+        // MariaDB keeps no negative zero in DOUBLE or DECIMAL columns; a JSON text does.
+        {"JSON", "'-0.0'", "double:-0.0", "double:-0.0", "double:-0.0"},
+        {"BIGINT", "-9223372036854775808", "long:-9223372036854775808",
+         "long:-9223372036854775808", "long:-9223372036854775808"},
+        {"BIGINT UNSIGNED", "9223372036854775807", "long:9223372036854775807",
+         "long:9223372036854775807", "long:9223372036854775807"},
+        {"BIGINT UNSIGNED", "9223372036854775808", "decimal:9223372036854775808",
+         "decimal:9223372036854775808", "decimal:9223372036854775808"},
+        {"BIGINT UNSIGNED", "18446744073709551615", "decimal:18446744073709551615",
+         "decimal:18446744073709551615", "decimal:18446744073709551615"},
+        {"BLOB", "0x00FF10", "binData:0:00ff10", "string:\"00FF10\"", "binData:0:00ff10"},
+        {"TINYBLOB", "0xFF", "binData:0:ff", "string:\"FF\"", "binData:0:ff"},
+        // Bytes that look like JSON are bytes.
+        {"MEDIUMBLOB", "'[1]'", "binData:0:5b315d", "string:\"5B315D\"", "binData:0:5b315d"},
+        // An empty value reaches the writer like NULL.
+        {"LONGBLOB", "''", "", "", ""},
+        {"BIT(1)", "b'1'", "bool:true", "bool:true", "bool:true"},
+        {"BIT(8)", "b'00001010'", "binData:0:0a", "string:\"0A\"", "binData:0:0a"},
+        {"BIT(64)", "b'1000000000000000000000000000000000000000000000000000000000000001'",
+         "binData:0:8000000000000001", "string:\"8000000000000001\"",
+         "binData:0:8000000000000001"},
+        {"VARBINARY(8)", "0x0AFF", "string:\"0AFF\"", "string:\"0AFF\"", "binData:0:0aff"},
+        {"BINARY(2)", "0xAB01", "string:\"AB01\"", "string:\"AB01\"", "binData:0:ab01"},
+        {"JSON", "'{\"a\": [1, \"x\"]}'", "object:{\"a\": [1, \"x\"]}",
+         "object:{\"a\": [1, \"x\"]}", "object:{\"a\": [1, \"x\"]}"},
+        {"JSON", "'[1, 2]'", "array:[1, 2]", "array:[1, 2]", "array:[1, 2]"},
+        {"TEXT", "'{not json}'", "string:\"{not json}\"", "string:\"{not json}\"",
+         "string:\"{not json}\""},
+        {"TEXT", "'{\"a\": 1}'", "object:{\"a\": 1}", "object:{\"a\": 1}",
+         "object:{\"a\": 1}"},
+        {"TEXT", "'[1, 2'", "string:\"[1, 2\"", "string:\"[1, 2\"", "string:\"[1, 2\""},
+        {"TEXT", "'NumberLong(9223372036854775807)'", "long:9223372036854775807",
+         "long:9223372036854775807", "long:9223372036854775807"},
+        {"TEXT", "'NumberLong(99999999999999999999)'", "fail:does not fit 64 bits",
+         "fail:does not fit 64 bits", "fail:does not fit 64 bits"},
+    };
+    return cases;
+}
+
+} // namespace
+
+// Every case in a column of its own, one row each (the other columns NULL), converted under
+// each setting into the test server and into a sink that stores what the server cannot
+// (Decimal128 on FerretDB 1): each value arrives exact, or its row fails with the reason.
+TEST_F(TEndToEndTypesTest, ValuesArriveExactOrFailTheirRowWithTheReason)
+{
+    const std::vector<TExactCase> &cases = exactCases();
+    std::string script = "CREATE TABLE exact (id INT PRIMARY KEY";
+    std::string fields = "_id";
+    for (size_t index = 0; index < cases.size(); ++index) {
+        script += ", c" + std::to_string(index) + " " + cases[index].Column;
+        fields += "|c" + std::to_string(index);
+    }
+    script += ");\n";
+    for (size_t index = 0; index < cases.size(); ++index)
+        script += "INSERT INTO exact (id, c" + std::to_string(index) + ") VALUES (" +
+                  std::to_string(index) + ", " + cases[index].Value + ");\n";
+    RunSql(script);
+    const bool ferretDb1 = ServerIsFerretDB1();
+
+    struct TSetting
+    {
+        const char *Keys;
+        const char *TExactCase::*Expected;
+    };
+    const TSetting settings[] = {
+        {"", &TExactCase::Auto},
+        {"DecimalAs=double\r\nBinaryAs=hex\r\n", &TExactCase::DoubleHex},
+        {"DecimalAs=decimal128\r\nBinaryAs=binary\r\n", &TExactCase::DecimalBinary},
+    };
+    int run = 0;
+    for (const TSetting &setting : settings) {
+        const std::string session = WriteSession(
+            "exact" + std::to_string(++run) + ".uld",
+            tableSession(m_database, "exact", "exact", fields,
+                         std::string("LoadType=Replace\r\nErrorsToAllow=100\r\n") +
+                             setting.Keys));
+        const std::string sinkFile = m_folder + "/sink" + std::to_string(run) + ".bson";
+        for (const bool toSink : {false, true}) {
+            SCOPED_TRACE(std::string(toSink ? "sink, " : "server, ") + "keys: " + setting.Keys);
+            std::vector<TStoredDocument> documents;
+            if (toSink) {
+                const TMongoSink sink(sinkFile);
+                ASSERT_NE(sink.Port(), 0);
+                EXPECT_EQ(RunSession(session, SinkLogonParameters(sink.Port())), ExitItemsFailed);
+                documents = SinkDocuments(sinkFile);
+            } else {
+                EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitItemsFailed);
+                documents = Documents("exact");
+            }
+            const std::string log = LogText();
+            std::map<std::string, TStoredDocument> byId;
+            for (const TStoredDocument &document : documents) {
+                const std::string &id = document.at("_id");
+                byId[id.substr(id.find(':') + 1)] = document;
+            }
+            for (size_t index = 0; index < cases.size(); ++index) {
+                const std::string field = "c" + std::to_string(index);
+                std::string expected = cases[index].*setting.Expected;
+                SCOPED_TRACE(field + " " + cases[index].Column + " " + cases[index].Value);
+                // FerretDB 1 stores no Decimal128 (the writer refuses such rows rather than
+                // lose the connection) and keeps no negative zero; the sink shows what was sent.
+                if (expected.rfind("decimal:", 0) == 0 && !toSink && ferretDb1)
+                    expected = "fail:FerretDB v1.24.2 cannot store Decimal128 values";
+                if (expected == "double:-0.0" && !toSink && ferretDb1)
+                    expected = "double:0.0";
+                const auto found = byId.find(std::to_string(index));
+                if (expected.rfind("fail:", 0) == 0) {
+                    EXPECT_EQ(found, byId.end()) << "the row arrived";
+                    EXPECT_TRUE(contains(log, expected.substr(5))) << log;
+                    continue;
+                }
+                if (found == byId.end()) {
+                    ADD_FAILURE() << "the row did not arrive; the log:\n" << log;
+                    continue;
+                }
+                expectField(found->second, field, expected);
+            }
+        }
+    }
+}
+
+// A blob of 16 MB (as large as the server sends a row) arrives byte for byte.
+TEST_F(TEndToEndTypesTest, ABlobOfSixteenMegabytesArrivesByteForByte)
+{
+    RunSql("CREATE TABLE files (id INT PRIMARY KEY, content LONGBLOB);"
+           "INSERT INTO files VALUES (1, REPEAT(UNHEX('00FF'), 8000000));");
+
+    const std::vector<TStoredDocument> documents = convert("files", "_id|content");
+
+    ASSERT_EQ(documents.size(), 1u);
+    expectField(documents[0], "content",
+                "binData:0:16000000 bytes, sha256 "
+                "269fbf90747b10be9ef80a80fbfccf2e359f73c8e937cf72a35516906eb41f3c");
 }
 
 // Fails until the writer takes the kind of a number column from the source's column types:
@@ -490,7 +662,7 @@ TEST_F(TEndToEndRejectsTest, RejectedRowsAreCountedLoggedAndKeptInTheBadRowFile)
 {
     RunSql(R"SQL(
 CREATE TABLE rejects (id INT, note TEXT);
-INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, '{bad json}'),
+INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, 'NumberInt(x)'),
     (4, 'last');
 )SQL");
     const std::string badFile = GetDocumentsFolder() + "/Tarvelox/rejects_bad.csv";
@@ -508,7 +680,7 @@ INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, '{b
         << log;
     EXPECT_TRUE(contains(log, "E11000 duplicate key")) << log;
     EXPECT_TRUE(
-        contains(log, "] Set Value Error, at  Row 4, Col: 1 [note], Value: {bad json}\r\n"))
+        contains(log, "] Set Value Error, at  Row 4, Col: 1 [note], Value: NumberInt(x)\r\n"))
         << log;
     EXPECT_TRUE(contains(log, "Please see the Bad File: " + badFile + ".")) << log;
     EXPECT_TRUE(contains(log, "] 3 records    Elapsed: ")) << log;
@@ -520,7 +692,7 @@ INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, '{b
     expectField(documents[2], "_id", "integer:4");
 
     // The malformed row is kept when it fails, the duplicate when its batch comes back.
-    EXPECT_EQ(ReadFile(badFile), "\xEF\xBB\xBF\"3\",\"{bad json}\"\r\n"
+    EXPECT_EQ(ReadFile(badFile), "\xEF\xBB\xBF\"3\",\"NumberInt(x)\"\r\n"
                                  "\"2\",\"dup \"\"quoted\"\"\"\r\n");
 }
 
@@ -528,7 +700,8 @@ TEST_F(TEndToEndRejectsTest, ErrorAllowanceStopsAnItemAndTheOtherItemsStillRun)
 {
     RunSql(R"SQL(
 CREATE TABLE overflow (id INT PRIMARY KEY, note TEXT);
-INSERT INTO overflow VALUES (1, 'ok'), (2, '{bad}'), (3, '{bad}'), (4, '{bad}'), (5, '{bad}'),
+INSERT INTO overflow VALUES (1, 'ok'), (2, 'NumberInt(x)'), (3, 'NumberInt(x)'),
+    (4, 'NumberInt(x)'), (5, 'NumberInt(x)'),
     (6, 'never read'), (7, 'never read');
 CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20));
 INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
@@ -543,7 +716,8 @@ INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
     const std::string log = LogText();
     // Stops after the fourth failed row.
     EXPECT_TRUE(contains(log, "] Maxinum error count (3) exceeded. \r\n")) << log;
-    EXPECT_TRUE(contains(log, "Set Value Error, at  Row 5, Col: 1 [note], Value: {bad}")) << log;
+    EXPECT_TRUE(contains(log, "Set Value Error, at  Row 5, Col: 1 [note], Value: NumberInt(x)"))
+        << log;
     EXPECT_FALSE(contains(log, "Row 6")) << log;
     EXPECT_TRUE(contains(log, "] Succeeded 1 tables\r\n")) << log;
     EXPECT_EQ(Count("overflow"), 1);

@@ -3,6 +3,8 @@
 // error; types the document does not carry are refused with the codec's own message.
 
 #include "UBsonDocument.h"
+#include "UBsonJson.h"
+#include "UDecimal128.h"
 
 #include "TestSupport.h"
 
@@ -16,6 +18,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,17 +75,12 @@ const std::map<std::string, TExpectation> &specialCases()
 const std::map<std::string, std::string> &refusedFiles()
 {
     static const std::map<std::string, std::string> files = {
-        {"decimal128-1.json", "Unknown BSON element type 13 at offset "},
-        {"decimal128-2.json", "Unknown BSON element type 13 at offset "},
-        {"decimal128-3.json", "Unknown BSON element type 13 at offset "},
-        {"decimal128-4.json", "Unknown BSON element type 13 at offset "},
-        {"decimal128-5.json", "Unknown BSON element type 13 at offset "},
         {"minkey.json", "Unknown BSON element type FF at offset "},
         {"maxkey.json", "Unknown BSON element type 7F at offset "},
         {"undefined.json", "Unknown BSON element type 06 at offset "},
         {"dbpointer.json", "Unknown BSON element type 0C at offset "},
         {"code_w_scope.json", "Not Implemented"},
-        // Carry a user-defined binary subtype, decimal128, min and max keys.
+        // Carry a user-defined binary subtype, min and max keys.
         {"multi-type.json", "Unknown BSON "},
         {"multi-type-deprecated.json", "Unknown BSON "},
     };
@@ -190,4 +188,107 @@ TEST(TBSONDocumentCorpus, DecodeErrorCasesAreRefusedWithAnError)
         }
     }
     EXPECT_GT(refused, 50);
+}
+
+namespace {
+
+std::vector<std::string> decimalCorpusFiles()
+{
+    std::vector<std::string> names;
+    for (const QString &name : QDir(QString::fromStdString(corpusFolder()))
+                                   .entryList(QStringList{"decimal128-*.json"}, QDir::Files,
+                                              QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
+
+// The "$numberDecimal" text of an extended JSON case {"d": {"$numberDecimal": "..."}}.
+std::string decimalTextOf(const QString &extendedJson)
+{
+    return QJsonDocument::fromJson(extendedJson.toUtf8())
+        .object()
+        .value("d")
+        .toObject()
+        .value("$numberDecimal")
+        .toString()
+        .toStdString();
+}
+
+std::string hexOf(const std::string &bytes)
+{
+    return QByteArray::fromStdString(bytes).toHex().toStdString();
+}
+
+std::string documentBytesOf(const TDecimal128 &value)
+{
+    return SaveBSONToBytes(*BuildBSONDocument({"d", TVariant::FromDecimal128(value)}));
+}
+
+} // namespace
+
+// Every valid decimal of the corpus: the bytes read give the canonical text, and the canonical
+// text (and any other spelling of the same value) gives the canonical bytes again, directly and
+// through the JSON reader; the JSON writer writes the canonical text.
+TEST(TDecimal128Corpus, ValidCasesConvertBetweenBytesAndTextBothWays)
+{
+    const std::vector<std::string> files = decimalCorpusFiles();
+    ASSERT_EQ(files.size(), 7u) << "BSON corpus missing at " << corpusFolder();
+    int checked = 0;
+    for (const std::string &file : files) {
+        for (const QJsonValue &entry : readCorpusFile(file).value("valid").toArray()) {
+            const QJsonObject testCase = entry.toObject();
+            SCOPED_TRACE(file + ": " + testCase.value("description").toString().toStdString());
+            const std::string bytes = fromHex(testCase.value("canonical_bson").toString());
+            const QString canonicalJson = testCase.value("canonical_extjson").toString();
+            const std::string canonicalText = decimalTextOf(canonicalJson);
+            const bool lossy = testCase.value("lossy").toBool();
+
+            const PBSONDocument loaded = LoadBSONFromBytes(bytes);
+            const TVariant &value = loaded->GetElement("d");
+            ASSERT_EQ(value.Kind(), varDecimal);
+            EXPECT_EQ(Decimal128ToText(value.Decimal128Value()), canonicalText);
+            EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(BsonToJson(*loaded))),
+                      QJsonDocument::fromJson(canonicalJson.toUtf8()));
+            if (lossy)
+                continue;
+            EXPECT_EQ(hexOf(documentBytesOf(TextToDecimal128(canonicalText))), hexOf(bytes));
+            EXPECT_EQ(hexOf(SaveBSONToBytes(*JsonToBson(canonicalJson.toStdString()))),
+                      hexOf(bytes));
+            if (testCase.contains("degenerate_extjson")) {
+                const QString degenerate = testCase.value("degenerate_extjson").toString();
+                EXPECT_EQ(hexOf(documentBytesOf(TextToDecimal128(decimalTextOf(degenerate)))),
+                          hexOf(bytes));
+                EXPECT_EQ(hexOf(SaveBSONToBytes(*JsonToBson(degenerate.toStdString()))),
+                          hexOf(bytes));
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 550);
+}
+
+// Texts that are no decimal, or that Decimal128 cannot hold exactly, are refused: never rounded.
+TEST(TDecimal128Corpus, ParseErrorCasesAreRefusedWithTheirReason)
+{
+    int refused = 0;
+    for (const std::string &file : decimalCorpusFiles()) {
+        for (const QJsonValue &entry : readCorpusFile(file).value("parseErrors").toArray()) {
+            const QJsonObject testCase = entry.toObject();
+            const std::string description = testCase.value("description").toString().toStdString();
+            const std::string text = testCase.value("string").toString().toStdString();
+            SCOPED_TRACE(file + ": " + description + ": " + text);
+            TDecimal128 value;
+            const char *reason = nullptr;
+            EXPECT_FALSE(TryTextToDecimal128(text, value, &reason));
+            ASSERT_NE(reason, nullptr);
+            const bool inexact = description.find("Inexact") != std::string::npos;
+            EXPECT_EQ(std::string(reason) == "not a decimal number", !inexact) << reason;
+            if (text.find_first_of("\"\\") == std::string::npos) {
+                EXPECT_THROW(JsonToBson("{\"d\": {\"$numberDecimal\": \"" + text + "\"}}"),
+                             EConvertError);
+            }
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 120);
 }

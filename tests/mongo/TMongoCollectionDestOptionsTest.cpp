@@ -46,6 +46,7 @@ TEST_F(TMongoCollectionDestOptionsTest, WritesItsKeysInOrder)
     options.Collection = "orders";
     options.LoadType = "Replace";
     options.BatchSize = 500;
+    options.DecimalAs = TDecimalAs::Decimal128;
     for (const char *name : {"id", "total", ""})
         options.AddItem(nameOnly(name));
     const std::string fileName =
@@ -53,7 +54,8 @@ TEST_F(TMongoCollectionDestOptionsTest, WritesItsKeysInOrder)
     options.SaveToIni(fileName, "Convert");
     EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
                                   "Collection=orders\r\nLoadType=Replace\r\n"
-                                  "DestFields=id|total|\r\nBatchSize=500\r\n");
+                                  "DestFields=id|total|\r\nBatchSize=500\r\n"
+                                  "DecimalAs=decimal128\r\nBinaryAs=auto\r\n");
 }
 
 TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
@@ -92,12 +94,53 @@ TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
     }
 }
 
+// Sessions without the keys keep the kinds' rule; a text that names no kind is refused with
+// the key, the text and the file rather than read as some kind.
+TEST_F(TMongoCollectionDestOptionsTest, ReadsTheValueKindsAndRefusesUnknownOnes)
+{
+    struct TCase
+    {
+        const char *Content;
+        TDecimalAs Decimal;
+        TBinaryAs Binary;
+    };
+    const TCase cases[] = {
+        {"", TDecimalAs::Auto, TBinaryAs::Auto},
+        {"DecimalAs=Double\r\nBinaryAs=HEX\r\n", TDecimalAs::Double, TBinaryAs::Hex},
+        {"DecimalAs= decimal128 \r\nBinaryAs=binary\r\n", TDecimalAs::Decimal128,
+         TBinaryAs::Binary},
+        {"DecimalAs=\r\nBinaryAs=auto\r\n", TDecimalAs::Auto, TBinaryAs::Auto},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Content);
+        TMongoCollectionDestOptions options;
+        options.DecimalAs = TDecimalAs::Double;
+        options.LoadFromIni(sessionFile(std::string("[Convert]\r\n") + entry.Content), "Convert");
+        EXPECT_EQ(options.DecimalAs, entry.Decimal);
+        EXPECT_EQ(options.BinaryAs, entry.Binary);
+    }
+    const std::string fileName = sessionFile("[Convert]\r\nDecimalAs=decimal\r\n");
+    TMongoCollectionDestOptions options;
+    try {
+        options.LoadFromIni(fileName, "Convert");
+        ADD_FAILURE() << "accepted";
+    } catch (const EConvertError &error) {
+        EXPECT_EQ(error.Message(), "DecimalAs=decimal in " + fileName +
+                                       ": auto, double or decimal128 expected");
+    }
+    TMongoCollectionsContainOptions contain;
+    EXPECT_THROW(contain.LoadFromIni(sessionFile("[Convert]\r\nBinaryAs=base64\r\n"), "Convert"),
+                 EConvertError);
+}
+
 TEST_F(TMongoCollectionDestOptionsTest, SaveAndLoadGiveEqualOptions)
 {
     TMongoCollectionDestOptions saved;
     saved.Collection = "a b";
     saved.LoadType = "Append";
     saved.BatchSize = 7;
+    saved.DecimalAs = TDecimalAs::Double;
+    saved.BinaryAs = TBinaryAs::Binary;
     saved.AddItem(nameOnly("x"));
     saved.AddItem(nameOnly("y_z"));
     const std::string fileName = sessionFile("");
@@ -129,6 +172,9 @@ TEST_F(TMongoCollectionDestOptionsTest, SameAsComparesNameLoadTypeBatchSizeAndFi
         {"collection case", [](TMongoCollectionDestOptions &o) { o.Collection = "C"; }, false},
         {"load type case", [](TMongoCollectionDestOptions &o) { o.LoadType = "append"; }, false},
         {"batch size", [](TMongoCollectionDestOptions &o) { o.BatchSize = 10; }, false},
+        {"decimals",
+         [](TMongoCollectionDestOptions &o) { o.DecimalAs = TDecimalAs::Decimal128; }, false},
+        {"binaries", [](TMongoCollectionDestOptions &o) { o.BinaryAs = TBinaryAs::Hex; }, false},
         {"a field", [](TMongoCollectionDestOptions &o) { o.AddItem(nameOnly("b")); }, false},
         {"a NULLIF text",
          [](TMongoCollectionDestOptions &o) { o.NullIfValues.SetValues("a", "NULL"); }, false},
@@ -149,6 +195,8 @@ TEST_F(TMongoCollectionDestOptionsTest, ConfiguresItsWriter)
     options.Collection = "orders";
     options.LoadType = "REPLACE";
     options.BatchSize = 1;
+    options.DecimalAs = TDecimalAs::Double;
+    options.BinaryAs = TBinaryAs::Binary;
     options.AddItem(nameOnly("a/b"));
     options.AddItem(nameOnly("c"));
     ASSERT_NE(options.Writer(), nullptr);
@@ -159,6 +207,8 @@ TEST_F(TMongoCollectionDestOptionsTest, ConfiguresItsWriter)
     EXPECT_EQ(writer.LoadType, "REPLACE");
     EXPECT_EQ(writer.BatchSize(), 1);
     EXPECT_FALSE(writer.IsBatch());
+    EXPECT_EQ(writer.DecimalAs, TDecimalAs::Double);
+    EXPECT_EQ(writer.BinaryAs, TBinaryAs::Binary);
     EXPECT_EQ(writer.FieldNames().Text(), "a_b\r\nc\r\n");
     EXPECT_EQ(options.GetShortDescription(), "Collection: orders");
     EXPECT_EQ(options.GetDestName(), "orders");
@@ -201,13 +251,16 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerKeysAndComparison)
     TMongoCollectionsContainOptions saved;
     saved.LoadType = "Replace";
     saved.BatchSize = 20;
+    saved.BinaryAs = TBinaryAs::Hex;
     const std::string fileName = sessionFile("[Convert]\r\n");
     saved.SaveToIni(fileName, "Convert");
-    EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nLoadType=Replace\r\nBatchSize=20\r\n");
+    EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nLoadType=Replace\r\nBatchSize=20\r\n"
+                                  "DecimalAs=auto\r\nBinaryAs=hex\r\n");
     TMongoCollectionsContainOptions loaded;
     loaded.LoadFromIni(fileName, "Convert");
     EXPECT_EQ(loaded.LoadType, "Replace");
     EXPECT_EQ(loaded.BatchSize, 20);
+    EXPECT_EQ(loaded.BinaryAs, TBinaryAs::Hex);
     EXPECT_TRUE(loaded.SameAs(saved));
     loaded.LoadType = "replace";
     EXPECT_FALSE(loaded.SameAs(saved));
@@ -233,12 +286,16 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerAppliesAnItemToTheCollectionOpt
     TMongoCollectionsContainOptions contain;
     contain.LoadType = "Replace";
     contain.BatchSize = 1;
+    contain.DecimalAs = TDecimalAs::Decimal128;
+    contain.BinaryAs = TBinaryAs::Hex;
     TMongoCollectionDestOptions options;
     options.AddItem(nameOnly("left over"));
     contain.ApplyItem(options, TDestSetItem{"shop/orders", "orders"});
     EXPECT_EQ(options.Collection, "shop_orders");
     EXPECT_EQ(options.LoadType, "Replace");
     EXPECT_EQ(options.BatchSize, 1);
+    EXPECT_EQ(options.DecimalAs, TDecimalAs::Decimal128);
+    EXPECT_EQ(options.BinaryAs, TBinaryAs::Hex);
     EXPECT_TRUE(options.DestFieldNames.IsEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "UBsonJson.h"
 #include "UMongoInsertBatch.h"
 #include "UMongoWriter.h"
+#include "UTableStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,61 @@ TEST(TMongoWriterAllocation, TypingAndEncodingARowAllocateNothingInSteadyState)
               "{\"k\":2300,\"tags\":[\"t4\",\"caf\xC3\xA9\"],\"nested\":{\"x\":0.5,\"on\":true}}");
     EXPECT_EQ(writer.NumberKindCacheValue("amount"), "float");
     EXPECT_EQ(writer.DateFormatCacheValue("created"), "yyyy-mm-dd hh24:mi:ss");
+}
+
+// The kinds the source's column types decide: decimals wider than a double, unsigned bigints
+// beyond 64 bits, bytes of blobs and bits, hexadecimal text of varbinaries, JSON columns.
+TEST(TMongoWriterAllocation, ExactKindsOfTypedColumnsAllocateNothingInSteadyState)
+{
+    const TStringList names{"wide", "narrow", "unsigned", "blob", "bits", "varbinary", "json"};
+    TTableStruct table;
+    table.FieldNames = names;
+    table.FieldTypes = {"wide=ftFMTBcd", "narrow=ftBCD",    "unsigned=ftLargeint",
+                        "blob=ftBlob",   "bits=ftBit",      "varbinary=ftVarBytes",
+                        "json=ftJSON"};
+    for (const TDecimalAs decimalAs : {TDecimalAs::Auto, TDecimalAs::Double}) {
+        SCOPED_TRACE(DecimalAsText(decimalAs));
+        TMongoWriter writer;
+        writer.DecimalAs = decimalAs;
+        writer.SetFieldNames(names);
+        writer.InitBySourceTableStruct(&table);
+        writer.BeforeWork();
+        TMongoInsertBatch batch;
+        batch.Start("tarvelox", "bench", false);
+        std::vector<std::string> row(static_cast<size_t>(names.Count()));
+        const auto writeRows = [&](int first, int count) {
+            char buffer[128];
+            for (int k = first; k < first + count; ++k) {
+                std::snprintf(buffer, sizeof buffer, "%d%s.%010d", k,
+                              decimalAs == TDecimalAs::Auto ? "234567890123456789" : "", k);
+                row[0] = buffer;
+                std::snprintf(buffer, sizeof buffer, "%d.%02d", k, k % 100);
+                row[1] = buffer;
+                std::snprintf(buffer, sizeof buffer, "1844674407370955%04d", k % 10000);
+                row[2] = buffer;
+                std::snprintf(buffer, sizeof buffer, "00FF%08X", k);
+                row[3] = buffer;
+                row[3].append(static_cast<size_t>(2 * (k % 40)), '0');
+                std::snprintf(buffer, sizeof buffer, "%016X", k);
+                row[4] = buffer;
+                std::snprintf(buffer, sizeof buffer, "0A%04X", k);
+                row[5] = buffer;
+                std::snprintf(buffer, sizeof buffer, "{\"k\": %d, \"a\": [%d, \"x\"]}", k, k);
+                row[6] = buffer;
+                writer.BeginRecord();
+                for (int column = 0; column < static_cast<int>(row.size()); ++column)
+                    writer.SetValue(column, row[static_cast<size_t>(column)]);
+                batch.Append(writer.RowDocument());
+                if (batch.Count() == 100)
+                    batch.Restart();
+            }
+        };
+        writeRows(1, 300);
+        EXPECT_EQ(AllocationsOf([&] { writeRows(301, 2000); }), 0);
+        const TVarType wideKind = decimalAs == TDecimalAs::Auto ? varDecimal : varDouble;
+        EXPECT_EQ(writer.RowDocument().GetElement("wide").Kind(), wideKind);
+        EXPECT_EQ(writer.RowDocument().GetElement("unsigned").Kind(), varDecimal);
+        EXPECT_TRUE(writer.RowDocument().GetElement("blob").ArrayValue()->IsBytes());
+        EXPECT_TRUE(writer.RowDocument().GetElement("varbinary").IsString());
+    }
 }

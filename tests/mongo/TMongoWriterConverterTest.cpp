@@ -145,15 +145,17 @@ TEST(TMongoWriterConverter, BatchedAndRowByRowRunsLeaveTheSameDocumentsAndBadRow
     const auto connection = connect(server);
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 2500; ++i) {
-        // Every 300th row repeats the previous _id; one row holds malformed JSON.
+        // Every 300th row repeats the previous _id; one row holds a number too long for its
+        // NumberLong.
         const int id = i % 300 == 0 ? i - 1 : i;
         rows.push_back({std::to_string(id), "name " + std::to_string(i),
-                        i == 1234 ? "{broken}" : std::to_string(i) + ".5"});
+                        i == 1234 ? "NumberLong(99999999999999999999)"
+                                  : std::to_string(i) + ".5"});
     }
     const std::string collection = freshCollection(server, "sameoutput");
     const TRunOutcome single = convertRows(server, *connection, collection, 1, rows, 50);
     const TRunOutcome batched = convertRows(server, *connection, collection, 1000, rows, 50);
-    // Eight repeated ids and one malformed JSON text.
+    // Eight repeated ids and one NumberLong beyond 64 bits.
     EXPECT_EQ(single.ErrorCount, 9);
     EXPECT_EQ(single.RowCount, 2491);
     EXPECT_EQ(batched.ErrorCount, single.ErrorCount);
@@ -162,7 +164,9 @@ TEST(TMongoWriterConverter, BatchedAndRowByRowRunsLeaveTheSameDocumentsAndBadRow
     // of a batch when the batch is answered: the same lines, in another order.
     EXPECT_EQ(sortedLines(batched.BadRows), sortedLines(single.BadRows));
     EXPECT_NE(single.BadRows.find("\"299\",\"name 300\",\"300.5\"\r\n"), std::string::npos);
-    EXPECT_NE(single.BadRows.find("\"1234\",\"name 1234\",\"{broken}\"\r\n"), std::string::npos);
+    EXPECT_NE(single.BadRows.find(
+                  "\"1234\",\"name 1234\",\"NumberLong(99999999999999999999)\"\r\n"),
+              std::string::npos);
     EXPECT_EQ(batched.Documents, single.Documents);
     EXPECT_EQ(std::count(batched.Documents.begin(), batched.Documents.end(), '\n'), 2491);
 }

@@ -5,6 +5,8 @@
 #include "UDateUtils.h"
 #include "UExceptions.h"
 #include "UMongoWriter.h"
+#include "UStringUtils.h"
+#include "UTableStruct.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +54,15 @@ std::string describe(const TVariant &value)
         return "date " + value.AsText();
     case varOleStr:
         return "string " + value.StringValue();
+    case varDecimal:
+        return "decimal " + value.AsText();
     default:
         break;
+    }
+    if (value.IsArray() && value.ArrayValue()->IsBytes()) {
+        std::string hex;
+        AssignHex(hex, value.ArrayValue()->Bytes());
+        return "binary " + hex;
     }
     if (const PBSONDocument document = value.DocumentValue())
         return "document " + BsonToJson(*document);
@@ -104,13 +113,16 @@ TEST(TMongoWriterTyping, MarkedTextsAreTypedByTheirOwnShape)
         // More than 15 significant digits survive: the value is a 64-bit integer.
         {"NumberLong(9007199254740993)", "int64 9007199254740993"},
         {"NumberLong(\"9223372036854775807\")", "int64 9223372036854775807"},
-        {"NumberLong(12.5)", "double 12.5"},
         {"ISODate(\"2024-01-02T03:04:05.678Z\")", "date 2024-01-02 03:04:05"},
         // Only exact first and last characters mark JSON.
         {" [1]", "string  [1]"},
         {"{a:1} ", "string {a:1} "},
         {"Numbers", "string Numbers"},
         {"[1,", "string [1,"},
+        // Texts that only look like JSON stay what they are.
+        {"{\"a\" 1}", "string {\"a\" 1}"},
+        {"[1],\"x\":[2]", "string [1],\"x\":[2]"},
+        {"{\"n\":99999999999999999999}", "string {\"n\":99999999999999999999}"},
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.Text);
@@ -135,10 +147,13 @@ TEST(TMongoWriterTyping, MalformedMarkedTextsFailTheRow)
          false},
         {"NumberInt", "EConvertError: '' is not a valid integer value", false},
         {"NumberLong(12x)", "EConvertError: '12x' is not a valid integer value", false},
+        // A long is stored as the text's number or not at all.
+        {"NumberLong(12.5)", "EConvertError: '12.5' is not a valid integer value", false},
+        {"NumberLong(99999999999999999999)",
+         "EConvertError: NumberLong(99999999999999999999) does not fit 64 bits", false},
+        {"NumberLong(\"-9223372036854775809\")",
+         "EConvertError: NumberLong(-9223372036854775809) does not fit 64 bits", false},
         {"ISODate(\"2024-13-01T00:00:00Z\")", "EConvertError: ", true},
-        {"{\"a\" 1}", "Exception: ", true},
-        // An array text cannot add other fields to the row.
-        {"[1],\"x\":[2]", "Exception: JSON array expected: [1],\"x\":[2]", false},
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.Text);
@@ -183,8 +198,10 @@ TEST(TMongoWriterTyping, FirstValueOfAColumnFixesItsKindAndLaterValuesKeepTheirD
          {"int64 42", "int64 5", "int64 31", "int64 16", "int64 10"},
          "int64",
          "not_date"},
-        {{"9223372036854775807", "9223372036854775808"},
-         {"int64 9223372036854775807", "double 9.2233720368547758e+18"},
+        // Beyond 64 bits an integer keeps every digit as a decimal.
+        {{"9223372036854775807", "9223372036854775808", "-99999999999999999999"},
+         {"int64 9223372036854775807", "decimal 9223372036854775808",
+          "decimal -99999999999999999999"},
          "int64",
          "not_date"},
         {{"2024-01-02T03:04:05", "2024-12-31T23:59:58"},
@@ -314,4 +331,99 @@ TEST(TMongoWriterTyping, EachRowsJsonObjectKeepsItsOwnKeyOrder)
               "{\"j\":{\"b\":{\"y\":3,\"x\":4},\"a\":5,\"c\":6}}");
     writeRow(*writer, {"{\"c\":7}"});
     EXPECT_EQ(BsonToJson(writer->RowDocument()), "{\"j\":{\"c\":7}}");
+}
+
+namespace {
+
+// A writer whose one column "v" the source types as the client layer's type name.
+std::unique_ptr<TMongoWriter> typedWriter(const std::string &typeName, TDecimalAs decimalAs,
+                                          TBinaryAs binaryAs)
+{
+    auto writer = newWriter({"v"});
+    writer->DecimalAs = decimalAs;
+    writer->BinaryAs = binaryAs;
+    TTableStruct table;
+    table.FieldNames = {"v"};
+    table.FieldTypes = {"v=" + typeName};
+    writer->InitBySourceTableStruct(&table);
+    return writer;
+}
+
+} // namespace
+
+// The source's column type, DecimalAs and BinaryAs decide decimals, binaries and JSON; a value
+// the chosen kind cannot hold to the last digit or byte fails its row with the reason.
+TEST(TMongoWriterTyping, SourceColumnTypesKeepDecimalsBinariesAndJsonExact)
+{
+    constexpr TDecimalAs AutoDecimal = TDecimalAs::Auto;
+    constexpr TBinaryAs AutoBinary = TBinaryAs::Auto;
+    struct TCase
+    {
+        const char *Type;
+        TDecimalAs Decimal;
+        TBinaryAs Binary;
+        const char *Text;
+        const char *Outcome;
+    };
+    const TCase cases[] = {
+        // DECIMAL up to 15 digits: a double holds every value.
+        {"ftBCD", AutoDecimal, AutoBinary, "1234.50", "double 1234.5"},
+        {"ftBCD", AutoDecimal, AutoBinary, "-999999999999.999", "double -999999999999.99902"},
+        {"ftBCD", TDecimalAs::Double, AutoBinary, "0.10", "double 0.10000000000000001"},
+        {"ftBCD", TDecimalAs::Decimal128, AutoBinary, "1234.50", "decimal 1234.50"},
+        // Wider: Decimal128, digits and scale as the source wrote them.
+        {"ftFMTBcd", AutoDecimal, AutoBinary, "1234567890123456.78",
+         "decimal 1234567890123456.78"},
+        {"ftFMTBcd", AutoDecimal, AutoBinary, "12345678901234567890.1234567890",
+         "decimal 12345678901234567890.1234567890"},
+        {"ftFMTBcd", AutoDecimal, AutoBinary, "-0.0000000001", "decimal -1E-10"},
+        {"ftFMTBcd", AutoDecimal, AutoBinary, "0.000000000000000000000000000000",
+         "decimal 0E-30"},
+        // Zeros beyond the 34th digit fall away; other digits do not fit.
+        {"ftFMTBcd", AutoDecimal, AutoBinary, "12345.500000000000000000000000000000",
+         "decimal 12345.50000000000000000000000000000"},
+        {"ftFMTBcd", AutoDecimal, AutoBinary, "1234567890123456789012345678901234.5",
+         "EConvertError: '1234567890123456789012345678901234.5' cannot be stored exactly as "
+         "Decimal128: more than 34 significant digits"},
+        {"ftFMTBcd", TDecimalAs::Double, AutoBinary, "12345678.90", "double 12345678.9"},
+        {"ftFMTBcd", TDecimalAs::Double, AutoBinary, "1234567890123456.78",
+         "EConvertError: '1234567890123456.78' cannot be stored exactly as a double "
+         "(DecimalAs=double)"},
+        {"ftLargeint", AutoDecimal, AutoBinary, "18446744073709551615",
+         "decimal 18446744073709551615"},
+        {"ftLargeint", AutoDecimal, AutoBinary, "9223372036854775807",
+         "int64 9223372036854775807"},
+        // Binary columns come as hexadecimal digits.
+        {"ftBlob", AutoDecimal, AutoBinary,
+         "00FF10", "binary 00FF10"},
+        {"ftBlob", AutoDecimal, TBinaryAs::Hex, "00FF10", "string 00FF10"},
+        {"ftBit", AutoDecimal, AutoBinary, "8000000000000001", "binary 8000000000000001"},
+        {"ftVarBytes", AutoDecimal, AutoBinary, "0AFF", "string 0AFF"},
+        {"ftBytes", AutoDecimal, TBinaryAs::Binary, "0aff", "binary 0AFF"},
+        {"ftBlob", AutoDecimal, AutoBinary, "0AF",
+         "EConvertError: '0AF' is no hexadecimal text of bytes"},
+        // A JSON column holds JSON of any kind and nothing else.
+        {"ftJSON", AutoDecimal, AutoBinary, "{\"a\": [1]}", "document {\"a\":[1]}"},
+        {"ftJSON", AutoDecimal, AutoBinary, "[1, \"x\"]", "array [1,\"x\"]"},
+        {"ftJSON", AutoDecimal, AutoBinary, "\"text\"", "string text"},
+        {"ftJSON", AutoDecimal, AutoBinary, "2.5", "double 2.5"},
+        {"ftJSON", AutoDecimal, AutoBinary, "{\"p\": {\"$numberDecimal\": \"1.10\"}}",
+         "document {\"p\":{\"$numberDecimal\":\"1.10\"}}"},
+        {"ftJSON", AutoDecimal, AutoBinary, "{not json}", "Exception: JSON"},
+        {"ftJSON", AutoDecimal, AutoBinary, "[1],\"x\":[2]", "Exception: JSON"},
+        // A text column's JSON-looking value is parsed only when it is JSON.
+        {"ftWideMemo", AutoDecimal, AutoBinary, "{\"a\":1}", "document {\"a\":1}"},
+        {"ftWideMemo", AutoDecimal, AutoBinary, "{not json}", "string {not json}"},
+        {"ftMemo", AutoDecimal, AutoBinary, "[1,2", "string [1,2"},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(std::string(entry.Type) + " " + entry.Text);
+        const auto writer = typedWriter(entry.Type, entry.Decimal, entry.Binary);
+        const std::string outcome = setValueError(*writer, 0, entry.Text);
+        const std::string expected = entry.Outcome;
+        if (outcome == "(accepted)")
+            EXPECT_EQ(typed(*writer, "v"), expected);
+        else
+            EXPECT_EQ(outcome.substr(0, expected.size()), expected) << outcome;
+    }
 }

@@ -256,6 +256,47 @@ TEST_F(TSourceOptionsTest, QueryPreviewRunsTheWholeQueryAndWrapsANarrowerSelecti
     EXPECT_EQ(options.DataReader(), &options.Reader());
 }
 
+// The writer keeps values exact by these types; the sample rows show every digit and byte.
+TEST_F(TSourceOptionsTest, ColumnTypesTellExactKindsAndSampleRowsKeepEveryDigit)
+{
+    Exec("create table wide (j json, tx text, d15 decimal(15,2), d16 decimal(16,2), "
+         "d30 decimal(30,10), u bigint unsigned, b1 bit(1), b64 bit(64), bl blob, "
+         "vb varbinary(4))");
+    Exec("insert into wide values ('{\"a\": 1}', '{\"a\": 1}', 1234567890123.45, "
+         "12345678901234.56, 12345678901234567890.1234567890, 18446744073709551615, b'1', "
+         "b'1000000000000000000000000000000000000000000000000000000000000001', 0x00FF10, "
+         "0x0AFF)");
+    const TStringList types{"j=ftJSON",   "tx=ftWideMemo", "d15=ftBCD",  "d16=ftFMTBcd",
+                            "d30=ftFMTBcd", "u=ftLargeint",  "b1=ftBoolean", "b64=ftBit",
+                            "bl=ftBlob",  "vb=ftVarBytes"};
+    const TStringList values{"{\"a\": 1}",
+                             "{\"a\": 1}",
+                             "1234567890123.45",
+                             "12345678901234.56",
+                             "12345678901234567890.1234567890",
+                             "18446744073709551615",
+                             "True",
+                             "8000000000000001",
+                             "00FF10",
+                             "0AFF"};
+
+    TTableSourceOptions table;
+    table.SetTableName("wide");
+    table.Prepare();
+    ASSERT_EQ(table.SampleRows.size(), 1u);
+    EXPECT_EQ(table.SampleRows[0], values);
+    table.PrepareConvert();
+    EXPECT_EQ(table.DBTableStruct().GetFieldTypeNames(), types);
+
+    TQuerySourceOptions query;
+    query.SetSql("select * from wide");
+    query.Prepare();
+    ASSERT_EQ(query.SampleRows.size(), 1u);
+    EXPECT_EQ(query.SampleRows[0], values);
+    query.PrepareConvert();
+    EXPECT_EQ(query.DBTableStruct().GetFieldTypeNames(), types);
+}
+
 TEST_F(TSourceOptionsTest, UncountableQueryHasColumnsButNoSampleRows)
 {
     TQuerySourceOptions options;

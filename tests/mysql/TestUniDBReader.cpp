@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "MysqlSchemaTest.h"
 #include "TestSupport.h"
 #include "UFileUtils.h"
@@ -64,12 +65,14 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
          "mi mediumint, bi bigint, fl float, db double, dc decimal(10,3), bt bit(1), "
          "b8 bit(8), dt date, dtm datetime, dtm3 datetime(3), ts timestamp(6) null, tm time, "
          "yr year, ch char(10), chu char(4), vc varchar(20), tx text, js json, "
-         "en enum('a','b'), st set('x','y'), bn binary(4), vb varbinary(10), bl blob)");
+         "en enum('a','b'), st set('x','y'), bn binary(4), vb varbinary(10), bl blob, "
+         "dw decimal(30,10), ub bigint unsigned, b64 bit(64))");
     Exec("insert into alltypes values (1, -5, 65535, -8388608, 9007199254740993, 1.5, -2.25, "
          "12.5, b'1', b'00001010', '2024-02-29', '2024-02-29 13:14:15', "
          "'2024-02-29 13:14:15.123', '2024-02-29 13:14:15.5', '12:34:56', 2024, 'ab', "
          "'\xC3\xA9', 'h\xC3\xA9llo', 'long text', '{\"k\": [1, 2]}', 'b', 'x,y', 0x0AFF, "
-         "0x0AFF, 'abc')");
+         "0x0AFF, 'abc', -12345678901234567890.1234567890, 18446744073709551615, "
+         "b'1000000000000000000000000000000000000000000000000000000000000001')");
     Exec("insert into alltypes (id, dtm3, ch, vb, tx) values (2, '2024-01-01 00:00:00.000', "
          "'', '', '')");
     Exec("insert into alltypes (id) values (3)");
@@ -77,7 +80,7 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
     Exec("insert into alltypes (id, dt, dtm, ts) values (4, '0000-00-00', "
          "'0000-00-00 00:00:00', '0000-00-00 00:00:00')");
     OpenTable("alltypes", "select * from alltypes order by id");
-    ASSERT_EQ(Reader.ColumnCount(), 26);
+    ASSERT_EQ(Reader.ColumnCount(), 29);
     EXPECT_EQ(Reader.RowCount(), 4);
 
     const std::vector<std::string> first = RowTexts();
@@ -90,7 +93,8 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
                                                "-2.25",
                                                "12.500",
                                                "True",
-                                               "10",
+                                               // Bits and blobs are bytes: their digits.
+                                               "0A",
                                                "2024-02-29T00:00:00",
                                                "2024-02-29T13:14:15",
                                                "2024-02-29T13:14:15.123",
@@ -106,7 +110,11 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
                                                "x,y",
                                                "0AFF0000",
                                                "0AFF",
-                                               "abc"};
+                                               "616263",
+                                               // Every digit of wide numbers.
+                                               "-12345678901234567890.1234567890",
+                                               "18446744073709551615",
+                                               "8000000000000001"};
     for (size_t index = 0; index < expected.size(); ++index)
         EXPECT_EQ(first[index], expected[index]) << Reader.ColumnName(static_cast<int>(index));
 
@@ -310,4 +318,27 @@ TEST_F(TUniDBReaderTest, LargeReadStreamsWithFlatMemory)
                 "rows, peak %ld KiB\n",
                 rows, bytes, seconds, before, peak);
     EXPECT_LT(peak - before, 8 * 1024) << "memory grows with the row count";
+}
+
+// Bytes of blobs, bits and varbinaries become hexadecimal digits in the reader's own buffers:
+// once they have grown, reading allocates nothing per value.
+TEST_F(TUniDBReaderTest, HexadecimalTextOfBinaryColumnsAllocatesNothingPerValue)
+{
+    Exec("create table bytes (id int primary key, bl blob, bt bit(64), vb varbinary(16), "
+         "dw decimal(30,10))");
+    Exec("insert into bytes select seq, repeat(char(seq % 256, 0), seq % 50), seq, "
+         "unhex(hex(seq)), seq / 7 from seq_1_to_3000");
+    OpenTable("bytes", "select * from bytes order by id");
+    size_t digits = 0;
+    const auto readRows = [&](int count) {
+        for (int row = 0; row < count && Reader.HasData(); ++row) {
+            for (int index = 0; index < Reader.ColumnCount(); ++index)
+                digits += Reader.Value(index).size();
+            Reader.Next();
+        }
+    };
+    readRows(100);
+    EXPECT_EQ(AllocationsOf([&] { readRows(2900); }), 0);
+    EXPECT_FALSE(Reader.HasData());
+    EXPECT_GT(digits, 3000u * 20);
 }

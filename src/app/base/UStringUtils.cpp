@@ -106,6 +106,32 @@ int HexDigitValue(char c)
     return -1;
 }
 
+void AssignHex(std::string &target, std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    target.resize(bytes.size() * 2);
+    for (size_t position = 0; position < bytes.size(); ++position) {
+        const auto byte = static_cast<unsigned char>(bytes[position]);
+        target[position * 2] = digits[byte >> 4];
+        target[position * 2 + 1] = digits[byte & 0x0F];
+    }
+}
+
+bool AssignHexBytes(std::string &target, std::string_view digits)
+{
+    if (digits.size() % 2 != 0)
+        return false;
+    target.resize(digits.size() / 2);
+    for (size_t position = 0; position < target.size(); ++position) {
+        const int high = HexDigitValue(digits[position * 2]);
+        const int low = HexDigitValue(digits[position * 2 + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        target[position] = static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
 std::optional<int64_t> TryStrToInt64(std::string_view text)
 {
     std::string trimmed = Trim(text);

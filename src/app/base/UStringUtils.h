@@ -18,6 +18,12 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 // The value of a hexadecimal digit (either letter case), or -1 for any other character.
 int HexDigitValue(char c);
+// Replaces the target with the bytes as upper-case hexadecimal digits, two per byte; the
+// target's memory is reused.
+void AssignHex(std::string &target, std::string_view bytes);
+// Replaces the target with the bytes of hexadecimal digits (either letter case); false, with
+// the target undefined, for an odd count or another character.
+bool AssignHexBytes(std::string &target, std::string_view digits);
 
 // Whole-text integer reading as the platform does it: optional blanks around, a sign, decimal
 // digits or "$"/"0x" hexadecimal; anything else is no number.
