@@ -1,14 +1,18 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QFont>
 #include <gtest/gtest.h>
 
-// Widgets need one application object for the whole run, on the offscreen platform.
+// Widgets need one application object for the whole run, on the offscreen platform, with the
+// fonts every machine that draws the program's pictures has.
 int main(int argc, char **argv)
 {
     PrepareTestEnvironment();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    QApplication::setApplicationName("Tarvelox");
+    QApplication::setFont(QFont("DejaVu Sans", 9));
     testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     CleanTestEnvironment();
