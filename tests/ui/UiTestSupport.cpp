@@ -163,6 +163,9 @@ void FillMysqlForm(QWidget *form, const TTestServer &mysql, const QString &datab
     TypeInto(Child<QLineEdit>(form, "edServer"), QString::fromStdString(mysql.Host));
     typeNumber(Child<QSpinBox>(form, "edPort"), mysql.Port);
     TypeInto(Child<QComboBox>(form, "cbbDatabase")->lineEdit(), database);
+    auto *useSsh = Child<QCheckBox>(form, "chkUseSSH");
+    if (useSsh->isChecked())
+        useSsh->click();
 }
 
 void FillSshPage(QWidget *form, const TTestServer &ssh, bool withKey)

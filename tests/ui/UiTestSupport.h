@@ -12,9 +12,16 @@
 #include <QWidget>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 class QLineEdit;
+
+// Test messages show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Answers the windows' dialogs without showing one and records what they were asked.
 class TRecordingDialogs : public IUserDialogs

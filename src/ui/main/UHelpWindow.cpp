@@ -3,6 +3,9 @@
 #include "ui_UHelpWindow.h"
 
 #include <QFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -50,6 +53,7 @@ THelpWindow::THelpWindow(QWidget *parent)
         auto *item = new QListWidgetItem(topic.Title, m_ui->lstTopics);
         item->setData(Qt::UserRole, QString(topic.Name));
     }
+    m_ui->txtHelp->document()->setDocumentMargin(12);
     m_ui->splHelp->setStretchFactor(1, 1);
     m_ui->splHelp->setSizes({200, 700});
     m_ui->btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
@@ -84,9 +88,9 @@ void THelpWindow::ShowTopic(const QString &topic)
                              QTextDocument::MarkdownResource);
 }
 
-QString THelpWindow::CurrentTopic() const
+QString THelpWindow::topicOf(const QUrl &url)
 {
-    QString path = m_ui->txtHelp->source().toString();
+    QString path = url.toString();
     if (!path.startsWith(HelpRoot) || !path.endsWith(".md"))
         return QString();
     path = path.mid(HelpRoot.size());
@@ -94,9 +98,30 @@ QString THelpWindow::CurrentTopic() const
     return path;
 }
 
-void THelpWindow::sourceChanged(const QUrl &)
+QString THelpWindow::CurrentTopic() const
 {
-    const QString topic = CurrentTopic();
+    return topicOf(m_ui->txtHelp->source());
+}
+
+// Markdown tables come without room in their cells.
+static void formatTables(QTextDocument &document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextTable *table = QTextCursor(block).currentTable();
+        if (!table || table->firstCursorPosition().block() != block)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setCellPadding(4);
+        format.setCellSpacing(0);
+        format.setBorder(0);
+        table->setFormat(format);
+    }
+}
+
+void THelpWindow::sourceChanged(const QUrl &url)
+{
+    formatTables(*m_ui->txtHelp->document());
+    const QString topic = topicOf(url);
     for (int row = 0; row < m_ui->lstTopics->count(); ++row) {
         QListWidgetItem *item = m_ui->lstTopics->item(row);
         if (item->data(Qt::UserRole).toString() == topic) {

@@ -30,6 +30,7 @@ public:
 
 private:
     void sourceChanged(const QUrl &url);
+    static QString topicOf(const QUrl &url);
 
     std::unique_ptr<Ui::THelpWindow> m_ui;
 };

@@ -24,8 +24,7 @@ TChoice HostKeyChoice(const std::string &message, const THostKeyDescription &key
     choice.Icon = QMessageBox::Warning;
     choice.Text = fromStd(message).replace("\r\n", "\n");
     choice.Details = "Server: " + fromStd(key.Host) + ":" + QString::number(key.Port) +
-                     "\nKey type: " + fromStd(key.Type) + "\nFingerprint: " +
-                     fromStd(key.Fingerprint) +
+                     "\nKey type: " + fromStd(key.Type) +
                      "\n\nAccept Once trusts the key for this connection only; Accept and "
                      "Remember stores it, so that it is not asked about again.";
     choice.Buttons = {"Accept &Once", "Accept and &Remember", "Cancel"};

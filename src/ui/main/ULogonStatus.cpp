@@ -23,7 +23,8 @@ void TLogonStatus::SetMode(TFormUseMode mode)
     m_mode = mode;
     const bool hidden = mode == TFormUseMode::fumSwitchLogon;
     m_connect.setVisible(!hidden);
-    m_help.setVisible(!hidden);
+    // Inside the combined dialog, whose own Help opens the page of the side in front.
+    m_help.setVisible(!hidden && mode != TFormUseMode::fumMultiLogon);
     m_status.setVisible(!hidden);
     m_connect.setText(mode == TFormUseMode::fumConfig ? "Test Connection" : "Connect");
     m_connect.setMinimumWidth(mode == TFormUseMode::fumConfig ? m_connectWidth + 16

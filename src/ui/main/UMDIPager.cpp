@@ -5,7 +5,9 @@
 #include "UTabRenameDlg.h"
 #include "UUserDialogs.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
+#include <QPointer>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
@@ -18,6 +20,25 @@ int tagOf(const QObject *object)
 {
     return object ? object->property(TagProperty).toInt() : 0;
 }
+
+// Tells when it has closed, before its deferred deletion: the tab goes at once, and a child
+// that refused to close keeps it.
+class TPagerSubWindow : public QMdiSubWindow
+{
+public:
+    explicit TPagerSubWindow(std::function<void()> closed) : m_closed(std::move(closed)) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QMdiSubWindow::closeEvent(event);
+        if (event->isAccepted() && m_closed)
+            std::exchange(m_closed, nullptr)();
+    }
+
+private:
+    std::function<void()> m_closed;
+};
 
 } // namespace
 
@@ -58,10 +79,14 @@ QWidget *TMDIPager::AddForm(const TFormCreator &create, const QString &caption)
     }
     const int tag = ++m_lastTag;
     form->setWindowTitle(caption);
-    QMdiSubWindow *window = m_area.addSubWindow(form);
+    auto *window = new TPagerSubWindow([pager = QPointer<TMDIPager>(this), tag] {
+        if (pager)
+            pager->childClosed(tag);
+    });
+    window->setWidget(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setProperty(TagProperty, tag);
-    connect(window, &QObject::destroyed, this, [this, tag] { childClosed(tag); });
+    m_area.addSubWindow(window);
     {
         const QSignalBlocker blocker(m_tabs);
         const int index = m_tabs.addTab(caption);

@@ -3,6 +3,7 @@
 #include "ui_UMainForm.h"
 
 #include "UAboutDlg.h"
+#include "UChildArea.h"
 #include "UAccessPoints.h"
 #include "UAppSettings.h"
 #include "UDBDictionary.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFont>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QToolButton>
@@ -73,7 +75,14 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     initMainResources();
     m_ui->setupUi(this);
     m_pager = std::make_unique<TMDIPager>(*m_ui->mdiChildren, *m_ui->pgcChild, context.Dialogs);
-    m_ui->mdiChildren->setBackground(palette().brush(QPalette::Mid));
+    m_sourceStatus = new QLabel(this);
+    m_sourceStatus->setObjectName("lblSourceStatus");
+    m_targetStatus = new QLabel(this);
+    m_targetStatus->setObjectName("lblTargetStatus");
+    m_sourceStatus->setContentsMargins(8, 0, 8, 0);
+    m_targetStatus->setContentsMargins(8, 0, 8, 0);
+    m_ui->stbMain->addPermanentWidget(m_sourceStatus);
+    m_ui->stbMain->addPermanentWidget(m_targetStatus);
     m_ui->splMain->setStretchFactor(1, 1);
     m_ui->splMain->setSizes({280, 820});
     createPopupMenus();
@@ -267,10 +276,14 @@ void TMainForm::afterLogonDialog()
     m_ui->pgDBs->setTabText(0, providerName() + " (Source)");
     m_targetView->SetFactory(m_context.Target);
     m_ui->pgDBs->setTabText(1, "Mongo (Target)");
-    const QString source = fromStd(m_context.Source.GetDictionary().GetConnectionName());
+    // Through a tunnel the connection itself points at the local forward; the logon's name
+    // says where the data really comes from.
+    const QString source = fromStd(m_context.Source.GetLogon().GetConnectionName());
     const QString target = fromStd(m_context.Target.GetLogon().GetConnectionName());
     setWindowTitle("Tarvelox -- Source " + providerName() + ": " + source + "  Target Mongo" +
                    ": " + target);
+    m_sourceStatus->setText(providerName() + ": " + source);
+    m_targetStatus->setText("MongoDB: " + target);
     ShowStartOnce();
 }
 
@@ -309,6 +322,14 @@ void TMainForm::setLoggedOn(bool loggedOn)
     m_btnSession->setEnabled(loggedOn && anyEnabled(m_pmSession));
     m_btnQuery->setEnabled(loggedOn && anyEnabled(m_pmQuery));
     m_btnTaskList->setEnabled(loggedOn);
+    m_ui->mdiChildren->SetHint(
+        loggedOn ? "Start a conversion or open a query window: Select Task on the tool bar, or "
+                   "the File menu."
+                 : "Log on to a MySQL source and a MongoDB target to begin: Database > Logon.");
+    if (!loggedOn) {
+        m_sourceStatus->setText("Not logged on");
+        m_targetStatus->clear();
+    }
     emit LogonStateChanged(loggedOn);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QToolButton;
 class TDBObjectView;
@@ -105,6 +106,8 @@ private:
     QToolButton *m_btnQuery = nullptr;
     QToolButton *m_btnSession = nullptr;
     QToolButton *m_btnTaskList = nullptr;
+    QLabel *m_sourceStatus = nullptr;
+    QLabel *m_targetStatus = nullptr;
     bool m_loggedOn = false;
     bool m_shownOnce = false;
     bool m_startShown = false;

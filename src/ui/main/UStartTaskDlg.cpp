@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 
 const std::array<const char *, 4> TStartTaskDlg::ConvertTypes = {
     "TableToMongoCollection", "QueryToMongoCollection", "TableSetToMongoCollectionSet",
@@ -78,8 +79,12 @@ void TStartTaskDlg::bind(QAction *action, QToolButton *image, QLabel *link, QToo
             if (action)
                 widget->setToolTip(action->statusTip());
         }
-    if (!enabled)
+    if (!enabled) {
+        // A link that leads nowhere is shown as plain, greyed text.
+        link->setTextFormat(Qt::PlainText);
+        link->setText(link->text().remove(QRegularExpression("<[^>]*>")));
         return;
+    }
     connect(image, &QToolButton::clicked, this, run);
     connect(link, &QLabel::linkActivated, this, run);
     if (button)
