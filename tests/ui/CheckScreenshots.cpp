@@ -25,6 +25,6 @@ int main(int argc, char **argv)
         ++problems;
         std::fprintf(stderr, "%s: %s\n", qPrintable(fileName), qPrintable(problem));
     }
-    std::printf("%d of %d screenshots checked, %d problem(s)\n", argc - 2, argc - 2, problems);
+    std::printf("%d screenshots checked, %d problem(s)\n", argc - 2, problems);
     return problems == 0 ? 0 : 1;
 }

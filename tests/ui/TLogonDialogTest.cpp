@@ -4,11 +4,11 @@
 #include "UDBToMongoLogonForm.h"
 #include "UFileUtils.h"
 #include "UHostKeyBridge.h"
+#include "ULog.h"
 #include "UMongoLogonForm.h"
 #include "UMysqlLogonForm.h"
 #include "UUniConnection.h"
 #include "UiTestSupport.h"
-#include "ULog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -131,14 +131,16 @@ TEST(TDBToMongoLogonForm, LogsOnDirectlyAndThroughTheTunnel)
         FillMysqlForm(logon.Source, mysql, QString::fromStdString(mysql.Database));
         if (testCase.Tunnel)
             FillSshPage(logon.Source, ssh, testCase.Key);
-        EXPECT_EQ(ConnectForm(logon.Source), "Connected.") << context.Dialogs.Texts("error").join("; ").toStdString();
+        EXPECT_EQ(ConnectForm(logon.Source), "Connected.")
+            << context.Dialogs.Texts("error").join("; ").toStdString();
         EXPECT_EQ(statusColour(logon.Source), "color: #1e8e3e;");
         TUniConnection &connection = context.Source.GetConnection();
         ASSERT_TRUE(connection.Connected());
         EXPECT_EQ(connection.QueryValue("select database()"), mysql.Database);
         EXPECT_EQ(context.Source.GetLogon().GetTunnel().Connected(), testCase.Tunnel);
         EXPECT_EQ(context.Dialogs.Texts("choose").size(), testCase.Tunnel ? 1 : 0);
-        const std::string knownHosts = context.Source.GetLogon().GetTunnel().EffectiveKnownHostsFile();
+        const std::string knownHosts =
+            context.Source.GetLogon().GetTunnel().EffectiveKnownHostsFile();
         EXPECT_EQ(FileExists(knownHosts) && !ReadFile(knownHosts).empty(),
                   testCase.HostKeyButton == 1 && testCase.Tunnel);
 
@@ -149,7 +151,8 @@ TEST(TDBToMongoLogonForm, LogsOnDirectlyAndThroughTheTunnel)
         TMysqlLogonForm again(*context.Context);
         EXPECT_EQ(Child<QLineEdit>(&again, "edSSHKeyFile")->text(),
                   testCase.Key ? QString::fromStdString(ssh.KeyFile) : QString());
-        EXPECT_EQ(Child<QLineEdit>(&again, "edServer")->text(), QString::fromStdString(mysql.Host));
+        EXPECT_EQ(Child<QLineEdit>(&again, "edServer")->text(),
+                  QString::fromStdString(mysql.Host));
 
         if (!testCase.Tunnel) {
             Child<QTabWidget>(&logon.Dialog, "pgcDB")->setCurrentIndex(1);
@@ -289,13 +292,15 @@ TEST(TDBToMongoLogonForm, DatabaseListsAreReadOncePerTypedChange)
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Form->objectName().toStdString());
-        Child<QTabWidget>(&logon.Dialog, "pgcDB")->setCurrentIndex(testCase.Form == logon.Source ? 0 : 1);
+        Child<QTabWidget>(&logon.Dialog, "pgcDB")
+            ->setCurrentIndex(testCase.Form == logon.Source ? 0 : 1);
         auto *combo = Child<QComboBox>(testCase.Form, "cbbDatabase");
         QSignalSpy listed(testCase.Form, testCase.Signal);
         const QString typed = combo->currentText();
         combo->setFocus();
         combo->showPopup();
-        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->isEnabled() && combo->count() > 0; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([combo] { return combo->isEnabled() && combo->count() > 0; }, 20000));
         EXPECT_TRUE(comboItems(combo).contains(testCase.Listed));
         EXPECT_EQ(combo->currentText(), typed) << "the typed name is in the list";
         combo->hidePopup();
@@ -304,12 +309,16 @@ TEST(TDBToMongoLogonForm, DatabaseListsAreReadOncePerTypedChange)
         EXPECT_EQ(listed.count(), 1);
         TypeInto(combo->lineEdit(), "no_such_database");
         combo->showPopup();
-        ASSERT_TRUE(QTest::qWaitFor([&listed, combo] { return listed.count() == 2 && combo->isEnabled(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&listed, combo] { return listed.count() == 2 && combo->isEnabled(); }, 20000));
         combo->hidePopup();
-        EXPECT_EQ(combo->currentText(), combo->itemText(0)) << "an unknown name gives way to the first";
+        EXPECT_EQ(combo->currentText(), combo->itemText(0))
+            << "an unknown name gives way to the first";
     }
-    EXPECT_TRUE(context.Dialogs.Texts("error").isEmpty()) << context.Dialogs.Texts("error").join("; ").toStdString();
-    EXPECT_FALSE(context.Source.GetConnection().Connected()) << "listing leaves no connection open";
+    EXPECT_TRUE(context.Dialogs.Texts("error").isEmpty())
+        << context.Dialogs.Texts("error").join("; ").toStdString();
+    EXPECT_FALSE(context.Source.GetConnection().Connected())
+        << "listing leaves no connection open";
     EXPECT_FALSE(context.Target.GetConnection().Wire());
 }
 

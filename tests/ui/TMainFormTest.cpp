@@ -152,10 +152,14 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
         bool LoggedOn;
         bool LoggedOff;
     } actions[] = {
-        {"actLogon", false, true},           {"actLogoff", true, false},
-        {"actExit", true, true},             {"actDatabaseInformation", true, true},
-        {"actScheduledTasks", true, true},   {"actHelpContent", true, true},
-        {"actShowLog", true, true},          {"actWindowCascade", true, true},
+        {"actLogon", false, true},
+        {"actLogoff", true, false},
+        {"actExit", true, true},
+        {"actDatabaseInformation", true, true},
+        {"actScheduledTasks", true, true},
+        {"actHelpContent", true, true},
+        {"actShowLog", true, true},
+        {"actWindowCascade", true, true},
         {"actTableToCollection", false, false}, // its wizard comes later
     };
     auto *taskList = Child<QToolButton>(&form, "btnTaskList");
@@ -197,9 +201,9 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
     ASSERT_NE(info, nullptr);
     QSignalSpy infoShown(info, &TDBToMongoInfoDlg::InfoShown);
     ASSERT_TRUE(infoShown.count() > 0 || infoShown.wait(WaitMilliseconds));
-    EXPECT_TRUE(info->Text().contains("Source DB Version: " +
-                                      QString::fromStdString(
-                                          context.Source.GetConnection().ServerVersion())));
+    EXPECT_TRUE(info->Text().contains(
+        "Source DB Version: " +
+        QString::fromStdString(context.Source.GetConnection().ServerVersion())));
     EXPECT_TRUE(info->Text().contains("Dest DB Version: "));
     QTest::mouseClick(Child<QToolButton>(info, "btnCopy"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), info->Text());
@@ -504,8 +508,9 @@ TEST(TMainForm, ExceptionFileHomepageAndAbout)
     Child<QAction>(&form, "actAbout")->trigger();
     QWidget *about = shownDialog(form, "AboutDlg");
     ASSERT_NE(about, nullptr);
-    EXPECT_TRUE(Child<QLabel>(about, "lblAbout")->text().contains(
-        QString::fromStdString(GetAppVersionText())));
+    EXPECT_TRUE(Child<QLabel>(about, "lblAbout")
+                    ->text()
+                    .contains(QString::fromStdString(GetAppVersionText())));
     SaveScreenshot(about, "AboutDlg");
 }
 

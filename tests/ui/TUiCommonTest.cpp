@@ -101,7 +101,8 @@ TEST(TServerWorker, StopWaitsForTheRunningJobAndRefusesLaterOnes)
     worker.Stop();
     EXPECT_TRUE(ran);
     TServerJobResult late;
-    worker.Post(&receiver, [] {}, [&late](const TServerJobResult &result) { late = result; });
+    worker.Post(
+        &receiver, [] {}, [&late](const TServerJobResult &result) { late = result; });
     ASSERT_TRUE(QTest::qWaitFor([&late] { return late.Token != 0; }, 2000));
     EXPECT_TRUE(late.Failed);
 }
@@ -136,7 +137,8 @@ TEST(TWindowStateStore, RestoresSplittersAndOnlySensibleColumnWidths)
     other.horizontalHeader()->resizeSection(3, 60);
     store.RestoreColumns("TestForm", "grdTest", *other.horizontalHeader());
     EXPECT_EQ(other.horizontalHeader()->sectionSize(0), 150);
-    EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 70) << "9000 pixels is no width to restore";
+    EXPECT_EQ(other.horizontalHeader()->sectionSize(1), 70)
+        << "9000 pixels is no width to restore";
     EXPECT_EQ(other.horizontalHeader()->sectionSize(2), 90);
     EXPECT_EQ(other.horizontalHeader()->sectionSize(3), 60) << "a column the list lacks";
 }

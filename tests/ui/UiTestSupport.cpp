@@ -71,8 +71,7 @@ QStringList TRecordingDialogs::Texts(const QString &kind) const
 TUiTestContext::TUiTestContext()
     : Source((registerClasses(), "Mysql")),
       Context(std::make_unique<TMainContext>(Source, Target, Dialogs, WindowState))
-{
-}
+{}
 
 TUiTestContext::~TUiTestContext()
 {
@@ -190,8 +189,7 @@ void FillMongoForm(QWidget *form, const TTestServer &mongo, const QString &datab
     TypeInto(Child<QLineEdit>(form, "edServer"), QString::fromStdString(mongo.Host));
     typeNumber(Child<QSpinBox>(form, "edtPort"), mongo.Port);
     TypeInto(Child<QComboBox>(form, "cbbDatabase")->lineEdit(), database);
-    TypeInto(Child<QLineEdit>(form, "edAuthDatabase"),
-             QString::fromStdString(mongo.AuthDatabase));
+    TypeInto(Child<QLineEdit>(form, "edAuthDatabase"), QString::fromStdString(mongo.AuthDatabase));
 }
 
 QString ConnectForm(QWidget *form, int timeoutMilliseconds)

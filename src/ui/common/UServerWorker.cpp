@@ -32,7 +32,8 @@ quint64 TServerWorker::Post(QObject *receiver, Work work, Done done)
         emit BusyChanged(true);
     if (stopped) {
         const TServerJobResult result{token, true, QStringLiteral("The program is closing.")};
-        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { finish(result); }, Qt::QueuedConnection);
     } else {
         m_wake.notify_one();
     }
@@ -75,7 +76,8 @@ void TServerWorker::runQueue()
             result.Error = QStringLiteral("Unknown error");
         }
         // Queued to this object's (the GUI) thread; dropped with the object if it is gone.
-        QMetaObject::invokeMethod(this, [this, result] { finish(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { finish(result); }, Qt::QueuedConnection);
     }
 }
 

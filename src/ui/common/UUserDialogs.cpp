@@ -28,9 +28,8 @@ std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *parent, const TChoice &cho
     box->setText(choice.Text);
     box->setInformativeText(choice.Details);
     for (int index = 0; index < choice.Buttons.size(); ++index) {
-        const QMessageBox::ButtonRole role = index == choice.CancelIndex
-                                                 ? QMessageBox::RejectRole
-                                                 : QMessageBox::AcceptRole;
+        const QMessageBox::ButtonRole role =
+            index == choice.CancelIndex ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
         QPushButton *button = box->addButton(choice.Buttons[index], role);
         button->setProperty(ChoiceIndexProperty, index);
         if (index == choice.DefaultIndex)

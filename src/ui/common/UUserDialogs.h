@@ -40,8 +40,8 @@ public:
     virtual int Choose(QWidget *parent, const TChoice &choice) = 0;
     // An existing file, or an empty text when the user cancels. The filter is Qt's
     // ("Text files (*.txt);;All files (*)").
-    virtual QString ChooseOpenFile(QWidget *parent, const QString &caption,
-                                   const QString &filter, const QString &startFile) = 0;
+    virtual QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
+                                   const QString &startFile) = 0;
     // Hands a file or an address to the desktop's program for it; false when none took it.
     virtual bool OpenExternally(const QUrl &url) = 0;
 };

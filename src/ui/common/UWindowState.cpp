@@ -23,7 +23,8 @@ QString TWindowStateStore::key(const QString &form, const QString &name) const
 
 void TWindowStateStore::RestoreGeometry(QWidget &window) const
 {
-    const QByteArray geometry = userSettings().value(key(window.objectName(), "geometry")).toByteArray();
+    const QByteArray geometry =
+        userSettings().value(key(window.objectName(), "geometry")).toByteArray();
     if (!geometry.isEmpty())
         window.restoreGeometry(geometry);
 }

@@ -17,8 +17,7 @@ TAboutDlg::TAboutDlg(QWidget *parent) : QDialog(parent), m_ui(std::make_unique<U
                 "or unattended from saved sessions.</p>"
                 "<p><a href=\"%2\">%2</a><br><a href=\"mailto:%3\">%3</a></p>"
                 "<p>Built with Qt %4, MariaDB Connector/C, libssh and OpenSSL.</p>")
-            .arg(QString::fromStdString(GetAppVersionText()), Homepage, SupportEmail,
-                 qVersion()));
+            .arg(QString::fromStdString(GetAppVersionText()), Homepage, SupportEmail, qVersion()));
     connect(m_ui->btnsAbout, &QDialogButtonBox::accepted, this, &QDialog::accept);
 }
 

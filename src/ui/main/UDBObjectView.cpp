@@ -148,7 +148,8 @@ void TDBObjectView::Refresh()
                 return;
             }
             if (QTreeWidgetItem *group = ObjectTree::Group(m_tree, TablesGroup))
-                ObjectTree::ReplaceChildren(*group, SortedNames(*tables), ObjectTree::Icon("table"));
+                ObjectTree::ReplaceChildren(*group, SortedNames(*tables),
+                                            ObjectTree::Icon("table"));
             if (QTreeWidgetItem *group = ObjectTree::Group(m_tree, ViewsGroup))
                 ObjectTree::ReplaceChildren(*group, SortedNames(*views), ObjectTree::Icon("view"));
             m_tree.expandAll();

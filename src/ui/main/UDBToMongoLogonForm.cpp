@@ -22,10 +22,8 @@ TDBToMongoLogonForm::TDBToMongoLogonForm(TMainContext &context, QWidget *parent)
     connect(m_ui->btConnect, &QPushButton::clicked, this, &TDBToMongoLogonForm::okClicked);
     connect(m_ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->btnHelp, &QPushButton::clicked, this, &TDBToMongoLogonForm::helpClicked);
-    connect(m_source, &TMysqlLogonForm::HelpRequested, this,
-            &TDBToMongoLogonForm::HelpRequested);
-    connect(m_target, &TMongoLogonForm::HelpRequested, this,
-            &TDBToMongoLogonForm::HelpRequested);
+    connect(m_source, &TMysqlLogonForm::HelpRequested, this, &TDBToMongoLogonForm::HelpRequested);
+    connect(m_target, &TMongoLogonForm::HelpRequested, this, &TDBToMongoLogonForm::HelpRequested);
     connect(m_source, &TMysqlLogonForm::ConnectFinished, this,
             &TDBToMongoLogonForm::updateDefaultButton);
     connect(m_target, &TMongoLogonForm::ConnectFinished, this,
@@ -74,16 +72,15 @@ void TDBToMongoLogonForm::okClicked()
 void TDBToMongoLogonForm::helpClicked()
 {
     emit HelpRequested(m_ui->pgcDB->currentIndex() == 0 ? m_source->HelpTopic()
-                                                         : m_target->HelpTopic());
+                                                        : m_target->HelpTopic());
 }
 
 // Enter connects the page in front until its side is connected, then means Ok.
 void TDBToMongoLogonForm::updateDefaultButton()
 {
     const bool sourcePage = m_ui->pgcDB->currentIndex() == 0;
-    QPushButton *connectButton =
-        sourcePage ? m_source->findChild<QPushButton *>("btnConnect")
-                   : m_target->findChild<QPushButton *>("btnConnect");
+    QPushButton *connectButton = sourcePage ? m_source->findChild<QPushButton *>("btnConnect")
+                                            : m_target->findChild<QPushButton *>("btnConnect");
     const bool connected = sourcePage ? m_source->IsConnected() : m_target->IsConnected();
     if (connected)
         m_ui->btConnect->setDefault(true);

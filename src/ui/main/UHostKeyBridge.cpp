@@ -8,7 +8,12 @@
 
 namespace {
 
-enum THostKeyButton { AcceptOnceButton, AcceptAndRememberButton, CancelButton };
+enum THostKeyButton
+{
+    AcceptOnceButton,
+    AcceptAndRememberButton,
+    CancelButton
+};
 
 QString fromStd(const std::string &text)
 {
@@ -47,8 +52,7 @@ THostKeyAnswer HostKeyAnswerOf(int choiceIndex)
 
 THostKeyBridge::THostKeyBridge(IUserDialogs &dialogs, QObject *parent)
     : QObject(parent), m_dialogs(dialogs)
-{
-}
+{}
 
 THostKeyBridge::~THostKeyBridge()
 {

@@ -28,7 +28,7 @@ void TLogonStatus::SetMode(TFormUseMode mode)
     m_status.setVisible(!hidden);
     m_connect.setText(mode == TFormUseMode::fumConfig ? "Test Connection" : "Connect");
     m_connect.setMinimumWidth(mode == TFormUseMode::fumConfig ? m_connectWidth + 16
-                                                                : m_connectWidth);
+                                                              : m_connectWidth);
     if (mode == TFormUseMode::fumSingleLogon)
         m_form.setWindowTitle("Logon - Tarvelox");
     ShowNotConnected();

@@ -7,7 +7,13 @@ class QWidget;
 // How a logon form is used: to test settings (fumConfig), as the whole logon dialog
 // (fumSingleLogon), as one page of the combined logon (fumMultiLogon) or only to edit settings
 // (fumSwitchLogon).
-enum class TFormUseMode { fumConfig, fumSingleLogon, fumMultiLogon, fumSwitchLogon };
+enum class TFormUseMode
+{
+    fumConfig,
+    fumSingleLogon,
+    fumMultiLogon,
+    fumSwitchLogon
+};
 
 // The status label, connect button and help button of a logon form, which both forms show the
 // same way in each use mode.

@@ -7,9 +7,9 @@
 
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QPointer>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 
 namespace {
@@ -72,8 +72,8 @@ QWidget *TMDIPager::AddForm(const TFormCreator &create, const QString &caption)
     }
     if (!form) {
         m_dialogs.ShowError(m_area.window(),
-                            QString("Form create error, please send mail to ") + TAboutDlg::SupportEmail +
-                                "!",
+                            QString("Form create error, please send mail to ") +
+                                TAboutDlg::SupportEmail + "!",
                             "System Error");
         return nullptr;
     }

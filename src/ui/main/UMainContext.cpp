@@ -9,8 +9,7 @@
 
 TMainContext::TMainContext(TDBObjectFactory &source, TMongoObjectFactory &target,
                            IUserDialogs &dialogs, TWindowStateStore &windowState)
-    : Source(source), Target(target), Dialogs(dialogs), WindowState(windowState),
-      HostKeys(dialogs)
+    : Source(source), Target(target), Dialogs(dialogs), WindowState(windowState), HostKeys(dialogs)
 {
     Source.GetConnection().ConnectTimeout = ConnectTimeoutSeconds;
     Source.GetLogon().GetTunnel().Timeout = ConnectTimeoutSeconds;

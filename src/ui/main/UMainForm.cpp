@@ -3,9 +3,9 @@
 #include "ui_UMainForm.h"
 
 #include "UAboutDlg.h"
-#include "UChildArea.h"
 #include "UAccessPoints.h"
 #include "UAppSettings.h"
+#include "UChildArea.h"
 #include "UDBDictionary.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
@@ -39,7 +39,11 @@
 static void initMainResources()
 {
     // Resources of a static library are registered by hand: nothing else references them.
-    Q_INIT_RESOURCE(main);
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(main);
+        return true;
+    }();
+    (void)registered;
 }
 
 namespace {
@@ -47,11 +51,20 @@ namespace {
 // Commands whose windows later versions of the program bring: they stay disabled until their
 // window exists, also while logged on.
 const char *const LaterCommands[] = {
-    "actTableToCollection",        "actQueryToCollection",          "actTablesToCollections",
-    "actTablesToCollection",       "actTableToCollectionSession",   "actQueryToCollectionSession",
-    "actTablesToCollectionsSession", "actTablesToCollectionSession", "actQuerySource",
-    "actQueryTarget",              "actOpenSql",                    "actCreateBatchFile",
-    "actViewTableData",            "actViewCollectionData",
+    "actTableToCollection",
+    "actQueryToCollection",
+    "actTablesToCollections",
+    "actTablesToCollection",
+    "actTableToCollectionSession",
+    "actQueryToCollectionSession",
+    "actTablesToCollectionsSession",
+    "actTablesToCollectionSession",
+    "actQuerySource",
+    "actQueryTarget",
+    "actOpenSql",
+    "actCreateBatchFile",
+    "actViewTableData",
+    "actViewCollectionData",
 };
 
 bool isLaterCommand(const QAction *action)
@@ -88,8 +101,8 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     createPopupMenus();
     createToolButtons();
     m_sourceView = std::make_unique<TDBObjectView>(
-        *m_ui->tvSourceDB, *m_ui->lblSchema, *m_ui->cbbSchema, *m_pmDBTree,
-        context.SourceWorker, context.Dialogs, [this] { m_ui->actViewTableData->trigger(); });
+        *m_ui->tvSourceDB, *m_ui->lblSchema, *m_ui->cbbSchema, *m_pmDBTree, context.SourceWorker,
+        context.Dialogs, [this] { m_ui->actViewTableData->trigger(); });
     m_targetView = std::make_unique<TMongoObjectView>(
         *m_ui->tvTargetDB, *m_pmMongoTree, context.TargetWorker, context.Dialogs,
         [this] { m_ui->actViewCollectionData->trigger(); });
@@ -125,8 +138,7 @@ void TMainForm::createPopupMenus()
     m_pmExport->addActions(wizards);
     m_pmDBTree->addActions(wizards);
     m_pmMongoTree->addActions(wizards);
-    m_pmSession->addActions({m_ui->actTableToCollectionSession,
-                             m_ui->actQueryToCollectionSession,
+    m_pmSession->addActions({m_ui->actTableToCollectionSession, m_ui->actQueryToCollectionSession,
                              m_ui->actTablesToCollectionsSession,
                              m_ui->actTablesToCollectionSession});
     m_pmQuery->addActions({m_ui->actQuerySource, m_ui->actQueryTarget});
@@ -176,8 +188,7 @@ void TMainForm::connectActions()
     connect(m_btnTaskList, &QToolButton::clicked, this, &TMainForm::ShowStart);
     connect(m_ui->actHelpContent, &QAction::triggered, this, [this] { ShowHelp("index"); });
     connect(m_ui->actShowLog, &QAction::triggered, this, &TMainForm::ShowLog);
-    connect(m_ui->actOpenExceptionFile, &QAction::triggered, this,
-            &TMainForm::OpenExceptionFile);
+    connect(m_ui->actOpenExceptionFile, &QAction::triggered, this, &TMainForm::OpenExceptionFile);
     connect(m_ui->actHomepage, &QAction::triggered, this,
             [this] { openExternally(TAboutDlg::Homepage); });
     connect(m_ui->actSupportEmail, &QAction::triggered, this, [this] {
@@ -191,8 +202,7 @@ void TMainForm::connectActions()
             active->showMaximized();
     });
     connect(m_ui->actWindowCascade, &QAction::triggered, area, &QMdiArea::cascadeSubWindows);
-    connect(m_ui->actWindowClose, &QAction::triggered, area,
-            &QMdiArea::closeActiveSubWindow);
+    connect(m_ui->actWindowClose, &QAction::triggered, area, &QMdiArea::closeActiveSubWindow);
     connect(m_ui->actWindowMinimizeAll, &QAction::triggered, this, [area] {
         for (QMdiSubWindow *window : area->subWindowList())
             window->showMinimized();
@@ -351,8 +361,10 @@ void TMainForm::Logoff()
             finishLogoff();
     };
     m_logoffPending = 2;
-    m_context.TargetWorker.Post(this, [&target] { target.GetLogon().Disconnect(); }, done);
-    m_context.SourceWorker.Post(this, [&source] { source.GetLogon().Disconnect(); }, done);
+    m_context.TargetWorker.Post(
+        this, [&target] { target.GetLogon().Disconnect(); }, done);
+    m_context.SourceWorker.Post(
+        this, [&source] { source.GetLogon().Disconnect(); }, done);
 }
 
 // Logged off only when both sides are; a side that could not disconnect keeps the state.
@@ -383,8 +395,7 @@ void TMainForm::ShowStart()
     actions.Wizards = {m_ui->actTableToCollection, m_ui->actQueryToCollection,
                        m_ui->actTablesToCollections, m_ui->actTablesToCollection};
     actions.Sessions = {m_ui->actTableToCollectionSession, m_ui->actQueryToCollectionSession,
-                        m_ui->actTablesToCollectionsSession,
-                        m_ui->actTablesToCollectionSession};
+                        m_ui->actTablesToCollectionsSession, m_ui->actTablesToCollectionSession};
     auto *page = new TStartTaskDlg(actions, this);
     page->setAttribute(Qt::WA_DeleteOnClose);
     connect(page, &TStartTaskDlg::SessionFileChosen, this, &TMainForm::SessionFileRequested);
@@ -463,8 +474,8 @@ void TMainForm::ViewTableData()
 {
     const QString table = m_sourceView->GetSelectedObject();
     if (table.isEmpty()) {
-        m_context.Dialogs.ShowMessage(this, "Please select a " + providerName() +
-                                                " table or view.");
+        m_context.Dialogs.ShowMessage(this,
+                                      "Please select a " + providerName() + " table or view.");
         return;
     }
     const std::string statement = m_context.Source.GetDictionary().GetSelectAllStatement(
@@ -490,8 +501,7 @@ public:
     TTarveloxApplication(int &argc, char **argv,
                          std::function<void(const std::string &message)> handler)
         : QApplication(argc, argv), m_handler(std::move(handler))
-    {
-    }
+    {}
 
     bool notify(QObject *receiver, QEvent *event) override
     {
@@ -516,8 +526,8 @@ int RunMainWindow(const TMainWindowStart &start)
     TMongoObjectFactory *target = TAccessPoints::MongoObjectFactory;
     if (!source || !target)
         throw Exception("The window needs the source and the MongoDB object factories.");
-    std::string program = start.ExecutablePath.empty() ? std::string("tarvelox")
-                                                         : start.ExecutablePath;
+    std::string program =
+        start.ExecutablePath.empty() ? std::string("tarvelox") : start.ExecutablePath;
     int argc = 1;
     char *argv[] = {program.data(), nullptr};
     TTarveloxApplication application(argc, argv, start.HandleException);

@@ -78,8 +78,7 @@ protected:
 
 private:
     void createToolButtons();
-    QToolButton *addDropDown(const char *name, const QString &hint, const char *icon,
-                             QMenu *menu);
+    QToolButton *addDropDown(const char *name, const QString &hint, const char *icon, QMenu *menu);
     void createPopupMenus();
     void connectActions();
     void afterLogonDialog();

@@ -69,7 +69,9 @@ void TMongoLogonForm::RefreshStatus()
 
 bool TMongoLogonForm::IsConnected() const
 {
-    return m_context.Target.GetConnection().Wire() != nullptr;
+    // While the worker connects, the connection is its alone: not connected yet. (Listing
+    // databases uses a connection of its own.)
+    return !m_connecting && m_context.Target.GetConnection().Wire() != nullptr;
 }
 
 bool TMongoLogonForm::validateInput()
@@ -140,9 +142,9 @@ void TMongoLogonForm::loadRecentConnection(int index)
     try {
         m_context.Target.GetLogon().GetLogonOption().LoadFromRegistry(name.toStdString());
     } catch (const std::exception &error) {
-        m_context.Dialogs.ShowError(this, "The recent connection \"" + name +
-                                              "\" cannot be read: " +
-                                              QString::fromUtf8(error.what()));
+        m_context.Dialogs.ShowError(this,
+                                    "The recent connection \"" + name +
+                                        "\" cannot be read: " + QString::fromUtf8(error.what()));
         return;
     }
     optionsToControls();
@@ -194,6 +196,7 @@ void TMongoLogonForm::DoConnect()
         return;
     m_status->ShowConnecting();
     setBusy(true);
+    m_connecting = true;
     controlsToOptions();
     TMongoLogon &logon = m_context.Target.GetLogon();
     m_context.TargetWorker.Post(
@@ -204,6 +207,7 @@ void TMongoLogonForm::DoConnect()
         },
         [this](const TServerJobResult &result) {
             setBusy(false);
+            m_connecting = false;
             if (result.Failed) {
                 m_status->ShowFailed();
                 m_context.LogError(result.Error);

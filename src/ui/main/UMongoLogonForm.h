@@ -26,7 +26,7 @@ public:
     void SetUseMode(TFormUseMode mode);
     TFormUseMode UseMode() const { return m_status->Mode(); }
     void RefreshStatus();
-    // Whether the connection has a live wire (known without asking the server).
+    // Whether the connection has a wire (known without asking the server).
     bool IsConnected() const;
     bool IsBusy() const { return m_busy; }
     QString HelpTopic() const { return "logon/mongo_logon"; }
@@ -54,5 +54,6 @@ private:
     std::unique_ptr<Ui::TMongoLogonForm> m_ui;
     std::unique_ptr<TLogonStatus> m_status;
     bool m_busy = false;
+    bool m_connecting = false;
     bool m_listFilled = false;
 };

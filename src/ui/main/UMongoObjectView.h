@@ -18,9 +18,8 @@ class TMongoObjectView : public QObject
 {
     Q_OBJECT
 public:
-    TMongoObjectView(QTreeWidget &tree, QMenu &popup, TServerWorker &worker,
-                     IUserDialogs &dialogs, std::function<void()> viewData,
-                     QObject *parent = nullptr);
+    TMongoObjectView(QTreeWidget &tree, QMenu &popup, TServerWorker &worker, IUserDialogs &dialogs,
+                     std::function<void()> viewData, QObject *parent = nullptr);
     ~TMongoObjectView() override;
 
     void SetFactory(TMongoObjectFactory &factory);

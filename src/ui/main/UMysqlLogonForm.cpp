@@ -64,8 +64,9 @@ std::string FirstUserDatabase(const TStringList &names)
                                                 "mysql", "sys"};
     const TStringList sorted = SortedNames(names);
     for (const std::string &name : sorted) {
-        const bool own = std::any_of(std::begin(ServerSchemas), std::end(ServerSchemas),
-                                     [&name](const char *schema) { return SameText(name, schema); });
+        const bool own =
+            std::any_of(std::begin(ServerSchemas), std::end(ServerSchemas),
+                        [&name](const char *schema) { return SameText(name, schema); });
         if (!own)
             return name;
     }
@@ -117,7 +118,8 @@ void TMysqlLogonForm::RefreshStatus()
 
 bool TMysqlLogonForm::IsConnected() const
 {
-    return m_context.Source.GetConnection().Connected();
+    // While the worker connects, the connection is its alone: not connected yet.
+    return !m_busy && m_context.Source.GetConnection().Connected();
 }
 
 QString TMysqlLogonForm::ProviderName() const
@@ -244,8 +246,9 @@ void TMysqlLogonForm::loadRecentConnection(int index)
     try {
         mysqlOption(m_context).LoadFromRegistry(name.toStdString());
     } catch (const std::exception &error) {
-        m_context.Dialogs.ShowError(this, "The recent connection \"" + name +
-                                              "\" cannot be read: " + QString::fromUtf8(error.what()));
+        m_context.Dialogs.ShowError(this,
+                                    "The recent connection \"" + name +
+                                        "\" cannot be read: " + QString::fromUtf8(error.what()));
         return;
     }
     optionsToControls();
@@ -265,8 +268,8 @@ void TMysqlLogonForm::chooseKeyFile()
     QString start = m_ui->edSSHKeyFile->text().trimmed();
     if (start.isEmpty())
         start = QDir::homePath() + "/.ssh";
-    const QString fileName = m_context.Dialogs.ChooseOpenFile(this, "Private Key File",
-                                                              "All files (*)", start);
+    const QString fileName =
+        m_context.Dialogs.ChooseOpenFile(this, "Private Key File", "All files (*)", start);
     if (!fileName.isEmpty())
         m_ui->edSSHKeyFile->setText(fileName);
 }

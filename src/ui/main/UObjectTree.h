@@ -12,7 +12,12 @@ class QTreeWidgetItem;
 // ("Tables", "Views", "Collections") and the objects below those.
 namespace ObjectTree {
 
-enum TLevel { RootLevel = 0, GroupLevel = 1, ObjectLevel = 2 };
+enum TLevel
+{
+    RootLevel = 0,
+    GroupLevel = 1,
+    ObjectLevel = 2
+};
 
 QIcon Icon(const char *name);
 // Empties the tree and adds the root with its groups, each marked as having children.

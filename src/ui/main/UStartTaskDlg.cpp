@@ -33,9 +33,9 @@ TStartTaskDlg::TStartTaskDlg(const TStartTaskActions &actions, QWidget *parent)
     const std::array<QLabel *, 4> wizardLinks = {m_ui->lblWizardCollection, m_ui->lblWizardQuery,
                                                  m_ui->lblWizardAllCollections,
                                                  m_ui->lblWizardSimilar};
-    const std::array<QToolButton *, 4> sessionImages = {
-        m_ui->imgSessionCollection, m_ui->imgSessionQuery, m_ui->imgSessionAll,
-        m_ui->imgSessionSimilar};
+    const std::array<QToolButton *, 4> sessionImages = {m_ui->imgSessionCollection,
+                                                        m_ui->imgSessionQuery, m_ui->imgSessionAll,
+                                                        m_ui->imgSessionSimilar};
     const std::array<QLabel *, 4> sessionLinks = {m_ui->lblSessionCollection,
                                                   m_ui->lblSessionQuery, m_ui->lblSessionAll,
                                                   m_ui->lblSessionSimilar};
@@ -50,8 +50,7 @@ TStartTaskDlg::TStartTaskDlg(const TStartTaskActions &actions, QWidget *parent)
         bind(actions.Wizards[kind], wizardImages[kind], wizardLinks[kind], nullptr);
         bind(actions.Sessions[kind], sessionImages[kind], sessionLinks[kind],
              sessionButtons[kind]);
-        fillRecentSessions(static_cast<int>(kind), actions.Sessions[kind],
-                           *sessionButtons[kind]);
+        fillRecentSessions(static_cast<int>(kind), actions.Sessions[kind], *sessionButtons[kind]);
     }
 
     m_ui->chkNotShow->setChecked(!TAppSettings::ShowLaunch);
