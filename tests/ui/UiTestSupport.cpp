@@ -78,17 +78,26 @@ TUiTestContext::~TUiTestContext()
     Context.reset();
 }
 
+namespace {
+
+std::unique_ptr<TUniConnection> connectMysql(const TTestServer &mysql, const std::string &database)
+{
+    auto connection = std::make_unique<TUniConnection>();
+    connection->Server = mysql.Host;
+    connection->Port = mysql.Port;
+    connection->Username = mysql.User;
+    connection->Password = mysql.Password;
+    connection->Database = database;
+    connection->SpecificOptions.SetValues("UseUnicode", "True");
+    connection->Connect();
+    return connection;
+}
+
+} // namespace
+
 void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql)
 {
-    TUniConnection connection;
-    connection.Server = mysql.Host;
-    connection.Port = mysql.Port;
-    connection.Username = mysql.User;
-    connection.Password = mysql.Password;
-    connection.Database = UiFixtureDatabase;
-    connection.SpecificOptions.SetValues("UseUnicode", "True");
-    connection.Connect();
-    connection.ExecSQL(sql);
+    connectMysql(mysql, UiFixtureDatabase)->ExecSQL(sql);
 }
 
 void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command)
@@ -106,25 +115,22 @@ void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command)
 
 void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo)
 {
-    TUniConnection connection;
-    connection.Server = mysql.Host;
-    connection.Port = mysql.Port;
-    connection.Username = mysql.User;
-    connection.Password = mysql.Password;
-    connection.SpecificOptions.SetValues("UseUnicode", "True");
-    connection.Connect();
+    const std::unique_ptr<TUniConnection> connection = connectMysql(mysql, "");
     const std::string schema = UiFixtureDatabase;
-    connection.ExecSQL("drop database if exists `" + schema + "`");
-    connection.ExecSQL("create database `" + schema + "` character set utf8mb4");
-    connection.SetDatabase(schema);
-    connection.ExecSQL("create table customers (id int primary key, name varchar(100), "
-                       "city varchar(60))");
-    connection.ExecSQL("insert into customers values (1, 'Ada Lovelace', 'London'), "
-                       "(2, 'Grace Hopper', 'New York')");
-    connection.ExecSQL("create table orders (id int primary key, customer_id int, "
-                       "total decimal(10,2), placed datetime)");
-    connection.ExecSQL("create table products (id int primary key, title varchar(100))");
-    connection.ExecSQL("create view open_orders as select id, total from orders");
+    for (const std::string &sql : {
+             "drop database if exists `" + schema + "`",
+             "create database `" + schema + "` character set utf8mb4",
+             "use `" + schema + "`",
+             std::string("create table customers (id int primary key, name varchar(100), "
+                         "city varchar(60))"),
+             std::string("insert into customers values (1, 'Ada Lovelace', 'London'), "
+                         "(2, 'Grace Hopper', 'New York')"),
+             std::string("create table orders (id int primary key, customer_id int, "
+                         "total decimal(10,2), placed datetime)"),
+             std::string("create table products (id int primary key, title varchar(100))"),
+             std::string("create view open_orders as select id, total from orders"),
+         })
+        connection->ExecSQL(sql);
 
     RunOnFixtureDatabase(mongo, "{ dropDatabase: 1 }");
     RunOnFixtureDatabase(mongo, "{ insert: \"customers\", documents: [ { \"_id\": 1, "

@@ -7,7 +7,6 @@
 #include "UMongoConnection.h"
 #include "UMongoDictionary.h"
 #include "UMongoObjectFactory.h"
-#include "UNameOrder.h"
 #include "UUserDialogs.h"
 
 #include <QDir>
@@ -32,6 +31,8 @@ TMongoLogonForm::TMongoLogonForm(TMainContext &context, QWidget *parent)
     m_ui->setupUi(this);
     m_status = std::make_unique<TLogonStatus>(*this, *m_ui->lblConnect, *m_ui->btnConnect,
                                               *m_ui->btnHelp);
+    m_recent = std::make_unique<TRecentConnections>(
+        *m_ui->cbbRecentDatabases, context.Target.GetLogon().GetLogonOption(), Role);
     connect(m_ui->btnConnect, &QPushButton::clicked, this, &TMongoLogonForm::DoConnect);
     connect(m_ui->btnHelp, &QPushButton::clicked, this,
             [this] { emit HelpRequested(HelpTopic()); });
@@ -61,10 +62,7 @@ void TMongoLogonForm::SetUseMode(TFormUseMode mode)
 
 void TMongoLogonForm::RefreshStatus()
 {
-    if (IsConnected())
-        m_status->ShowConnected();
-    else
-        m_status->ShowNotConnected();
+    m_status->ShowState(IsConnected());
 }
 
 bool TMongoLogonForm::IsConnected() const
@@ -115,39 +113,16 @@ void TMongoLogonForm::optionsToControls()
 
 void TMongoLogonForm::fillRecentConnections()
 {
-    const TMongoLogonOption &option = m_context.Target.GetLogon().GetLogonOption();
-    TStringList names;
-    option.GetRecentNames(names);
-    {
-        const QSignalBlocker blocker(m_ui->cbbRecentDatabases);
-        m_ui->cbbRecentDatabases->clear();
-        for (const std::string &name : names)
-            m_ui->cbbRecentDatabases->addItem(fromStd(name));
-    }
-    if (names.IsEmpty()) {
+    if (m_recent->Fill(m_context.Dialogs, this))
+        optionsToControls();
+    else
         m_ui->edServer->setText("localhost");
-        return;
-    }
-    const int last = names.IndexOf(option.GetLastName(Role));
-    const int index = last >= 0 ? last : 0;
-    m_ui->cbbRecentDatabases->setCurrentIndex(index);
-    loadRecentConnection(index);
 }
 
 void TMongoLogonForm::loadRecentConnection(int index)
 {
-    if (index < 0 || m_busy)
-        return;
-    const QString name = m_ui->cbbRecentDatabases->itemText(index);
-    try {
-        m_context.Target.GetLogon().GetLogonOption().LoadFromRegistry(name.toStdString());
-    } catch (const std::exception &error) {
-        m_context.Dialogs.ShowError(this,
-                                    "The recent connection \"" + name +
-                                        "\" cannot be read: " + QString::fromUtf8(error.what()));
-        return;
-    }
-    optionsToControls();
+    if (!m_busy && m_recent->Load(index, m_context.Dialogs, this))
+        optionsToControls();
 }
 
 void TMongoLogonForm::chooseCAFile()
@@ -172,22 +147,6 @@ void TMongoLogonForm::setBusy(bool busy)
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
-}
-
-void TMongoLogonForm::recordConnection()
-{
-    TMongoLogon &logon = m_context.Target.GetLogon();
-    const std::string name = logon.GetConnectionName();
-    logon.GetLogonOption().SaveToRegistry(name);
-    logon.GetLogonOption().SetLastName(name, Role);
-    const QString entry = fromStd(name);
-    const QSignalBlocker blocker(m_ui->cbbRecentDatabases);
-    int index = m_ui->cbbRecentDatabases->findText(entry);
-    if (index < 0) {
-        m_ui->cbbRecentDatabases->addItem(entry);
-        index = m_ui->cbbRecentDatabases->count() - 1;
-    }
-    m_ui->cbbRecentDatabases->setCurrentIndex(index);
 }
 
 void TMongoLogonForm::DoConnect()
@@ -215,7 +174,7 @@ void TMongoLogonForm::DoConnect()
                 emit ConnectFinished(false);
                 return;
             }
-            recordConnection();
+            m_recent->Record(m_context.Target.GetLogon().GetConnectionName());
             m_status->ShowConnected();
             emit ConnectFinished(true);
             if (UseMode() == TFormUseMode::fumSingleLogon)
@@ -259,20 +218,7 @@ bool TMongoLogonForm::listDatabases()
                 m_context.Dialogs.ShowError(this, result.Error);
                 return;
             }
-            const TStringList sorted = SortedNames(*names);
-            {
-                const QSignalBlocker blocker(m_ui->cbbDatabase);
-                m_ui->cbbDatabase->clear();
-                for (const std::string &name : sorted)
-                    m_ui->cbbDatabase->addItem(fromStd(name));
-                const int found = m_ui->cbbDatabase->findText(typed);
-                if (found >= 0)
-                    m_ui->cbbDatabase->setCurrentIndex(found);
-                else if (m_ui->cbbDatabase->count() > 0)
-                    m_ui->cbbDatabase->setCurrentIndex(0);
-                else
-                    m_ui->cbbDatabase->setEditText(typed);
-            }
+            FillDatabaseList(*m_ui->cbbDatabase, *names, typed);
             m_listFilled = true;
             m_ui->cbbDatabase->ShowFilledPopup();
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ULogonStatus.h"
+#include "ULogonParts.h"
 
 #include <QString>
 #include <QWidget>
@@ -48,11 +48,11 @@ private:
     bool listDatabases();
     void chooseCAFile();
     void setBusy(bool busy);
-    void recordConnection();
 
     TMainContext &m_context;
     std::unique_ptr<Ui::TMongoLogonForm> m_ui;
     std::unique_ptr<TLogonStatus> m_status;
+    std::unique_ptr<TRecentConnections> m_recent;
     bool m_busy = false;
     bool m_connecting = false;
     bool m_listFilled = false;

@@ -1,20 +1,11 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "UObjectTree.h"
 
-#include <functional>
-#include <memory>
-
-class IUserDialogs;
-class QAction;
-class QMenu;
-class QTreeWidget;
 class TMongoObjectFactory;
-class TServerWorker;
 
 // The target object tree: the collections of the MongoDB database, read on the target worker.
-class TMongoObjectView : public QObject
+class TMongoObjectView : public TObjectTreeView
 {
     Q_OBJECT
 public:
@@ -24,26 +15,10 @@ public:
 
     void SetFactory(TMongoObjectFactory &factory);
     void Clear();
-    void Refresh();
+    void Refresh() override;
     // The selected node's name when it is a collection, else empty.
     QString GetSelectedCollection() const;
-    QAction &RefreshItem() const { return *m_refreshItem; }
-    QAction &ViewCollectionItem() const { return *m_viewItem; }
-
-signals:
-    void Refreshed();
 
 private:
-    void showPopup(const QPoint &position);
-    void setItemsEnabled(bool enabled);
-
-    QTreeWidget &m_tree;
-    QMenu &m_popup;
-    TServerWorker &m_worker;
-    IUserDialogs &m_dialogs;
-    std::function<void()> m_viewData;
     TMongoObjectFactory *m_factory = nullptr;
-    std::unique_ptr<QAction> m_refreshItem;
-    std::unique_ptr<QAction> m_viewItem;
-    quint64 m_generation = 0;
 };

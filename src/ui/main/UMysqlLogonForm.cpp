@@ -70,7 +70,7 @@ std::string FirstUserDatabase(const TStringList &names)
         if (!own)
             return name;
     }
-    return names.IsEmpty() ? std::string() : names[0];
+    return sorted.IsEmpty() ? std::string() : sorted[0];
 }
 
 TMysqlLogonForm::TMysqlLogonForm(TMainContext &context, QWidget *parent)
@@ -79,6 +79,8 @@ TMysqlLogonForm::TMysqlLogonForm(TMainContext &context, QWidget *parent)
     m_ui->setupUi(this);
     m_status = std::make_unique<TLogonStatus>(*this, *m_ui->lblConnect, *m_ui->btnConnect,
                                               *m_ui->btnHelp);
+    m_recent =
+        std::make_unique<TRecentConnections>(*m_ui->cbbRecentDatabases, mysqlOption(context), "");
     connect(m_ui->btnConnect, &QPushButton::clicked, this, &TMysqlLogonForm::DoConnect);
     connect(m_ui->btnHelp, &QPushButton::clicked, this,
             [this] { emit HelpRequested(HelpTopic()); });
@@ -110,10 +112,7 @@ void TMysqlLogonForm::SetFormUseMode(TFormUseMode mode)
 
 void TMysqlLogonForm::RefreshStatus()
 {
-    if (IsConnected())
-        m_status->ShowConnected();
-    else
-        m_status->ShowNotConnected();
+    m_status->ShowState(IsConnected());
 }
 
 bool TMysqlLogonForm::IsConnected() const
@@ -219,39 +218,16 @@ void TMysqlLogonForm::showDefaults()
 
 void TMysqlLogonForm::fillRecentConnections()
 {
-    const TMysqlDBLogonOption &option = mysqlOption(m_context);
-    TStringList names;
-    option.GetRecentNames(names);
-    {
-        const QSignalBlocker blocker(m_ui->cbbRecentDatabases);
-        m_ui->cbbRecentDatabases->clear();
-        for (const std::string &name : names)
-            m_ui->cbbRecentDatabases->addItem(fromStd(name));
-    }
-    if (names.IsEmpty()) {
+    if (m_recent->Fill(m_context.Dialogs, this))
+        optionsToControls();
+    else
         showDefaults();
-        return;
-    }
-    const int last = names.IndexOf(option.GetLastName(""));
-    const int index = last >= 0 ? last : 0;
-    m_ui->cbbRecentDatabases->setCurrentIndex(index);
-    loadRecentConnection(index);
 }
 
 void TMysqlLogonForm::loadRecentConnection(int index)
 {
-    if (index < 0 || m_busy)
-        return;
-    const QString name = m_ui->cbbRecentDatabases->itemText(index);
-    try {
-        mysqlOption(m_context).LoadFromRegistry(name.toStdString());
-    } catch (const std::exception &error) {
-        m_context.Dialogs.ShowError(this,
-                                    "The recent connection \"" + name +
-                                        "\" cannot be read: " + QString::fromUtf8(error.what()));
-        return;
-    }
-    optionsToControls();
+    if (!m_busy && m_recent->Load(index, m_context.Dialogs, this))
+        optionsToControls();
 }
 
 void TMysqlLogonForm::updateSSHControls()
@@ -288,19 +264,8 @@ void TMysqlLogonForm::setBusy(bool busy)
 
 void TMysqlLogonForm::recordConnection()
 {
-    TMysqlDBLogonOption &option = mysqlOption(m_context);
-    const std::string name = m_context.Source.GetLogon().GetConnectionName();
-    option.SaveToRegistry(name);
-    option.SetLastName(name, "");
-    TLog::GetLogger("Global").Info(option.GetDescription());
-    const QString entry = fromStd(name);
-    const QSignalBlocker blocker(m_ui->cbbRecentDatabases);
-    int index = m_ui->cbbRecentDatabases->findText(entry);
-    if (index < 0) {
-        m_ui->cbbRecentDatabases->addItem(entry);
-        index = m_ui->cbbRecentDatabases->count() - 1;
-    }
-    m_ui->cbbRecentDatabases->setCurrentIndex(index);
+    m_recent->Record(m_context.Source.GetLogon().GetConnectionName());
+    TLog::GetLogger("Global").Info(mysqlOption(m_context).GetDescription());
 }
 
 void TMysqlLogonForm::DoConnect()
@@ -385,20 +350,7 @@ bool TMysqlLogonForm::fillDatabaseList()
                 m_context.Dialogs.ShowError(this, result.Error);
                 return;
             }
-            const TStringList sorted = SortedNames(*names);
-            {
-                const QSignalBlocker blocker(m_ui->cbbDatabase);
-                m_ui->cbbDatabase->clear();
-                for (const std::string &name : sorted)
-                    m_ui->cbbDatabase->addItem(fromStd(name));
-                const int typed = m_ui->cbbDatabase->findText(text.trimmed());
-                if (typed >= 0)
-                    m_ui->cbbDatabase->setCurrentIndex(typed);
-                else if (m_ui->cbbDatabase->count() > 0)
-                    m_ui->cbbDatabase->setCurrentIndex(0);
-                else
-                    m_ui->cbbDatabase->setEditText(text);
-            }
+            FillDatabaseList(*m_ui->cbbDatabase, *names, text.trimmed());
             m_listFilled = true;
             m_ui->cbbDatabase->ShowFilledPopup();
         });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ULogonStatus.h"
+#include "ULogonParts.h"
 
 #include <QString>
 #include <QWidget>
@@ -59,6 +59,7 @@ private:
     TMainContext &m_context;
     std::unique_ptr<Ui::TMysqlLogonForm> m_ui;
     std::unique_ptr<TLogonStatus> m_status;
+    std::unique_ptr<TRecentConnections> m_recent;
     bool m_busy = false;
     bool m_listFilled = false;
 };
