@@ -111,7 +111,6 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     connect(m_logonDialog, &TDBToMongoLogonForm::HelpRequested, this, &TMainForm::ShowHelp);
     connectActions();
     m_ui->actAbout->setText("About Tarvelox");
-    setWindowTitle("Tarvelox");
     setLoggedOn(false);
     setWindowTitle("Tarvelox");
     context.WindowState.RestoreGeometry(*this);
