@@ -100,9 +100,11 @@ bool TDBToMongo::ProcessCommandLine()
 void TDBToMongo::RunGUI()
 {
 #ifdef TARVELOX_WITH_GUI
-    RunMainWindow(TApp::ExecutablePath(), [this](const std::string &message) {
-        HandleException(message);
-    });
+    TMainWindowStart start;
+    start.ExecutablePath = TApp::ExecutablePath();
+    start.HandleException = [this](const std::string &message) { HandleException(message); };
+    start.SystemInfo = [this] { return GetSystemInfo(); };
+    RunMainWindow(start);
 #else
     throw Exception("This build has no window: start it with parameters.");
 #endif

@@ -82,7 +82,9 @@ void TFileLogAppender::Append(const std::string &line)
 
 void TMemoryLogAppender::Append(const std::string &line)
 {
-    m_lines.push_back(LogTimestamp() + "\t" + line);
+    std::string stamped = LogTimestamp() + "\t" + line;
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_lines.push_back(std::move(stamped));
     if (MaxSize == 0)
         return;
     if (m_addCount <= 999) {
@@ -90,7 +92,7 @@ void TMemoryLogAppender::Append(const std::string &line)
         return;
     }
     m_addCount = 0;
-    const std::string text = GetText();
+    const std::string text = textLocked();
     if (static_cast<long long>(text.size()) <= MaxSize)
         return;
     const std::string kept = "......" + text.substr(text.size() - (MaxSize - 6));
@@ -109,6 +111,18 @@ void TMemoryLogAppender::Append(const std::string &line)
 
 std::string TMemoryLogAppender::GetText() const
 {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return textLocked();
+}
+
+std::vector<std::string> TMemoryLogAppender::Lines() const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_lines;
+}
+
+std::string TMemoryLogAppender::textLocked() const
+{
     std::string text;
     for (const std::string &line : m_lines) {
         text += line;
@@ -119,6 +133,7 @@ std::string TMemoryLogAppender::GetText() const
 
 void TMemoryLogAppender::Clear()
 {
+    std::lock_guard<std::mutex> guard(m_mutex);
     m_lines.clear();
 }
 
@@ -154,6 +169,8 @@ TLogger &TLog::GetLogger(std::string_view name)
     // The registry and the debug memory log come into being on first use, which is before any
     // other code can log, and live until the process ends.
     static std::map<std::string, std::unique_ptr<TLogger>> registry;
+    static std::mutex registryLock;
+    const std::lock_guard<std::mutex> guard(registryLock);
     const std::string key = lowerCase(name.empty() ? std::string_view("Global") : name);
     auto found = registry.find(key);
     if (found != registry.end())
@@ -168,12 +185,13 @@ TLogger &TLog::GetLogger(std::string_view name)
 
 TMemoryLogAppender &TDebugHelper::Appender()
 {
-    static TMemoryLogAppender appender = [] {
-        TMemoryLogAppender created;
-        created.Level = TLogLevel::Debug;
-        created.MaxSize = MaxSize;
-        return created;
+    static TMemoryLogAppender appender;
+    static const bool configured = [] {
+        appender.Level = TLogLevel::Debug;
+        appender.MaxSize = MaxSize;
+        return true;
     }();
+    (void)configured;
     return appender;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,17 +33,21 @@ private:
     std::string m_fileName;
 };
 
+// Server work of the window runs on worker threads that log as well: the lines are guarded.
 class TMemoryLogAppender : public TLogAppender
 {
 public:
     void Append(const std::string &line) override;
     std::string GetText() const;
     void Clear();
-    const std::vector<std::string> &Lines() const { return m_lines; }
+    std::vector<std::string> Lines() const;
 
     int MaxSize = 0;
 
 private:
+    std::string textLocked() const;
+
+    mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
     int m_addCount = 0;
 };

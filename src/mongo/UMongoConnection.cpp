@@ -18,6 +18,7 @@ void TMongoConnection::Connect()
     const bool authenticate = !Username.empty() && !Password.empty();
     const std::string authDatabase = AuthDatabase.empty() ? Database : AuthDatabase;
     TMongoWireOptions options;
+    options.Timeouts = Timeouts;
     options.Tls.Enabled = UseTLS;
     options.Tls.CAFile = CAFile;
     options.Tls.AllowInvalidCertificates = AllowInvalidCertificates;

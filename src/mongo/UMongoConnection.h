@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UObject.h"
+#include "UTcpSocket.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
     bool UseTLS = false;
     std::string CAFile;
     bool AllowInvalidCertificates = false;
+    // Of the wire the next Connect opens; the window shortens the connect time-out.
+    TSocketTimeouts Timeouts;
 
     // Replaces any previous wire (without logging out), opens a new one and authenticates when
     // both user and password are given.

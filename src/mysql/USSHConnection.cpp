@@ -569,10 +569,13 @@ void TSSHConnection::validateServerKey()
         "from server: " +
         key.Fingerprint + ".\r\n" + "Key length: " + bits + " bits.\r\n" +
         "Are you sure you want to continue connecting?";
-    if (!HostKeyConfirmation->ConfirmHostKey(question))
+    const THostKeyAnswer answer = HostKeyConfirmation->ConfirmHostKey(
+        question, THostKeyDescription{HostName, Port, key.Type, key.Fingerprint, key.Bits});
+    if (answer == THostKeyAnswer::Reject)
         throw ESSHError("The host key of server " + HostName + " was not accepted (" + key.Type +
                         ", fingerprint " + key.Fingerprint + ")");
-    if (ssh_session_update_known_hosts(m_session) != SSH_OK)
+    if (answer == THostKeyAnswer::AcceptAndRemember &&
+        ssh_session_update_known_hosts(m_session) != SSH_OK)
         throw ESSHError("Cannot store the host key in " + EffectiveKnownHostsFile() + ": " +
                         sessionError(m_session));
 }

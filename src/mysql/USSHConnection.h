@@ -7,14 +7,29 @@
 
 struct ssh_session_struct;
 
+// The host key an SSH server offered, as the question about it shows it.
+struct THostKeyDescription
+{
+    std::string Host;
+    int Port = 22;
+    std::string Type;
+    std::string Fingerprint;
+    size_t Bits = 0;
+};
+
+enum class THostKeyAnswer { Reject, AcceptOnce, AcceptAndRemember };
+
 // Asks the user whether an SSH server whose host key is not known yet may be trusted. The
 // logon dialog implements it; without one (a command-line run) an unknown key fails the logon.
+// A key that differs from the stored one is never asked about: it fails the logon.
 class IHostKeyConfirmation
 {
 public:
     virtual ~IHostKeyConfirmation() = default;
-    // The message names the key's fingerprint and length; true accepts and stores the key.
-    virtual bool ConfirmHostKey(const std::string &message) = 0;
+    // The message names the key's fingerprint and length. Only AcceptAndRemember stores the key
+    // in the known-hosts file; AcceptOnce trusts it for this connection alone.
+    virtual THostKeyAnswer ConfirmHostKey(const std::string &message,
+                                          const THostKeyDescription &key) = 0;
 };
 
 class ESSHError : public Exception

@@ -11,7 +11,11 @@ void TSSHConnectionOption::ReadFrom(const TSSHConnection &tunnel)
     Host = tunnel.HostName;
     Port = tunnel.Port;
     UserName = tunnel.UserName;
-    Password = tunnel.Password;
+    PrivateKeyFile = tunnel.PrivateKeyFile;
+    if (tunnel.AuthenticationKind == "Password")
+        Password = tunnel.Password;
+    else
+        Passphrase = tunnel.Password;
 }
 
 void TSSHConnectionOption::AssignTo(TSSHConnection &tunnel) const
@@ -19,7 +23,10 @@ void TSSHConnectionOption::AssignTo(TSSHConnection &tunnel) const
     tunnel.HostName = Host;
     tunnel.Port = Port;
     tunnel.UserName = UserName;
-    tunnel.Password = Password;
+    tunnel.PrivateKeyFile = PrivateKeyFile;
+    // The tunnel has one secret field: the account's password, or the key's passphrase.
+    tunnel.AuthenticationKind = PrivateKeyFile.empty() ? "Password" : "PublicKey";
+    tunnel.Password = PrivateKeyFile.empty() ? Password : Passphrase;
 }
 
 void TSSHConnectionOption::LoadFromRegistry(const std::string &key)
@@ -31,6 +38,10 @@ void TSSHConnectionOption::LoadFromRegistry(const std::string &key)
     PasswordEncrypted = ReadRegistryBool(key, "SSHPasswordEncrypted", false);
     const std::string stored = ReadRegistryText(key, "SSHPassword");
     Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+    PrivateKeyFile = ReadRegistryText(key, "SSHPrivateKeyFile");
+    const std::string passphrase = ReadRegistryText(key, "SSHPassphrase");
+    Passphrase =
+        PasswordEncrypted && !passphrase.empty() ? UnscramblePassword(passphrase) : passphrase;
 }
 
 void TSSHConnectionOption::SaveToRegistry(const std::string &key) const
@@ -42,6 +53,10 @@ void TSSHConnectionOption::SaveToRegistry(const std::string &key) const
     WriteRegistryBool(key, "SSHPasswordEncrypted", true);
     TRegistry::WriteString(key, "SSHPassword",
                            SavePassword && !Password.empty() ? ScramblePassword(Password) : "");
+    TRegistry::WriteString(key, "SSHPrivateKeyFile", PrivateKeyFile);
+    TRegistry::WriteString(key, "SSHPassphrase", SavePassword && !Passphrase.empty()
+                                                     ? ScramblePassword(Passphrase)
+                                                     : "");
 }
 
 void TSSHConnectionOption::LoadFromIni(const std::string &fileName, const std::string &section)
@@ -66,6 +81,10 @@ void TSSHConnectionOption::ReadIniSection(const TMyIniFile &ini, const std::stri
     PasswordEncrypted = ini.ReadBool(section, "SSHPasswordEncrypted", false);
     const std::string stored = ini.ReadString(section, "SSHPassword", "");
     Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+    PrivateKeyFile = ini.ReadString(section, "SSHPrivateKeyFile", "");
+    const std::string passphrase = ini.ReadString(section, "SSHPassphrase", "");
+    Passphrase =
+        PasswordEncrypted && !passphrase.empty() ? UnscramblePassword(passphrase) : passphrase;
 }
 
 void TSSHConnectionOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
@@ -76,4 +95,7 @@ void TSSHConnectionOption::WriteIniSection(TMyIniFile &ini, const std::string &s
     ini.WriteBool(section, "SSHSavePassword", SavePassword);
     ini.WriteBool(section, "SSHPasswordEncrypted", true);
     ini.WriteString(section, "SSHPassword", Password.empty() ? "" : ScramblePassword(Password));
+    ini.WriteString(section, "SSHPrivateKeyFile", PrivateKeyFile);
+    ini.WriteString(section, "SSHPassphrase",
+                    Passphrase.empty() ? "" : ScramblePassword(Passphrase));
 }

@@ -15,6 +15,10 @@ public:
     bool SavePassword = false;
     std::string Password;
     bool PasswordEncrypted = false;
+    // A public-key logon: the private key file and its passphrase (empty for a key without
+    // one). Without a key file the tunnel logs on with Password.
+    std::string PrivateKeyFile;
+    std::string Passphrase;
 
     void ReadFrom(const TSSHConnection &tunnel);
     void AssignTo(TSSHConnection &tunnel) const;

@@ -29,7 +29,8 @@ TStringList commandLine(const TTestServer &server, const std::string &password)
 
 // A session file with a "SourceDB" section, optionally through the test sshd.
 std::string sessionFile(const TTestServer &mysql, const TTestServer *ssh,
-                        const std::string &sshPassword = std::string())
+                        const std::string &sshPassword = std::string(),
+                        const std::string &sshKeyFile = std::string())
 {
     const std::string fileName = MakeTempFolder("logon") + "/session.uld";
     TMysqlDBLogonOption option;
@@ -46,6 +47,10 @@ std::string sessionFile(const TTestServer &mysql, const TTestServer *ssh,
         option.SSHOption->Port = ssh->Port;
         option.SSHOption->UserName = ssh->User;
         option.SSHOption->Password = sshPassword.empty() ? ssh->Password : sshPassword;
+        if (!sshKeyFile.empty()) {
+            option.SSHOption->Password.clear();
+            option.SSHOption->PrivateKeyFile = sshKeyFile;
+        }
     } else {
         option.Server = mysql.Host;
     }
@@ -183,6 +188,33 @@ TEST(TDBLogon, LogonFromIniThroughTheTunnel)
 
     logon.Disconnect();
     EXPECT_FALSE(logon.GetTunnel().Connected());
+}
+
+TEST(TDBLogon, SessionFileChoosesAKeyLogonForTheTunnel)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    registerMysqlClasses();
+    TDBLogon logon("Mysql");
+    logon.GetTunnel().KnownHostsFile = ssh.KnownHosts;
+    logon.GetTunnel().LocalPort = freeLocalPort();
+    const std::string fileName = sessionFile(mysql, &ssh, "", ssh.KeyFile);
+    EXPECT_EQ(TMyIniFile(fileName).ReadString("SourceDB", "SSHPrivateKeyFile", ""), ssh.KeyFile);
+    EXPECT_TRUE(logon.LogonFromIni(fileName, "SourceDB"));
+    EXPECT_EQ(logon.GetTunnel().AuthenticationKind, "PublicKey");
+    EXPECT_EQ(logon.GetConnection().QueryValue("select 8"), "8");
+    logon.Disconnect();
+
+    // The same key with a wrong file name fails at the tunnel, naming the file.
+    try {
+        logon.LogonFromIni(sessionFile(mysql, &ssh, "", ssh.KeyFile + ".missing"), "SourceDB");
+        FAIL() << "connected";
+    } catch (const Exception &error) {
+        EXPECT_NE(error.Message().find("At SSH connect: Cannot read the private key " +
+                                       ssh.KeyFile + ".missing"),
+                  std::string::npos)
+            << error.Message();
+    }
 }
 
 TEST(TDBLogon, CommandLineRunFailsOnAnUnknownHostKeyNamingItsFingerprint)

@@ -125,6 +125,8 @@ TEST(TMysqlDBLogonOption, RegistryEntryRoundTripsWithTunnel)
     option.SSHOption->UserName = "tunnel";
     option.SSHOption->SavePassword = true;
     option.SSHOption->Password = "ssh-secret";
+    option.SSHOption->PrivateKeyFile = "/keys/id_ed25519";
+    option.SSHOption->Passphrase = "key-secret";
     option.SaveToRegistry("u1@s1:3307:shop");
 
     const std::string key = option.GetEntryKey("u1@s1:3307:shop");
@@ -144,6 +146,9 @@ TEST(TMysqlDBLogonOption, RegistryEntryRoundTripsWithTunnel)
     EXPECT_EQ(loaded.SSHOption->Port, 2222);
     EXPECT_EQ(loaded.SSHOption->UserName, "tunnel");
     EXPECT_EQ(loaded.SSHOption->Password, "ssh-secret");
+    EXPECT_EQ(loaded.SSHOption->PrivateKeyFile, "/keys/id_ed25519");
+    EXPECT_EQ(loaded.SSHOption->Passphrase, "key-secret");
+    EXPECT_EQ(TRegistry::ReadString(key, "SSHPassphrase"), ScramblePassword("key-secret"));
     EXPECT_EQ(loaded.Server, "s1");
     EXPECT_EQ(loaded.Port, "3307");
     EXPECT_EQ(loaded.Username, "u1");
@@ -259,8 +264,8 @@ TEST(TMysqlDBLogonOption, SessionSectionWritesTheTunnelOnlyWhenUsed)
     EXPECT_EQ(ini.ReadSection("SourceDB"),
               (TStringList{"SavePassword", "PasswordEncrypted", "Password", "UseUnicode", "UseSSH",
                            "DBType", "SSHHost", "SSHPort", "SSHUserName", "SSHSavePassword",
-                           "SSHPasswordEncrypted", "SSHPassword", "Server", "Port", "Username",
-                           "Database"}));
+                           "SSHPasswordEncrypted", "SSHPassword", "SSHPrivateKeyFile",
+                           "SSHPassphrase", "Server", "Port", "Username", "Database"}));
     EXPECT_EQ(ini.ReadString("SourceDB", "SSHPassword", ""), ScramblePassword("ssh-secret"));
 
     TMysqlDBLogonOption loaded;
@@ -341,6 +346,15 @@ TEST(TMysqlDBLogonOption, MovesSettingsIntoAndOutOfTheConnectionAndTunnel)
     EXPECT_EQ(tunnel.Port, 2200);
     EXPECT_EQ(tunnel.UserName, "tunnel");
     EXPECT_EQ(tunnel.Password, "ssh-secret");
+    EXPECT_EQ(tunnel.AuthenticationKind, "Password");
+
+    // With a key file the tunnel logs on with the key, its one secret being the passphrase.
+    option.SSHOption->PrivateKeyFile = "/keys/id";
+    option.SSHOption->Passphrase = "phrase";
+    option.AssignTo(connection, tunnel);
+    EXPECT_EQ(tunnel.AuthenticationKind, "PublicKey");
+    EXPECT_EQ(tunnel.PrivateKeyFile, "/keys/id");
+    EXPECT_EQ(tunnel.Password, "phrase");
 
     option.Port = "not a number";
     option.WriteToConnection(connection);
@@ -354,6 +368,8 @@ TEST(TMysqlDBLogonOption, MovesSettingsIntoAndOutOfTheConnectionAndTunnel)
     EXPECT_EQ(readBack.Username, "u1");
     EXPECT_EQ(readBack.UseUnicode, "True");
     EXPECT_EQ(readBack.SSHOption->Host, "gate");
+    EXPECT_EQ(readBack.SSHOption->PrivateKeyFile, "/keys/id");
+    EXPECT_EQ(readBack.SSHOption->Passphrase, "phrase");
 }
 
 TEST(TMysqlDBLogonOption, AfterConnectRaisesThePacketSizeAndReconnects)

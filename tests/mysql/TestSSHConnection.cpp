@@ -1,5 +1,6 @@
 #include "MysqlTestSupport.h"
 #include "TestSupport.h"
+#include "UFileUtils.h"
 #include "USSHConnection.h"
 #include "USystemUtils.h"
 #include "UUniQuery.h"
@@ -72,16 +73,19 @@ int freePortRange(int count)
 class TAnswer : public IHostKeyConfirmation
 {
 public:
-    explicit TAnswer(bool accept) : m_accept(accept) {}
-    bool ConfirmHostKey(const std::string &message) override
+    explicit TAnswer(THostKeyAnswer answer) : m_answer(answer) {}
+    THostKeyAnswer ConfirmHostKey(const std::string &message,
+                                  const THostKeyDescription &key) override
     {
         Questions.push_back(message);
-        return m_accept;
+        Keys.push_back(key);
+        return m_answer;
     }
     std::vector<std::string> Questions;
+    std::vector<THostKeyDescription> Keys;
 
 private:
-    bool m_accept;
+    THostKeyAnswer m_answer;
 };
 
 void configureTunnel(TSSHConnection &tunnel, const TTestServer &ssh, const TTestServer &mysql,
@@ -208,7 +212,7 @@ TEST(TSSHConnection, UnknownHostKeyIsAskedAndStoredWhenAccepted)
     TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
     const std::string knownHosts = MakeTempFolder("ssh") + "/known_hosts";
     {
-        TAnswer refuse(false);
+        TAnswer refuse(THostKeyAnswer::Reject);
         TSSHConnection tunnel;
         configureTunnel(tunnel, ssh, mysql, knownHosts);
         tunnel.HostKeyConfirmation = &refuse;
@@ -223,7 +227,7 @@ TEST(TSSHConnection, UnknownHostKeyIsAskedAndStoredWhenAccepted)
                   std::string::npos)
             << question;
     }
-    TAnswer accept(true);
+    TAnswer accept(THostKeyAnswer::AcceptAndRemember);
     TSSHConnection tunnel;
     configureTunnel(tunnel, ssh, mysql, knownHosts);
     tunnel.HostKeyConfirmation = &accept;
@@ -235,6 +239,29 @@ TEST(TSSHConnection, UnknownHostKeyIsAskedAndStoredWhenAccepted)
     EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 2"), "2");
 }
 
+TEST(TSSHConnection, HostKeyAcceptedOnceIsNotStored)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    const std::string knownHosts = MakeTempFolder("ssh") + "/known_hosts";
+    TAnswer once(THostKeyAnswer::AcceptOnce);
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHosts);
+    tunnel.HostKeyConfirmation = &once;
+    tunnel.Open();
+    EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 3"), "3");
+    tunnel.Close();
+    tunnel.Open();
+    EXPECT_EQ(once.Questions.size(), 2u) << "a key accepted once is asked about again";
+    EXPECT_FALSE(FileExists(knownHosts) && !ReadFile(knownHosts).empty());
+    ASSERT_EQ(once.Keys.size(), 2u);
+    EXPECT_EQ(once.Keys[0].Host, ssh.Host);
+    EXPECT_EQ(once.Keys[0].Port, ssh.Port);
+    EXPECT_EQ(once.Keys[0].Type, "ssh-ed25519");
+    EXPECT_EQ(once.Keys[0].Bits, 256u);
+    EXPECT_FALSE(once.Keys[0].Fingerprint.empty());
+}
+
 TEST(TSSHConnection, ChangedHostKeyIsRefused)
 {
     TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
@@ -243,7 +270,7 @@ TEST(TSSHConnection, ChangedHostKeyIsRefused)
     WriteFile(knownHosts, "[" + ssh.Host + "]:" + std::to_string(ssh.Port) +
                               " ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIBm4cD3Nc7mdCxUC1TT5Wu1hC"
                               "Qa3qKKvUz+xu03Z2Dvv\n");
-    TAnswer accept(true);
+    TAnswer accept(THostKeyAnswer::AcceptAndRemember);
     TSSHConnection tunnel;
     configureTunnel(tunnel, ssh, mysql, knownHosts);
     tunnel.HostKeyConfirmation = &accept;

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 class QWidget;
 
-// When TARVELOX_SCREENSHOT_DIR is set, grabs the widget as it is shown and writes
-// <dir>/<name>.png (the folder is created); otherwise does nothing.
+// The pictures of the program's windows that scripts/screenshots collects. When the variable
+// TARVELOX_SCREENSHOT_DIR names a folder, SaveScreenshot writes <folder>/<name>.png of the
+// widget as drawn at the size the test gave it; otherwise it does nothing. A picture that
+// cannot be written fails the test.
 void SaveScreenshot(QWidget *widget, const QString &name);
+
+// The number of distinct colours of an image, counted up to the limit.
+int CountColours(const QImage &image, int limit = 64);
+// An empty text when the file is a picture with more than a few colours (a window, not a blank
+// or single-colour area); otherwise what is wrong with it.
+QString CheckScreenshot(const QString &fileName);

@@ -25,7 +25,7 @@
 namespace {
 
 // Answers the dialogs' questions in place of a user and keeps what they were told.
-class TRecordedMessages : public TUserMessages
+class TRecordedMessages : public IUserDialogs
 {
 public:
     QStringList Errors;
@@ -33,16 +33,23 @@ public:
     bool Answer = true;
     QString FileToChoose;
 
-    void ShowError(QWidget *, const QString &, const QString &text) override { Errors << text; }
-    bool Confirm(QWidget *, const QString &, const QString &question) override
+    void ShowError(QWidget *, const QString &text, const QString &) override { Errors << text; }
+    void ShowMessage(QWidget *, const QString &text) override { Errors << text; }
+    bool Confirm(QWidget *, const QString &question) override
     {
         Questions << question;
         return Answer;
     }
-    QString ChooseFile(QWidget *, const QString &, const QString &) override
+    int Choose(QWidget *, const TChoice &choice) override
+    {
+        Questions << choice.Text;
+        return choice.CancelIndex;
+    }
+    QString ChooseOpenFile(QWidget *, const QString &, const QString &, const QString &) override
     {
         return FileToChoose;
     }
+    bool OpenExternally(const QUrl &) override { return false; }
 };
 
 bool waitUntil(const std::function<bool()> &condition)
@@ -133,7 +140,7 @@ TEST(TTaskListForm, CreatesEditsRunsAndDeletesTasksInTheUsersCrontab)
     TRecordedMessages messages;
     TTaskListForm form;
     form.SetCrontab(TCrontab(cron.User));
-    form.SetUserMessages(&messages);
+    form.SetUserDialogs(&messages);
     form.resize(980, 360);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -236,7 +243,7 @@ TEST(TTaskListForm, NewTaskDialogNamesTheWrongFieldAndKeepsTheFocusThere)
     // Nothing may reach a real crontab here: a dialog that let bad input through would fail
     // on this missing command instead.
     wizard.SetCrontab(TCrontab("tarvelox-nobody", "/nonexistent/crontab"));
-    wizard.SetUserMessages(&messages);
+    wizard.SetUserDialogs(&messages);
     wizard.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
 
@@ -297,7 +304,7 @@ TEST(TTaskListForm, CreateAndScheduleOpensTheNewTaskDialogOverTheList)
     TRecordedMessages messages;
     TTaskListForm form;
     form.SetCrontab(TCrontab(cron.User));
-    form.SetUserMessages(&messages);
+    form.SetUserDialogs(&messages);
     form.SetNewTaskProgram("/home/anna/Tarvelox/orders.sh");
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -331,7 +338,7 @@ TEST(TTaskListForm, ShowsTheErrorsOfTheCrontabCommand)
         TRecordedMessages messages;
         TTaskListForm form;
         form.SetCrontab(crontab);
-        form.SetUserMessages(&messages);
+        form.SetUserDialogs(&messages);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         EXPECT_EQ(messages.Errors, QStringList{message});
@@ -344,7 +351,7 @@ TEST(TTaskListForm, ShowsTheErrorsOfTheCrontabCommand)
     TRecordedMessages messages;
     TTaskListForm form;
     form.SetCrontab(TCrontab(cron.User));
-    form.SetUserMessages(&messages);
+    form.SetUserDialogs(&messages);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_EQ(rowCount(&form), 1);

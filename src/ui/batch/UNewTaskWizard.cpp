@@ -44,7 +44,7 @@ TNewTaskWizard::TNewTaskWizard(QWidget *parent)
         connect(box, &QCheckBox::toggled, this, &TNewTaskWizard::showNextRun);
 
     showScheduleKind();
-    RestoreWindowState(this, formName);
+    TWindowStateStore().RestoreGeometry(*this);
 }
 
 TNewTaskWizard::TNewTaskWizard(const QString &programFile, QWidget *parent)
@@ -60,9 +60,9 @@ void TNewTaskWizard::SetCrontab(const TCrontab &crontab)
     m_crontab = crontab;
 }
 
-void TNewTaskWizard::SetUserMessages(TUserMessages *messages)
+void TNewTaskWizard::SetUserDialogs(IUserDialogs *dialogs)
 {
-    m_messages = messages ? messages : &m_defaultMessages;
+    m_messages = dialogs ? dialogs : &m_defaultDialogs;
 }
 
 void TNewTaskWizard::SetProgramFile(const QString &programFile)
@@ -165,14 +165,14 @@ void TNewTaskWizard::chooseProgram()
 {
     const QFileInfo current(m_ui->edtProgram->text());
     const QString start = current.isFile() ? current.absoluteFilePath() : QDir::homePath();
-    const QString file = m_messages->ChooseFile(this, "Choose the Program to Run", start);
+    const QString file = m_messages->ChooseOpenFile(this, "Choose the Program to Run", QString(), start);
     if (!file.isEmpty())
         SetProgramFile(file);
 }
 
 bool TNewTaskWizard::refuse(const QString &message, QWidget *field)
 {
-    m_messages->ShowError(this, windowTitle(), message);
+    m_messages->ShowError(this, message, windowTitle());
     field->setFocus(Qt::OtherFocusReason);
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         edit->selectAll();
@@ -218,7 +218,7 @@ void TNewTaskWizard::accept()
         refuse(QString::fromStdString(error.Message()), m_ui->edtName);
         return;
     } catch (const Exception &error) {
-        m_messages->ShowError(this, windowTitle(), QString::fromStdString(error.Message()));
+        m_messages->ShowError(this, QString::fromStdString(error.Message()), windowTitle());
         return;
     }
     m_job = job;
@@ -227,6 +227,6 @@ void TNewTaskWizard::accept()
 
 void TNewTaskWizard::done(int result)
 {
-    SaveWindowState(this, formName);
+    TWindowStateStore().SaveGeometry(*this);
     QDialog::done(result);
 }

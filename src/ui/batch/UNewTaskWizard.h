@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UCrontab.h"
-#include "UUserMessages.h"
+#include "UUserDialogs.h"
 
 #include <QDialog>
 
@@ -35,7 +35,7 @@ public:
     // Whose crontab to write (default: the current user's, through "crontab").
     void SetCrontab(const TCrontab &crontab);
     // Not owned; default: message boxes and Qt's file dialog.
-    void SetUserMessages(TUserMessages *messages);
+    void SetUserDialogs(IUserDialogs *dialogs);
     void SetProgramFile(const QString &programFile);
     // Edit mode: the fields show the task, and Ok replaces it in the crontab.
     void SetJob(const TCronJob &job);
@@ -57,8 +57,8 @@ private:
 
     std::unique_ptr<Ui::TNewTaskWizard> m_ui;
     TCrontab m_crontab;
-    TUserMessages m_defaultMessages;
-    TUserMessages *m_messages = &m_defaultMessages;
+    TQtUserDialogs m_defaultDialogs;
+    IUserDialogs *m_messages = &m_defaultDialogs;
     std::optional<std::string> m_editedName;
     TCronJob m_job;
     TCronScheduleKind m_shownKind = TCronScheduleKind::Daily;

@@ -47,7 +47,9 @@ TTaskListForm::TTaskListForm(QWidget *parent)
 
     SetCrontab(m_crontab);
     updateButtons();
-    RestoreWindowState(this, formName, columns);
+    TWindowStateStore windowState;
+    windowState.RestoreGeometry(*this);
+    windowState.RestoreColumns(formName, m_ui->grdTasks->objectName(), *columns);
 }
 
 TTaskListForm::~TTaskListForm() = default;
@@ -59,9 +61,9 @@ void TTaskListForm::SetCrontab(const TCrontab &crontab)
                               QString::fromStdString(m_crontab.OwnerName()) + ":");
 }
 
-void TTaskListForm::SetUserMessages(TUserMessages *messages)
+void TTaskListForm::SetUserDialogs(IUserDialogs *dialogs)
 {
-    m_messages = messages ? messages : &m_defaultMessages;
+    m_messages = dialogs ? dialogs : &m_defaultDialogs;
 }
 
 void TTaskListForm::SetNewTaskProgram(const QString &programFile)
@@ -83,7 +85,10 @@ void TTaskListForm::showEvent(QShowEvent *event)
 
 void TTaskListForm::done(int result)
 {
-    SaveWindowState(this, formName, m_ui->grdTasks->horizontalHeader());
+    TWindowStateStore windowState;
+    windowState.SaveGeometry(*this);
+    windowState.SaveColumns(formName, m_ui->grdTasks->objectName(),
+                            *m_ui->grdTasks->horizontalHeader());
     QDialog::done(result);
 }
 
@@ -117,7 +122,7 @@ void TTaskListForm::OpenNewTask(const QString &programFile)
 void TTaskListForm::openWizard(TNewTaskWizard *wizard)
 {
     wizard->SetCrontab(m_crontab);
-    wizard->SetUserMessages(m_messages);
+    wizard->SetUserDialogs(m_messages);
     wizard->setAttribute(Qt::WA_DeleteOnClose);
     connect(wizard, &QDialog::finished, this, [this, wizard](int result) {
         Refresh();
@@ -160,7 +165,7 @@ void TTaskListForm::deleteSelected()
         return;
     const QString question =
         "Delete the scheduled task \"" + QString::fromStdString(job->Name) + "\"?";
-    if (!m_messages->Confirm(this, windowTitle(), question))
+    if (!m_messages->Confirm(this, question))
         return;
     try {
         m_crontab.DeleteJob(job->Name);
@@ -198,5 +203,5 @@ void TTaskListForm::selectTask(const QString &name)
 
 void TTaskListForm::showError(const Exception &error)
 {
-    m_messages->ShowError(this, windowTitle(), QString::fromStdString(error.Message()));
+    m_messages->ShowError(this, QString::fromStdString(error.Message()), windowTitle());
 }

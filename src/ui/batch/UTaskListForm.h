@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UCrontab.h"
-#include "UUserMessages.h"
+#include "UUserDialogs.h"
 
 #include <QDialog>
 
@@ -31,7 +31,7 @@ public:
     void SetCrontab(const TCrontab &crontab);
     const TCrontab &Crontab() const { return m_crontab; }
     // Not owned; default: message boxes and Qt's file dialog. The new-task dialog gets it too.
-    void SetUserMessages(TUserMessages *messages);
+    void SetUserDialogs(IUserDialogs *dialogs);
     // The next time the form is shown, the new-task dialog opens over the list with this
     // program preset (the batch file of Create && Schedule Task); the list is refreshed after
     // it closes, whether a task was made or not.
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<Ui::TTaskListForm> m_ui;
     TCronJobModel *m_model; // owned by the form as its child
     TCrontab m_crontab;
-    TUserMessages m_defaultMessages;
-    TUserMessages *m_messages = &m_defaultMessages;
+    TQtUserDialogs m_defaultDialogs;
+    IUserDialogs *m_messages = &m_defaultDialogs;
     QString m_newTaskProgram;
 };

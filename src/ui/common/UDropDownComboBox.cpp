@@ -1,0 +1,18 @@
+#include "UDropDownComboBox.h"
+
+TDropDownComboBox::TDropDownComboBox(QWidget *parent) : QComboBox(parent) {}
+
+void TDropDownComboBox::showPopup()
+{
+    if (m_filler && !m_filler())
+        return;
+    QComboBox::showPopup();
+}
+
+void TDropDownComboBox::ShowFilledPopup()
+{
+    // Only when the user is still at the list: a result that arrives after focus moved on fills
+    // the list quietly.
+    if (hasFocus() && isVisible())
+        QComboBox::showPopup();
+}

@@ -1,0 +1,97 @@
+#include "UServerWorker.h"
+
+#include <QMetaObject>
+
+TServerWorker::TServerWorker(QString name, QObject *parent)
+    : QObject(parent), m_name(std::move(name))
+{
+    setObjectName(m_name);
+}
+
+TServerWorker::~TServerWorker()
+{
+    Stop();
+}
+
+quint64 TServerWorker::Post(QObject *receiver, Work work, Done done)
+{
+    const quint64 token = ++m_lastToken;
+    const bool wasBusy = IsBusy();
+    m_callbacks.emplace(token, std::make_pair(QPointer<QObject>(receiver), std::move(done)));
+    bool stopped = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stopped = m_stopping;
+        if (!stopped) {
+            m_queue.push_back(TJob{token, std::move(work)});
+            if (!m_thread.joinable())
+                m_thread = std::thread([this] { runQueue(); });
+        }
+    }
+    if (!wasBusy)
+        emit BusyChanged(true);
+    if (stopped) {
+        const TServerJobResult result{token, true, QStringLiteral("The program is closing.")};
+        QMetaObject::invokeMethod(
+            this, [this, result] { finish(result); }, Qt::QueuedConnection);
+    } else {
+        m_wake.notify_one();
+    }
+    return token;
+}
+
+void TServerWorker::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TServerWorker::runQueue()
+{
+    for (;;) {
+        TJob job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        TServerJobResult result;
+        result.Token = job.Token;
+        try {
+            job.Run();
+        } catch (const std::exception &error) {
+            result.Failed = true;
+            result.Error = QString::fromUtf8(error.what());
+        } catch (...) {
+            result.Failed = true;
+            result.Error = QStringLiteral("Unknown error");
+        }
+        // Queued to this object's (the GUI) thread; dropped with the object if it is gone.
+        QMetaObject::invokeMethod(
+            this, [this, result] { finish(result); }, Qt::QueuedConnection);
+    }
+}
+
+void TServerWorker::finish(const TServerJobResult &result)
+{
+    const auto found = m_callbacks.find(result.Token);
+    if (found == m_callbacks.end())
+        return;
+    const QPointer<QObject> receiver = found->second.first;
+    const Done done = std::move(found->second.second);
+    m_callbacks.erase(found);
+    emit JobFinished(result.Token, result.Failed, result.Error);
+    if (receiver && done)
+        done(result);
+    if (!IsBusy())
+        emit BusyChanged(false);
+}

@@ -1,0 +1,138 @@
+#include "UDBObjectView.h"
+
+#include "UDBDictionary.h"
+#include "UDBLogon.h"
+#include "UDBObjectFactory.h"
+#include "UNameOrder.h"
+#include "UServerWorker.h"
+#include "UUniConnection.h"
+#include "UUserDialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+const QString TablesGroup = QStringLiteral("Tables");
+const QString ViewsGroup = QStringLiteral("Views");
+
+} // namespace
+
+TDBObjectView::TDBObjectView(QTreeWidget &tree, QLabel &schemaLabel, QComboBox &schemaList,
+                             QMenu &popup, TServerWorker &worker, IUserDialogs &dialogs,
+                             std::function<void()> viewData, QObject *parent)
+    : TObjectTreeView(tree, popup, worker, dialogs, std::move(viewData), "View Table Data",
+                      "table", "Source", parent),
+      m_schemaLabel(schemaLabel), m_schemaList(schemaList)
+{
+    connect(&m_schemaList, &QComboBox::activated, this, &TDBObjectView::schemaChosen);
+    m_schemaList.setEnabled(false);
+}
+
+TDBObjectView::~TDBObjectView() = default;
+
+void TDBObjectView::SetFactory(TDBObjectFactory &factory)
+{
+    m_factory = &factory;
+    const bool serverDatabase = factory.GetDictionary().IsServerDatabase();
+    m_schemaLabel.setVisible(serverDatabase);
+    m_schemaList.setVisible(serverDatabase);
+    m_schemaList.setEnabled(true);
+    build(QString::fromStdString(factory.GetConnection().Database), "database",
+          {TablesGroup, ViewsGroup});
+    const quint64 generation = startRead();
+    auto schemas = std::make_shared<TStringList>();
+    auto defaultSchema = std::make_shared<std::string>();
+    m_worker.Post(
+        this,
+        [&factory, schemas, defaultSchema] {
+            *schemas = factory.GetDictionary().GetSchemas();
+            *defaultSchema = factory.GetDictionary().GetDefaultSchema();
+        },
+        [this, generation, schemas, defaultSchema](const TServerJobResult &result) {
+            if (!acceptRead(generation, result))
+                return;
+            fillSchemas(*schemas, QString::fromStdString(*defaultSchema));
+            Refresh();
+        });
+}
+
+void TDBObjectView::fillSchemas(const TStringList &schemas, const QString &selected)
+{
+    const QSignalBlocker blocker(m_schemaList);
+    m_schemaList.clear();
+    for (const std::string &schema : SortedNames(schemas))
+        m_schemaList.addItem(QString::fromStdString(schema));
+    const int index = m_schemaList.findText(selected);
+    if (index >= 0)
+        m_schemaList.setCurrentIndex(index);
+}
+
+void TDBObjectView::Clear()
+{
+    m_factory = nullptr;
+    clear();
+    const QSignalBlocker blocker(m_schemaList);
+    m_schemaList.clear();
+    m_schemaList.setEnabled(false);
+}
+
+QString TDBObjectView::CurrentSchema() const
+{
+    return m_schemaList.currentText();
+}
+
+void TDBObjectView::Refresh()
+{
+    if (!m_factory)
+        return;
+    TDBObjectFactory &factory = *m_factory;
+    const quint64 generation = startRead();
+    const std::string schema = CurrentSchema().toStdString();
+    auto tables = std::make_shared<TStringList>();
+    auto views = std::make_shared<TStringList>();
+    m_worker.Post(
+        this,
+        [&factory, schema, tables, views] {
+            *tables = factory.GetDictionary().GetTables(schema);
+            *views = factory.GetDictionary().GetViews(schema);
+        },
+        [this, generation, tables, views](const TServerJobResult &result) {
+            if (!acceptRead(generation, result))
+                return;
+            replaceChildren(TablesGroup, *tables, "table");
+            replaceChildren(ViewsGroup, *views, "view");
+            finishRead();
+        });
+}
+
+void TDBObjectView::schemaChosen(int index)
+{
+    if (!m_factory || index < 0)
+        return;
+    const QString schema = m_schemaList.itemText(index);
+    if (QTreeWidgetItem *root = m_tree.topLevelItem(0))
+        root->setText(0, schema);
+    TDBObjectFactory &factory = *m_factory;
+    const std::string name = schema.toStdString();
+    // The connection's default database follows the schema, so that statements without a
+    // schema name (a SQL window's) go to the schema the tree shows.
+    m_worker.Post(
+        this, [&factory, name] { factory.GetLogon().SetDatabase(name); },
+        [this](const TServerJobResult &result) {
+            if (result.Failed && m_factory)
+                m_dialogs.ShowError(m_tree.window(), result.Error);
+        });
+    Refresh();
+}
+
+QString TDBObjectView::GetSelectedTable() const
+{
+    return selectedObject(TablesGroup);
+}
+
+QString TDBObjectView::GetSelectedObject() const
+{
+    return selectedObject();
+}

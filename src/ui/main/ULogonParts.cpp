@@ -1,0 +1,144 @@
+#include "ULogonParts.h"
+
+#include "ULogonOption.h"
+#include "UNameOrder.h"
+#include "UUserDialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+// Readable on light and dark window backgrounds alike.
+constexpr const char *ConnectedColour = "#1e8e3e";
+constexpr const char *FailedColour = "#d93025";
+
+} // namespace
+
+TLogonStatus::TLogonStatus(QWidget &form, QLabel &status, QPushButton &connect, QPushButton &help)
+    : m_form(form), m_status(status), m_connect(connect), m_help(help)
+{
+    m_connectWidth = m_connect.minimumWidth();
+}
+
+void TLogonStatus::SetMode(TFormUseMode mode)
+{
+    m_mode = mode;
+    const bool hidden = mode == TFormUseMode::fumSwitchLogon;
+    m_connect.setVisible(!hidden);
+    // Inside the combined dialog, whose own Help opens the page of the side in front.
+    m_help.setVisible(!hidden && mode != TFormUseMode::fumMultiLogon);
+    m_status.setVisible(!hidden);
+    m_connect.setText(mode == TFormUseMode::fumConfig ? "Test Connection" : "Connect");
+    m_connect.setMinimumWidth(mode == TFormUseMode::fumConfig ? m_connectWidth + 16
+                                                              : m_connectWidth);
+    if (mode == TFormUseMode::fumSingleLogon)
+        m_form.setWindowTitle("Logon - Tarvelox");
+    ShowNotConnected();
+}
+
+void TLogonStatus::show(const char *text, const char *colour)
+{
+    m_status.setText(text);
+    m_status.setStyleSheet(colour ? QString("color: %1;").arg(colour) : QString());
+}
+
+void TLogonStatus::ShowConnecting()
+{
+    show("Connecting ...", nullptr);
+    m_form.setCursor(Qt::BusyCursor);
+}
+
+void TLogonStatus::ShowConnected()
+{
+    m_form.unsetCursor();
+    show(m_mode == TFormUseMode::fumConfig ? "Successful!" : "Connected.", ConnectedColour);
+}
+
+void TLogonStatus::ShowFailed()
+{
+    m_form.unsetCursor();
+    show("Cannot Connect.", FailedColour);
+}
+
+void TLogonStatus::ShowState(bool connected)
+{
+    if (connected)
+        ShowConnected();
+    else
+        ShowNotConnected();
+}
+
+void TLogonStatus::ShowNotConnected()
+{
+    m_form.unsetCursor();
+    show(m_mode == TFormUseMode::fumConfig ? "" : "Not Connected.", nullptr);
+}
+
+TRecentConnections::TRecentConnections(QComboBox &combo, TLogonOption &option, std::string role)
+    : m_combo(combo), m_option(option), m_role(std::move(role))
+{}
+
+bool TRecentConnections::Fill(IUserDialogs &dialogs, QWidget *parent)
+{
+    TStringList names;
+    m_option.GetRecentNames(names);
+    {
+        const QSignalBlocker blocker(m_combo);
+        m_combo.clear();
+        for (const std::string &name : names)
+            m_combo.addItem(QString::fromStdString(name));
+    }
+    if (names.IsEmpty())
+        return false;
+    const int last = names.IndexOf(m_option.GetLastName(m_role));
+    const int index = last >= 0 ? last : 0;
+    m_combo.setCurrentIndex(index);
+    return Load(index, dialogs, parent);
+}
+
+bool TRecentConnections::Load(int index, IUserDialogs &dialogs, QWidget *parent)
+{
+    if (index < 0)
+        return false;
+    const QString name = m_combo.itemText(index);
+    try {
+        m_option.LoadFromRegistry(name.toStdString());
+    } catch (const std::exception &error) {
+        dialogs.ShowError(parent, "The recent connection \"" + name +
+                                      "\" cannot be read: " + QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}
+
+void TRecentConnections::Record(const std::string &name)
+{
+    m_option.SaveToRegistry(name);
+    m_option.SetLastName(name, m_role);
+    const QString entry = QString::fromStdString(name);
+    const QSignalBlocker blocker(m_combo);
+    int index = m_combo.findText(entry);
+    if (index < 0) {
+        m_combo.addItem(entry);
+        index = m_combo.count() - 1;
+    }
+    m_combo.setCurrentIndex(index);
+}
+
+void FillDatabaseList(QComboBox &combo, const TStringList &names, const QString &typed)
+{
+    const QSignalBlocker blocker(combo);
+    combo.clear();
+    for (const std::string &name : SortedNames(names))
+        combo.addItem(QString::fromStdString(name));
+    const int found = combo.findText(typed);
+    if (found >= 0)
+        combo.setCurrentIndex(found);
+    else if (combo.count() > 0)
+        combo.setCurrentIndex(0);
+    else
+        combo.setEditText(typed);
+}

@@ -1,0 +1,31 @@
+#include "UMainContext.h"
+
+#include "UDBLogon.h"
+#include "UDBObjectFactory.h"
+#include "ULog.h"
+#include "UMongoObjectFactory.h"
+#include "USSHConnection.h"
+#include "UUniConnection.h"
+
+TMainContext::TMainContext(TDBObjectFactory &source, TMongoObjectFactory &target,
+                           IUserDialogs &dialogs, TWindowStateStore &windowState)
+    : Source(source), Target(target), Dialogs(dialogs), WindowState(windowState), HostKeys(dialogs)
+{
+    Source.GetConnection().ConnectTimeout = ConnectTimeoutSeconds;
+    Source.GetLogon().GetTunnel().Timeout = ConnectTimeoutSeconds;
+    Source.GetLogon().GetTunnel().HostKeyConfirmation = &HostKeys;
+    Target.GetConnection().Timeouts.ConnectMilliseconds = ConnectTimeoutSeconds * 1000;
+}
+
+TMainContext::~TMainContext()
+{
+    HostKeys.Cancel();
+    SourceWorker.Stop();
+    TargetWorker.Stop();
+    Source.GetLogon().GetTunnel().HostKeyConfirmation = nullptr;
+}
+
+void TMainContext::LogError(const QString &message) const
+{
+    TLog::GetLogger("Global").Error(message.toStdString());
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "UHostKeyBridge.h"
+#include "UServerWorker.h"
+
+#include <functional>
+#include <string>
+
+class IUserDialogs;
+class TDBObjectFactory;
+class TMongoObjectFactory;
+class TWindowStateStore;
+
+// What the main window and its dialogs share: the factories of both sides (which own the one
+// source and the one MongoDB connection), one worker per connection, the user's dialogs and the
+// window-state store. Made before the first window and destroyed after the last one; its
+// destruction answers open host-key questions with Reject and waits for both workers.
+class TMainContext
+{
+public:
+    TMainContext(TDBObjectFactory &source, TMongoObjectFactory &target, IUserDialogs &dialogs,
+                 TWindowStateStore &windowState);
+    ~TMainContext();
+    TMainContext(const TMainContext &) = delete;
+    TMainContext &operator=(const TMainContext &) = delete;
+
+    // A server that does not answer a connect within this time fails the logon.
+    static constexpr int ConnectTimeoutSeconds = 15;
+
+    TDBObjectFactory &Source;
+    TMongoObjectFactory &Target;
+    IUserDialogs &Dialogs;
+    TWindowStateStore &WindowState;
+    // The source worker serves the source connection, the target worker the MongoDB one.
+    TServerWorker SourceWorker{"SourceWorker"};
+    TServerWorker TargetWorker{"TargetWorker"};
+    THostKeyBridge HostKeys;
+    // The program's information text for "Database Information"; it asks the servers, so the
+    // window calls it on the target worker. Empty: only what the window knows itself.
+    std::function<std::string()> SystemInfo;
+    // Writes an error to the program's log (and with it the exception log of a window run).
+    void LogError(const QString &message) const;
+};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "TestServers.h"
+#include "UDBObjectFactory.h"
+#include "UMainContext.h"
+#include "UMongoObjectFactory.h"
+#include "UUserDialogs.h"
+#include "UWindowState.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+class QLineEdit;
+
+// Test messages show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Answers the windows' dialogs without showing one and records what they were asked.
+class TRecordingDialogs : public IUserDialogs
+{
+public:
+    struct TShown
+    {
+        QString Kind; // "error", "message", "confirm" or "choose"
+        QString Text;
+    };
+
+    void ShowError(QWidget *parent, const QString &text, const QString &title) override;
+    void ShowMessage(QWidget *parent, const QString &text) override;
+    bool Confirm(QWidget *parent, const QString &text) override;
+    int Choose(QWidget *parent, const TChoice &choice) override;
+    QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &startFile) override;
+    bool OpenExternally(const QUrl &url) override;
+
+    // The texts of one kind, in the order shown.
+    QStringList Texts(const QString &kind) const;
+
+    std::vector<TShown> Shown;
+    std::vector<TChoice> Choices;
+    std::vector<QUrl> Opened;
+    bool ConfirmAnswer = true;
+    int ChoiceAnswer = 0;
+    QString FileAnswer;
+    bool OpenAnswer = true;
+};
+
+// What a window test works with: fresh factories of both sides (with their connections), a
+// context over them and recorded dialogs.
+class TUiTestContext
+{
+public:
+    TUiTestContext();
+    ~TUiTestContext();
+
+    TRecordingDialogs Dialogs;
+    TWindowStateStore WindowState;
+    TDBObjectFactory Source{"Mysql"};
+    TMongoObjectFactory Target;
+    std::unique_ptr<TMainContext> Context;
+};
+
+// The database both tests' trees show: a MySQL schema and a MongoDB database of this name with
+// a few tables, a view and collections, made afresh by CreateUiFixture.
+inline constexpr const char *UiFixtureDatabase = "tarvelox_ui";
+void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo);
+// Runs statements on the fixture's schema / commands on its database, as another client would.
+void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql);
+void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command);
+
+// The widget of that name and type below the root; fails the test when there is none.
+template <typename T> T *Child(const QObject *root, const char *name)
+{
+    T *child = root ? root->findChild<T *>(name) : nullptr;
+    EXPECT_NE(child, nullptr) << "no " << name;
+    return child;
+}
+
+// Replaces a field's text the way a user does: select everything, type.
+void TypeInto(QLineEdit *edit, const QString &text);
+void FillMysqlForm(QWidget *form, const TTestServer &mysql, const QString &database);
+void FillSshPage(QWidget *form, const TTestServer &ssh, bool withKey);
+void FillMongoForm(QWidget *form, const TTestServer &mongo, const QString &database);
+// Clicks the form's Connect button and waits until its status is no longer "Connecting ...";
+// answers the status.
+QString ConnectForm(QWidget *form, int timeoutMilliseconds = 30000);
