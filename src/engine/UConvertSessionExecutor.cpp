@@ -127,6 +127,8 @@ void TConvertSessionExecutor::ConvertAll()
             if (itemName.empty())
                 itemName = "Item on index: " + std::to_string(i);
             m_failed.Add(itemName);
+            status.ResetCounts();
+            say(status.AccountingText());
             continue;
         }
         const bool canConvert = session.ItemCanConvert();
@@ -142,8 +144,10 @@ void TConvertSessionExecutor::ConvertAll()
                 globalLog().Debug(text);
                 reportFailure(error, "GridDataConverter.Execute");
                 m_failed.Add(itemName);
+                say(status.AccountingText());
                 continue;
             }
+            say(status.AccountingText());
         }
         try {
             session.AfterConvertItem(i);

@@ -278,7 +278,8 @@ void TUniDBReader::GotoIndex(int index)
         if (m_query->Eof())
             throw Exception("Query is end");
     }
-    while (RecNo < index)
+    // Past the end there is nothing to walk over: a far index must not spin through numbers.
+    while (RecNo < index && HasData())
         Next();
 }
 

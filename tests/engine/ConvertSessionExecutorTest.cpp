@@ -111,15 +111,16 @@ TEST_F(ConvertSessionExecutorTest, OneToOneSessionReportsRowsWithoutSetSummary)
     makeSession("TableToMongoCollection", {"orders"});
     EXPECT_TRUE(executor.Execute());
     const auto all = lines();
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all[0], "Start Convert");
     EXPECT_EQ(all[1], "From Table: orders");
     EXPECT_EQ(all[2], "To Collection: memory");
     EXPECT_TRUE(
         std::regex_match(all[3], std::regex(R"(3 records    Elapsed: \d\d:\d\d:\d\d\.\d{3})")))
         << all[3];
-    EXPECT_EQ(all[4], "Total Convert Records: 3");
-    EXPECT_EQ(all[5], "End Convert");
+    EXPECT_EQ(all[4], "Rows read: 3 = written 3 + rejected 0 + outcome unknown 0 + skipped 0");
+    EXPECT_EQ(all[5], "Total Convert Records: 3");
+    EXPECT_EQ(all[6], "End Convert");
     EXPECT_TRUE(executor.AllItemsSucceeded());
 }
 
