@@ -164,9 +164,13 @@ bool TBadFileCreator::openIn(const std::string &fileName, std::string &failure)
         ::flock(handle, LOCK_EX | LOCK_NB);
         m_handle = handle;
         m_created = true;
-        if (name != fileName)
-            globalLog().Info("The bad-row file \"" + fileName +
-                             "\" is in use by another run; this run writes \"" + name + "\".");
+        if (name != fileName) {
+            const std::string text = "The bad-row file \"" + fileName +
+                                     "\" is in use by another run; this run writes \"" + name +
+                                     "\".";
+            globalLog().Info(text);
+            TLog::GetLogger("cmdline").Info(text);
+        }
         FileName = name;
         return true;
     }

@@ -8,6 +8,8 @@
 #include "UExceptions.h"
 #include "ULog.h"
 
+#include <algorithm>
+
 TMongoConnection::TMongoConnection() = default;
 
 TMongoConnection::~TMongoConnection() = default;
@@ -23,12 +25,19 @@ void TMongoConnection::Connect()
     options.Tls.AllowInvalidCertificates = AllowInvalidCertificates;
     if (authenticate)
         options.SaslSupportedMechsUser = authDatabase + "." + Username;
+    options.Timeouts.ConnectMilliseconds = ConnectTimeout * 1000;
+    options.Timeouts.ReceiveMilliseconds = ReplyTimeout * 1000;
+    // A send waits no longer than a reply would.
+    options.Timeouts.SendMilliseconds =
+        std::min(options.Timeouts.SendMilliseconds, options.Timeouts.ReceiveMilliseconds);
     m_wire = std::make_unique<TMongoWire>(Database);
     m_wire->Open(Host, Port, options);
     if (!authenticate)
         return;
     try {
+        m_wire->SetReplyTimeout(options.Timeouts.ConnectMilliseconds);
         Authenticate(*m_wire, Username, Password, AuthDatabase);
+        m_wire->SetReplyTimeout(options.Timeouts.ReceiveMilliseconds);
     } catch (const std::exception &error) {
         m_wire.reset();
         throw Exception(error.what());

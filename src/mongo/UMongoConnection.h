@@ -25,6 +25,13 @@ public:
     bool UseTLS = false;
     std::string CAFile;
     bool AllowInvalidCertificates = false;
+    // Seconds. Connecting, and the whole logon (handshake and authentication), is bounded by
+    // the connect time-out; every later reply by the reply time-out, from the request to the
+    // reply's last byte.
+    int ConnectTimeout = DefaultConnectTimeout;
+    int ReplyTimeout = DefaultReplyTimeout;
+    static constexpr int DefaultConnectTimeout = 20;
+    static constexpr int DefaultReplyTimeout = 300;
 
     // Replaces any previous wire (without logging out), opens a new one and authenticates when
     // both user and password are given.

@@ -3,7 +3,10 @@
 #include "UMongoConnection.h"
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
+#include "UExceptions.h"
 #include "UStringUtils.h"
+
+#include <optional>
 
 namespace {
 
@@ -32,6 +35,18 @@ bool parameterBool(const TStringList &params, const char *prefixed, const char *
     bool value = false;
     const std::string text = parameter(params, prefixed, plain);
     return !text.empty() && TryTextToBool(text, value) && value;
+}
+
+// Seconds from a parameter or a session key: a whole number from 0 up, or the default when
+// the text is empty.
+int timeoutSeconds(const std::string &name, const std::string &text, int defaultValue)
+{
+    if (Trim(text).empty())
+        return defaultValue;
+    const std::optional<int> value = TryStrToInt(Trim(text));
+    if (!value || *value < 0)
+        throw EConvertError(name + ": '" + text + "' is not a number of seconds (0 or more)");
+    return *value;
 }
 
 std::string quotedParameter(const char *name, const std::string &value)
@@ -74,6 +89,12 @@ void TMongoLogonOption::LoadFromParams(const TStringList &params)
     CAFile = parameter(params, "mongo_ca_file", "CAFile");
     AllowInvalidCertificates =
         parameterBool(params, "mongo_allow_invalid_certificates", "AllowInvalidCertificates");
+    ConnectTimeout = timeoutSeconds("mongo_connect_timeout",
+                                    parameter(params, "mongo_connect_timeout", "ConnectTimeout"),
+                                    TMongoConnection::DefaultConnectTimeout);
+    ReplyTimeout = timeoutSeconds("mongo_reply_timeout",
+                                  parameter(params, "mongo_reply_timeout", "ReplyTimeout"),
+                                  TMongoConnection::DefaultReplyTimeout);
 }
 
 std::string TMongoLogonOption::GetParamsText() const
@@ -91,6 +112,10 @@ std::string TMongoLogonOption::GetParamsText() const
         text += " " + quotedParameter("mongo_ca_file", CAFile);
     if (AllowInvalidCertificates)
         text += " " + quotedParameter("mongo_allow_invalid_certificates", "1");
+    if (ConnectTimeout != TMongoConnection::DefaultConnectTimeout)
+        text += " " + quotedParameter("mongo_connect_timeout", std::to_string(ConnectTimeout));
+    if (ReplyTimeout != TMongoConnection::DefaultReplyTimeout)
+        text += " " + quotedParameter("mongo_reply_timeout", std::to_string(ReplyTimeout));
     return text;
 }
 
@@ -105,6 +130,8 @@ void TMongoLogonOption::AssignTo(TMongoConnection &connection) const
     connection.UseTLS = UseTLS;
     connection.CAFile = CAFile;
     connection.AllowInvalidCertificates = AllowInvalidCertificates;
+    connection.ConnectTimeout = ConnectTimeout;
+    connection.ReplyTimeout = ReplyTimeout;
 }
 
 std::string TMongoLogonOption::GetConnectionName(const TMongoConnection &connection) const
@@ -150,6 +177,12 @@ void TMongoLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string 
     UseTLS = ini.ReadBool(section, "TLS", false);
     CAFile = ini.ReadString(section, "CAFile", "");
     AllowInvalidCertificates = ini.ReadBool(section, "AllowInvalidCertificates", false);
+    ConnectTimeout = timeoutSeconds("[" + section + "] ConnectTimeout",
+                                    ini.ReadString(section, "ConnectTimeout", ""),
+                                    TMongoConnection::DefaultConnectTimeout);
+    ReplyTimeout = timeoutSeconds("[" + section + "] ReplyTimeout",
+                                  ini.ReadString(section, "ReplyTimeout", ""),
+                                  TMongoConnection::DefaultReplyTimeout);
 }
 
 void TMongoLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
@@ -170,4 +203,10 @@ void TMongoLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &sect
         ini.WriteString(section, "CAFile", CAFile);
     if (AllowInvalidCertificates || ini.ValueExists(section, "AllowInvalidCertificates"))
         ini.WriteBool(section, "AllowInvalidCertificates", AllowInvalidCertificates);
+    if (ConnectTimeout != TMongoConnection::DefaultConnectTimeout ||
+        ini.ValueExists(section, "ConnectTimeout"))
+        ini.WriteInteger(section, "ConnectTimeout", ConnectTimeout);
+    if (ReplyTimeout != TMongoConnection::DefaultReplyTimeout ||
+        ini.ValueExists(section, "ReplyTimeout"))
+        ini.WriteInteger(section, "ReplyTimeout", ReplyTimeout);
 }

@@ -87,7 +87,8 @@ struct TRunOutcome
 
 TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
                         const std::string &collection, int batchSize,
-                        const std::vector<std::vector<std::string>> &rows, int errorsToAllow)
+                        const std::vector<std::vector<std::string>> &rows, int errorsToAllow,
+                        const std::string &loadType = "Replace")
 {
     const std::string folder = MakeTempFolder("writer-" + std::to_string(batchSize));
     TRowsSourceOptions source;
@@ -97,7 +98,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     TMongoCollectionDestOptions dest;
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
-    dest.LoadType = "Replace";
+    dest.LoadType = loadType;
     dest.BatchSize = batchSize;
     for (const char *field : {"_id", "name", "amount"})
         dest.AddItem(TDestItemInfo{field, "", "", false});
@@ -176,8 +177,13 @@ TEST(TMongoWriterConverter, TheErrorAllowanceIsCheckedAfterEveryBatch)
     for (int i = 1; i <= 400; ++i)
         rows.push_back({std::to_string(i <= 100 ? i % 10 : i), "n", "1"});
     const std::string collection = freshCollection(server, "allowance");
-    const TRunOutcome outcome = convertRows(server, *connection, collection, 100, rows, 50);
-    EXPECT_EQ(outcome.ErrorCount, 90);
+    const TRunOutcome appended =
+        convertRows(server, *connection, collection, 100, rows, 50, "Append");
+    EXPECT_EQ(appended.ErrorCount, 90);
     // The first batch is in; the item stopped before the next batch was sent.
+    EXPECT_EQ(countOf(server, collection), "10\n");
+    // A Replace the allowance stopped keeps the collection as it was.
+    const TRunOutcome replaced = convertRows(server, *connection, collection, 100, rows, 50);
+    EXPECT_EQ(replaced.ErrorCount, 90);
     EXPECT_EQ(countOf(server, collection), "10\n");
 }
