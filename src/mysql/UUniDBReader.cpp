@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int DefaultFetchRows = 50;
-
 const char HexDigits[] = "0123456789ABCDEF";
 
 bool isZeroDate(std::string_view value)
@@ -41,7 +39,6 @@ TUniDBReader::TUniDBReader()
 {
     m_query->TrimFixedChar = false;
     m_query->Unidirectional = true;
-    m_query->FetchRows = DefaultFetchRows;
     m_query->QueryRecCount = true;
     m_script->DataSet = m_query.get();
     m_script->OnError = [this](const TScriptStatement &statement, const EUniError &error,
@@ -78,23 +75,12 @@ void TUniDBReader::SetConnection(TUniConnection *connection)
     m_helper = TDBObjectFactory::CreateDBHelper(connection->ProviderName());
 }
 
-void TUniDBReader::SetFetchRows(int rows)
-{
-    m_query->FetchRows = rows;
-}
-
-int TUniDBReader::GetFetchRows() const
-{
-    return m_query->FetchRows;
-}
-
 void TUniDBReader::newQuery()
 {
     const bool recordCount = m_query->QueryRecCount;
     m_query->Close();
     auto query = std::make_unique<TUniQuery>(m_connection);
     query->TrimFixedChar = false;
-    query->FetchRows = DefaultFetchRows;
     query->QueryRecCount = recordCount;
     query->SpecificOptions.SetValues("FetchAll", "False");
     m_query = std::move(query);
@@ -123,6 +109,15 @@ void TUniDBReader::Open()
     }
     m_script->SQL = Statement;
     m_script->Execute();
+    // Earlier statements of a script may fail and be reported; the last one must give the rows
+    // to read, or the item would end "converted" with none.
+    if (!m_query->Active()) {
+        const std::vector<TScriptError> &errors = m_script->Errors();
+        if (!errors.empty() && errors.back().Statement.Text == m_query->SQL)
+            throw EUniError(errors.back().Message, errors.back().ErrorCode);
+        throw Exception("The statement returns no rows to read: " +
+                        (m_query->SQL.empty() ? Statement : m_query->SQL));
+    }
     fillFieldNames();
     CalcRecordCount();
     RecNo = 1;
@@ -146,15 +141,9 @@ void TUniDBReader::OpenFirst(int rowCount)
     try {
         m_query->Open();
     } catch (const Exception &error) {
-        if (Trim(error.Message()) == "Invalid expression") {
-            try {
-                m_query->Open();
-            } catch (const Exception &again) {
-                logger.Debug("TUniDBReader.OpenFirst: " + again.Message());
-            }
-        } else {
-            logger.Debug("TUniDBReader.OpenFirst: " + error.Message());
-        }
+        if (Trim(error.Message()) != "Invalid expression")
+            throw;
+        m_query->Open();
     }
     fillFieldNames();
     CalcRecordCount();
