@@ -319,6 +319,7 @@ void TMongoWriter::BeforeWork()
     m_loadCollection = CollectionName;
     m_replaceMode = TReplaceMode::None;
     m_runFailed = false;
+    m_loadedRows = 0;
     if (LowerCase(LoadType) == "replace") {
         // The rows go to a collection of their own that takes the target's place only when
         // the run succeeded: a run that fails half-way leaves the old rows as they were.
@@ -407,9 +408,9 @@ void TMongoWriter::dropLoadCollection()
     try {
         dropCollection(m_loadCollection);
         tellRun(TLogLevel::Info, "The run did not complete: the collection " + CollectionName +
-                         " is kept as it was; the rows of this run were dropped with the "
-                         "collection " +
-                         m_loadCollection + ".");
+                                     " is kept as it was; the " + std::to_string(m_loadedRows) +
+                                     " rows this run wrote were dropped with the collection " +
+                                     m_loadCollection + ".");
     } catch (const std::exception &error) {
         tellRun(TLogLevel::Error, "The run did not complete: the collection " + CollectionName +
                           " is kept as it was; the rows of this run stay in the collection " +
@@ -692,6 +693,7 @@ void TMongoWriter::writeOne()
             m_batchUnknownCount = 1;
             throw;
         }
+        ++m_loadedRows;
         return;
     }
     m_batch.Restart();
@@ -718,6 +720,7 @@ void TMongoWriter::writeOne()
         throw EMongoCommandError(
             TMongoInsertBatch::InsertErrorText(m_outcome.WriteErrors.front().Message));
     }
+    ++m_loadedRows;
     if (!m_outcome.WriteConcernError.empty())
         throw EMongoCommandError(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
 }
@@ -835,6 +838,7 @@ bool TMongoWriter::sendBatch()
         if (m_outcome.WriteErrors.empty() && !m_outcome.WriteConcernError.empty())
             rejectAll(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
     }
+    m_loadedRows += rows - m_batchErrorCount;
     if (m_batchErrorCount > 1)
         m_batchErrorMessage += " (" + std::to_string(m_batchErrorCount) + " of " +
                                std::to_string(rows) + " rows rejected)";

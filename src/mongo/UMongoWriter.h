@@ -169,6 +169,8 @@ private:
     TReplaceMode m_replaceMode = TReplaceMode::None;
     // An item of the current run did not complete.
     bool m_runFailed = false;
+    // Rows the server took in this run.
+    int64_t m_loadedRows = 0;
     bool m_connectionLost = false;
     PBSONDocument m_rowDocument;
     std::unique_ptr<TDateFormatParser> m_dateParser;
