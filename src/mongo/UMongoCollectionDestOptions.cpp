@@ -107,8 +107,12 @@ void TMongoCollectionDestOptions::Prepare()
 {
     FieldNames.Clear();
     // A destination that names no collection yet has no fields to ask the server for.
-    if (Collection.empty() || !TAccessPoints::MongoObjectFactory)
+    if (Collection.empty())
         return;
+    if (!TAccessPoints::MongoObjectFactory)
+        throw EInvalidOperation("The destination options need the MongoDB object factory to "
+                                "read the fields of the collection " +
+                                Collection);
     FieldNames = TAccessPoints::MongoObjectFactory->GetDictionary().GetFieldNames(Collection);
 }
 

@@ -1,6 +1,7 @@
 // Whole conversions through the engine's converter into FerretDB at different batch sizes:
 // what arrived, the bad-row file and the counts.
 
+#include "UAccessPoints.h"
 #include "UConvertItem.h"
 #include "UConvertMiscOptions.h"
 #include "UConvertRowsSelectOptions.h"
@@ -9,6 +10,7 @@
 #include "UGridDataConverter.h"
 #include "UMongoCollectionDestOptions.h"
 #include "UMongoConnection.h"
+#include "UMongoObjectFactory.h"
 #include "UMongoWriter.h"
 #include "USourceOptions.h"
 
@@ -91,6 +93,17 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
                         const std::string &loadType = "Replace")
 {
     const std::string folder = MakeTempFolder("writer-" + std::to_string(batchSize));
+    // The destination asks the process's MongoDB object factory for the collection's fields.
+    TMongoObjectFactory factory;
+    TMongoConnection &catalogue = factory.GetConnection();
+    catalogue.Host = connection.Host;
+    catalogue.Port = connection.Port;
+    catalogue.Database = connection.Database;
+    catalogue.Username = connection.Username;
+    catalogue.Password = connection.Password;
+    catalogue.AuthDatabase = connection.AuthDatabase;
+    catalogue.Connect();
+    TAccessPoints::MongoObjectFactory = &factory;
     TRowsSourceOptions source;
     source.Reader.Columns = {"_id", "name", "amount"};
     source.Reader.Rows = rows;
@@ -112,7 +125,13 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     item.MiscOptions = &misc;
     TGridDataConverter converter;
     converter.SetConvertItem(&item);
-    converter.Convert();
+    try {
+        converter.Convert();
+    } catch (...) {
+        TAccessPoints::MongoObjectFactory = nullptr;
+        throw;
+    }
+    TAccessPoints::MongoObjectFactory = nullptr;
 
     TRunOutcome outcome;
     outcome.RowCount = converter.Status().RowCount;
