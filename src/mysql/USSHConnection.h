@@ -6,6 +6,7 @@
 #include <string>
 
 struct ssh_session_struct;
+struct ssh_key_struct;
 
 // Asks the user whether an SSH server whose host key is not known yet may be trusted. The
 // logon dialog implements it; without one (a command-line run) an unknown key fails the logon.
@@ -24,6 +25,10 @@ public:
 };
 
 class TSSHRelay;
+
+// A host key's fingerprint as OpenSSH shows it: "SHA256:" + the unpadded Base64 of the SHA-256
+// of the key's blob.
+std::string HostKeyFingerprint(ssh_key_struct *key);
 
 // The SSH tunnel to the MySQL server: a listener on LocalPort of this machine whose every
 // accepted connection is forwarded through its own direct-tcpip channel to HostName:DestPort as
