@@ -145,6 +145,9 @@ void TConvertSessionExecutor::ConvertAll()
                 reportFailure(error, "GridDataConverter.Execute");
                 m_failed.Add(itemName);
                 say(status.AccountingText());
+                // What a failed item wrote is in the destination all the same.
+                if (status.RowsInDestination)
+                    m_total += status.RowCount;
                 continue;
             }
             say(status.AccountingText());
@@ -157,7 +160,7 @@ void TConvertSessionExecutor::ConvertAll()
         }
         // An item that was not converted adds nothing: the status still holds the counts of
         // the item before it.
-        if (canConvert)
+        if (canConvert && status.RowsInDestination)
             m_total += status.RowCount;
         const bool partly = m_converter->IsStopped() || status.ErrorCount > 0;
         if (partly)

@@ -22,6 +22,7 @@ void TConvertStatus::ResetCounts()
     UnknownCount = 0;
     ReadCount = 0;
     SkippedCount = 0;
+    RowsInDestination = true;
 }
 
 std::string TConvertStatus::AccountingText() const

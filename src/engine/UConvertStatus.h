@@ -34,6 +34,9 @@ public:
     // Rows read but never offered to the destination (a row window's start, rows dropped
     // when the item ended early).
     int64_t SkippedCount = 0;
+    // The rows written are in the destination (false when a run that did not complete kept
+    // them aside, as a Replace does).
+    bool RowsInDestination = true;
     double StartTick = 0;
     double EndTick = 0;
     // Set when a limit stops the conversion.

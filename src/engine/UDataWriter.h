@@ -21,8 +21,13 @@ public:
     virtual void AfterWork() {}
     // An item of the run did not end as it should (an error ended it, it was stopped, the
     // error allowance was exceeded): nothing it wrote may replace earlier data. lastItem: no
-    // further item of the run follows, so whatever the run kept aside can go.
-    virtual void AbortWork(bool lastItem) { (void)lastItem; }
+    // further item of the run follows, so whatever the run kept aside can go. Answers whether
+    // the rows written stay in the destination (false: they were kept aside, not in it).
+    virtual bool AbortWork(bool lastItem)
+    {
+        (void)lastItem;
+        return true;
+    }
     virtual void BeginRecord() {}
     virtual void SetValue(int index, std::string_view text)
     {

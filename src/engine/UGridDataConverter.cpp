@@ -191,7 +191,7 @@ void TGridDataConverter::endWork(bool completed)
     } else if (!completed) {
         // Rows still waiting in the writer are not sent by an item that did not complete.
         m_dropped += m_writer->PendingCount();
-        m_writer->AbortWork(lastItem);
+        Status().RowsInDestination = m_writer->AbortWork(lastItem);
     }
 }
 

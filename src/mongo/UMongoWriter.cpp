@@ -392,12 +392,15 @@ void TMongoWriter::AfterWork()
     }
 }
 
-void TMongoWriter::AbortWork(bool lastItem)
+bool TMongoWriter::AbortWork(bool lastItem)
 {
     discardBatch();
     m_runFailed = true;
+    const bool loadingAside =
+        m_replaceMode == TReplaceMode::Rename || m_replaceMode == TReplaceMode::DropThenRename;
     if (lastItem)
         dropLoadCollection();
+    return !loadingAside;
 }
 
 void TMongoWriter::dropLoadCollection()

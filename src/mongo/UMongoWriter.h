@@ -65,7 +65,7 @@ public:
     TStringList FieldNames() override { return m_fieldNames; }
     void BeforeWork() override;
     void AfterWork() override;
-    void AbortWork(bool lastItem) override;
+    bool AbortWork(bool lastItem) override;
     void BeginRecord() override;
     void SetValue(int index, std::string_view text) override;
     void Write() override;

@@ -207,6 +207,25 @@ TEST_F(ConvertSessionExecutorTest, ItemWithFailedRowsIsPartlyAndItsRowsCount)
               (std::vector<std::string>{"source p2", "result Partly", "rows 3", "dest target"}));
 }
 
+// Each item states its accounting line; the rows a failed item wrote are in the destination
+// and in the total.
+TEST_F(ConvertSessionExecutorTest, EveryItemAccountsForItsRowsAndFailedItemsCountWhatTheyWrote)
+{
+    TMemoryDatabase::Tables["p1"] = NumberedRows(5);
+    TMemoryDatabase::Tables["p2"] = NumberedRows(5);
+    TMemoryDatabase::Tables["p2"][1] = {"bad", "x"};
+    makeSession("TableSetToMongoCollection", {"p1", "p2"});
+    auto &source =
+        dynamic_cast<TEngineTestSourceOptions &>(session->SourceSetOptions().SourceOptions());
+    source.Reader->FailNextAtRow = 4;
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(hasLine("Rows read: 4 = written 4 + rejected 0 + outcome unknown 0 + skipped 0"));
+    EXPECT_TRUE(hasLine("Rows read: 4 = written 3 + rejected 1 + outcome unknown 0 + skipped 0"));
+    EXPECT_TRUE(hasLine("Total Convert Records: 7"));
+    EXPECT_EQ(writer().Records.size(), 7u);
+    EXPECT_TRUE(hasLine("Failed (partly) 2 tables"));
+}
+
 TEST_F(ConvertSessionExecutorTest, LockedFileErrorAddsAHint)
 {
     makeSession("TableToMongoCollection", {"locked"});

@@ -84,11 +84,12 @@ public:
     TStringList FieldNames() override { return Fields; }
     void BeforeWork() override { ++BeforeWorkCount; }
     void AfterWork() override { ++AfterWorkCount; }
-    void AbortWork(bool lastItem) override
+    bool AbortWork(bool lastItem) override
     {
         ++AbortWorkCount;
         AbortedAsLastItem = lastItem;
         m_buffer.clear();
+        return true;
     }
     void BeginRecord() override { m_record.clear(); }
     void SetValue(int index, std::string_view text) override;
