@@ -415,10 +415,12 @@ protected:
         connection.ExecSQL("CREATE DATABASE IF NOT EXISTS `" + database + "`");
         connection.SetDatabase(database);
         connection.ExecSQL("DROP TABLE IF EXISTS big");
-        connection.ExecSQL("CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(40), "
+        // Wide rows: the socket buffers between a killed server and the client then hold a
+        // small part of the table, so that the fault strikes while rows are still unsent.
+        connection.ExecSQL("CREATE TABLE big (id INT PRIMARY KEY, name VARCHAR(250), "
                            "amount DECIMAL(10,2))");
-        connection.ExecSQL("INSERT INTO big SELECT seq, CONCAT('row ', seq), seq / 100 FROM "
-                           "seq_1_to_" +
+        connection.ExecSQL("INSERT INTO big SELECT seq, CONCAT('row ', seq, REPEAT('x', 200)), "
+                           "seq / 100 FROM seq_1_to_" +
                            std::to_string(SourceRows));
     }
 
