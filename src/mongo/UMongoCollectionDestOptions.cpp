@@ -84,13 +84,7 @@ void TMongoCollectionDestOptions::LoadFromIni(const std::string &fileName,
     const std::string fields = Trim(ini.ReadString(section, "DestFields", ""));
     if (fields.empty())
         return;
-    // Every "|" separates, so a trailing one stands for one more, empty, field.
-    TStringList names;
-    names.Delimiter = '|';
-    names.QuoteChar = '\0';
-    names.StrictDelimiter = true;
-    names.SetDelimitedText(fields);
-    for (const std::string &name : names)
+    for (const std::string &name : SplitDestFields(fields))
         AddItem(TDestItemInfo{name, std::string(), std::string(), false});
 }
 

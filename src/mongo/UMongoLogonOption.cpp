@@ -3,10 +3,7 @@
 #include "UMongoConnection.h"
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
-#include "UExceptions.h"
 #include "UStringUtils.h"
-
-#include <optional>
 
 namespace {
 
@@ -35,18 +32,6 @@ bool parameterBool(const TStringList &params, const char *prefixed, const char *
     bool value = false;
     const std::string text = parameter(params, prefixed, plain);
     return !text.empty() && TryTextToBool(text, value) && value;
-}
-
-// Seconds from a parameter or a session key: a whole number from 0 up, or the default when
-// the text is empty.
-int timeoutSeconds(const std::string &name, const std::string &text, int defaultValue)
-{
-    if (Trim(text).empty())
-        return defaultValue;
-    const std::optional<int> value = TryStrToInt(Trim(text));
-    if (!value || *value < 0)
-        throw EConvertError(name + ": '" + text + "' is not a number of seconds (0 or more)");
-    return *value;
 }
 
 std::string quotedParameter(const char *name, const std::string &value)
@@ -89,10 +74,10 @@ void TMongoLogonOption::LoadFromParams(const TStringList &params)
     CAFile = parameter(params, "mongo_ca_file", "CAFile");
     AllowInvalidCertificates =
         parameterBool(params, "mongo_allow_invalid_certificates", "AllowInvalidCertificates");
-    ConnectTimeout = timeoutSeconds("mongo_connect_timeout",
+    ConnectTimeout = LogonTimeoutSeconds("mongo_connect_timeout",
                                     parameter(params, "mongo_connect_timeout", "ConnectTimeout"),
                                     TMongoConnection::DefaultConnectTimeout);
-    ReplyTimeout = timeoutSeconds("mongo_reply_timeout",
+    ReplyTimeout = LogonTimeoutSeconds("mongo_reply_timeout",
                                   parameter(params, "mongo_reply_timeout", "ReplyTimeout"),
                                   TMongoConnection::DefaultReplyTimeout);
 }
@@ -177,10 +162,10 @@ void TMongoLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string 
     UseTLS = ini.ReadBool(section, "TLS", false);
     CAFile = ini.ReadString(section, "CAFile", "");
     AllowInvalidCertificates = ini.ReadBool(section, "AllowInvalidCertificates", false);
-    ConnectTimeout = timeoutSeconds("[" + section + "] ConnectTimeout",
+    ConnectTimeout = LogonTimeoutSeconds("[" + section + "] ConnectTimeout",
                                     ini.ReadString(section, "ConnectTimeout", ""),
                                     TMongoConnection::DefaultConnectTimeout);
-    ReplyTimeout = timeoutSeconds("[" + section + "] ReplyTimeout",
+    ReplyTimeout = LogonTimeoutSeconds("[" + section + "] ReplyTimeout",
                                   ini.ReadString(section, "ReplyTimeout", ""),
                                   TMongoConnection::DefaultReplyTimeout);
 }

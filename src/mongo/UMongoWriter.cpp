@@ -374,8 +374,15 @@ void TMongoWriter::AfterWork()
         }
     };
     if (mode == TReplaceMode::Rename) {
-        if (!renameUnlessNothingLoaded(true))
-            dropCollection(CollectionName);
+        try {
+            if (!renameUnlessNothingLoaded(true))
+                dropCollection(CollectionName);
+        } catch (const std::exception &error) {
+            throw EMongoCommandError("The new rows could not take the place of the collection " +
+                                     CollectionName + ", which is kept as it was; they are in "
+                                     "the collection " +
+                                     m_loadCollection + ": " + error.what());
+        }
         return;
     }
     tellRun(TLogLevel::Warn, "The server cannot replace a collection in one step: " +

@@ -8,8 +8,6 @@
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
-#include <optional>
-
 namespace {
 
 constexpr int DefaultPort = 3306;
@@ -22,18 +20,6 @@ std::string parameter(const TStringList &params, const std::string &name)
     if (value.empty())
         value = Trim(params.Values(name));
     return value;
-}
-
-// Seconds from a parameter or a session key: a whole number from 0 up, or the default when
-// the text is empty.
-int timeoutSeconds(const std::string &name, const std::string &text, int defaultValue)
-{
-    if (Trim(text).empty())
-        return defaultValue;
-    const std::optional<int> value = TryStrToInt(Trim(text));
-    if (!value || *value < 0)
-        throw EConvertError(name + ": '" + text + "' is not a number of seconds (0 or more)");
-    return *value;
 }
 
 bool flag(const std::string &text)
@@ -85,11 +71,11 @@ void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
     const std::string port = parameter(params, "port");
     Port = TryStrToInt(port) ? port : std::to_string(DefaultPort);
     UseUnicode = LowerCase(parameter(params, "unicode"));
-    ConnectTimeout = timeoutSeconds("mysql_connect_timeout", parameter(params, "connect_timeout"),
+    ConnectTimeout = LogonTimeoutSeconds("mysql_connect_timeout", parameter(params, "connect_timeout"),
                                     TUniConnection::DefaultConnectTimeout);
-    ReadTimeout = timeoutSeconds("mysql_read_timeout", parameter(params, "read_timeout"),
+    ReadTimeout = LogonTimeoutSeconds("mysql_read_timeout", parameter(params, "read_timeout"),
                                  TUniConnection::DefaultReadTimeout);
-    WriteTimeout = timeoutSeconds("mysql_write_timeout", parameter(params, "write_timeout"),
+    WriteTimeout = LogonTimeoutSeconds("mysql_write_timeout", parameter(params, "write_timeout"),
                                   TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(parameter(params, "raise_max_allowed_packet"));
 }
@@ -185,13 +171,13 @@ void TMysqlDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::strin
     Port = ini.ReadString(section, "Port", "3306");
     Username = ini.ReadString(section, "Username", "");
     Database = ini.ReadString(section, "Database", "");
-    ConnectTimeout = timeoutSeconds("[" + section + "] ConnectTimeout",
+    ConnectTimeout = LogonTimeoutSeconds("[" + section + "] ConnectTimeout",
                                     ini.ReadString(section, "ConnectTimeout", ""),
                                     TUniConnection::DefaultConnectTimeout);
-    ReadTimeout = timeoutSeconds("[" + section + "] ReadTimeout",
+    ReadTimeout = LogonTimeoutSeconds("[" + section + "] ReadTimeout",
                                  ini.ReadString(section, "ReadTimeout", ""),
                                  TUniConnection::DefaultReadTimeout);
-    WriteTimeout = timeoutSeconds("[" + section + "] WriteTimeout",
+    WriteTimeout = LogonTimeoutSeconds("[" + section + "] WriteTimeout",
                                   ini.ReadString(section, "WriteTimeout", ""),
                                   TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(ini.ReadString(section, "RaiseMaxAllowedPacket", ""));

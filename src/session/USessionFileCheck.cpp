@@ -1,8 +1,8 @@
 #include "USessionFileCheck.h"
 
+#include "UDestOptions.h"
 #include "UFileUtils.h"
 #include "UMyIniFile.h"
-#include "UStringList.h"
 #include "UStringUtils.h"
 
 #include <algorithm>
@@ -55,13 +55,8 @@ void checkDestFields(const TMyIniFile &ini)
     const std::string text = Trim(ini.ReadString(MainSection, "DestFields", ""));
     if (text.empty())
         return;
-    TStringList names;
-    names.Delimiter = '|';
-    names.QuoteChar = '\0';
-    names.StrictDelimiter = true;
-    names.SetDelimitedText(text);
     std::vector<std::string> fields;
-    for (const std::string &name : names) {
+    for (const std::string &name : SplitDestFields(text)) {
         const std::string field = ReplaceAll(name, "/", "_");
         if (std::find(fields.begin(), fields.end(), field) != fields.end())
             invalid("the key DestFields has the value " + quoted(text) + ", which names the field " +

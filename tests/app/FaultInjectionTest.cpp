@@ -2,6 +2,7 @@
 // starts and stops itself), a port that never answers, hostile replies; then session files and
 // settings a run must refuse. Every case asserts the exit code and a time bound; the cases that
 // convert rows also the log's accounting line and the documents an independent client counts.
+#include "EndToEndFixture.h"
 #include "TestServers.h"
 #include "TestSupport.h"
 #include "UBsonDocument.h"
@@ -41,25 +42,6 @@ constexpr int SourceRows = 200000;
 // The fault strikes once this many documents arrived.
 constexpr long long RowsBeforeTheFault = 3000;
 
-std::string environment(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-int freePort()
-{
-    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(handle, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(handle);
-    return ntohs(address.sin_port);
-}
-
 bool waitUntil(const std::function<bool()> &condition, int seconds)
 {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
@@ -69,33 +51,6 @@ bool waitUntil(const std::function<bool()> &condition, int seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return condition();
-}
-
-// A child process: its output goes to a file; environment entries replace the inherited ones.
-pid_t spawn(const std::vector<std::string> &arguments, const std::string &outputFile,
-            const std::vector<std::pair<std::string, std::string>> &environment = {})
-{
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        // A group of its own, so that a stop or kill of the test's servers never reaches the
-        // test, and the test can end the whole group.
-        setpgid(0, 0);
-        const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (output >= 0) {
-            dup2(output, STDOUT_FILENO);
-            dup2(output, STDERR_FILENO);
-            close(output);
-        }
-        for (const auto &[name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
 }
 
 struct TExit
@@ -165,7 +120,7 @@ public:
     explicit TOwnMariaDb(const std::string &folder)
     {
         m_folder = folder;
-        m_port = freePort();
+        m_port = FreeLoopbackPort();
         ForceFolders(m_folder);
         const std::string install = "mariadb-install-db --no-defaults --skip-test-db --user=" +
                                     std::string(getenv("USER") ? getenv("USER") : "root") +
@@ -178,7 +133,7 @@ public:
 
     void Start() override
     {
-        m_pid = spawn({"/usr/sbin/mariadbd", "--no-defaults", "--datadir=" + m_folder + "/data",
+        m_pid = SpawnProcess({"/usr/sbin/mariadbd", "--no-defaults", "--datadir=" + m_folder + "/data",
                        "--socket=" + socket(), "--port=" + std::to_string(m_port),
                        "--bind-address=127.0.0.1", "--user=root", "--skip-name-resolve",
                        "--skip-log-bin", "--innodb-buffer-pool-size=32M",
@@ -200,6 +155,15 @@ public:
 
     std::string socket() const { return m_folder + "/mariadbd.sock"; }
 
+    void Connect(TUniConnection &connection) const
+    {
+        connection.Server = "127.0.0.1";
+        connection.Port = m_port;
+        connection.Username = User;
+        connection.Password = Password;
+        connection.Connect();
+    }
+
 private:
     bool m_installed = false;
 };
@@ -211,14 +175,14 @@ public:
     TOwnFerretDb(const std::string &binary, const std::string &folder) : m_binary(binary)
     {
         m_folder = folder;
-        m_port = freePort();
+        m_port = FreeLoopbackPort();
         ForceFolders(m_folder + "/data");
         ForceFolders(m_folder + "/state");
     }
 
     void Start() override
     {
-        m_pid = spawn({m_binary, "--handler=sqlite", "--sqlite-url=file:" + m_folder + "/data/",
+        m_pid = SpawnProcess({m_binary, "--handler=sqlite", "--sqlite-url=file:" + m_folder + "/data/",
                        "--state-dir=" + m_folder + "/state",
                        "--listen-addr=127.0.0.1:" + std::to_string(m_port), "--debug-addr=-",
                        "--telemetry=disable", "--log-level=error"},
@@ -299,7 +263,7 @@ long long countDocuments(const std::string &host, int port, const std::string &u
                       "serverSelectionTimeoutMS=10000, **options)\n"
                       "print(client[db][coll].count_documents({}))\n");
     const std::string output = folder + "/count.txt";
-    const pid_t child = spawn({TestPython(), script, host, std::to_string(port), user, password,
+    const pid_t child = SpawnProcess({TestPython(), script, host, std::to_string(port), user, password,
                                authDatabase, database, collection},
                               output);
     const TExit exit = waitFor(child, Clock::now(), 60);
@@ -370,7 +334,7 @@ protected:
     {
         const std::optional<TTestServer> mysql = MysqlTestServer();
         const std::optional<TTestServer> mongo = MongoTestServer();
-        m_ferretDb = environment("TARVELOX_FERRETDB");
+        m_ferretDb = FerretdbBinary();
         if (!mysql || !mongo || m_ferretDb.empty()) {
             if (RunningInCI())
                 FAIL() << "the test servers are not running (scripts/test-servers start)";
@@ -428,7 +392,7 @@ protected:
     {
         const std::string file = m_folder + "/script.py";
         WriteFile(file, script);
-        const pid_t child = spawn({TestPython(), file}, m_folder + "/script.txt");
+        const pid_t child = SpawnProcess({TestPython(), file}, m_folder + "/script.txt");
         const TExit exit = waitFor(child, Clock::now(), 60);
         EXPECT_EQ(exit.Code, 0) << ReadFile(m_folder + "/script.txt");
     }
@@ -458,7 +422,7 @@ protected:
                                            "session=" + m_folder + "/" + name + ".uld",
                                            "logfile=" + m_logFile};
         arguments.insert(arguments.end(), parameters.begin(), parameters.end());
-        return spawn(arguments, m_folder + "/" + name + ".out");
+        return SpawnProcess(arguments, m_folder + "/" + name + ".out");
     }
 
     std::string logText() const { return FileExists(m_logFile) ? ReadFile(m_logFile) : ""; }
@@ -533,11 +497,7 @@ TEST_F(TFaultInjectionTest, ServersThatDieFreezeOrMisbehaveEndTheRunWithinItsBou
     ownMariaDb.Start();
     const std::string maxPacketBefore = [&] {
         TUniConnection connection;
-        connection.Server = "127.0.0.1";
-        connection.Port = ownMariaDb.Port();
-        connection.Username = TOwnMariaDb::User;
-        connection.Password = TOwnMariaDb::Password;
-        connection.Connect();
+        ownMariaDb.Connect(connection);
         fillSource(connection, m_database);
         return connection.QueryValue("select @@global.max_allowed_packet");
     }();
@@ -705,11 +665,7 @@ TEST_F(TFaultInjectionTest, ServersThatDieFreezeOrMisbehaveEndTheRunWithinItsBou
 
     // No logon changed a server-wide setting.
     TUniConnection connection;
-    connection.Server = "127.0.0.1";
-    connection.Port = ownMariaDb.Port();
-    connection.Username = TOwnMariaDb::User;
-    connection.Password = TOwnMariaDb::Password;
-    connection.Connect();
+    ownMariaDb.Connect(connection);
     EXPECT_EQ(connection.QueryValue("select @@global.max_allowed_packet"), maxPacketBefore);
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - suiteStarted).count(), 180.0)
         << "the fault cases must stay quick enough for CI";
@@ -814,7 +770,7 @@ TEST_F(TFaultInjectionTest, SessionsAndSettingsThatCannotRunAreRefusedAndEveryRo
         arguments.insert(arguments.end(), mongo.begin(), mongo.end());
         const std::string output = m_folder + "/" + name + ".out";
         const auto started = Clock::now();
-        const TExit exit = waitFor(spawn(arguments, output, c.Environment), started, 60);
+        const TExit exit = waitFor(SpawnProcess(arguments, output, c.Environment), started, 60);
         const std::string log = logText() + ReadFile(output);
         EXPECT_EQ(exit.Code, c.ExitCode) << log;
         EXPECT_LE(exit.Seconds, 30);
@@ -834,7 +790,7 @@ TEST_F(TFaultInjectionTest, SessionsAndSettingsThatCannotRunAreRefusedAndEveryRo
                       "    for row in csv.reader(f):\n"
                       "        print(repr(row))\n");
     const std::string rows = m_folder + "/bad_rows.txt";
-    EXPECT_EQ(waitFor(spawn({TestPython(), script, badFile}, rows), Clock::now(), 60).Code, 0);
+    EXPECT_EQ(waitFor(SpawnProcess({TestPython(), script, badFile}, rows), Clock::now(), 60).Code, 0);
     EXPECT_EQ(ReadFile(rows), "['1', 'two\\r\\nlines, \"quoted\"\\nend', '2']\n");
 
     // A later run of a table of that name with nothing rejected keeps that file whole.

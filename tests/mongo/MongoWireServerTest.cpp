@@ -286,18 +286,7 @@ TEST(TMongoWire, OpenToAClosedPortFailsWithTheSystemsText)
 {
     // A port that was free a moment ago: bind, note it, close.
     TMongoWire wire("test");
-    int port = 1;
-    {
-        const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(handle, reinterpret_cast<sockaddr *>(&address), &length);
-        port = ntohs(address.sin_port);
-        ::close(handle);
-    }
+    const int port = FreeLoopbackPort();
     try {
         wire.Open("127.0.0.1", port);
         ADD_FAILURE() << "connected to a closed port";

@@ -95,14 +95,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     const std::string folder = MakeTempFolder("writer-" + std::to_string(batchSize));
     // The destination asks the process's MongoDB object factory for the collection's fields.
     TMongoObjectFactory factory;
-    TMongoConnection &catalogue = factory.GetConnection();
-    catalogue.Host = connection.Host;
-    catalogue.Port = connection.Port;
-    catalogue.Database = connection.Database;
-    catalogue.Username = connection.Username;
-    catalogue.Password = connection.Password;
-    catalogue.AuthDatabase = connection.AuthDatabase;
-    catalogue.Connect();
+    connectTo(factory.GetConnection(), server);
     TAccessPoints::MongoObjectFactory = &factory;
     TRowsSourceOptions source;
     source.Reader.Columns = {"_id", "name", "amount"};

@@ -235,18 +235,29 @@ TEST(TMongoWriterServer, ReplaceKeepsTheOldCollectionUnlessTheRunSucceeds)
     }
 }
 
+namespace {
+
+// A writer of the collection "c" in the database "db" of a scripted server.
+void connectToMock(TMongoConnection &connection, TMongoWriter &writer,
+                   const TMockMongoServer &server)
+{
+    connection.Host = "127.0.0.1";
+    connection.Port = server.Port();
+    connection.Database = "db";
+    connection.Connect();
+    writer.SetConnection(&connection);
+    writer.CollectionName = "c";
+}
+
+} // namespace
+
 TEST(TMongoWriterScripted, ReplaceRenamesWithDropTargetWhereTheServerCan)
 {
     TMockMongoServer server("replace-rename");
     {
         TMongoConnection connection;
-        connection.Host = "127.0.0.1";
-        connection.Port = server.Port();
-        connection.Database = "db";
-        connection.Connect();
         TMongoWriter writer;
-        writer.SetConnection(&connection);
-        writer.CollectionName = "c";
+        connectToMock(connection, writer, server);
         writer.LoadType = "Replace";
         writer.SetBatchSize(4);
         writer.SetFieldNames({"_id"});
@@ -271,13 +282,8 @@ TEST(TMongoWriterScripted, WriteErrorsNamingRowsTheBatchDoesNotHoldLeaveItsRowsU
     TMockMongoServer server("broken-write-errors");
     {
         TMongoConnection connection;
-        connection.Host = "127.0.0.1";
-        connection.Port = server.Port();
-        connection.Database = "db";
-        connection.Connect();
         TMongoWriter writer;
-        writer.SetConnection(&connection);
-        writer.CollectionName = "c";
+        connectToMock(connection, writer, server);
         writer.SetBatchSize(4);
         writer.SetFieldNames({"_id", "v"});
         writer.BeforeWork();

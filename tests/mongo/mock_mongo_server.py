@@ -214,18 +214,9 @@ def op_msg(response_to, document):
 
 
 def scenario_raw(wire_version):
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(1)
-    print(listener.getsockname()[1], flush=True)
-    listener.settimeout(20)
-    connection, _ = listener.accept()
-    connection.settimeout(20)
+    listener, connection = accept_with_handshake({"maxWireVersion": wire_version,
+                                                  "maxBsonObjectSize": 1000})
     received = []
-    handshake = receive_message(connection)
-    request_id = struct.unpack("<i", handshake[4:8])[0]
-    connection.sendall(op_reply(request_id, {"ok": 1, "maxWireVersion": wire_version,
-                                             "maxBsonObjectSize": 1000}))
     message = receive_message(connection)
     received.append(message)
     request_id = struct.unpack("<i", message[4:8])[0]
