@@ -3,8 +3,8 @@
 #include "UAccessPoints.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
-#include "URttiUtil.h"
 #include "ULogonBatchFileCreator.h"
+#include "URttiUtil.h"
 #include "USessionManager.h"
 #include "USessionObjectFactory.h"
 
@@ -40,8 +40,8 @@ void TConvertApp::Initialize()
             LogonBatchFileCreatorClassName, "TLogonBatchFileCreator");
         m_batchFileCreator->SourceLogonOption = GetSourceLogonOption();
         m_batchFileCreator->DestLogonOption = GetDestLogonOption();
-        m_sessionManager = TRttiUtil::CreateObjectAs<TSessionManager>(SessionManagerClassName,
-                                                                      "TSessionManager");
+        m_sessionManager =
+            TRttiUtil::CreateObjectAs<TSessionManager>(SessionManagerClassName, "TSessionManager");
         m_sessionManager->SetBatchFileCreator(m_batchFileCreator.get());
     } catch (const EAbort &) {
         throw;

@@ -188,7 +188,8 @@ void TBadFileCreator::ensureOpen()
     if (!openIn(FileName, failure)) {
         // The source's own place cannot be written (a read-only folder, a name from another
         // machine): keep the rows in the user's documents folder instead.
-        const std::string fallback = GetDocumentsFolder() + "/Tarvelox/" + ExtractFileName(FileName);
+        const std::string fallback =
+            GetDocumentsFolder() + "/Tarvelox/" + ExtractFileName(FileName);
         std::string fallbackFailure;
         if (fallback == FileName || !openIn(fallback, fallbackFailure))
             throw EInOutError("Cannot write the bad-row file \"" + FileName + "\": " + failure +

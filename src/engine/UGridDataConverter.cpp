@@ -260,8 +260,8 @@ void TGridDataConverter::updateReadCounts()
     TConvertStatus &status = Status();
     status.RowCount = std::max(0, WrittenRows(false));
     status.SkippedCount = (m_reader ? m_reader->SkippedRows() : 0) + m_dropped;
-    status.ReadCount = status.SkippedCount + status.RowCount + status.ErrorCount +
-                       status.UnknownCount;
+    status.ReadCount =
+        status.SkippedCount + status.RowCount + status.ErrorCount + status.UnknownCount;
 }
 
 void TGridDataConverter::readError(const std::exception &error)

@@ -74,12 +74,12 @@ void TMongoLogonOption::LoadFromParams(const TStringList &params)
     CAFile = parameter(params, "mongo_ca_file", "CAFile");
     AllowInvalidCertificates =
         parameterBool(params, "mongo_allow_invalid_certificates", "AllowInvalidCertificates");
-    ConnectTimeout = LogonTimeoutSeconds("mongo_connect_timeout",
-                                    parameter(params, "mongo_connect_timeout", "ConnectTimeout"),
-                                    TMongoConnection::DefaultConnectTimeout);
+    ConnectTimeout = LogonTimeoutSeconds(
+        "mongo_connect_timeout", parameter(params, "mongo_connect_timeout", "ConnectTimeout"),
+        TMongoConnection::DefaultConnectTimeout);
     ReplyTimeout = LogonTimeoutSeconds("mongo_reply_timeout",
-                                  parameter(params, "mongo_reply_timeout", "ReplyTimeout"),
-                                  TMongoConnection::DefaultReplyTimeout);
+                                       parameter(params, "mongo_reply_timeout", "ReplyTimeout"),
+                                       TMongoConnection::DefaultReplyTimeout);
 }
 
 std::string TMongoLogonOption::GetParamsText() const
@@ -163,11 +163,11 @@ void TMongoLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string 
     CAFile = ini.ReadString(section, "CAFile", "");
     AllowInvalidCertificates = ini.ReadBool(section, "AllowInvalidCertificates", false);
     ConnectTimeout = LogonTimeoutSeconds("[" + section + "] ConnectTimeout",
-                                    ini.ReadString(section, "ConnectTimeout", ""),
-                                    TMongoConnection::DefaultConnectTimeout);
+                                         ini.ReadString(section, "ConnectTimeout", ""),
+                                         TMongoConnection::DefaultConnectTimeout);
     ReplyTimeout = LogonTimeoutSeconds("[" + section + "] ReplyTimeout",
-                                  ini.ReadString(section, "ReplyTimeout", ""),
-                                  TMongoConnection::DefaultReplyTimeout);
+                                       ini.ReadString(section, "ReplyTimeout", ""),
+                                       TMongoConnection::DefaultReplyTimeout);
 }
 
 void TMongoLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const

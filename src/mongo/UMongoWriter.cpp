@@ -327,10 +327,10 @@ void TMongoWriter::BeforeWork()
         dropCollection(m_loadCollection);
         m_replaceMode = probeReplace();
         if (m_replaceMode == TReplaceMode::DropFirst) {
-            tellRun(TLogLevel::Warn, "The server cannot rename collections: the collection " +
-                             CollectionName +
-                             " is dropped before the new rows are loaded, and a run that fails "
-                             "leaves it with part of them.");
+            tellRun(TLogLevel::Warn,
+                    "The server cannot rename collections: the collection " + CollectionName +
+                        " is dropped before the new rows are loaded, and a run that fails "
+                        "leaves it with part of them.");
             m_loadCollection = CollectionName;
             dropCollection(CollectionName);
         }
@@ -379,15 +379,16 @@ void TMongoWriter::AfterWork()
                 dropCollection(CollectionName);
         } catch (const std::exception &error) {
             throw EMongoCommandError("The new rows could not take the place of the collection " +
-                                     CollectionName + ", which is kept as it was; they are in "
+                                     CollectionName +
+                                     ", which is kept as it was; they are in "
                                      "the collection " +
                                      m_loadCollection + ": " + error.what());
         }
         return;
     }
-    tellRun(TLogLevel::Warn, "The server cannot replace a collection in one step: " +
-                                 CollectionName +
-                                 " is dropped just before the new rows take its name.");
+    tellRun(TLogLevel::Warn,
+            "The server cannot replace a collection in one step: " + CollectionName +
+                " is dropped just before the new rows take its name.");
     dropCollection(CollectionName);
     try {
         renameUnlessNothingLoaded(false);
@@ -422,9 +423,10 @@ void TMongoWriter::dropLoadCollection()
                                      " rows this run wrote were dropped with the collection " +
                                      m_loadCollection + ".");
     } catch (const std::exception &error) {
-        tellRun(TLogLevel::Error, "The run did not complete: the collection " + CollectionName +
-                          " is kept as it was; the rows of this run stay in the collection " +
-                          m_loadCollection + " (" + error.what() + ").");
+        tellRun(TLogLevel::Error,
+                "The run did not complete: the collection " + CollectionName +
+                    " is kept as it was; the rows of this run stay in the collection " +
+                    m_loadCollection + " (" + error.what() + ").");
     }
 }
 

@@ -71,12 +71,13 @@ void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
     const std::string port = parameter(params, "port");
     Port = TryStrToInt(port) ? port : std::to_string(DefaultPort);
     UseUnicode = LowerCase(parameter(params, "unicode"));
-    ConnectTimeout = LogonTimeoutSeconds("mysql_connect_timeout", parameter(params, "connect_timeout"),
-                                    TUniConnection::DefaultConnectTimeout);
+    ConnectTimeout =
+        LogonTimeoutSeconds("mysql_connect_timeout", parameter(params, "connect_timeout"),
+                            TUniConnection::DefaultConnectTimeout);
     ReadTimeout = LogonTimeoutSeconds("mysql_read_timeout", parameter(params, "read_timeout"),
-                                 TUniConnection::DefaultReadTimeout);
+                                      TUniConnection::DefaultReadTimeout);
     WriteTimeout = LogonTimeoutSeconds("mysql_write_timeout", parameter(params, "write_timeout"),
-                                  TUniConnection::DefaultWriteTimeout);
+                                       TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(parameter(params, "raise_max_allowed_packet"));
 }
 
@@ -172,14 +173,14 @@ void TMysqlDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::strin
     Username = ini.ReadString(section, "Username", "");
     Database = ini.ReadString(section, "Database", "");
     ConnectTimeout = LogonTimeoutSeconds("[" + section + "] ConnectTimeout",
-                                    ini.ReadString(section, "ConnectTimeout", ""),
-                                    TUniConnection::DefaultConnectTimeout);
+                                         ini.ReadString(section, "ConnectTimeout", ""),
+                                         TUniConnection::DefaultConnectTimeout);
     ReadTimeout = LogonTimeoutSeconds("[" + section + "] ReadTimeout",
-                                 ini.ReadString(section, "ReadTimeout", ""),
-                                 TUniConnection::DefaultReadTimeout);
+                                      ini.ReadString(section, "ReadTimeout", ""),
+                                      TUniConnection::DefaultReadTimeout);
     WriteTimeout = LogonTimeoutSeconds("[" + section + "] WriteTimeout",
-                                  ini.ReadString(section, "WriteTimeout", ""),
-                                  TUniConnection::DefaultWriteTimeout);
+                                       ini.ReadString(section, "WriteTimeout", ""),
+                                       TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(ini.ReadString(section, "RaiseMaxAllowedPacket", ""));
 }
 

@@ -59,8 +59,9 @@ void checkDestFields(const TMyIniFile &ini)
     for (const std::string &name : SplitDestFields(text)) {
         const std::string field = ReplaceAll(name, "/", "_");
         if (std::find(fields.begin(), fields.end(), field) != fields.end())
-            invalid("the key DestFields has the value " + quoted(text) + ", which names the field " +
-                    quoted(field) + " twice (\"/\" becomes \"_\"): one of its values would be lost");
+            invalid("the key DestFields has the value " + quoted(text) +
+                    ", which names the field " + quoted(field) +
+                    " twice (\"/\" becomes \"_\"): one of its values would be lost");
         fields.push_back(field);
     }
 }

@@ -302,8 +302,8 @@ TEST_F(CmdLineProcessorTest, UnwritableLogFileEndsWithCodeTwoAndItsReasonOnStand
     EXPECT_EQ(TScriptedExecutor::Runs, 0);
     EXPECT_TRUE(source.calls.empty()) << "nothing starts that cannot be logged";
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
-    EXPECT_EQ(err.str(), "tarvelox: Cannot open log file \"" + logFile +
-                             "\": No such file or directory\n");
+    EXPECT_EQ(err.str(),
+              "tarvelox: Cannot open log file \"" + logFile + "\": No such file or directory\n");
 }
 
 // A session that cannot run is refused before any logon, naming the key and the value.
@@ -319,8 +319,9 @@ TEST_F(CmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNamingTheirFault
         {"", "it is empty"},
         {std::string("[\0C\0o\0n\0v\0", 10), "it is no INI text: a NUL byte at offset 1"},
         {"\x93\x1f\xffrandom bytes\x01", "it has no [Convert] section"},
-        {"[Convert]\r\nConvertType=TableToMongoCol", "the key ConvertType has the value "
-                                                   "\"TableToMongoCol\", which names no convert kind"},
+        {"[Convert]\r\nConvertType=TableToMongoCol",
+         "the key ConvertType has the value "
+         "\"TableToMongoCol\", which names no convert kind"},
         {head + "Collection=orders\r\n", "the key SourceTable is missing or empty"},
         {head + Essentials + "SkipRows=-5\r\n",
          "the key SkipRows has the value \"-5\"; it must be a whole number from 0 to 2147483647"},
@@ -345,7 +346,8 @@ TEST_F(CmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNamingTheirFault
         EXPECT_TRUE(source.calls.empty());
         EXPECT_EQ(TScriptedExecutor::Runs, 0);
         const std::string text = log();
-        EXPECT_EQ(text.rfind("[error]\tinvalid session file: " + sessionFile + ": ", 0), 0u) << text;
+        EXPECT_EQ(text.rfind("[error]\tinvalid session file: " + sessionFile + ": ", 0), 0u)
+            << text;
         EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
     }
 }

@@ -133,23 +133,25 @@ public:
 
     void Start() override
     {
-        m_pid = SpawnProcess({"/usr/sbin/mariadbd", "--no-defaults", "--datadir=" + m_folder + "/data",
-                       "--socket=" + socket(), "--port=" + std::to_string(m_port),
-                       "--bind-address=127.0.0.1", "--user=root", "--skip-name-resolve",
-                       "--skip-log-bin", "--innodb-buffer-pool-size=32M",
-                       "--character-set-server=utf8mb4"},
-                      m_folder + "/mariadbd.log");
+        m_pid = SpawnProcess({"/usr/sbin/mariadbd", "--no-defaults",
+                              "--datadir=" + m_folder + "/data", "--socket=" + socket(),
+                              "--port=" + std::to_string(m_port), "--bind-address=127.0.0.1",
+                              "--user=root", "--skip-name-resolve", "--skip-log-bin",
+                              "--innodb-buffer-pool-size=32M", "--character-set-server=utf8mb4"},
+                             m_folder + "/mariadbd.log");
         ASSERT_TRUE(waitUntil([this] { return root("SELECT 1"); }, 60))
             << ReadFile(m_folder + "/mariadbd.log");
-        ASSERT_TRUE(root("CREATE USER IF NOT EXISTS '" + std::string(User) + "'@'%' IDENTIFIED BY '" +
-                         Password + "'; GRANT ALL PRIVILEGES ON *.* TO '" + User + "'@'%';"));
+        ASSERT_TRUE(root("CREATE USER IF NOT EXISTS '" + std::string(User) +
+                         "'@'%' IDENTIFIED BY '" + Password +
+                         "'; GRANT ALL PRIVILEGES ON *.* TO '" + User + "'@'%';"));
     }
 
     // Runs statements as root over the socket.
     bool root(const std::string &sql) const
     {
-        const std::string command = "mariadb --no-defaults --protocol=socket --socket=" + socket() +
-                                    " -u root -e \"" + sql + "\" >/dev/null 2>&1";
+        const std::string command =
+            "mariadb --no-defaults --protocol=socket --socket=" + socket() + " -u root -e \"" +
+            sql + "\" >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
 
@@ -182,11 +184,12 @@ public:
 
     void Start() override
     {
-        m_pid = SpawnProcess({m_binary, "--handler=sqlite", "--sqlite-url=file:" + m_folder + "/data/",
-                       "--state-dir=" + m_folder + "/state",
-                       "--listen-addr=127.0.0.1:" + std::to_string(m_port), "--debug-addr=-",
-                       "--telemetry=disable", "--log-level=error"},
-                      m_folder + "/ferretdb.log");
+        m_pid =
+            SpawnProcess({m_binary, "--handler=sqlite", "--sqlite-url=file:" + m_folder + "/data/",
+                          "--state-dir=" + m_folder + "/state",
+                          "--listen-addr=127.0.0.1:" + std::to_string(m_port), "--debug-addr=-",
+                          "--telemetry=disable", "--log-level=error"},
+                         m_folder + "/ferretdb.log");
         ASSERT_TRUE(waitUntil(
             [this] {
                 TMongoConnection connection;
@@ -223,7 +226,8 @@ public:
             dup2(pipes[1], STDOUT_FILENO);
             ::close(pipes[0]);
             const std::string python = TestPython();
-            const std::string script = std::string(TARVELOX_SOURCE_DIR) + "/tests/app/hostile_server.py";
+            const std::string script =
+                std::string(TARVELOX_SOURCE_DIR) + "/tests/app/hostile_server.py";
             execl(python.c_str(), python.c_str(), script.c_str(), mode.c_str(), nullptr);
             _exit(127);
         }
@@ -263,9 +267,9 @@ long long countDocuments(const std::string &host, int port, const std::string &u
                       "serverSelectionTimeoutMS=10000, **options)\n"
                       "print(client[db][coll].count_documents({}))\n");
     const std::string output = folder + "/count.txt";
-    const pid_t child = SpawnProcess({TestPython(), script, host, std::to_string(port), user, password,
-                               authDatabase, database, collection},
-                              output);
+    const pid_t child = SpawnProcess({TestPython(), script, host, std::to_string(port), user,
+                                      password, authDatabase, database, collection},
+                                     output);
     const TExit exit = waitFor(child, Clock::now(), 60);
     const std::string text = ReadFile(output);
     EXPECT_EQ(exit.Code, 0) << text;
@@ -406,9 +410,9 @@ protected:
 
     std::vector<std::string> sharedMongoParameters() const
     {
-        return {"mongo_host=" + m_mongo.Host, "mongo_port=" + std::to_string(m_mongo.Port),
+        return {"mongo_host=" + m_mongo.Host,     "mongo_port=" + std::to_string(m_mongo.Port),
                 "mongo_username=" + m_mongo.User, "mongo_password=" + m_mongo.Password,
-                "mongo_database=" + m_database, "mongo_auth_database=" + m_mongo.AuthDatabase};
+                "mongo_database=" + m_database,   "mongo_auth_database=" + m_mongo.AuthDatabase};
     }
 
     // Starts tarvelox on a session; the caller waits for it.
@@ -461,29 +465,66 @@ struct TFaultCase
 
 } // namespace
 
-TEST_F(TFaultInjectionTest, ServersThatDieFreezeOrMisbehaveEndTheRunWithinItsBoundsAndAccountForEveryRow)
+TEST_F(TFaultInjectionTest,
+       ServersThatDieFreezeOrMisbehaveEndTheRunWithinItsBoundsAndAccountForEveryRow)
 {
     const auto suiteStarted = Clock::now();
     const TFaultCase cases[] = {
-        {"MongoDB killed mid-run, Replace", TFault::MongoKilled, {}, ExitItemsFailed, 30,
+        {"MongoDB killed mid-run, Replace",
+         TFault::MongoKilled,
+         {},
+         ExitItemsFailed,
+         30,
          "Outcome unknown"},
-        {"MongoDB frozen mid-run", TFault::MongoFrozen, {"mongo_reply_timeout=3"},
-         ExitItemsFailed, 30, "Outcome unknown"},
-        {"MariaDB killed mid-run", TFault::MariaDbKilled, {}, ExitItemsFailed, 30,
+        {"MongoDB frozen mid-run",
+         TFault::MongoFrozen,
+         {"mongo_reply_timeout=3"},
+         ExitItemsFailed,
+         30,
+         "Outcome unknown"},
+        {"MariaDB killed mid-run",
+         TFault::MariaDbKilled,
+         {},
+         ExitItemsFailed,
+         30,
          "Read Data Error"},
-        {"MariaDB frozen mid-run", TFault::MariaDbFrozen, {"mysql_read_timeout=3"},
-         ExitItemsFailed, 40, "Read Data Error"},
+        {"MariaDB frozen mid-run",
+         TFault::MariaDbFrozen,
+         {"mysql_read_timeout=3"},
+         ExitItemsFailed,
+         40,
+         "Read Data Error"},
         // The default time-outs: the logon is bounded by the connect time-out (20 s).
-        {"a MongoDB port that never answers", TFault::SilentMongoPort, {}, ExitNotStarted, 30,
+        {"a MongoDB port that never answers",
+         TFault::SilentMongoPort,
+         {},
+         ExitNotStarted,
+         30,
          "Connection timed out"},
-        {"a MariaDB port that never answers", TFault::SilentMariaDbPort,
-         {"mysql_connect_timeout=3"}, ExitNotStarted, 30, "Can not via cmd login database"},
-        {"a reply that claims 2 GB", TFault::ForgedReplyLength, {}, ExitNotStarted, 30,
+        {"a MariaDB port that never answers",
+         TFault::SilentMariaDbPort,
+         {"mysql_connect_timeout=3"},
+         ExitNotStarted,
+         30,
+         "Can not via cmd login database"},
+        {"a reply that claims 2 GB",
+         TFault::ForgedReplyLength,
+         {},
+         ExitNotStarted,
+         30,
          "larger than the server's limit"},
-        {"a garbage reply", TFault::GarbageReply, {"mongo_connect_timeout=3"}, ExitNotStarted, 30,
+        {"a garbage reply",
+         TFault::GarbageReply,
+         {"mongo_connect_timeout=3"},
+         ExitNotStarted,
+         30,
          "Connection timed out"},
-        {"a reply trickled one byte per 2 s", TFault::TrickledReply, {"mongo_connect_timeout=5"},
-         ExitNotStarted, 30, "Connection timed out"},
+        {"a reply trickled one byte per 2 s",
+         TFault::TrickledReply,
+         {"mongo_connect_timeout=5"},
+         ExitNotStarted,
+         30,
+         "Connection timed out"},
     };
 
     // The source of the MongoDB cases: the shared MariaDB. Of the MariaDB cases: one of ours.
@@ -518,7 +559,8 @@ TEST_F(TFaultInjectionTest, ServersThatDieFreezeOrMisbehaveEndTheRunWithinItsBou
         std::unique_ptr<THostileServer> hostile;
         std::vector<std::string> parameters;
         if (mariaDbFault) {
-            parameters = {"mysql_server=127.0.0.1", "mysql_port=" + std::to_string(ownMariaDb.Port()),
+            parameters = {"mysql_server=127.0.0.1",
+                          "mysql_port=" + std::to_string(ownMariaDb.Port()),
                           "mysql_username=" + std::string(TOwnMariaDb::User),
                           "mysql_password=" + std::string(TOwnMariaDb::Password),
                           "mysql_database=" + m_database};
@@ -568,16 +610,16 @@ TEST_F(TFaultInjectionTest, ServersThatDieFreezeOrMisbehaveEndTheRunWithinItsBou
                 watcher.Wire()->Insert(collection, BuildBSONDocument({"_id", id}));
         }
 
-        const std::string session = tableSession(
-            m_database, "big", collection,
-            std::string("LoadType=") + (replace ? "Replace" : "Append") + "\r\n");
+        const std::string session =
+            tableSession(m_database, "big", collection,
+                         std::string("LoadType=") + (replace ? "Replace" : "Append") + "\r\n");
         const auto started = Clock::now();
         const pid_t child = start(session, parameters, name);
         if (midRun) {
             const std::string loading =
                 replace ? collection + "_tarvelox_load_" + std::to_string(child) : collection;
-            const bool arrived = waitUntil(
-                [&] { return liveCount(watcher, loading) >= RowsBeforeTheFault; }, 60);
+            const bool arrived =
+                waitUntil([&] { return liveCount(watcher, loading) >= RowsBeforeTheFault; }, 60);
             EXPECT_TRUE(arrived) << "the run did not get going: " << logText();
             switch (c.Fault) {
             case TFault::MongoKilled:
@@ -634,9 +676,9 @@ TEST_F(TFaultInjectionTest, ServersThatDieFreezeOrMisbehaveEndTheRunWithinItsBou
         const std::string user = ownMongo ? "" : m_mongo.User;
         const std::string stored =
             replace ? collection + "_tarvelox_load_" + std::to_string(child) : collection;
-        const long long documents = countDocuments(host, port, user, m_mongo.Password,
-                                                   m_mongo.AuthDatabase, m_database, stored,
-                                                   m_folder);
+        const long long documents =
+            countDocuments(host, port, user, m_mongo.Password, m_mongo.AuthDatabase, m_database,
+                           stored, m_folder);
         // The total counts what the destination holds: nothing of a Replace that failed.
         EXPECT_NE(log.find("Total Convert Records: " +
                            std::to_string(replace ? 0 : accounting.Written) + "\r\n"),
@@ -718,40 +760,109 @@ TEST_F(TFaultInjectionTest, SessionsAndSettingsThatCannotRunAreRefusedAndEveryRo
     const std::vector<TSessionCase> cases{
         {"SkipRows at the table's end, the natural way to resume",
          session("small", "resumed", "LoadRowsType=Part\r\nLoadRows=10\r\nSkipRows=3\r\n"),
-         {}, {}, ExitItemsFailed, "Error: Skip rows (3) >= Total rows (3)", "resumed", 0},
+         {},
+         {},
+         ExitItemsFailed,
+         "Error: Skip rows (3) >= Total rows (3)",
+         "resumed",
+         0},
         {"SkipRows near 2^31",
          session("small", "far", "LoadRowsType=Part\r\nLoadRows=10\r\nSkipRows=2147483647\r\n"),
-         {}, {}, ExitItemsFailed, "Error: Skip rows (2147483647) >= Total rows (3)", "far", 0},
-        {"SkipRows negative", session("small", "small", "LoadRowsType=Part\r\nSkipRows=-1\r\n"),
-         {}, {}, ExitNotStarted, "the key SkipRows has the value \"-1\"", nullptr, 0},
+         {},
+         {},
+         ExitItemsFailed,
+         "Error: Skip rows (2147483647) >= Total rows (3)",
+         "far",
+         0},
+        {"SkipRows negative",
+         session("small", "small", "LoadRowsType=Part\r\nSkipRows=-1\r\n"),
+         {},
+         {},
+         ExitNotStarted,
+         "the key SkipRows has the value \"-1\"",
+         nullptr,
+         0},
         {"SkipRows beyond 2^31",
-         session("small", "small", "LoadRowsType=Part\r\nSkipRows=2147483648\r\n"), {}, {},
-         ExitNotStarted, "the key SkipRows has the value \"2147483648\"", nullptr, 0},
+         session("small", "small", "LoadRowsType=Part\r\nSkipRows=2147483648\r\n"),
+         {},
+         {},
+         ExitNotStarted,
+         "the key SkipRows has the value \"2147483648\"",
+         nullptr,
+         0},
         {"a field named three times",
          session("small", "small", "DestFields=_id|name|name\r\n"),
-         {}, {}, ExitNotStarted, "names the field \"name\" twice", nullptr, 0},
-        {"two names equal after \"/\" becomes \"_\"",
-         session("small", "small", "DestFields=_id|a/b|a_b\r\n"), {}, {}, ExitNotStarted,
-         "names the field \"a_b\" twice", nullptr, 0},
-        {"an empty session file", "", {}, {}, ExitNotStarted, "it is empty", nullptr, 0},
-        {"a truncated session file", valid.substr(0, 120), {}, {}, ExitNotStarted,
-         "invalid session file: ", nullptr, 0},
-        {"random bytes", std::string("\x8f\x02\xffZ\x91\x7f[\x13\xc3", 9), {}, {},
-         ExitNotStarted, "it has no [Convert] section", nullptr, 0},
-        {"a session saved as UTF-16", std::string("\xff\xfe[\0C\0o\0n\0v\0", 12), {}, {},
-         ExitNotStarted, "a NUL byte at offset", nullptr, 0},
-        {"a log file that cannot be written", valid,
-         {"logfile=" + blocked + "/run.log"}, {}, ExitNotStarted,
-         "tarvelox: Cannot open log file \"" + blocked + "/run.log\": Not a directory", nullptr,
+         {},
+         {},
+         ExitNotStarted,
+         "names the field \"name\" twice",
+         nullptr,
          0},
-        {"a table name with a backtick", session("odd`name", "odd", ""), {}, {}, ExitSuccess,
-         "Rows read: 2 = written 2 + rejected 0 + outcome unknown 0 + skipped 0", "odd", 2},
-        {"a bad-row folder that cannot be made", session("quirks", "lost", ""), {},
-         {{"HOME", blocked + "/home"}}, ExitItemsFailed, "Cannot write the bad-row file",
-         nullptr, 0},
-        {"values with line breaks and quotes", session("quirks", "quirks", ""), {}, {},
-         ExitItemsFailed, "Rows read: 3 = written 2 + rejected 1 + outcome unknown 0 + skipped 0",
-         "quirks", 2},
+        {"two names equal after \"/\" becomes \"_\"",
+         session("small", "small", "DestFields=_id|a/b|a_b\r\n"),
+         {},
+         {},
+         ExitNotStarted,
+         "names the field \"a_b\" twice",
+         nullptr,
+         0},
+        {"an empty session file", "", {}, {}, ExitNotStarted, "it is empty", nullptr, 0},
+        {"a truncated session file",
+         valid.substr(0, 120),
+         {},
+         {},
+         ExitNotStarted,
+         "invalid session file: ",
+         nullptr,
+         0},
+        {"random bytes",
+         std::string("\x8f\x02\xffZ\x91\x7f[\x13\xc3", 9),
+         {},
+         {},
+         ExitNotStarted,
+         "it has no [Convert] section",
+         nullptr,
+         0},
+        {"a session saved as UTF-16",
+         std::string("\xff\xfe[\0C\0o\0n\0v\0", 12),
+         {},
+         {},
+         ExitNotStarted,
+         "a NUL byte at offset",
+         nullptr,
+         0},
+        {"a log file that cannot be written",
+         valid,
+         {"logfile=" + blocked + "/run.log"},
+         {},
+         ExitNotStarted,
+         "tarvelox: Cannot open log file \"" + blocked + "/run.log\": Not a directory",
+         nullptr,
+         0},
+        {"a table name with a backtick",
+         session("odd`name", "odd", ""),
+         {},
+         {},
+         ExitSuccess,
+         "Rows read: 2 = written 2 + rejected 0 + outcome unknown 0 + skipped 0",
+         "odd",
+         2},
+        {"a bad-row folder that cannot be made",
+         session("quirks", "lost", ""),
+         {},
+         {{"HOME", blocked + "/home"}},
+         ExitItemsFailed,
+         "Cannot write the bad-row file",
+         nullptr,
+         0},
+        {"values with line breaks and quotes",
+         session("quirks", "quirks", ""),
+         {},
+         {},
+         ExitItemsFailed,
+         "Rows read: 3 = written 2 + rejected 1 + outcome unknown 0 + skipped 0",
+         "quirks",
+         2},
     };
     for (const TSessionCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -790,7 +901,8 @@ TEST_F(TFaultInjectionTest, SessionsAndSettingsThatCannotRunAreRefusedAndEveryRo
                       "    for row in csv.reader(f):\n"
                       "        print(repr(row))\n");
     const std::string rows = m_folder + "/bad_rows.txt";
-    EXPECT_EQ(waitFor(SpawnProcess({TestPython(), script, badFile}, rows), Clock::now(), 60).Code, 0);
+    EXPECT_EQ(waitFor(SpawnProcess({TestPython(), script, badFile}, rows), Clock::now(), 60).Code,
+              0);
     EXPECT_EQ(ReadFile(rows), "['1', 'two\\r\\nlines, \"quoted\"\\nend', '2']\n");
 
     // A later run of a table of that name with nothing rejected keeps that file whole.
@@ -802,15 +914,16 @@ TEST_F(TFaultInjectionTest, SessionsAndSettingsThatCannotRunAreRefusedAndEveryRo
         connection.ExecSQL("DELETE FROM quirks WHERE name = 'plain'");
     }
     m_logFile = m_folder + "/again.log";
-    const TExit again = waitFor(start(session("quirks", "quirks", ""),
-                                      [&] {
-                                          std::vector<std::string> all = sharedMysqlParameters();
-                                          const std::vector<std::string> mongo =
-                                              sharedMongoParameters();
-                                          all.insert(all.end(), mongo.begin(), mongo.end());
-                                          return all;
-                                      }(),
-                                      "again"),
+    const TExit again = waitFor(start(
+                                    session("quirks", "quirks", ""),
+                                    [&] {
+                                        std::vector<std::string> all = sharedMysqlParameters();
+                                        const std::vector<std::string> mongo =
+                                            sharedMongoParameters();
+                                        all.insert(all.end(), mongo.begin(), mongo.end());
+                                        return all;
+                                    }(),
+                                    "again"),
                                 Clock::now(), 60);
     EXPECT_EQ(again.Code, ExitSuccess) << logText();
     EXPECT_FALSE(FileExists(badFile));

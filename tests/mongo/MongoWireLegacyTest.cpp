@@ -265,7 +265,9 @@ TEST(TMongoWireFraming, AReplyLongerThanTheServersLimitFailsAtOnce)
     TMongoWire wire("db");
     wire.Open("127.0.0.1", server.Port());
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(errorOf<EMongoException>([&] { wire.Command(BuildBSONDocument({"ping", 1})); }),
+    EXPECT_EQ(errorOf<EMongoException>([&] {
+                  wire.Command(BuildBSONDocument({"ping", 1}));
+              }),
               "MongoWire: invalid response: a reply of 2000000000 bytes is larger than the "
               "server's limit of 48000000 bytes");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
@@ -282,7 +284,9 @@ TEST(TMongoWireFraming, AReplyHasOneDeadlineHoweverSlowlyItTrickles)
     options.Timeouts.ReceiveMilliseconds = 1500;
     wire.Open("127.0.0.1", server.Port(), options);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(errorOf<ETcpSocketError>([&] { wire.Command(BuildBSONDocument({"ping", 1})); }),
+    EXPECT_EQ(errorOf<ETcpSocketError>([&] {
+                  wire.Command(BuildBSONDocument({"ping", 1}));
+              }),
               std::strerror(ETIMEDOUT));
     // Each byte came well within 1.5 s; the reply as a whole did not.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));

@@ -38,8 +38,8 @@ protected:
         }
         s_caFile = certificate;
         s_port = FreeLoopbackPort();
-        const std::string plainAddress = "--listen-addr=127.0.0.1:"
-                                         + std::to_string(FreeLoopbackPort());
+        const std::string plainAddress =
+            "--listen-addr=127.0.0.1:" + std::to_string(FreeLoopbackPort());
         const std::string tlsAddress = "--listen-tls=127.0.0.1:" + std::to_string(s_port);
         const std::string found = FerretdbBinary();
         const std::string binary = found.empty() ? std::string("ferretdb") : found;

@@ -7,8 +7,8 @@
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
 
-#include "TMongoWriterTestSupport.h"
 #include "MockMongoServer.h"
+#include "TMongoWriterTestSupport.h"
 #include "TestServers.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +176,8 @@ TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
                                           "Command \"insert\" failed: E11000";
                 EXPECT_EQ(writer.BatchErrorText().substr(0, start.size()), start);
             } else {
-                EXPECT_EQ(writer.BatchErrorRows(), "\"3\",\"dup, again\"\r\n\"5\",\"line\r\nbreak\"");
+                EXPECT_EQ(writer.BatchErrorRows(),
+                          "\"3\",\"dup, again\"\r\n\"5\",\"line\r\nbreak\"");
                 EXPECT_NE(writer.BatchErrorText().find("Write Data Error, at:  Row 8\r\n"),
                           std::string::npos);
             }
@@ -197,7 +198,8 @@ TEST(TMongoWriterServer, ReplaceKeepsTheOldCollectionUnlessTheRunSucceeds)
     for (const bool succeeds : {false, true}) {
         SCOPED_TRACE(succeeds ? "succeeding run" : "failing run");
         const std::string collection = freshCollection(server, "replace");
-        runPython(server, "db['" + collection + "'].insert_many([{'_id': i} for i in range(3)])\n");
+        runPython(server,
+                  "db['" + collection + "'].insert_many([{'_id': i} for i in range(3)])\n");
         const auto connection = connect(server);
         TMongoWriter writer;
         writer.SetConnection(connection.get());
@@ -221,11 +223,13 @@ TEST(TMongoWriterServer, ReplaceKeepsTheOldCollectionUnlessTheRunSucceeds)
         }
         TLog::GetLogger("Global").RemoveAppender(&log);
         EXPECT_EQ(countOf(server, collection), "3\n");
-        EXPECT_EQ(runPython(server, "print(db['" + collection + "'].find_one({'_id': 10}) is not "
-                                    "None)\n"),
+        EXPECT_EQ(runPython(server, "print(db['" + collection +
+                                        "'].find_one({'_id': 10}) is not "
+                                        "None)\n"),
                   succeeds ? "True\n" : "False\n");
         EXPECT_EQ(runPython(server, "print(sorted(n for n in db.list_collection_names() if n."
-                                    "startswith('" + collection + "_tarvelox')))\n"),
+                                    "startswith('" +
+                                        collection + "_tarvelox')))\n"),
                   "[]\n")
             << "the load collection is gone either way";
         EXPECT_EQ(log.GetText().find("cannot replace a collection in one step") !=
@@ -270,10 +274,8 @@ TEST(TMongoWriterScripted, ReplaceRenamesWithDropTargetWhereTheServerCan)
     const std::string load = "c_tarvelox_load_" + std::to_string(::getpid());
     EXPECT_EQ(server.Finish(),
               (std::vector<std::string>{
-                  "drop " + load,
-                  "renameCollection db." + load + " db.c dropTarget=True",
-                  "insert " + load + " 2",
-                  "renameCollection db." + load + " db.c dropTarget=True",
+                  "drop " + load, "renameCollection db." + load + " db.c dropTarget=True",
+                  "insert " + load + " 2", "renameCollection db." + load + " db.c dropTarget=True",
                   "PASS"}));
 }
 
