@@ -166,6 +166,18 @@ TEST(TMongoWireServer, FailedCommandsAndRejectedDocumentsRaiseCommandErrors)
     EXPECT_EQ(commandError(*wire, BuildBSONDocument({"noSuchCommand", 1})).rfind(
                   "Command \"noSuchCommand\" failed: ", 0),
               0u);
+    // The server's code comes with its message, in the text and apart.
+    try {
+        wire->AdminCommand(BuildBSONDocument({"renameCollection", server.Database + ".absent",
+                                              "to", server.Database + ".other"}));
+        ADD_FAILURE() << "renamed what does not exist";
+    } catch (const EMongoCommandError &error) {
+        EXPECT_EQ(error.Code, NamespaceNotFoundCode);
+        EXPECT_FALSE(error.ServerMessage.empty());
+        EXPECT_EQ(error.Message(), "Command \"renameCollection\" failed: " + error.ServerMessage +
+                                       " (code 26)");
+    }
+    EXPECT_EQ(wire->DatabaseName(), server.Database) << "the admin command changed nothing";
     const std::string collection = freshCollection(*wire, "wire_duplicate");
     wire->Insert(collection, BuildBSONDocument({"_id", 7}));
     try {
