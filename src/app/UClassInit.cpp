@@ -2,11 +2,13 @@
 
 #include "UAppSettings.h"
 #include "UEngineClasses.h"
+#include "ULogonBatchFileCreator.h"
 #include "UMongoDestClasses.h"
 #include "UMysqlDBClassInit.h"
 
 void InitializeUnits()
 {
+    registerSessionClasses();
     registerEngineClasses();
     registerMysqlClasses();
     registerMongoDestClasses();

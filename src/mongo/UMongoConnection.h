@@ -26,8 +26,13 @@ public:
     bool UseTLS = false;
     std::string CAFile;
     bool AllowInvalidCertificates = false;
-    // Of the wire the next Connect opens; the window shortens the connect time-out.
-    TSocketTimeouts Timeouts;
+    // Seconds. Connecting, and the whole logon (handshake and authentication), is bounded by
+    // the connect time-out; every later reply by the reply time-out, from the request to the
+    // reply's last byte.
+    int ConnectTimeout = DefaultConnectTimeout;
+    int ReplyTimeout = DefaultReplyTimeout;
+    static constexpr int DefaultConnectTimeout = 20;
+    static constexpr int DefaultReplyTimeout = 300;
 
     // Replaces any previous wire (without logging out), opens a new one and authenticates when
     // both user and password are given.

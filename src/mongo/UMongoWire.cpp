@@ -291,7 +291,11 @@ void TMongoWire::Open(const std::string &host, int port, const TMongoWireOptions
     if (options.Tls.Enabled)
         m_socket->StartTls(options.Tls, host);
     m_serverInfo = TMongoServerInfo();
+    // A server that takes the connection but never answers is no better than one that does not
+    // take it: drivers bound the handshake by the connect time-out too.
+    m_replyMilliseconds = options.Timeouts.ConnectMilliseconds;
     Handshake(options.SaslSupportedMechsUser);
+    m_replyMilliseconds = options.Timeouts.ReceiveMilliseconds;
 }
 
 void TMongoWire::Close()
@@ -409,6 +413,20 @@ void TMongoWire::receiveExactly(TMemoryStream &buffer, int64_t count)
 void TMongoWire::ReadMsg(int32_t requestID)
 {
     std::lock_guard<std::recursive_mutex> lock(ReadLock);
+    m_socket->SetDeadline(m_replyMilliseconds);
+    try {
+        readReplies(requestID);
+    } catch (...) {
+        m_socket->SetDeadline(0);
+        // Whatever was left unread would be taken for the next reply: the connection is done.
+        m_socket->Disconnect();
+        throw;
+    }
+    m_socket->SetDeadline(0);
+}
+
+void TMongoWire::readReplies(int32_t requestID)
+{
     TPendingRequest *awaited = nullptr;
     for (TPendingRequest &row : m_pendingRequests)
         if (row.RequestID == requestID)
@@ -433,6 +451,13 @@ void TMongoWire::ReadMsg(int32_t requestID)
         const int32_t responseTo = LoadInt32LE(header + 8);
         if (messageLength < 16)
             throw EMongoException("MongoWire: invalid response");
+        // A length beyond what the server says it ever sends is a broken or hostile peer:
+        // nothing of it is read (it could claim gigabytes).
+        if (messageLength > m_serverInfo.MaxMessageSizeBytes)
+            throw EMongoException("MongoWire: invalid response: a reply of " +
+                                  std::to_string(messageLength) +
+                                  " bytes is larger than the server's limit of " +
+                                  std::to_string(m_serverInfo.MaxMessageSizeBytes) + " bytes");
         TPendingRequest *row = nullptr;
         for (TPendingRequest &candidate : m_pendingRequests)
             if (candidate.RequestID != 0 && candidate.RequestID == responseTo && candidate.Buffer)
@@ -614,16 +639,32 @@ PBSONDocument TMongoWire::Command(const PBSONDocument &command)
     const PBSONDocument reply = Get("$cmd", command);
     if (reply->GetElement("ok").NumberEquals(1))
         return reply;
+    const std::string name = firstKey(command);
+    int code = 0;
+    double number = 0;
+    if (reply->GetElement("code").TryNumber(number))
+        integerOf(number, code);
+    const std::string codeText = code != 0 ? " (code " + std::to_string(code) + ")" : "";
+    const TVariant &message = reply->GetElement("errmsg");
+    if (message.IsNull())
+        throw EMongoCommandError("Unspecified error with \"" + name + "\"" + codeText, code,
+                                 std::string());
+    const std::string text = message.IsString() ? message.StringValue() : message.AsText();
+    throw EMongoCommandError("Command \"" + name + "\" failed: " + text + codeText, code, text);
+}
+
+PBSONDocument TMongoWire::AdminCommand(const PBSONDocument &command)
+{
+    std::lock_guard<std::recursive_mutex> lock(RequestLock);
+    const std::string databaseName = m_databaseName;
+    m_databaseName = "admin";
     try {
-        const std::string name = firstKey(command);
-        const TVariant &message = reply->GetElement("errmsg");
-        if (message.IsNull())
-            throw EMongoCommandError("Unspecified error with \"" + name + "\"");
-        throw EMongoCommandError("Command \"" + name + "\" failed: " + message.AsText());
-    } catch (const EMongoCommandError &) {
-        throw;
+        const PBSONDocument reply = Command(command);
+        m_databaseName = databaseName;
+        return reply;
     } catch (...) {
-        throw EMongoCommandError("Command failed");
+        m_databaseName = databaseName;
+        throw;
     }
 }
 

@@ -39,11 +39,22 @@ public:
     using EMongoException::EMongoException;
 };
 
+// A command the server answered with "ok" other than 1: the server's code (0 when it gave
+// none) and its errmsg come with it.
 class EMongoCommandError : public EMongoException
 {
 public:
     using EMongoException::EMongoException;
+    EMongoCommandError(std::string message, int code, std::string serverMessage)
+        : EMongoException(std::move(message)), Code(code), ServerMessage(std::move(serverMessage))
+    {}
+
+    int Code = 0;
+    std::string ServerMessage;
 };
+
+// Server error codes the client tells apart.
+constexpr int NamespaceNotFoundCode = 26;
 
 // Raised by both authentication mechanisms: "MongoWire: failed to authenticate as " followed by
 // the user name in double quotes.
@@ -109,6 +120,8 @@ public:
                       const PBSONDocument &returnFields = nullptr);
     // Get on "$cmd" that also demands "ok" = 1.
     PBSONDocument Command(const PBSONDocument &command);
+    // Command in the database "admin" (renameCollection, for one, is only taken there).
+    PBSONDocument AdminCommand(const PBSONDocument &command);
     // The command {"insert": collection, "documents": [document]}; per-document write errors
     // fail it as well.
     void Insert(const std::string &collection, const PBSONDocument &document);
@@ -122,6 +135,12 @@ public:
     bool UsesOpMsg() const { return m_serverInfo.MaxWireVersion >= OpMsgWireVersion; }
     // Asks the server again who it is (after the handshake, for one user's SASL mechanisms).
     void Handshake(const std::string &saslSupportedMechsUser);
+    // The longest a whole reply may take, from the request's end to its last byte
+    // (milliseconds, 0: no bound). Open bounds its handshake by the connect time-out and then
+    // sets the receive time-out; a logon that follows bounds itself by the connect time-out
+    // too.
+    void SetReplyTimeout(int milliseconds) { m_replyMilliseconds = milliseconds; }
+    int ReplyTimeout() const { return m_replyMilliseconds; }
     TTcpSocket &Socket() { return *m_socket; }
     int32_t NextRequestID() const { return m_nextRequestID; }
     // For tests of the request-id wrap.
@@ -150,6 +169,7 @@ private:
     };
 
     void receiveExactly(TMemoryStream &buffer, int64_t count);
+    void readReplies(int32_t requestID);
     PBSONDocument getLegacy(const std::string &collection, const PBSONDocument &query,
                             const PBSONDocument &returnFields);
     PBSONDocument runMsgCommand(IBSONDocument &command);
@@ -162,6 +182,7 @@ private:
     std::vector<TPendingRequest> m_pendingRequests;
     int32_t m_nextRequestID = 1;
     TMongoServerInfo m_serverInfo;
+    int m_replyMilliseconds = TSocketTimeouts().ReceiveMilliseconds;
 };
 
 // A cursor over one query on a wire.

@@ -65,7 +65,7 @@ std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string &
     query.SQL = "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, "
                 "CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, EXTRA FROM "
                 "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=" +
-                literal(schema) + " and TABLE_NAME =" + literal(table);
+                schemaLiteral(schema) + " and TABLE_NAME =" + literal(table);
     query.Open();
     for (; !query.Eof(); query.Next()) {
         const std::string column(query.Value(0));

@@ -97,6 +97,15 @@ TEST_F(TMysqlDBDictionaryTest, TableWithoutKeysHasEmptyKeyLists)
     EXPECT_TRUE(Dictionary.GetSingleColumnUniqueKeys(Schema(), "plain").IsEmpty());
 }
 
+TEST_F(TMysqlDBDictionaryTest, EmptySchemaMeansTheCurrentDatabaseForColumnsAndIndexesAlike)
+{
+    Exec("create table keyed (id int primary key, code int, key ix_code (code))");
+    const std::unique_ptr<TTableInfo> info = Dictionary.GetTableInfo("", "keyed");
+    EXPECT_EQ(info->Columns, (TStringList{"id", "code"}));
+    EXPECT_EQ(info->PrimaryKey, TStringList{"id=-1"});
+    EXPECT_EQ(info->IndexColumns.Values("ix_code"), "code");
+}
+
 TEST_F(TMysqlDBDictionaryTest, NamesWithQuotesAreEscapedNotInjected)
 {
     Exec("create table `it's` (`o'col` int primary key)");
@@ -115,6 +124,7 @@ TEST_F(TMysqlDBDictionaryTest, StatementsForTheSqlWindow)
     EXPECT_EQ(Dictionary.GetSelectAllStatement("shop", "order items"),
               "select * from `shop`.`order items`");
     EXPECT_EQ(Dictionary.GetDropTableStatement("", "t"), "drop table `t`");
+    EXPECT_EQ(Dictionary.GetSelectAllStatement("", "odd`name"), "select * from `odd``name`");
     EXPECT_EQ(Dictionary.GetConnectionName(), Connection().Username + "@" + Connection().Server +
                                                   ":" + std::to_string(Connection().Port) + ":" +
                                                   Schema());

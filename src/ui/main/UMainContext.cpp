@@ -14,7 +14,7 @@ TMainContext::TMainContext(TDBObjectFactory &source, TMongoObjectFactory &target
     Source.GetConnection().ConnectTimeout = ConnectTimeoutSeconds;
     Source.GetLogon().GetTunnel().Timeout = ConnectTimeoutSeconds;
     Source.GetLogon().GetTunnel().HostKeyConfirmation = &HostKeys;
-    Target.GetConnection().Timeouts.ConnectMilliseconds = ConnectTimeoutSeconds * 1000;
+    Target.GetLogon().GetLogonOption().ConnectTimeout = ConnectTimeoutSeconds;
 }
 
 TMainContext::~TMainContext()
