@@ -1,4 +1,5 @@
 #include "MysqlTestSupport.h"
+#include "TableDesignBuilders.h"
 #include "UMysqlDBClassInit.h"
 #include "UMysqlDBDictionary.h"
 #include "UMysqlTableCreator.h"
@@ -13,19 +14,6 @@
 #include <memory>
 
 namespace {
-
-TColumnDesign column(std::string name, std::string type, std::string defaultValue = "",
-                     bool notNull = false, bool primaryKey = false, bool autoIncrement = false)
-{
-    TColumnDesign design;
-    design.Name = std::move(name);
-    design.DataType = std::move(type);
-    design.DefaultValue = std::move(defaultValue);
-    design.NotNull = notNull;
-    design.PrimaryKey = primaryKey;
-    design.AutoIncrement = autoIncrement;
-    return design;
-}
 
 // A table created by the creator on a schema of the test's own, read back through the
 // dictionary and SHOW CREATE TABLE.

@@ -1,3 +1,4 @@
+#include "TableDesignBuilders.h"
 #include "UAppSettings.h"
 #include "UExceptions.h"
 #include "UMysqlTableCreator.h"
@@ -10,19 +11,6 @@
 namespace {
 
 const std::string TableOptions = " default charset utf8mb4 COLLATE utf8mb4_general_ci";
-
-TColumnDesign column(std::string name, std::string type, std::string defaultValue = "",
-                     bool notNull = false, bool primaryKey = false, bool autoIncrement = false)
-{
-    TColumnDesign design;
-    design.Name = std::move(name);
-    design.DataType = std::move(type);
-    design.DefaultValue = std::move(defaultValue);
-    design.NotNull = notNull;
-    design.PrimaryKey = primaryKey;
-    design.AutoIncrement = autoIncrement;
-    return design;
-}
 
 TIndexDesign index(std::string name, std::string columns, std::string kind = "NON_UNIQUE")
 {

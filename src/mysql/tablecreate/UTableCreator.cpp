@@ -3,6 +3,7 @@
 #include "UAppSettings.h"
 #include "UDBHelper.h"
 #include "UExceptions.h"
+#include "USourceSubOptions.h"
 #include "USqlExecutor.h"
 #include "UStringUtils.h"
 #include "UTableInfo.h"
@@ -11,18 +12,6 @@
 #include <vector>
 
 namespace {
-
-// The items of a text separated by one character, each as written: names may hold the
-// double quote that the list's quoting rules would take away.
-TStringList splitText(std::string_view text, char delimiter)
-{
-    TStringList items;
-    items.Delimiter = delimiter;
-    items.StrictDelimiter = true;
-    items.QuoteChar = '\0';
-    items.SetDelimitedText(text);
-    return items;
-}
 
 std::string removeAll(std::string text, const TStringList &entries)
 {
@@ -37,7 +26,7 @@ std::string applyDottedPathRule(std::string name)
 {
     if (name.find('.') == std::string::npos)
         return name;
-    const TStringList parts = splitText(name, '.');
+    const TStringList parts = SplitStoredList(name, '.');
     for (int index = 0; index + 1 < parts.Count(); ++index) {
         const std::string &part = parts[index];
         const std::string &next = parts[index + 1];
@@ -85,7 +74,7 @@ TIndexColumn parseIndexColumn(const std::string &entry)
 std::vector<TIndexColumn> parseIndexColumns(const std::string &columnsText)
 {
     std::vector<TIndexColumn> columns;
-    for (const std::string &entry : splitText(columnsText, ','))
+    for (const std::string &entry : SplitStoredList(columnsText, ','))
         if (!Trim(entry).empty())
             columns.push_back(parseIndexColumn(entry));
     return columns;
