@@ -278,6 +278,11 @@ TEST_F(TCodeEditorTest, EditPopUpFollowsTheEditorsState)
     EXPECT_TRUE(Action(*menu, "actCopy")->isEnabled());
     for (const char *name : {"actUndo", "actRedo", "actCut", "actPaste", "actDelete"})
         EXPECT_FALSE(Action(*menu, name)->isEnabled()) << name;
+    // A read-only editor (a result memo) still takes the text its window gives it.
+    Editor.appendText("\ndef");
+    EXPECT_EQ(Editor.text(), "abc\ndef");
+    Type("x");
+    EXPECT_EQ(Editor.text(), "abc\ndef");
 }
 
 TEST_F(TCodeEditorTest, LineNumberMarginGrowsWithTheDigits)
