@@ -5,6 +5,7 @@
 #include "ULogonBatchFileCreator.h"
 #include "UMongoDestClasses.h"
 #include "UMysqlDBClassInit.h"
+#include "UTableCreateClasses.h"
 
 void InitializeUnits()
 {
@@ -12,6 +13,7 @@ void InitializeUnits()
     registerEngineClasses();
     registerMysqlClasses();
     registerMongoDestClasses();
+    registerTableCreateClasses();
     LoadConfigSettings(GetConfigIniFile());
     TAppSettings::Load();
 }

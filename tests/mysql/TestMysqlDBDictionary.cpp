@@ -1,6 +1,7 @@
 #include "MysqlSchemaTest.h"
 #include "UDBHelper.h"
 #include "UMysqlDBDictionary.h"
+#include "UStringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,25 @@ TEST_F(TMysqlDBDictionaryTest, TableInfoHoldsTypesFlagsKeysAndIndexes)
 
     EXPECT_EQ(Dictionary.GetSingleColumnUniqueKeys(Schema(), "items"),
               (TStringList{"id", "code"}));
+}
+
+TEST_F(TMysqlDBDictionaryTest, DefaultsAreTheValuesAUserTypes)
+{
+    Exec("create table d (quoted varchar(20) default 'O''Brien', "
+         "slashes varchar(20) default 'a\\\\b\\nc', word varchar(10) default 'NULL', "
+         "none varchar(10), number int default 5, stamp timestamp null default "
+         "current_timestamp, day date default '2024-01-01')");
+    for (const std::string &schema : {Schema(), std::string()}) {
+        const std::unique_ptr<TTableInfo> info = Dictionary.GetTableInfo(schema, "d");
+        ASSERT_EQ(info->Columns.Count(), 7) << "schema '" << schema << "'";
+        EXPECT_EQ(info->Defaults.Values("quoted"), "O'Brien");
+        EXPECT_EQ(info->Defaults.Values("slashes"), "a\\b\nc");
+        EXPECT_EQ(info->Defaults.Values("word"), "NULL");
+        EXPECT_EQ(info->Defaults.IndexOfName("none"), -1);
+        EXPECT_EQ(info->Defaults.Values("number"), "5");
+        EXPECT_EQ(LowerCase(info->Defaults.Values("stamp")), "current_timestamp()");
+        EXPECT_EQ(info->Defaults.Values("day"), "2024-01-01");
+    }
 }
 
 TEST_F(TMysqlDBDictionaryTest, TableWithoutKeysHasEmptyKeyLists)
