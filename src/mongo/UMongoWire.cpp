@@ -681,6 +681,8 @@ void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply)
 
 bool TMongoWire::Ping()
 {
+    // The database is switched for the call: no other thread's request may see "admin".
+    std::lock_guard<std::recursive_mutex> lock(RequestLock);
     const std::string databaseName = m_databaseName;
     bool alive = false;
     try {
