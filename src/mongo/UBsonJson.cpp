@@ -513,7 +513,8 @@ bool TJsonReader::readShellScalar(TVariant &value)
         ++position;
         std::string text(RegexMarker);
         text.append("/").append(pattern).append("/");
-        while (position < m_text.size() && std::isalpha(static_cast<unsigned char>(m_text[position])))
+        while (position < m_text.size() &&
+               std::isalpha(static_cast<unsigned char>(m_text[position])))
             text += m_text[position++];
         m_position = position;
         value.SetString(text);
@@ -1108,11 +1109,11 @@ void TJsonWriter::enterArray(const std::shared_ptr<TVariantArray> &array)
     level.IsDocument = false;
     level.Elements = array;
     level.Count = array->IsBytes() ? array->Bytes().size() : array->Items().size();
-    level.Inline = m_pretty && (array->IsBytes() ||
-                                std::none_of(array->Items().begin(), array->Items().end(),
-                                             [](const TVariant &item) {
-                                                 return item.IsArray() || item.IsObjectKind();
-                                             }));
+    level.Inline =
+        m_pretty &&
+        (array->IsBytes() ||
+         std::none_of(array->Items().begin(), array->Items().end(),
+                      [](const TVariant &item) { return item.IsArray() || item.IsObjectKind(); }));
     m_levels.push_back(std::move(level));
     m_json += '[';
 }

@@ -21,12 +21,6 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::string commandName(const IBSONDocument &command)
-{
-    const std::vector<std::string> keys = command.Keys();
-    return keys.empty() ? std::string() : keys.front();
-}
-
 // A command run by hand may open a cursor (runCommand({find: ...})): its first batch is in the
 // reply, the rest would hold server resources until the server's timeout.
 void releaseReplyCursor(TMongoWire &wire, const IBSONDocument &reply)
@@ -42,17 +36,16 @@ void releaseReplyCursor(TMongoWire &wire, const IBSONDocument &reply)
     auto cursors = TVariantArray::Create(varInt64, 1);
     cursors->Items()[0].SetInt64(id.IntegerValue());
     const PBSONDocument command = NewBSONDocument();
-    command->SetElement("killCursors", TVariant::FromString(
-                                           dot == std::string::npos ? space : space.substr(dot + 1)));
+    command->SetElement(
+        "killCursors",
+        TVariant::FromString(dot == std::string::npos ? space : space.substr(dot + 1)));
     command->SetElement("cursors", TVariant::FromArray(std::move(cursors)));
     wire.Command(command);
 }
 
 } // namespace
 
-TMongoQueryRunner::TMongoQueryRunner(TMongoWire &wire) : m_wire(wire)
-{
-}
+TMongoQueryRunner::TMongoQueryRunner(TMongoWire &wire) : m_wire(wire) {}
 
 TMongoQueryRunner::~TMongoQueryRunner()
 {
@@ -78,8 +71,8 @@ TMongoQueryStatus TMongoQueryRunner::Run(const TMongoQueryText &query)
         case TMongoQueryOperation::FindOne:
             m_cursor = std::make_unique<TMongoWireQuery>(m_wire);
             m_limitLeft = query.Operation == TMongoQueryOperation::FindOne ? 1
-                          : query.Limit > 0                               ? query.Limit
-                                                                          : -1;
+                          : query.Limit > 0                                ? query.Limit
+                                                                           : -1;
             StartFindQuery(*m_cursor, query,
                            static_cast<int32_t>(std::min<int64_t>(BatchSize, PageSize)));
             readPage();
@@ -241,7 +234,7 @@ void TMongoQueryRunner::runCommand(const TMongoQueryText &query)
             break;
         default:
             // Rejected writes come in an "ok": 1 reply; they are failures all the same.
-            CheckWriteReply(commandName(*query.Command), *reply);
+            CheckWriteReply(CommandName(*query.Command), *reply);
             if (query.Operation == TMongoQueryOperation::RunCommand)
                 releaseReplyCursor(m_wire, *reply);
             entries.push_back(PrettyJson(*reply));

@@ -1,6 +1,7 @@
 #include "UMongoQueryText.h"
 
 #include "UBsonJson.h"
+#include "UMongoWire.h"
 #include "UStringUtils.h"
 
 #include <algorithm>
@@ -20,21 +21,56 @@ constexpr std::string_view SupportedForms =
 
 // The shell's name of each operation, in the order of TMongoQueryOperation.
 constexpr std::array<std::string_view, 18> OperationNames = {
-    "find",          "findOne",           "count",          "countDocuments",
-    "estimatedDocumentCount", "distinct", "aggregate",      "getCollectionNames",
-    "stats",         "stats",             "runCommand",     "insertOne",
-    "insertMany",    "updateOne",         "updateMany",     "deleteOne",
-    "deleteMany",    "drop",
+    "find",
+    "findOne",
+    "count",
+    "countDocuments",
+    "estimatedDocumentCount",
+    "distinct",
+    "aggregate",
+    "getCollectionNames",
+    "stats",
+    "stats",
+    "runCommand",
+    "insertOne",
+    "insertMany",
+    "updateOne",
+    "updateMany",
+    "deleteOne",
+    "deleteMany",
+    "drop",
 };
 
 // Commands that only read, for runCommand: every other command counts as a write.
 constexpr std::array<std::string_view, 28> ReadCommands = {
-    "find",           "count",          "distinct",     "aggregate",     "listCollections",
-    "listIndexes",    "listDatabases",  "collStats",    "dbStats",       "dataSize",
-    "ping",           "hello",          "isMaster",     "buildInfo",     "serverStatus",
-    "hostInfo",       "connectionStatus", "getParameter", "getCmdLineOpts", "explain",
-    "listCommands",   "whatsmyuri",     "usersInfo",    "rolesInfo",     "currentOp",
-    "top",            "getLog",         "getMore",
+    "find",
+    "count",
+    "distinct",
+    "aggregate",
+    "listCollections",
+    "listIndexes",
+    "listDatabases",
+    "collStats",
+    "dbStats",
+    "dataSize",
+    "ping",
+    "hello",
+    "isMaster",
+    "buildInfo",
+    "serverStatus",
+    "hostInfo",
+    "connectionStatus",
+    "getParameter",
+    "getCmdLineOpts",
+    "explain",
+    "listCommands",
+    "whatsmyuri",
+    "usersInfo",
+    "rolesInfo",
+    "currentOp",
+    "top",
+    "getLog",
+    "getMore",
 };
 
 bool isIdentifierCharacter(char character)
@@ -48,15 +84,17 @@ std::string quoted(std::string_view text)
     return "\"" + std::string(text) + "\"";
 }
 
-std::string firstKeyOf(const IBSONDocument &document)
-{
-    const std::vector<std::string> keys = document.Keys();
-    return keys.empty() ? std::string() : keys.front();
-}
-
 bool isDocument(const TVariant &value)
 {
     return value.IsObjectKind() && value.DocumentValue() != nullptr;
+}
+
+// An array whose elements are all documents: a pipeline, the documents of insertMany.
+bool isDocumentArray(const TVariant &value)
+{
+    return value.IsArray() && value.ArrayValue() && !value.ArrayValue()->IsBytes() &&
+           std::all_of(value.ArrayValue()->Items().begin(), value.ArrayValue()->Items().end(),
+                       isDocument);
 }
 
 // A pipeline with $out or $merge writes into a collection.
@@ -68,7 +106,7 @@ bool pipelineWrites(const TVariant &pipeline)
         const PBSONDocument document = stage.DocumentValue();
         if (!document)
             continue;
-        const std::string name = firstKeyOf(*document);
+        const std::string name = CommandName(*document);
         if (name == "$out" || name == "$merge")
             return true;
     }
@@ -96,8 +134,7 @@ private:
     std::string readSoFar() const;
     void skipBlanks()
     {
-        while (m_position < m_text.size() &&
-               static_cast<unsigned char>(m_text[m_position]) <= 32)
+        while (m_position < m_text.size() && static_cast<unsigned char>(m_text[m_position]) <= 32)
             ++m_position;
     }
     char peek() const { return m_position < m_text.size() ? m_text[m_position] : '\0'; }
@@ -109,8 +146,9 @@ private:
                           const std::vector<TVariant> &arguments);
     void databaseMethod(TMongoQueryText &query, const std::string &method,
                         const std::vector<TVariant> &arguments);
-    void findModifiers(TMongoQueryText &query);
-    void otherModifiers(const TMongoQueryText &query);
+    // find's .sort(), .skip(), .limit(), .count(); .pretty() and .toArray() after find and
+    // aggregate.
+    void readModifiers(TMongoQueryText &query);
 
     // Argument checks: the message names the method and the argument's place.
     void atMost(const std::string &method, const std::vector<TVariant> &arguments,
@@ -118,6 +156,14 @@ private:
     PBSONDocument documentArgument(const std::string &method,
                                    const std::vector<TVariant> &arguments, size_t index,
                                    const char *role, bool required) const;
+    // An optional query document; an empty one when the text gives none.
+    TVariant filterArgument(const std::string &method, const std::vector<TVariant> &arguments,
+                            size_t index) const
+    {
+        const PBSONDocument filter =
+            documentArgument(method, arguments, index, "a query document", false);
+        return TVariant::FromDocument(filter ? filter : NewBSONDocument());
+    }
     int64_t integerArgument(const std::string &method, const TVariant &value) const;
     // Copies the members of an options document into the command.
     static void addOptions(IBSONDocument &command, const PBSONDocument &options);
@@ -255,8 +301,8 @@ TMongoQueryText TShellTextParser::parse()
             const TVariant name = readValue("db[...]");
             skipBlanks();
             if (!name.IsString() || peek() != ']')
-                fail("after " + readSoFar() + " a collection name in quotes and \"]\" should "
-                                              "follow.");
+                fail("after " + readSoFar() +
+                     " a collection name in quotes and \"]\" should follow.");
             ++m_position;
             query.Collection = name.StringValue();
             haveCollection = true;
@@ -295,10 +341,7 @@ TMongoQueryText TShellTextParser::parse()
         collectionMethod(query, method, arguments);
     else
         databaseMethod(query, method, arguments);
-    if (query.Operation == TMongoQueryOperation::Find)
-        findModifiers(query);
-    else
-        otherModifiers(query);
+    readModifiers(query);
     skipBlanks();
     if (peek() == ';') {
         ++m_position;
@@ -325,21 +368,17 @@ void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::strin
         atMost(method, arguments, 2);
         query.Operation =
             method == "find" ? TMongoQueryOperation::Find : TMongoQueryOperation::FindOne;
-        query.Filter = documentArgument(method, arguments, 0, "a query document", false);
-        if (!query.Filter)
-            query.Filter = NewBSONDocument();
+        query.Filter = filterArgument(method, arguments, 0).DocumentValue();
         query.Projection = documentArgument(method, arguments, 1, "a projection document", false);
         query.Command = nullptr;
         return;
     }
     if (method == "count" || method == "countDocuments") {
         atMost(method, arguments, 2);
-        query.Operation = method == "count" ? TMongoQueryOperation::Count
-                                            : TMongoQueryOperation::CountDocuments;
-        const PBSONDocument filter =
-            documentArgument(method, arguments, 0, "a query document", false);
+        query.Operation =
+            method == "count" ? TMongoQueryOperation::Count : TMongoQueryOperation::CountDocuments;
         command->SetElement("count", collectionName);
-        command->SetElement("query", TVariant::FromDocument(filter ? filter : NewBSONDocument()));
+        command->SetElement("query", filterArgument(method, arguments, 0));
         addOptions(*command, documentArgument(method, arguments, 1, "an options document", false));
         return;
     }
@@ -357,18 +396,13 @@ void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::strin
         query.Operation = TMongoQueryOperation::Distinct;
         command->SetElement("distinct", collectionName);
         command->SetElement("key", arguments[0]);
-        const PBSONDocument filter =
-            documentArgument(method, arguments, 1, "a query document", false);
-        command->SetElement("query", TVariant::FromDocument(filter ? filter : NewBSONDocument()));
+        command->SetElement("query", filterArgument(method, arguments, 1));
         addOptions(*command, documentArgument(method, arguments, 2, "an options document", false));
         return;
     }
     if (method == "aggregate") {
         atMost(method, arguments, 2);
-        if (arguments.empty() || !arguments[0].IsArray() || !arguments[0].ArrayValue() ||
-            arguments[0].ArrayValue()->IsBytes() ||
-            !std::all_of(arguments[0].ArrayValue()->Items().begin(),
-                         arguments[0].ArrayValue()->Items().end(), isDocument))
+        if (arguments.empty() || !isDocumentArray(arguments[0]))
             fail("aggregate() takes the pipeline as an array of stage documents ([{...}, ...]).");
         query.Operation = TMongoQueryOperation::Aggregate;
         command->SetElement("aggregate", collectionName);
@@ -384,9 +418,8 @@ void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::strin
         if (!arguments.empty() && arguments[0].IsIntegerKind())
             command->SetElement("scale", arguments[0]);
         else
-            addOptions(*command,
-                       documentArgument(method, arguments, 0, "a scale or an options document",
-                                        false));
+            addOptions(*command, documentArgument(method, arguments, 0,
+                                                  "a scale or an options document", false));
         return;
     }
     if (method == "insertOne" || method == "insertMany") {
@@ -398,10 +431,8 @@ void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::strin
                 documentArgument(method, arguments, 0, "the document to insert", true)));
         } else {
             query.Operation = TMongoQueryOperation::InsertMany;
-            if (arguments.empty() || !arguments[0].IsArray() || !arguments[0].ArrayValue() ||
-                arguments[0].ArrayValue()->IsBytes() || arguments[0].ArrayValue()->Count() == 0 ||
-                !std::all_of(arguments[0].ArrayValue()->Items().begin(),
-                             arguments[0].ArrayValue()->Items().end(), isDocument))
+            if (arguments.empty() || !isDocumentArray(arguments[0]) ||
+                arguments[0].ArrayValue()->Count() == 0)
                 fail("insertMany() takes the documents to insert as an array ([{...}, ...]).");
             documents = arguments[0].ArrayValue()->Items();
         }
@@ -429,8 +460,9 @@ void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::strin
                 fail(method + "() needs update operators such as {$set: {...}}; a document "
                               "without them would replace whole documents.");
         } else if (!update.IsArray() || !update.ArrayValue() || update.ArrayValue()->IsBytes()) {
-            fail("argument 2 of " + method + "() should be an update document ({$set: {...}}) "
-                                             "or a pipeline ([...]).");
+            fail("argument 2 of " + method +
+                 "() should be an update document ({$set: {...}}) "
+                 "or a pipeline ([...]).");
         }
         const PBSONDocument statement = NewBSONDocument();
         statement->SetElement("q", TVariant::FromDocument(filter));
@@ -462,8 +494,7 @@ void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::strin
             documentArgument(method, arguments, 1, "an options document", false);
         if (options)
             for (const std::string &key : options->Keys())
-                (key == "writeConcern" || key == "comment" || key == "let" ? *command
-                                                                           : *statement)
+                (key == "writeConcern" || key == "comment" || key == "let" ? *command : *statement)
                     .SetElement(key, options->GetElement(key));
         command->SetElement("deletes", arrayOf({TVariant::FromDocument(statement)}));
         return;
@@ -497,9 +528,8 @@ void TShellTextParser::databaseMethod(TMongoQueryText &query, const std::string 
         if (!arguments.empty() && arguments[0].IsIntegerKind())
             command->SetElement("scale", arguments[0]);
         else
-            addOptions(*command,
-                       documentArgument(method, arguments, 0, "a scale or an options document",
-                                        false));
+            addOptions(*command, documentArgument(method, arguments, 0,
+                                                  "a scale or an options document", false));
         return;
     }
     if (method == "runCommand") {
@@ -520,7 +550,7 @@ void TShellTextParser::databaseMethod(TMongoQueryText &query, const std::string 
          " is not a supported database method.");
 }
 
-void TShellTextParser::findModifiers(TMongoQueryText &query)
+void TShellTextParser::readModifiers(TMongoQueryText &query)
 {
     for (;;) {
         skipBlanks();
@@ -531,12 +561,22 @@ void TShellTextParser::findModifiers(TMongoQueryText &query)
         skipBlanks();
         const std::string modifier = readIdentifier();
         skipBlanks();
+        const bool passive = modifier == "pretty" || modifier == "toArray";
+        const bool aggregate = query.Operation == TMongoQueryOperation::Aggregate;
+        if (query.Operation != TMongoQueryOperation::Find && !(aggregate && passive)) {
+            m_position = dot;
+            fail("after " + readSoFar() + " comes ." + modifier + ": nothing may follow " +
+                 query.Method + "()" +
+                 (aggregate ? std::string(" but .pretty() or .toArray()") : std::string()) + ".");
+        }
         if (peek() != '(') {
             m_position = dot;
             fail("after " + readSoFar() + " a call such as .limit(n) should follow.");
         }
         const std::vector<TVariant> arguments = readArguments(modifier);
-        if (modifier == "limit" || modifier == "skip") {
+        if (passive) {
+            atMost(modifier, arguments, 0);
+        } else if (modifier == "limit" || modifier == "skip") {
             if (arguments.size() != 1)
                 fail("." + modifier + "() takes one number.");
             const int64_t number = integerArgument(modifier, arguments[0]);
@@ -568,41 +608,11 @@ void TShellTextParser::findModifiers(TMongoQueryText &query)
             query.Operation = TMongoQueryOperation::Count;
             query.Method = "count";
             query.Command = command;
-            otherModifiers(query);
-            return;
-        } else if (modifier == "pretty" || modifier == "toArray") {
-            atMost(modifier, arguments, 0);
         } else {
             fail("after " + quoted(Trim(m_text.substr(0, dot))) + " comes ." + modifier +
                  "(): after find() only .sort(), .skip(), .limit(), .count(), .pretty() and "
                  ".toArray() are supported.");
         }
-    }
-}
-
-void TShellTextParser::otherModifiers(const TMongoQueryText &query)
-{
-    for (;;) {
-        skipBlanks();
-        if (peek() != '.')
-            return;
-        const size_t dot = m_position;
-        ++m_position;
-        skipBlanks();
-        const std::string modifier = readIdentifier();
-        skipBlanks();
-        const bool allowed = query.Operation == TMongoQueryOperation::Aggregate &&
-                             (modifier == "pretty" || modifier == "toArray");
-        if (!allowed || peek() != '(') {
-            m_position = dot;
-            fail("after " + readSoFar() + " comes ." + modifier + ": nothing may follow " +
-                 query.Method + "()" +
-                 (query.Operation == TMongoQueryOperation::Aggregate
-                      ? std::string(" but .pretty() or .toArray()")
-                      : std::string()) +
-                 ".");
-        }
-        atMost(modifier, readArguments(modifier), 0);
     }
 }
 
@@ -613,14 +623,16 @@ TMongoQueryKind TMongoQueryText::Kind() const
     switch (Operation) {
     case TMongoQueryOperation::Aggregate:
         return pipelineWrites(Command->GetElement("pipeline")) ? TMongoQueryKind::Write
-                                                                : TMongoQueryKind::Read;
+                                                               : TMongoQueryKind::Read;
     case TMongoQueryOperation::RunCommand: {
-        const std::string name = firstKeyOf(*Command);
+        const std::string name = CommandName(*Command);
         if (SameText(name, "drop") || SameText(name, "dropDatabase"))
             return TMongoQueryKind::Drop;
-        const bool reads = std::any_of(ReadCommands.begin(), ReadCommands.end(),
-                                       [&](std::string_view read) { return SameText(name, read); });
-        if (reads && SameText(name, "aggregate") && pipelineWrites(Command->GetElement("pipeline")))
+        const bool reads =
+            std::any_of(ReadCommands.begin(), ReadCommands.end(),
+                        [&](std::string_view read) { return SameText(name, read); });
+        if (reads && SameText(name, "aggregate") &&
+            pipelineWrites(Command->GetElement("pipeline")))
             return TMongoQueryKind::Write;
         return reads ? TMongoQueryKind::Read : TMongoQueryKind::Write;
     }

@@ -29,7 +29,8 @@ void StartFindQuery(TMongoWireQuery &cursor, const TMongoQueryText &query, int32
 {
     TLogger &log = TLog::GetLogger("Global");
     log.Debug("QueryJson: " + BsonToJson(*query.Filter));
-    log.Debug("SelectorJson: " + (query.Projection ? BsonToJson(*query.Projection) : std::string()));
+    log.Debug("SelectorJson: " +
+              (query.Projection ? BsonToJson(*query.Projection) : std::string()));
     cursor.NumberToSkip = static_cast<int32_t>(query.Skip);
     if (query.Operation == TMongoQueryOperation::FindOne) {
         // One document in one batch: the server closes the cursor itself.

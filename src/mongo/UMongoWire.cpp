@@ -43,10 +43,7 @@ bool integerOf(double number, Integer &value)
 
 std::string firstKey(const PBSONDocument &document)
 {
-    if (!document)
-        return {};
-    const auto pairs = document->ToPairArray();
-    return pairs->Count(0) > 0 ? pairs->Items()[0].StringValue() : std::string();
+    return document ? CommandName(*document) : std::string();
 }
 
 // --- Reading reply bodies without loading them: only the fields the client needs ------------
@@ -653,6 +650,12 @@ void TMongoWire::Insert(const std::string &collection, const PBSONDocument &docu
     command->SetElement("insert", TVariant::FromString(collection));
     command->SetElement("documents", TVariant::FromArray(std::move(documents)));
     CheckWriteReply("insert", *Command(command));
+}
+
+std::string CommandName(const IBSONDocument &command)
+{
+    const auto pairs = command.ToPairArray();
+    return pairs->Count(0) > 0 ? pairs->Items()[0].StringValue() : std::string();
 }
 
 void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply)

@@ -164,6 +164,9 @@ private:
     TMongoServerInfo m_serverInfo;
 };
 
+// The first key of a command document, which names the command; empty for an empty document.
+std::string CommandName(const IBSONDocument &command);
+
 // A write command's reply whose "ok" is 1 may still carry rejected writes (a duplicate key, a
 // failed validation) or a write concern error: those fail as EMongoCommandError
 // "Command \"<name>\" failed: <first errmsg>", with "; n = <n>" when some writes were done.

@@ -268,16 +268,18 @@ TEST(TBsonJson, ShellRegularExpressionsKeepTheirPatternAndFlags)
 
 TEST(TBsonJson, ShellNotationErrorsSayWhatIsWrongWhere)
 {
-    EXPECT_EQ(shellError("{_id: ObjectId(\"12\")}"),
-              "JSON ObjectId needs 24 hexadecimal digits\r\n(#16)\"...bjectId( >>> \" <<< 12\")}\"");
-    EXPECT_EQ(shellError("NumberInt(3000000000)").rfind("JSON NumberInt needs an integer of 32 bits"
-                                                        "\r\n(#11)",
-                                                        0),
+    EXPECT_EQ(
+        shellError("{_id: ObjectId(\"12\")}"),
+        "JSON ObjectId needs 24 hexadecimal digits\r\n(#16)\"...bjectId( >>> \" <<< 12\")}\"");
+    EXPECT_EQ(shellError("NumberInt(3000000000)")
+                  .rfind("JSON NumberInt needs an integer of 32 bits"
+                         "\r\n(#11)",
+                         0),
               0u);
     EXPECT_EQ(shellError("NumberLong(1.5)").rfind("JSON NumberLong needs an integer\r\n", 0), 0u);
-    EXPECT_EQ(shellError("NumberDecimal(\"x\")").rfind("JSON NumberDecimal needs a decimal number",
-                                                       0),
-              0u);
+    EXPECT_EQ(
+        shellError("NumberDecimal(\"x\")").rfind("JSON NumberDecimal needs a decimal number", 0),
+        0u);
     EXPECT_EQ(shellError("NumberLong 5").rfind("JSON NumberLong misspelled", 0), 0u);
     EXPECT_EQ(shellError("{a: /abc}").rfind("JSON regular expression not closed\r\n(#5)", 0), 0u);
     EXPECT_EQ(shellError("{a: Objectid(\"5f1d7a2b3c4d5e6f70819203\")}")

@@ -87,9 +87,10 @@ protected:
 TEST_F(TMongoQueryRunnerServer, EachSupportedFormRunsAgainstTheServer)
 {
     const std::string c = freshCollection(m_server, "runner_forms");
-    ASSERT_EQ(runPython(m_server, "db['" + c + "'].insert_many([{'_id': 1, 's': 'A', 'n': 10}, "
-                                               "{'_id': 2, 's': 'B', 'n': 20}, {'_id': 3, 's': "
-                                               "'A', 'n': 30}])\nprint('ok')\n"),
+    ASSERT_EQ(runPython(m_server, "db['" + c +
+                                      "'].insert_many([{'_id': 1, 's': 'A', 'n': 10}, "
+                                      "{'_id': 2, 's': 'B', 'n': 20}, {'_id': 3, 's': "
+                                      "'A', 'n': 30}])\nprint('ok')\n"),
               "ok\n");
     struct TCase
     {
@@ -113,6 +114,8 @@ TEST_F(TMongoQueryRunnerServer, EachSupportedFormRunsAgainstTheServer)
         {"db." + c + ".aggregate([{$group: {_id: '$s', total: {$sum: '$n'}}}, {$sort: {_id: 1}}])",
          2, "{\n  \"_id\": \"A\",\n  \"total\": 40\n}|{\n  \"_id\": \"B\",\n  \"total\": 20\n}"},
         {"db.runCommand({ping: 1})", 0, "{\n  \"ok\": 1\n}"},
+        // FerretDB v1.24.2 closes the connection on a Decimal128 value, so NumberDecimal(...)
+        // is left to the reader's own tests.
         {"db." + c + ".insertOne({_id: 4, s: 'C', n: NumberLong(40)})", 0,
          "{\n  \"n\": 1,\n  \"ok\": 1\n}"},
         {"db." + c + ".insertMany([{_id: 5, n: 50}, {_id: 6, n: 60}])", 0,
@@ -138,10 +141,9 @@ TEST_F(TMongoQueryRunnerServer, EachSupportedFormRunsAgainstTheServer)
     EXPECT_EQ(confirmed, (std::vector<std::string>{"insertOne", "insertMany", "updateOne",
                                                    "updateMany", "deleteOne", "deleteMany"}));
     // What the writes left, read by another client.
-    EXPECT_EQ(dumpCollection(m_server, c, "_id", true),
-              "_id=int32:2 s=string:B n=int32:20\n"
-              "_id=int32:4 s=string:C n=int64:40\n"
-              "_id=int32:5 n=int32:51\n");
+    EXPECT_EQ(dumpCollection(m_server, c, "_id", true), "_id=int32:2 s=string:B n=int32:20\n"
+                                                        "_id=int32:4 s=string:C n=int64:40\n"
+                                                        "_id=int32:5 n=int32:51\n");
 
     // Answers whose members vary with the server: the listing and the statistics.
     RunQueryText(wire(), "db.getCollectionNames()", lines, 0);
@@ -164,9 +166,10 @@ TEST_F(TMongoQueryRunnerServer, EachSupportedFormRunsAgainstTheServer)
 TEST_F(TMongoQueryRunnerServer, FindsShowDocumentsAsTheyAreAskedFor)
 {
     const std::string c = freshCollection(m_server, "runner_find");
-    ASSERT_EQ(runPython(m_server, "db['" + c + "'].insert_many([{'_id': i, 'b': i, 'a': {'y': 1, "
-                                               "'x': [i, 'z']}} for i in range(5)])\n"
-                                               "print('ok')\n"),
+    ASSERT_EQ(runPython(m_server, "db['" + c +
+                                      "'].insert_many([{'_id': i, 'b': i, 'a': {'y': 1, "
+                                      "'x': [i, 'z']}} for i in range(5)])\n"
+                                      "print('ok')\n"),
               "ok\n");
     TStringList lines;
     // A find that matches nothing: no records, no text.
@@ -179,8 +182,10 @@ TEST_F(TMongoQueryRunnerServer, FindsShowDocumentsAsTheyAreAskedFor)
     EXPECT_EQ(lines[0], "{\n  \"_id\": 0,\n  \"a\": {\n    \"x\": [0, \"z\"],\n    \"y\": 1\n"
                         "  },\n  \"b\": 0\n}");
     // The query and the selection are told apart at the top level only.
-    EXPECT_EQ(RunQueryText(wire(), "db." + c + ".find({a: {$exists: true}, b: {$in: [1, 3]}}, "
-                                               "{b: 1, _id: 0})",
+    EXPECT_EQ(RunQueryText(wire(),
+                           "db." + c +
+                               ".find({a: {$exists: true}, b: {$in: [1, 3]}}, "
+                               "{b: 1, _id: 0})",
                            lines, 0),
               2);
     EXPECT_EQ(joined(lines), "{\n  \"b\": 1\n}|{\n  \"b\": 3\n}");
@@ -238,7 +243,8 @@ TEST_F(TMongoQueryRunnerServer, AFindWithoutALimitReadsPagesOfAThousand)
     EXPECT_EQ(runner.LoadMore().ResultCount, 0);
 
     // An aggregate pages the same way; a page left open is released on the server.
-    status = runner.Run(ParseMongoQueryText("db." + c + ".aggregate([{$match: {n: {$gte: 100}}}])"));
+    status =
+        runner.Run(ParseMongoQueryText("db." + c + ".aggregate([{$match: {n: {$gte: 100}}}])"));
     EXPECT_EQ(status.RecordCount, 1000);
     EXPECT_TRUE(status.MoreAvailable);
     const int64_t cursorID = runner.CursorID();
@@ -302,9 +308,9 @@ TEST_F(TMongoQueryRunnerServer, NothingIsSentForARefusedTextOrADeclinedWrite)
     TMongoQueryRunner runner(wire());
     const int32_t requestID = wire().NextRequestID();
     TStringList lines;
-    EXPECT_THROW(RunQueryText(wire(), "db." + c + ".findAndModify({query: {}, remove: true})",
-                              lines, 0),
-                 EMongoQueryTextError);
+    EXPECT_THROW(
+        RunQueryText(wire(), "db." + c + ".findAndModify({query: {}, remove: true})", lines, 0),
+        EMongoQueryTextError);
     EXPECT_THROW(RunQueryText(wire(), "db." + c + ".find({n: 1}); db." + c + ".drop()", lines, 0),
                  EMongoQueryTextError);
     // No one to ask: declined.
@@ -318,8 +324,9 @@ TEST_F(TMongoQueryRunnerServer, NothingIsSentForARefusedTextOrADeclinedWrite)
     EXPECT_TRUE(status.Declined);
     EXPECT_EQ(status.ResultCount, 0);
     EXPECT_EQ(asked, "drop of the collection \"" + c + "\"");
-    EXPECT_TRUE(runner.Run(ParseMongoQueryText("db.runCommand({delete: '" + c +
-                                               "', deletes: [{q: {}, limit: 0}]})"))
+    EXPECT_TRUE(runner
+                    .Run(ParseMongoQueryText("db.runCommand({delete: '" + c +
+                                             "', deletes: [{q: {}, limit: 0}]})"))
                     .Declined);
     EXPECT_EQ(wire().NextRequestID(), requestID);
     EXPECT_EQ(countOf(m_server, c), "3\n");

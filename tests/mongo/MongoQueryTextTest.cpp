@@ -72,13 +72,15 @@ TEST(TMongoQueryText, EachSupportedFormBecomesItsOperation)
          "count [orders] read {\"count\":\"orders\",\"query\":{\"a\":1}}"},
         {"db.orders.find().skip(2).limit(3).count(true)",
          "count [orders] read {\"count\":\"orders\",\"query\":{},\"skip\":2,\"limit\":3}"},
-        {"db.orders.count({a: 1})", "count [orders] read {\"count\":\"orders\",\"query\":{\"a\":1}}"},
+        {"db.orders.count({a: 1})",
+         "count [orders] read {\"count\":\"orders\",\"query\":{\"a\":1}}"},
         {"db.orders.countDocuments({a: 1}, {limit: 5})",
          "countDocuments [orders] read {\"count\":\"orders\",\"query\":{\"a\":1},\"limit\":5}"},
         {"db.orders.estimatedDocumentCount()",
          "estimatedDocumentCount [orders] read {\"count\":\"orders\"}"},
         {"db.orders.distinct(\"status\", {a: 1})",
-         "distinct [orders] read {\"distinct\":\"orders\",\"key\":\"status\",\"query\":{\"a\":1}}"},
+         "distinct [orders] read "
+         "{\"distinct\":\"orders\",\"key\":\"status\",\"query\":{\"a\":1}}"},
         {"db.orders.aggregate([{$match: {a: 1}}, {$group: {_id: \"$s\", n: {$sum: 1}}}], "
          "{allowDiskUse: true})",
          "aggregate [orders] read {\"aggregate\":\"orders\",\"pipeline\":[{\"$match\":{\"a\":1}},"
