@@ -54,7 +54,12 @@ struct TMongoQueryStatus
 //      asked for, releases the server's cursor and returns with Stopped. A round trip already
 //      under way is waited for; batches are BatchSize documents, so that takes well under a
 //      second on a sound connection.
+//   6. "View Collection" and the convert page's "View" build their text with
+//      CollectionShellText (UMongoUtil.h), so that any collection name reads back; the tree's
+//      "Drop Collection" calls TMongoConnection::DropCollection.
 // Run, LoadMore and Release must not overlap (one worker at a time); Stop may come at any time.
+// Destroy the runner only when no call is under way (Stop, then wait for the worker). The wire
+// may serve other requests meanwhile (the tree, another window): each round trip takes turns.
 // Errors of the server, the wire or the JSON conversion propagate out of Run and LoadMore after
 // the cursor was released; their message is what the window shows.
 class TMongoQueryRunner

@@ -7,6 +7,7 @@
 #include "ULog.h"
 
 #include <algorithm>
+#include <cctype>
 
 int64_t RunQueryText(TMongoWire &wire, std::string_view text, TStringList &lines,
                      int64_t maximumCount,
@@ -49,6 +50,27 @@ void StartFindQuery(TMongoWireQuery &cursor, const TMongoQueryText &query, int32
         filter->SetElement("$orderby", TVariant::FromDocument(query.Sort));
     }
     cursor.Query(query.Collection, filter, 0, query.Projection);
+}
+
+std::string CollectionShellText(const std::string &collection)
+{
+    bool plain = !collection.empty();
+    bool partStart = true;
+    for (const char character : collection) {
+        const auto code = static_cast<unsigned char>(character);
+        if (character == '.') {
+            plain = plain && !partStart;
+            partStart = true;
+            continue;
+        }
+        const bool letter =
+            std::isalpha(code) || character == '_' || character == '$' || code >= 0x80;
+        plain = plain && (letter || (!partStart && std::isdigit(code)));
+        partStart = false;
+    }
+    if (plain && !partStart)
+        return "db." + collection;
+    return "db.getCollection(\"" + JsonEscape(collection) + "\")";
 }
 
 PBSONDocument DropCollection(TMongoWire &wire, const std::string &collection)

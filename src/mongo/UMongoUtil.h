@@ -26,5 +26,10 @@ int64_t RunQueryText(TMongoWire &wire, std::string_view text, TStringList &lines
 // server, and the first round trip asks for at most batchSize documents.
 void StartFindQuery(TMongoWireQuery &cursor, const TMongoQueryText &query, int32_t batchSize);
 
+// The shell text that names a collection, for texts built from a name ("View Collection"):
+// "db.orders", or db.getCollection("...") when the name is not a plain dotted identifier (a
+// blank, a dash, a quote, a leading digit), so that any name reads back as itself.
+std::string CollectionShellText(const std::string &collection);
+
 // Drops the collection of exactly this name, whatever characters it holds; answers the reply.
 PBSONDocument DropCollection(TMongoWire &wire, const std::string &collection);

@@ -2,6 +2,7 @@
 
 #include "UBsonJson.h"
 #include "UMongoQueryText.h"
+#include "UMongoUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -200,4 +201,29 @@ TEST(TMongoQueryText, UnreadableTextsSayWhatWasReadAndWhatIsSupported)
         EXPECT_EQ(parseError(test.Text),
                   "Cannot run the query text: " + std::string(test.Problem) + supported)
             << test.Text;
+}
+
+TEST(TMongoQueryText, TextsBuiltFromACollectionNameReadBackAsThatName)
+{
+    struct TCase
+    {
+        std::string Name;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"orders", "db.orders"},
+        {"orders.archive_2020", "db.orders.archive_2020"},
+        {"caf\xC3\xA9", "db.caf\xC3\xA9"},
+        {"my-orders", "db.getCollection(\"my-orders\")"},
+        {"2020", "db.getCollection(\"2020\")"},
+        {"a..b", "db.getCollection(\"a..b\")"},
+        {"a.", "db.getCollection(\"a.\")"},
+        {"we\"ird \\ na/me", "db.getCollection(\"we\\\"ird \\\\ na\\/me\")"},
+        {"it's", "db.getCollection(\"it's\")"},
+    };
+    for (const TCase &test : cases) {
+        const std::string text = CollectionShellText(test.Name);
+        EXPECT_EQ(text, test.Text);
+        EXPECT_EQ(ParseMongoQueryText(text + ".find().limit(20)").Collection, test.Name) << text;
+    }
 }
