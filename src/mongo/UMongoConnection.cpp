@@ -3,6 +3,7 @@
 #include "UBsonJson.h"
 #include "UMongoAuth.h"
 #include "UMongoAuthCR.h"
+#include "UMongoUtil.h"
 #include "UMongoWire.h"
 
 #include "UExceptions.h"
@@ -74,4 +75,11 @@ std::string TMongoConnection::RunCommand(const std::string &jsonText)
 std::string TMongoConnection::GetServerInfo()
 {
     return RunCommand("{ \"buildInfo\" : 1 }");
+}
+
+void TMongoConnection::DropCollection(const std::string &collection)
+{
+    if (!m_wire)
+        throw EMongoNotConnected("MongoWire: not connected");
+    ::DropCollection(*m_wire, collection);
 }

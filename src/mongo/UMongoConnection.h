@@ -44,6 +44,9 @@ public:
     // Runs a command given as JSON text in the connection's database; answers the reply as JSON.
     std::string RunCommand(const std::string &jsonText);
     std::string GetServerInfo();
+    // Drops the collection of exactly this name: the name goes into the command document as
+    // it stands, whatever quotes or backslashes it holds.
+    void DropCollection(const std::string &collection);
 
     // Nothing while disconnected.
     TMongoWire *Wire() const { return m_wire.get(); }

@@ -185,6 +185,14 @@ private:
     int m_replyMilliseconds = TSocketTimeouts().ReceiveMilliseconds;
 };
 
+// The first key of a command document, which names the command; empty for an empty document.
+std::string CommandName(const IBSONDocument &command);
+
+// A write command's reply whose "ok" is 1 may still carry rejected writes (a duplicate key, a
+// failed validation) or a write concern error: those fail as EMongoCommandError
+// "Command \"<name>\" failed: <first errmsg>", with "; n = <n>" when some writes were done.
+void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply);
+
 // A cursor over one query on a wire.
 class TMongoWireQuery
 {
@@ -196,17 +204,28 @@ public:
 
     int32_t NumberToReturn = 0;
     int32_t NumberToSkip = 0;
+    // The most documents a find gives (0: no limit), for servers that take cursors as commands;
+    // older servers never hear of it, so the caller counts as well.
+    int64_t Limit = 0;
 
+    // A find; "$query"/"$orderby" wrappers carry a sort.
     void Query(const std::string &collection, const PBSONDocument &query, int32_t flags,
                const PBSONDocument &returnFields = nullptr);
+    // A cursor that a command opens (aggregate, listCollections); the collection is the one its
+    // getMore and killCursors name ("$cmd.listCollections" for the listing).
+    void OpenCursor(const std::string &collection, const PBSONDocument &command);
     // Loads the next result into the given document; false after the last one.
     bool Next(const PBSONDocument &document);
     void KillCursor();
 
     int64_t CursorID() const { return m_cursorID; }
+    // Documents of the current batch that Next gives before it asks the server again.
+    int32_t RemainingInBatch() const { return m_numberReturned - m_documentIndex; }
 
 private:
     void readResponse(int32_t requestID);
+    // A command's reply that holds a cursor: its id and where its batch's documents start.
+    void readCursorDocument(size_t bodyOffset);
     void readMsgResponse(int32_t requestID);
     void sendCursorCommand(IBSONDocument &command);
 

@@ -38,6 +38,15 @@ def legacy_server():
     return server
 
 
+def msg_server():
+    from mockupdb import MockupDB
+
+    server = MockupDB(auto_ismaster=True, max_wire_version=13, request_timeout=20)
+    server.run()
+    print(server.port, flush=True)
+    return server
+
+
 def scenario_get(server):
     from mockupdb import OpReply, REPLY_FLAGS
 
@@ -84,6 +93,55 @@ def scenario_cursor(server):
     request = server.receives()
     expect(request.doc == {"ping": 1}, "ping after kill")
     request.reply(OK)
+
+
+def scenario_runner_legacy(server):
+    # A find with a limit: the old protocol cannot tell the server, so the client kills the
+    # cursor the server keeps.
+    from bson.int64 import Int64
+    from mockupdb import OpGetMore, OpKillCursors, OpReply
+
+    request = server.receives()
+    expect(request.namespace == "db.coll" and request.num_to_skip == 1
+           and request.num_to_return == 2,
+           "find %r %r %r" % (request.namespace, request.num_to_skip, request.num_to_return))
+    expect(request.doc == {"$query": {"a": 1}, "$orderby": {"c": 1}}, "query %r" % request.doc)
+    request.replies(OpReply([{"n": 0}, {"n": 1}], cursor_id=55))
+    request = server.receives(OpKillCursors)
+    expect(list(request.cursor_ids) == [55], "kill %r" % request)
+    # An aggregate: a command that answers with a cursor, read on with OP_GET_MORE.
+    request = server.receives()
+    expect(request.namespace in ("db", "db.$cmd") and request.doc == {
+        "aggregate": "coll", "pipeline": [{"$match": {}}], "cursor": {"batchSize": 200}},
+        "aggregate %r %r" % (request.namespace, request.doc))
+    request.replies(OpReply([{"cursor": {"id": Int64(66), "ns": "db.coll",
+                                         "firstBatch": [{"x": 1}]}, "ok": 1}]))
+    request = server.receives(OpGetMore)
+    expect(request.namespace == "db.coll" and request.cursor_id == 66, "get more %r" % request)
+    request.replies(OpReply([{"x": 2}], cursor_id=0))
+
+
+def scenario_msg_runner(server):
+    # Filter, projection, sort, skip and limit all go to the server in the find command; the
+    # server keeps a cursor open at the limit all the same, and the client kills it.
+    from bson.int64 import Int64
+
+    request = server.receives()
+    command = dict(request.doc)
+    command.pop("$db", None)
+    expect(command == {"find": "coll", "filter": {"a": 1}, "sort": {"c": -1},
+                       "projection": {"b": 1}, "skip": 2, "limit": 3, "batchSize": 3},
+           "find %r" % command)
+    request.reply({"cursor": {"id": Int64(99), "ns": "db.coll",
+                              "firstBatch": [{"b": 1}, {"b": 2}, {"b": 3}]}, "ok": 1})
+    request = server.receives()
+    expect(request.doc.get("killCursors") == "coll" and list(request.doc["cursors"]) == [99],
+           "kill %r" % request.doc)
+    request.reply({"cursorsKilled": [Int64(99)], "ok": 1})
+    # A collection name with a double quote and a backslash goes over as it stands.
+    request = server.receives()
+    expect(request.doc.get("drop") == 'a"b\\c', "drop %r" % request.doc)
+    request.reply({"ok": 1})
 
 
 def hashed_password(user, password):
@@ -352,7 +410,7 @@ def main():
     elif scenario in SCRIPTS:
         scenario_script(scenario)
     else:
-        server = legacy_server()
+        server = msg_server() if scenario.startswith("msg_") else legacy_server()
         try:
             globals()["scenario_" + scenario](server)
         except SystemExit:
