@@ -5,11 +5,19 @@
 #include "UMongoDestClasses.h"
 #include "UMysqlDBClassInit.h"
 
+#ifdef TARVELOX_WITH_GUI
+#include "UBatchClassInit.h"
+#endif
+
 void InitializeUnits()
 {
     registerEngineClasses();
     registerMysqlClasses();
     registerMongoDestClasses();
+#ifdef TARVELOX_WITH_GUI
+    // The session manager and the batch-file creator show the window's dialogs.
+    registerBatchClasses();
+#endif
     LoadConfigSettings(GetConfigIniFile());
     TAppSettings::Load();
 }

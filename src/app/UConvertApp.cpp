@@ -1,10 +1,29 @@
 #include "UConvertApp.h"
 
 #include "UAccessPoints.h"
+#include "UBatchFileCreator.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "URttiUtil.h"
+#include "USessionManager.h"
 #include "USessionObjectFactory.h"
+
+namespace {
+
+// The object as the class its caller expects, or the registry's cast error.
+template <typename T>
+std::unique_ptr<T> ownAs(std::unique_ptr<TObject> object, std::string_view expectedClassName)
+{
+    if (!object)
+        return nullptr;
+    auto *typed = dynamic_cast<T *>(object.get());
+    if (!typed)
+        throw Exception(TRttiUtil::CastErrorText(expectedClassName, object->ClassName()));
+    object.release();
+    return std::unique_ptr<T>(typed);
+}
+
+} // namespace
 
 TConvertApp::TConvertApp()
 {
@@ -39,8 +58,17 @@ void TConvertApp::Initialize()
         CreateObjectFactories();
         TAccessPoints::SessionObjectFactory = m_sessionObjectFactory.get();
         TAccessPoints::UseFixedDateTimeText = UseFixedDateTimeText();
-        m_batchFileCreator = CreateRegistered("ULogonBatchFileCreator.TLogonBatchFileCreator");
-        m_sessionManager = CreateRegistered("USessionManager.TSessionManager");
+        m_batchFileCreator = ownAs<TLogonBatchFileCreator>(
+            CreateRegistered("ULogonBatchFileCreator.TLogonBatchFileCreator"),
+            "TLogonBatchFileCreator");
+        if (m_batchFileCreator) {
+            m_batchFileCreator->SourceLogonOption = GetSourceLogonOption();
+            m_batchFileCreator->DestLogonOption = GetDestLogonOption();
+        }
+        m_sessionManager = ownAs<TSessionManager>(
+            CreateRegistered("USessionManager.TSessionManager"), "TSessionManager");
+        if (m_sessionManager)
+            m_sessionManager->SetBatchFileCreator(m_batchFileCreator.get());
     } catch (const EAbort &) {
         throw;
     } catch (const std::exception &error) {

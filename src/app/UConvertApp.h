@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class TLogonBatchFileCreator;
 class TLogonOption;
+class TSessionManager;
 class TSessionObjectFactory;
 
 // The convert program: owns the session object factory, the session manager and the
@@ -21,8 +23,8 @@ public:
     virtual bool UseFixedDateTimeText() const { return false; }
 
     TSessionObjectFactory *SessionObjectFactory() const { return m_sessionObjectFactory.get(); }
-    TObject *SessionManager() const { return m_sessionManager.get(); }
-    TObject *BatchFileCreator() const { return m_batchFileCreator.get(); }
+    TSessionManager *SessionManager() const { return m_sessionManager.get(); }
+    TLogonBatchFileCreator *BatchFileCreator() const { return m_batchFileCreator.get(); }
 
     // Fails with "TConvertApp not create." when there is none.
     static TConvertApp &AsConvertApp();
@@ -50,6 +52,6 @@ private:
     static inline std::unique_ptr<TConvertApp> s_owner;
 
     std::unique_ptr<TSessionObjectFactory> m_sessionObjectFactory;
-    std::unique_ptr<TObject> m_sessionManager;
-    std::unique_ptr<TObject> m_batchFileCreator;
+    std::unique_ptr<TSessionManager> m_sessionManager;
+    std::unique_ptr<TLogonBatchFileCreator> m_batchFileCreator;
 };

@@ -8,6 +8,11 @@ TSessionManager::TSessionManager(ISessionDialogs &dialogs,
 {
 }
 
+TSessionManager::TSessionManager(std::unique_ptr<ISessionDialogs> dialogs)
+    : m_ownDialogs(std::move(dialogs)), m_dialogs(*m_ownDialogs), m_batchFileCreator(nullptr)
+{
+}
+
 bool TSessionManager::AskToSave(TTaskSession &session)
 {
     TSessionSaver saver(session, m_dialogs, m_batchFileCreator);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "UObject.h"
+
+#include <memory>
 #include <string>
 
 class TTaskSession;
@@ -36,11 +39,19 @@ public:
 };
 
 // Decides when a session is saved, and saves it with the user's file name.
-class TSessionManager
+class TSessionManager : public TObject
 {
 public:
     // Neither is owned; the batch-file creator may be absent.
     TSessionManager(ISessionDialogs &dialogs, ISessionBatchFileCreator *batchFileCreator);
+    // Owns the dialogs; the application object gives it the batch-file creator afterwards.
+    explicit TSessionManager(std::unique_ptr<ISessionDialogs> dialogs);
+
+    // Not owned; may be unset.
+    void SetBatchFileCreator(ISessionBatchFileCreator *batchFileCreator)
+    {
+        m_batchFileCreator = batchFileCreator;
+    }
 
     // Not blank, changed, and the user answers Yes to "Save changed session now?".
     bool AskToSave(TTaskSession &session);
@@ -51,6 +62,7 @@ public:
     ISessionBatchFileCreator *BatchFileCreator() const { return m_batchFileCreator; }
 
 private:
+    std::unique_ptr<ISessionDialogs> m_ownDialogs;
     ISessionDialogs &m_dialogs;
     ISessionBatchFileCreator *m_batchFileCreator;
 };

@@ -277,6 +277,14 @@ int TEndToEndTest::RunSession(const std::string &sessionFile,
     return spawn(arguments, m_folder + "/tarvelox-output-" + std::to_string(++m_runs) + ".txt");
 }
 
+int TEndToEndTest::RunProgram(const std::vector<std::string> &arguments, std::string &output)
+{
+    const std::string outputFile = m_folder + "/program-output-" + std::to_string(++m_runs) + ".txt";
+    const int code = spawn(arguments, outputFile);
+    output = ReadFile(outputFile);
+    return code;
+}
+
 std::string TEndToEndTest::LogText() const
 {
     return ReadFile(LogFileName());

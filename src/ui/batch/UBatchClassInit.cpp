@@ -1,0 +1,14 @@
+#include "UBatchClassInit.h"
+
+#include "UQtLogonBatchFileCreator.h"
+#include "UQtSessionDialogs.h"
+#include "URttiUtil.h"
+
+void registerBatchClasses()
+{
+    TRttiUtil::RegisterType<TQtLogonBatchFileCreator>(
+        "ULogonBatchFileCreator.TLogonBatchFileCreator");
+    TRttiUtil::RegisterType("USessionManager.TSessionManager", [] {
+        return std::make_unique<TSessionManager>(std::make_unique<TQtSessionDialogs>());
+    });
+}
