@@ -75,8 +75,9 @@ void TLogonBatchFileCreateDlg::ShowLogons()
     const std::string destType = m_options.GetDestTypeName();
     if (!destType.empty())
         m_ui->lblDestDBType->setText(fromStd(destType + " (Target DB)"));
-    m_ui->lblSourceDBOptionString->setText(fromStd(m_options.GetSourceParamsText()));
-    m_ui->lblDestDBOptionString->setText(fromStd(m_options.GetDestParamsText()));
+    // The parameter texts begin with the blank that separates them on a command line.
+    m_ui->lblSourceDBOptionString->setText(fromStd(m_options.GetSourceParamsText()).trimmed());
+    m_ui->lblDestDBOptionString->setText(fromStd(m_options.GetDestParamsText()).trimmed());
 }
 
 bool TLogonBatchFileCreateDlg::ShowDialog()
