@@ -53,8 +53,8 @@ std::string TBatchOptions::ScriptText() const
 {
     // exec hands the program's exit code to whoever started the script (cron, a shell).
     return "#!/bin/sh\nexec " + ShellQuote(GetExeName()) + " " + ParamName + "=" +
-           ShellQuote(ExpandFileName(SessionFile)) + " logfile=" +
-           ShellQuote(ExpandFileName(LogFile)) + "\n";
+           ShellQuote(ExpandFileName(SessionFile)) +
+           " logfile=" + ShellQuote(ExpandFileName(LogFile)) + "\n";
 }
 
 void TBatchOptions::CreateBatchFile()

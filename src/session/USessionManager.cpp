@@ -10,8 +10,7 @@ TSessionManager::TSessionManager(ISessionDialogs &dialogs,
 
 TSessionManager::TSessionManager(std::unique_ptr<ISessionDialogs> dialogs)
     : m_ownDialogs(std::move(dialogs)), m_dialogs(*m_ownDialogs), m_batchFileCreator(nullptr)
-{
-}
+{}
 
 bool TSessionManager::AskToSave(TTaskSession &session)
 {

@@ -279,7 +279,8 @@ int TEndToEndTest::RunSession(const std::string &sessionFile,
 
 int TEndToEndTest::RunProgram(const std::vector<std::string> &arguments, std::string &output)
 {
-    const std::string outputFile = m_folder + "/program-output-" + std::to_string(++m_runs) + ".txt";
+    const std::string outputFile =
+        m_folder + "/program-output-" + std::to_string(++m_runs) + ".txt";
     const int code = spawn(arguments, outputFile);
     output = ReadFile(outputFile);
     return code;

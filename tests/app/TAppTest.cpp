@@ -1,9 +1,17 @@
 #include "TestSupport.h"
 #include "UAccessPoints.h"
+#include "UBatchFileCreator.h"
 #include "UClassInit.h"
+#include "UDBLogon.h"
+#include "UDBLogonOption.h"
+#include "UDBObjectFactory.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "UMongoLogon.h"
+#include "UMongoLogonOption.h"
+#include "UMongoObjectFactory.h"
+#include "USessionManager.h"
 #include "UTarvelox.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +72,16 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
     EXPECT_EQ(TAccessPoints::Application, &app);
     EXPECT_EQ(app.AppName(), "tarvelox");
     EXPECT_FALSE(TAccessPoints::UseFixedDateTimeText);
+#ifdef TARVELOX_WITH_GUI
+    // The window's session manager and batch-file creator, the creator over both logons.
+    ASSERT_NE(app.BatchFileCreator(), nullptr);
+    ASSERT_NE(app.SessionManager(), nullptr);
+    EXPECT_EQ(app.SessionManager()->BatchFileCreator(), app.BatchFileCreator());
+    EXPECT_EQ(app.BatchFileCreator()->SourceLogonOption,
+              &TAccessPoints::SourceObjectFactory->GetLogon().GetLogonOption());
+    EXPECT_EQ(app.BatchFileCreator()->DestLogonOption,
+              &TAccessPoints::MongoObjectFactory->GetLogon().GetLogonOption());
+#endif
     EXPECT_THROW(TTarvelox second, EAbort) << "a second application object is refused";
     EXPECT_EQ(&TConvertApp::AsConvertApp(), &app) << "the refused one changed nothing";
 

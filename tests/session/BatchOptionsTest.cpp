@@ -58,7 +58,9 @@ std::vector<std::string> filesIn(const std::string &folder)
 
 unsigned permissionsOf(const std::string &fileName)
 {
-    struct stat status {};
+    struct stat status
+    {
+    };
     EXPECT_EQ(stat(fileName.c_str(), &status), 0) << fileName;
     return status.st_mode & 07777;
 }
@@ -136,10 +138,9 @@ TEST(TBatchOptions, ScriptRunsTheProgramOnTheSessionWithEveryPathQuoted)
     options.SessionFile = folder + "/it's \"my\" $HOME; orders.uld";
     options.LogFile = folder + "/it's \"my\" $HOME; orders.log";
     options.BatchFile = folder + "/it's \"my\" $HOME; orders.sh";
-    EXPECT_EQ(options.ScriptText(),
-              "#!/bin/sh\nexec '/opt/tar velox/bin/tarvelox' session='" + folder +
-                  "/it'\\''s \"my\" $HOME; orders.uld' logfile='" + folder +
-                  "/it'\\''s \"my\" $HOME; orders.log'\n");
+    EXPECT_EQ(options.ScriptText(), "#!/bin/sh\nexec '/opt/tar velox/bin/tarvelox' session='" +
+                                        folder + "/it'\\''s \"my\" $HOME; orders.uld' logfile='" +
+                                        folder + "/it'\\''s \"my\" $HOME; orders.log'\n");
 
     // An earlier script is replaced; the new one is executable.
     WriteFile(options.BatchFile, "old");
@@ -195,8 +196,8 @@ TEST(TBatchOptions, FailedWriteLeavesNoHalfScriptAndTheEarlierOneWhole)
         try {
             options.CreateBatchFile();
         } catch (const EInOutError &error) {
-            const std::string expected = "Cannot write file \"" + options.BatchFile +
-                                         "\": File too large";
+            const std::string expected =
+                "Cannot write file \"" + options.BatchFile + "\": File too large";
             _exit(error.Message() == expected ? 0 : 3);
         }
         _exit(4);
@@ -216,8 +217,9 @@ TEST(TLogonBatchOptions, ParametersShowSixAsterisksWhateverThePassword)
     options.SourceLogonOption = &option;
     for (const std::string password : {"", "secret", "pa\"ss\" word", "x\" fake_host=\"y"}) {
         option.Password = password;
-        EXPECT_EQ(options.GetSourceParamsText(), " fake_username=\"anna\" fake_password=\"******\" "
-                                                 "fake_host=\"db.example\"")
+        EXPECT_EQ(options.GetSourceParamsText(),
+                  " fake_username=\"anna\" fake_password=\"******\" "
+                  "fake_host=\"db.example\"")
             << password;
         EXPECT_EQ(option.Password, password) << "the option keeps its password";
     }
@@ -251,9 +253,10 @@ TEST(TSessionFileNameCheck, CompletesBareNamesAndRefusesWhatCannotBeCreated)
         {folder + "/with folder keeps blanks", folder + "/with folder keeps blanks.uld", ""},
         {folder + "/kept.uld", folder + "/kept.uld", ""},
         {folder + "/no such folder/x.uld", folder + "/no such folder/x.uld",
-         "Can not create Session file \"" + folder + "/no such folder/x.uld\": Cannot open file \"" +
-             folder + "/no such folder/x.uld\": No such file or directory, please select another "
-                      "file."},
+         "Can not create Session file \"" + folder +
+             "/no such folder/x.uld\": Cannot open file \"" + folder +
+             "/no such folder/x.uld\": No such file or directory, please select another "
+             "file."},
         {folder + "/a folder.uld", folder + "/a folder.uld",
          "Can not create Session file \"" + folder + "/a folder.uld\": Cannot open file \"" +
              folder + "/a folder.uld\": Is a directory, please select another file."},
@@ -268,7 +271,8 @@ TEST(TSessionFileNameCheck, CompletesBareNamesAndRefusesWhatCannotBeCreated)
     // existing session is not touched.
     EXPECT_FALSE(fs::exists(sessions + "/my_orders.uld"));
     EXPECT_FALSE(fs::exists(folder + "/with folder keeps blanks.uld"));
-    EXPECT_EQ(ReadFile(folder + "/kept.uld"), "[Convert]\r\nConvertType=TableToMongoCollection\r\n");
+    EXPECT_EQ(ReadFile(folder + "/kept.uld"),
+              "[Convert]\r\nConvertType=TableToMongoCollection\r\n");
 }
 
 namespace {

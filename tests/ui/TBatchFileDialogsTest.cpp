@@ -128,9 +128,9 @@ client = pymongo.MongoClient(host, int(port), serverSelectionTimeoutMS=10000, **
 print(client[database][collection].count_documents({}))
 )PYTHON";
     QProcess python;
-    python.start(qt(TestPython()), {"-c", script, qt(mongo.Host), QString::number(mongo.Port),
-                                    qt(mongo.User), qt(mongo.Password), qt(mongo.AuthDatabase),
-                                    UiFixtureDatabase, qt(collection)});
+    python.start(qt(TestPython()),
+                 {"-c", script, qt(mongo.Host), QString::number(mongo.Port), qt(mongo.User),
+                  qt(mongo.Password), qt(mongo.AuthDatabase), UiFixtureDatabase, qt(collection)});
     python.waitForFinished(30000);
     const QString output = python.readAllStandardOutput().trimmed();
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
@@ -216,7 +216,8 @@ TEST(TSessionSaveDlg, CompletesTheFileNameOrSaysWhyNot)
         {"", "btnSave", "uld", "", "Please choose/enter Sessoin file.", false},
         {"my orders", "btnSave", "uld", qt(sessions + "/my_orders.uld"), "", false},
         {"late query", "btnBatch", "ulq", qt(sessions + "/late_query.ulq"), "", true},
-        {qt(folder + "/with blanks"), "btnSave", "uls", qt(folder + "/with blanks.uls"), "", false},
+        {qt(folder + "/with blanks"), "btnSave", "uls", qt(folder + "/with blanks.uls"), "",
+         false},
         {qt(folder + "/missing/x.ula"), "btnBatch", "ula", qt(folder + "/missing/x.ula"),
          qt("Can not create Session file \"" + folder + "/missing/x.ula\": Cannot open file \"" +
             folder + "/missing/x.ula\": No such file or directory, please select another file."),
@@ -233,7 +234,8 @@ TEST(TSessionSaveDlg, CompletesTheFileNameOrSaysWhyNot)
         click(&dialog, item.Button);
         EXPECT_EQ(dialog.FileName(), item.Shown) << item.Typed.toStdString();
         if (item.Message.isEmpty()) {
-            EXPECT_TRUE(messages.Shown.empty()) << messages.Texts("message").join("\n").toStdString();
+            EXPECT_TRUE(messages.Shown.empty())
+                << messages.Texts("message").join("\n").toStdString();
             EXPECT_FALSE(dialog.isVisible());
             EXPECT_TRUE(dialog.Confirmed());
             EXPECT_EQ(dialog.MakeBatchFile(), item.MakeBatchFile);
@@ -299,8 +301,8 @@ TEST_F(TBatchFileDialogTest, SaveAndMakeBatchFileOpensTheBatchDialogWithDerivedN
         WhenModal<TLogonBatchFileCreateDlg>([&](TLogonBatchFileCreateDlg *batch) {
             for (const char *name : {"edtSessionFile", "edtLogFile", "edtBatchFile"})
                 derived << textOf(batch, name);
-            for (const char *name : {"lblSourceDBType", "lblSourceDBOptionString",
-                                     "lblDestDBType", "lblDestDBOptionString"})
+            for (const char *name : {"lblSourceDBType", "lblSourceDBOptionString", "lblDestDBType",
+                                     "lblDestDBOptionString"})
                 logons << textOf(batch, name);
             click(batch, "btnCancel");
         });
@@ -315,10 +317,12 @@ TEST_F(TBatchFileDialogTest, SaveAndMakeBatchFileOpensTheBatchDialogWithDerivedN
     EXPECT_EQ(derived, (QStringList{saved + ".uld", saved + ".log", saved + ".sh"}));
     ASSERT_EQ(logons.size(), 4);
     EXPECT_EQ(logons[0], "Mysql (Source DB)");
-    EXPECT_EQ(logons[1], qt("mysql_username=\"" + m_mysql.User + "\" mysql_password=\"******\" "
-                            "mysql_server=\"" + m_mysql.Host + "\" mysql_database=\"" +
-                            UiFixtureDatabase + "\" mysql_port=\"" +
-                            std::to_string(m_mysql.Port) + "\" mysql_unicode=\"True\""));
+    EXPECT_EQ(logons[1],
+              qt("mysql_username=\"" + m_mysql.User +
+                 "\" mysql_password=\"******\" "
+                 "mysql_server=\"" +
+                 m_mysql.Host + "\" mysql_database=\"" + UiFixtureDatabase + "\" mysql_port=\"" +
+                 std::to_string(m_mysql.Port) + "\" mysql_unicode=\"True\""));
     EXPECT_EQ(logons[2], "Mongo (Target DB)");
     EXPECT_TRUE(logons[3].contains("mongo_password=\"******\"")) << logons[3].toStdString();
     EXPECT_FALSE(logons[3].contains(qt(m_mongo.Password))) << logons[3].toStdString();
@@ -374,8 +378,7 @@ TEST_F(TBatchFileDialogTest, OkWritesTheLogonsAndAScriptThatRunsTheSession)
     EXPECT_EQ(m_dialogs.Texts("error"),
               QStringList{qt("Cannot write file \"" + m_folder + "/taken.sh\": Is a directory")});
     EXPECT_TRUE(m_dialog->isVisible());
-    EXPECT_EQ(filesIn(m_folder),
-              (std::vector<std::string>{"nightly customers.uld", "taken.sh"}));
+    EXPECT_EQ(filesIn(m_folder), (std::vector<std::string>{"nightly customers.uld", "taken.sh"}));
 
     m_dialogs.Shown.clear();
     m_dialog->SetSessionFile(m_session);
@@ -385,7 +388,8 @@ TEST_F(TBatchFileDialogTest, OkWritesTheLogonsAndAScriptThatRunsTheSession)
     SaveScreenshot(m_dialog.get(), "LogonBatchFileCreateDlg");
     click(m_dialog.get(), "btnOK");
     EXPECT_EQ(m_dialogs.Texts("message"), QStringList{qt("File " + script + " Created.")});
-    EXPECT_TRUE(m_dialogs.Texts("error").isEmpty()) << m_dialogs.Texts("error").join("\n").toStdString();
+    EXPECT_TRUE(m_dialogs.Texts("error").isEmpty())
+        << m_dialogs.Texts("error").join("\n").toStdString();
     ASSERT_EQ(m_dialogs.Opened.size(), 1u);
     EXPECT_EQ(m_dialogs.Opened[0], QUrl::fromLocalFile(qt(script)));
     EXPECT_FALSE(m_dialog->isVisible());
@@ -405,7 +409,9 @@ TEST_F(TBatchFileDialogTest, OkWritesTheLogonsAndAScriptThatRunsTheSession)
         EXPECT_EQ(ReadFile(m_session).find("=" + password + "\r\n"), std::string::npos);
     }
 
-    struct stat status {};
+    struct stat status
+    {
+    };
     ASSERT_EQ(stat(script.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0755u);
     QString output;

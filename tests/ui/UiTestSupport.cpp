@@ -224,20 +224,21 @@ void WhenReady(std::function<bool()> attempt, int timeoutMilliseconds)
     auto waited = std::make_shared<int>(0);
     constexpr int interval = 20;
     timer->setInterval(interval);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, attempt, timeoutMilliseconds] {
-        // Stopped first: the attempt may run a nested event loop of its own.
-        timer->stop();
-        if (attempt()) {
-            timer->deleteLater();
-            return;
-        }
-        *waited += interval;
-        if (*waited >= timeoutMilliseconds) {
-            ADD_FAILURE() << "waited " << timeoutMilliseconds << " ms in vain";
-            timer->deleteLater();
-            return;
-        }
-        timer->start();
-    });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, waited, attempt, timeoutMilliseconds] {
+                         // Stopped first: the attempt may run a nested event loop of its own.
+                         timer->stop();
+                         if (attempt()) {
+                             timer->deleteLater();
+                             return;
+                         }
+                         *waited += interval;
+                         if (*waited >= timeoutMilliseconds) {
+                             ADD_FAILURE() << "waited " << timeoutMilliseconds << " ms in vain";
+                             timer->deleteLater();
+                             return;
+                         }
+                         timer->start();
+                     });
     timer->start();
 }

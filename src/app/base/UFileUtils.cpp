@@ -69,8 +69,7 @@ void WriteTextFile(std::string_view text, const std::string &fileName)
     writeBytes(fileName, std::string(text) + "\r\n", "wb");
 }
 
-void WriteFileAtomically(const std::string &fileName, std::string_view bytes,
-                         unsigned permissions)
+void WriteFileAtomically(const std::string &fileName, std::string_view bytes, unsigned permissions)
 {
     const auto fail = [&fileName](int error) {
         throw EInOutError("Cannot write file \"" + fileName + "\": " + std::strerror(error));
@@ -78,7 +77,8 @@ void WriteFileAtomically(const std::string &fileName, std::string_view bytes,
     if (fileName.empty())
         fail(ENOENT);
     // Beside the target, so that the rename stays on one file system.
-    std::string temporary = ExtractFilePath(fileName) + "." + ExtractFileName(fileName) + ".XXXXXX";
+    std::string temporary =
+        ExtractFilePath(fileName) + "." + ExtractFileName(fileName) + ".XXXXXX";
     const int handle = mkstemp(temporary.data());
     if (handle < 0)
         fail(errno);

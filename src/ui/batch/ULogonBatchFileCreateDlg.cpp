@@ -152,8 +152,8 @@ void TLogonBatchFileCreateDlg::btnScheduleTaskClick()
 void TLogonBatchFileCreateDlg::chooseSessionFile()
 {
     const QString chosen = m_messages->ChooseOpenFile(
-        this, "Session File",
-        "Sessions (*.uld *.ulq *.uls *.ula);;All files (*)", m_ui->edtSessionFile->text());
+        this, "Session File", "Sessions (*.uld *.ulq *.uls *.ula);;All files (*)",
+        m_ui->edtSessionFile->text());
     if (chosen.isEmpty())
         return;
     // Names the user already gave stay; empty ones follow the session.

@@ -15,8 +15,7 @@ TSessionSaveDlg::TSessionSaveDlg(QWidget *parent)
     connect(m_ui->btnSave, &QPushButton::clicked, this, &TSessionSaveDlg::btnSaveClick);
     connect(m_ui->btnBatch, &QPushButton::clicked, this, &TSessionSaveDlg::btnBatchClick);
     connect(m_ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->btnBrowseSessionFile, &QPushButton::clicked, this,
-            &TSessionSaveDlg::chooseFile);
+    connect(m_ui->btnBrowseSessionFile, &QPushButton::clicked, this, &TSessionSaveDlg::chooseFile);
     TWindowStateStore().RestoreGeometry(*this);
 }
 
