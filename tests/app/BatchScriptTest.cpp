@@ -2,12 +2,11 @@
 // real program on exactly the session and log file it names, whatever their paths hold.
 #include "EndToEndFixture.h"
 
+#include "TestLogonOptions.h"
 #include "TestSupport.h"
 #include "UFileUtils.h"
 #include "ULogonBatchOptions.h"
-#include "UMongoLogonOption.h"
 #include "UMyIniFile.h"
-#include "UMysqlDBLogonOption.h"
 
 #include <filesystem>
 
@@ -32,19 +31,8 @@ TEST_F(TBatchScriptTest, ScriptWithAwkwardPathsRunsItsSessionFromTheLogonsItWrot
                            "DestFields=_id|name\r\nLoadType=Replace\r\nLoadRowsType=All\r\n");
 
     TMysqlDBLogonOption source;
-    source.Server = m_mysql.Host;
-    source.Port = std::to_string(m_mysql.Port);
-    source.Username = m_mysql.User;
-    source.Password = m_mysql.Password;
-    source.Database = m_database;
-    source.UseUnicode = "True";
     TMongoLogonOption target;
-    target.Host = m_mongo.Host;
-    target.Port = m_mongo.Port;
-    target.Database = m_database;
-    target.Username = m_mongo.User;
-    target.Password = m_mongo.Password;
-    target.AuthDatabase = m_mongo.AuthDatabase;
+    FillLogonOptions(m_mysql, m_mongo, m_database, source, target);
     TLogonBatchOptions options;
     options.SourceLogonOption = &source;
     options.DestLogonOption = &target;

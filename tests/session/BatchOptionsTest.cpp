@@ -46,21 +46,9 @@ public:
     }
 };
 
-// The files of a folder, hidden ones included.
-std::vector<std::string> filesIn(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 unsigned permissionsOf(const std::string &fileName)
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     EXPECT_EQ(stat(fileName.c_str(), &status), 0) << fileName;
     return status.st_mode & 07777;
 }
@@ -148,7 +136,7 @@ TEST(TBatchOptions, ScriptRunsTheProgramOnTheSessionWithEveryPathQuoted)
     options.CreateBatchFile();
     EXPECT_EQ(ReadFile(options.BatchFile), options.ScriptText());
     EXPECT_EQ(permissionsOf(options.BatchFile), 0755u);
-    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"it's \"my\" $HOME; orders.sh"});
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"it's \"my\" $HOME; orders.sh"});
 
     // Names relative to the working folder are written as full paths.
     TBatchOptions relative;
@@ -182,7 +170,7 @@ TEST(TBatchOptions, FailedWriteLeavesNoHalfScriptAndTheEarlierOneWhole)
         EXPECT_EQ(error.Message(),
                   "Cannot write file \"" + options.BatchFile + "\": Is a directory");
     }
-    EXPECT_EQ(filesIn(folder), std::vector<std::string>{"taken.sh"});
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"taken.sh"});
 
     // The disk takes only part of the text (a file size limit stands in for a full disk).
     options.BatchFile = folder + "/orders.sh";
@@ -207,7 +195,7 @@ TEST(TBatchOptions, FailedWriteLeavesNoHalfScriptAndTheEarlierOneWhole)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another message, 4: no error";
     EXPECT_EQ(ReadFile(options.BatchFile), "#!/bin/sh\necho earlier\n");
-    EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"orders.sh", "taken.sh"}));
+    EXPECT_EQ(FileNamesIn(folder), (std::vector<std::string>{"orders.sh", "taken.sh"}));
 }
 
 TEST(TLogonBatchOptions, ParametersShowSixAsterisksWhateverThePassword)

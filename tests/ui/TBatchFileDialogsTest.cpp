@@ -2,6 +2,7 @@
 // them; the scripts they make are run against the test servers.
 #include "CronTestSupport.h"
 #include "ScreenshotSupport.h"
+#include "TestLogonOptions.h"
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
@@ -9,9 +10,7 @@
 #include "UFileUtils.h"
 #include "ULogonBatchFileCreateDlg.h"
 #include "ULogonOption.h"
-#include "UMongoLogonOption.h"
 #include "UMyIniFile.h"
-#include "UMysqlDBLogonOption.h"
 #include "UNewTaskWizard.h"
 #include "UQtLogonBatchFileCreator.h"
 #include "UQtSessionDialogs.h"
@@ -55,15 +54,6 @@ QString focusName(QWidget *dialog)
     return dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
 }
 
-std::vector<std::string> filesIn(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A session that writes one section and has nothing else to tell.
 class TFileSession : public TTaskSession
 {
@@ -102,18 +92,7 @@ struct TLogons
 
     TLogons(const TTestServer &mysql, const TTestServer &mongo, const std::string &database)
     {
-        Source.Server = mysql.Host;
-        Source.Port = std::to_string(mysql.Port);
-        Source.Username = mysql.User;
-        Source.Password = mysql.Password;
-        Source.Database = database;
-        Source.UseUnicode = "True";
-        Target.Host = mongo.Host;
-        Target.Port = mongo.Port;
-        Target.Database = database;
-        Target.Username = mongo.User;
-        Target.Password = mongo.Password;
-        Target.AuthDatabase = mongo.AuthDatabase;
+        FillLogonOptions(mysql, mongo, database, Source, Target);
     }
 };
 
@@ -367,7 +346,7 @@ TEST_F(TBatchFileDialogTest, OkWritesTheLogonsAndAScriptThatRunsTheSession)
         }
     }
     EXPECT_FALSE(TMyIniFile(m_session).SectionExists("SourceDB"));
-    EXPECT_EQ(filesIn(m_folder), std::vector<std::string>{"nightly customers.uld"});
+    EXPECT_EQ(FileNamesIn(m_folder), std::vector<std::string>{"nightly customers.uld"});
 
     // A script that cannot be written: the reason is shown, nothing half-written stays.
     m_dialogs.Shown.clear();
@@ -378,7 +357,8 @@ TEST_F(TBatchFileDialogTest, OkWritesTheLogonsAndAScriptThatRunsTheSession)
     EXPECT_EQ(m_dialogs.Texts("error"),
               QStringList{qt("Cannot write file \"" + m_folder + "/taken.sh\": Is a directory")});
     EXPECT_TRUE(m_dialog->isVisible());
-    EXPECT_EQ(filesIn(m_folder), (std::vector<std::string>{"nightly customers.uld", "taken.sh"}));
+    EXPECT_EQ(FileNamesIn(m_folder),
+              (std::vector<std::string>{"nightly customers.uld", "taken.sh"}));
 
     m_dialogs.Shown.clear();
     m_dialog->SetSessionFile(m_session);
@@ -409,9 +389,7 @@ TEST_F(TBatchFileDialogTest, OkWritesTheLogonsAndAScriptThatRunsTheSession)
         EXPECT_EQ(ReadFile(m_session).find("=" + password + "\r\n"), std::string::npos);
     }
 
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ASSERT_EQ(stat(script.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0755u);
     QString output;
