@@ -16,7 +16,6 @@ QString fromStd(const std::string &text)
     return QString::fromStdString(text);
 }
 
-// The name as a full path, so that the script runs the same files from any folder.
 std::string fullName(const QLineEdit *edit)
 {
     return ExpandFileName(edit->text().trimmed().toStdString());
@@ -93,11 +92,7 @@ void TLogonBatchFileCreateDlg::done(int result)
     QDialog::done(result);
 }
 
-QString TLogonBatchFileCreateDlg::scriptFile() const
-{
-    return fromStd(ExpandFileName(m_options.BatchFile));
-}
-
+// The names go in as full paths, so that the script runs the same files from any folder.
 bool TLogonBatchFileCreateDlg::apply()
 {
     m_options.SessionFile = fullName(m_ui->edtSessionFile);
@@ -131,7 +126,7 @@ void TLogonBatchFileCreateDlg::btnOKClick()
 {
     if (!apply())
         return;
-    const QString script = scriptFile();
+    const QString script = fromStd(m_options.BatchFile);
     m_messages->ShowMessage(this, "File " + script + " Created.");
     m_dialogResult = true;
     if (!m_messages->OpenExternally(QUrl::fromLocalFile(script)))
@@ -143,7 +138,7 @@ void TLogonBatchFileCreateDlg::btnScheduleTaskClick()
 {
     if (!apply())
         return;
-    m_taskListForm->SetNewTaskProgram(scriptFile());
+    m_taskListForm->SetNewTaskProgram(fromStd(m_options.BatchFile));
     m_taskListForm->exec();
     m_dialogResult = true;
     accept();

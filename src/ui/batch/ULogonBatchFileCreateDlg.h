@@ -53,7 +53,6 @@ private:
     void chooseSessionFile();
     void chooseSaveFile(QLineEdit *edit, const QString &caption, const QString &filter,
                         const QString &suffix);
-    QString scriptFile() const;
 
     std::unique_ptr<Ui::TLogonBatchFileCreateDlg> m_ui;
     TLogonBatchOptions m_options;
