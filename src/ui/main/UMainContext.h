@@ -7,6 +7,7 @@
 #include <string>
 
 class IUserDialogs;
+class TBatchFileCreator;
 class TDBObjectFactory;
 class TMongoObjectFactory;
 class TWindowStateStore;
@@ -38,6 +39,9 @@ public:
     // The program's information text for "Database Information"; it asks the servers, so the
     // window calls it on the target worker. Empty: only what the window knows itself.
     std::function<std::string()> SystemInfo;
+    // The application's batch-file creator behind "Create Batch File"; not owned. Unset: the
+    // command says it is missing.
+    TBatchFileCreator *BatchFileCreator = nullptr;
     // Writes an error to the program's log (and with it the exception log of a window run).
     void LogError(const QString &message) const;
 };

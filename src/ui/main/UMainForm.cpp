@@ -5,6 +5,7 @@
 #include "UAboutDlg.h"
 #include "UAccessPoints.h"
 #include "UAppSettings.h"
+#include "ULogonBatchFileCreator.h"
 #include "UChildArea.h"
 #include "UDBDictionary.h"
 #include "UDBLogon.h"
@@ -63,7 +64,6 @@ const char *const LaterCommands[] = {
     "actQuerySource",
     "actQueryTarget",
     "actOpenSql",
-    "actCreateBatchFile",
     "actViewTableData",
     "actViewCollectionData",
 };
@@ -185,6 +185,7 @@ void TMainForm::connectActions()
     connect(m_ui->actDatabaseInformation, &QAction::triggered, this,
             &TMainForm::ShowDatabaseInformation);
     connect(m_ui->actScheduledTasks, &QAction::triggered, this, &TMainForm::ShowTaskList);
+    connect(m_ui->actCreateBatchFile, &QAction::triggered, this, &TMainForm::CreateBatchFile);
     connect(m_btnTaskList, &QToolButton::clicked, this, &TMainForm::ShowStart);
     connect(m_ui->actHelpContent, &QAction::triggered, this, [this] { ShowHelp("index"); });
     connect(m_ui->actShowLog, &QAction::triggered, this, &TMainForm::ShowLog);
@@ -408,6 +409,16 @@ void TMainForm::ShowTaskList()
     form.exec();
 }
 
+void TMainForm::CreateBatchFile()
+{
+    if (!m_context.BatchFileCreator) {
+        m_context.Dialogs.ShowError(this, "This program was started without its batch-file "
+                                          "creator: no batch file can be made.");
+        return;
+    }
+    m_context.BatchFileCreator->ShowCreateDialog();
+}
+
 void TMainForm::ShowLog()
 {
     auto *viewer = new TLogViewerForm(fromStd(TDebugHelper::GetLogText()), this);
@@ -547,6 +558,7 @@ int RunMainWindow(const TMainWindowStart &start)
     {
         TMainContext context(*source, *target, dialogs, windowState);
         context.SystemInfo = start.SystemInfo;
+        context.BatchFileCreator = start.BatchFileCreator;
         TMainForm mainForm(context);
         mainForm.show();
         result = QApplication::exec();

@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TBatchFileCreator;
 class TDBObjectView;
 class TDBToMongoLogonForm;
 class THelpWindow;
@@ -51,6 +52,8 @@ public slots:
     // The start page after the first logon of a run, unless the user turned it off.
     void ShowStartOnce();
     void ShowTaskList();
+    // The batch-file dialog with all three file names empty.
+    void CreateBatchFile();
     void ShowLog();
     void ShowDatabaseInformation();
     void ShowHelp(const QString &topic);
@@ -118,6 +121,8 @@ private:
 struct TMainWindowStart
 {
     std::string ExecutablePath;
+    // The application's batch-file creator, for "Create Batch File"; not owned.
+    TBatchFileCreator *BatchFileCreator = nullptr;
     std::function<void(const std::string &message)> HandleException;
     std::function<std::string()> SystemInfo;
 };
