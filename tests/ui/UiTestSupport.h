@@ -16,6 +16,7 @@
 #include <vector>
 
 class QLineEdit;
+class TMongoConnection;
 
 // Test messages show texts as text.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -39,6 +40,8 @@ public:
     int Choose(QWidget *parent, const TChoice &choice) override;
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile) override;
+    QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &startFile, const QString &defaultSuffix) override;
     bool OpenExternally(const QUrl &url) override;
 
     // The texts of one kind, in the order shown.
@@ -49,6 +52,7 @@ public:
     std::vector<QUrl> Opened;
     bool ConfirmAnswer = true;
     int ChoiceAnswer = 0;
+    // The answer of both file choosers.
     QString FileAnswer;
     bool OpenAnswer = true;
 };
@@ -75,6 +79,13 @@ void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo);
 // Runs statements on the fixture's schema / commands on its database, as another client would.
 void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql);
 void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command);
+// A connection of its own to a database of the MongoDB test server, as another client's.
+std::unique_ptr<TMongoConnection> ConnectToDatabase(const TTestServer &mongo,
+                                                    const std::string &database);
+// Runs a command (JSON text) on a database of the MongoDB test server over a connection of its
+// own; answers the reply as JSON.
+std::string RunOnDatabase(const TTestServer &mongo, const std::string &database,
+                          const std::string &command);
 
 // The widget of that name and type below the root; fails the test when there is none.
 template <typename T> T *Child(const QObject *root, const char *name)

@@ -73,6 +73,19 @@ QString TQtUserDialogs::ChooseOpenFile(QWidget *parent, const QString &caption,
     return QFileDialog::getOpenFileName(parent, caption, startFile, filter);
 }
 
+QString TQtUserDialogs::ChooseSaveFile(QWidget *parent, const QString &caption,
+                                       const QString &filter, const QString &startFile,
+                                       const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent, caption, startFile, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 bool TQtUserDialogs::OpenExternally(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
