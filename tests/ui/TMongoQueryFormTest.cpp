@@ -180,7 +180,11 @@ TEST_F(TMongoQueryFormTest, FindsCommandsAndErrorsShowTheirResultsAndStatus)
     };
     for (const auto &testCase : cases) {
         SCOPED_TRACE(testCase.Text);
+        QSignalSpy finished(form.get(), &TMongoQueryForm::RunFinished);
         run(*form, testCase.Text);
+        // A text the window cannot read goes nowhere: no run starts.
+        const bool unread = QString(testCase.MemoHas).startsWith("Cannot run the query text");
+        EXPECT_EQ(finished.count(), unread ? 0 : 1);
         if (testCase.MemoHas)
             EXPECT_TRUE(memo(*form).contains(testCase.MemoHas)) << memo(*form).toStdString();
         else
