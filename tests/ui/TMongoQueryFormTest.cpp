@@ -44,13 +44,8 @@ class TMongoQueryFormTest : public testing::Test
 protected:
     void SetUp() override
     {
-        const std::optional<TTestServer> found = MongoTestServer();
-        if (!found) {
-            if (RunningInCI())
-                FAIL() << "FerretDB test server is not running (scripts/test-servers start)";
-            GTEST_SKIP() << "FerretDB test server is not running";
-        }
-        m_mongo = *found;
+        TARVELOX_REQUIRE_SERVER(mongo, MongoTestServer, "FerretDB");
+        m_mongo = mongo;
         TMongoLogonOption &option = m_context.Target.GetLogon().GetLogonOption();
         option.Host = m_mongo.Host;
         option.Port = m_mongo.Port;
@@ -369,6 +364,22 @@ TEST_F(TMongoQueryFormTest, AFindWithoutALimitShowsAThousandAndLoadsMoreOnReques
     EXPECT_FALSE(loadMore->isVisible());
     EXPECT_EQ(form->OpenCursorID(), 0);
     EXPECT_FALSE(serverHasCursor(m_mongo, "numbers", cursorID));
+
+    // A next page that fails keeps the pages shown and says why.
+    run(*form, "db.numbers.find()");
+    ASSERT_TRUE(loadMore->isVisible());
+    const PBSONDocument kill = NewBSONDocument();
+    auto cursors = TVariantArray::Create(varInt64, 1);
+    cursors->Items()[0].SetInt64(form->OpenCursorID());
+    kill->SetElement("killCursors", TVariant::FromString("numbers"));
+    kill->SetElement("cursors", TVariant::FromArray(std::move(cursors)));
+    ConnectToDatabase(m_mongo, QueryDatabase)->Wire()->Command(kill);
+    loadMore->click();
+    ASSERT_TRUE(finished.wait(WaitMilliseconds));
+    EXPECT_EQ(documentsIn(*form), 1000);
+    EXPECT_TRUE(form->StatusText().startsWith("Load More failed: "))
+        << form->StatusText().toStdString();
+    EXPECT_FALSE(loadMore->isVisible());
 }
 
 TEST_F(TMongoQueryFormTest, TheModalWindowRunsItsTextUntilTheUserClosesIt)

@@ -19,7 +19,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -46,7 +45,7 @@ namespace {
 
 const QString QueryFileFilter = QStringLiteral("Mongo Query File (*.mq);;All files (*)");
 
-// Results of the status line's "First " rule: a short result is the first of possibly more.
+// The status line calls a result this short "First ...": the first of possibly more.
 constexpr qint64 FirstRecordsShown = 20;
 
 QString fromStd(const std::string &text)
@@ -138,7 +137,7 @@ private:
 
 TMongoQueryForm::TMongoQueryForm(TMongoObjectFactory &target, IUserDialogs &dialogs,
                                  TWindowStateStore &windowState, QWidget *parent)
-    : QMainWindow(parent), m_target(target), m_dialogs(dialogs), m_windowState(windowState),
+    : QMainWindow(parent), m_dialogs(dialogs), m_windowState(windowState),
       m_ui(std::make_unique<Ui::TMongoQueryForm>()),
       m_worker(std::make_unique<TServerWorker>("QueryWorker")),
       m_server(std::make_shared<TServerSide>())
@@ -242,7 +241,7 @@ void TMongoQueryForm::RunQuery()
         m_statusPanel->setText("Cancelled: nothing was sent to the server.");
         return;
     }
-    startRun(query, query.Kind() != TMongoQueryKind::Read);
+    startRun(query);
 }
 
 // Writes and drops are asked for here, on the GUI thread, before the worker starts: the
@@ -255,7 +254,7 @@ bool TMongoQueryForm::askToRun(const TMongoQueryText &query)
     return m_dialogs.Confirm(this, question);
 }
 
-void TMongoQueryForm::startRun(const TMongoQueryText &query, bool confirmed)
+void TMongoQueryForm::startRun(const TMongoQueryText &query)
 {
     m_ui->memJson->setLanguage(TCodeLanguage::Json);
     m_ui->memJson->setWordWrap(false);
@@ -264,8 +263,9 @@ void TMongoQueryForm::startRun(const TMongoQueryText &query, bool confirmed)
     m_moreAvailable = false;
     m_hasResults = false;
     startJob(
-        [query, confirmed](TMongoQueryRunner &runner) {
-            runner.OnConfirm = [confirmed](const TMongoQueryText &) { return confirmed; };
+        [query](TMongoQueryRunner &runner) {
+            // The user has said yes to a write or a drop already.
+            runner.OnConfirm = [](const TMongoQueryText &) { return true; };
             return runner.Run(query);
         },
         true);
@@ -330,7 +330,11 @@ void TMongoQueryForm::finishJob(quint64 run, const TServerJobResult &result,
 {
     if (run != m_run)
         return;
-    if (result.Failed) {
+    if (result.Failed && !m_firstPage) {
+        // The pages already shown stay.
+        m_moreAvailable = false;
+        m_statusPanel->setText("Load More failed: " + result.Error);
+    } else if (result.Failed) {
         m_moreAvailable = false;
         m_statusPanel->clear();
         showMessage(result.Error);

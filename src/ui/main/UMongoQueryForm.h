@@ -64,7 +64,7 @@ private:
     struct TServerSide;
 
     void setUpActions();
-    void startRun(const TMongoQueryText &query, bool confirmed);
+    void startRun(const TMongoQueryText &query);
     bool askToRun(const TMongoQueryText &query);
     // The first page of a run, or the next page of its cursor.
     void startJob(std::function<TMongoQueryStatus(TMongoQueryRunner &runner)> work,
@@ -76,7 +76,6 @@ private:
     void setRunning(bool running);
     void retireWorker();
 
-    TMongoObjectFactory &m_target;
     IUserDialogs &m_dialogs;
     TWindowStateStore &m_windowState;
     std::unique_ptr<Ui::TMongoQueryForm> m_ui;
