@@ -1,6 +1,7 @@
 #include "ScreenshotSupport.h"
 #include "TestSupport.h"
 #include "UAppSettings.h"
+#include "UCodeEditor.h"
 #include "UDBLogon.h"
 #include "UDBLogonOption.h"
 #include "UDBObjectView.h"
@@ -16,6 +17,7 @@
 #include "UMongoLogon.h"
 #include "UMongoLogonOption.h"
 #include "UMongoObjectView.h"
+#include "UMongoQueryForm.h"
 #include "UMruList.h"
 #include "UQtLogonBatchFileCreator.h"
 #include "USystemUtils.h"
@@ -566,4 +568,91 @@ TEST(TMainForm, WindowPlaceAndSplitterAreRemembered)
     reopened.LogonDialog().reject();
     EXPECT_EQ(reopened.size(), QSize(900, 600));
     EXPECT_EQ(Child<QSplitter>(&reopened, "splMain")->sizes(), sizes);
+}
+
+TEST(TMainForm, QueryWindowsOpenAsTabsAndTheTreeDropsExactlyTheChosenCollection)
+{
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TARVELOX_REQUIRE_SERVER(mongo, MongoTestServer, "FerretDB");
+    CreateUiFixture(mysql, mongo);
+    // A quote, a backslash, blanks and a dot; and a name that begins like it. (FerretDB cannot
+    // make a collection whose name holds a double quote.)
+    const std::string oddName = "it's a \\ na.me";
+    RunOnFixtureDatabase(mongo,
+                         "{ insert: \"it's a \\\\ na.me\", documents: [ { \"_id\": 5 } ] }");
+    RunOnFixtureDatabase(mongo, "{ insert: \"it's a\", documents: [ { \"_id\": 6 } ] }");
+    TAppSettings::ShowLaunch = false;
+    TUiTestContext context;
+    TMainForm form(*context.Context);
+    showMainForm(form);
+    logOn(form, mysql, mongo);
+    auto *targetTree = Child<QTreeWidget>(&form, "tvTargetDB");
+    auto *tabs = Child<QTabBar>(&form, "pgcChild");
+    const auto queryWindow = [&form](int index) {
+        auto *window = dynamic_cast<TMongoQueryForm *>(form.Pager().PageForm(index));
+        EXPECT_NE(window, nullptr) << "tab " << index;
+        return window;
+    };
+    const auto waitForRun = [](TMongoQueryForm *window) {
+        return window &&
+               QTest::qWaitFor([window] { return !window->IsRunning(); }, WaitMilliseconds);
+    };
+
+    Child<QAction>(&form, "actQueryTarget")->trigger();
+    ASSERT_EQ(form.Pager().PageCount(), 1);
+    EXPECT_EQ(tabs->tabText(0), "MongoDB:  Query");
+    ASSERT_NE(queryWindow(0), nullptr);
+    EXPECT_EQ(queryWindow(0)->QueryText(), "");
+
+    // "View Collection" and a double-click open the collection's first documents.
+    targetTree->setCurrentItem(findNode(targetTree, "orders"));
+    form.TargetView().ViewDataItem().trigger();
+    ASSERT_EQ(form.Pager().PageCount(), 2);
+    EXPECT_EQ(tabs->tabText(1), " db.orders.find().limit(20)");
+    ASSERT_TRUE(waitForRun(queryWindow(1)));
+    EXPECT_TRUE(
+        queryWindow(1)->findChild<TCodeEditor *>("memJson")->text().contains("\"total\": 12.5"));
+    EXPECT_TRUE(queryWindow(1)->StatusText().startsWith("First 1 records in "));
+    Child<QTabWidget>(&form, "pgDBs")->setCurrentIndex(1);
+    targetTree->setFocus();
+    SaveScreenshot(&form, "MainForm_QueryTabs");
+
+    QTreeWidgetItem *odd = findNode(targetTree, QString::fromStdString(oddName));
+    ASSERT_NE(odd, nullptr);
+    targetTree->setCurrentItem(odd);
+    emit targetTree->itemDoubleClicked(odd, 0);
+    ASSERT_EQ(form.Pager().PageCount(), 3);
+    EXPECT_EQ(tabs->tabText(2), " db.getCollection(\"it's a \\\\ na.me\").find().limit(20)");
+    ASSERT_TRUE(waitForRun(queryWindow(2)));
+    EXPECT_EQ(queryWindow(2)->findChild<TCodeEditor *>("memJson")->text(), "{\n  \"_id\": 5\n}");
+
+    // Drop: only a collection, only after the user's yes, exactly that one.
+    QAction &drop = form.TargetView().DropItem();
+    targetTree->setCurrentItem(findNode(targetTree, "Collections"));
+    EXPECT_FALSE(drop.isEnabled());
+    EXPECT_FALSE(form.TargetView().ViewDataItem().isEnabled());
+    targetTree->setCurrentItem(odd);
+    EXPECT_TRUE(drop.isEnabled());
+    context.Dialogs.ConfirmAnswer = false;
+    drop.trigger();
+    EXPECT_EQ(context.Dialogs.Texts("confirm"),
+              QStringList{"Drop collection " + QString::fromStdString(oddName) + "?"});
+    QSignalSpy refreshed(&form.TargetView(), &TMongoObjectView::Refreshed);
+    context.Dialogs.ConfirmAnswer = true;
+    drop.trigger();
+    ASSERT_TRUE(refreshed.wait(WaitMilliseconds));
+    EXPECT_EQ(context.Dialogs.Texts("error"), QStringList());
+    EXPECT_EQ(childrenOf(targetTree, "Collections"),
+              (QStringList{"customers", "it's a", "orders"}));
+    const std::string names =
+        RunOnDatabase(mongo, UiFixtureDatabase, "{ listCollections: 1, nameOnly: true }");
+    EXPECT_EQ(names.find("na.me"), std::string::npos) << names;
+    EXPECT_NE(names.find("\"it's a\""), std::string::npos) << names;
+
+    // Logoff closes the query windows with the rest.
+    QSignalSpy state(&form, &TMainForm::LogonStateChanged);
+    Child<QAction>(&form, "actLogoff")->trigger();
+    ASSERT_TRUE(state.wait(WaitMilliseconds));
+    EXPECT_EQ(form.Pager().PageCount(), 0);
+    EXPECT_FALSE(drop.isEnabled());
 }

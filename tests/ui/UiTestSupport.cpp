@@ -107,17 +107,29 @@ void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql)
     connectMysql(mysql, UiFixtureDatabase)->ExecSQL(sql);
 }
 
+std::unique_ptr<TMongoConnection> ConnectToDatabase(const TTestServer &mongo,
+                                                    const std::string &database)
+{
+    auto connection = std::make_unique<TMongoConnection>();
+    connection->Host = mongo.Host;
+    connection->Port = mongo.Port;
+    connection->Username = mongo.User;
+    connection->Password = mongo.Password;
+    connection->AuthDatabase = mongo.AuthDatabase;
+    connection->Database = database;
+    connection->Connect();
+    return connection;
+}
+
+std::string RunOnDatabase(const TTestServer &mongo, const std::string &database,
+                          const std::string &command)
+{
+    return ConnectToDatabase(mongo, database)->RunCommand(command);
+}
+
 void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command)
 {
-    TMongoConnection connection;
-    connection.Host = mongo.Host;
-    connection.Port = mongo.Port;
-    connection.Username = mongo.User;
-    connection.Password = mongo.Password;
-    connection.AuthDatabase = mongo.AuthDatabase;
-    connection.Database = UiFixtureDatabase;
-    connection.Connect();
-    connection.RunCommand(command);
+    RunOnDatabase(mongo, UiFixtureDatabase, command);
 }
 
 void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo)

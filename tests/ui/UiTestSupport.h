@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLineEdit;
+class TMongoConnection;
 
 // Test messages show texts as text.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -80,6 +81,13 @@ void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo);
 // Runs statements on the fixture's schema / commands on its database, as another client would.
 void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql);
 void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command);
+// A connection of its own to a database of the MongoDB test server, as another client's.
+std::unique_ptr<TMongoConnection> ConnectToDatabase(const TTestServer &mongo,
+                                                    const std::string &database);
+// Runs a command (JSON text) on a database of the MongoDB test server over a connection of its
+// own; answers the reply as JSON.
+std::string RunOnDatabase(const TTestServer &mongo, const std::string &database,
+                          const std::string &command);
 
 // The widget of that name and type below the root; fails the test when there is none.
 template <typename T> T *Child(const QObject *root, const char *name)

@@ -80,7 +80,6 @@ QString TQtUserDialogs::ChooseSaveFile(QWidget *parent, const QString &caption,
     QFileDialog dialog(parent, caption, startFile, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(defaultSuffix);
     if (!startFile.isEmpty())
         dialog.selectFile(startFile);

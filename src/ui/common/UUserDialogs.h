@@ -42,9 +42,8 @@ public:
     // ("Text files (*.txt);;All files (*)").
     virtual QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &startFile) = 0;
-    // A file to write, existing or not, or an empty text when the user cancels. A name typed
-    // without extension gets the default suffix (without point; none when empty). The caller
-    // decides what an existing file means, so the chooser does not ask about replacing it.
+    // A file to write, or an empty text when the user cancels; replacing an existing file
+    // takes the user's yes. A name typed without a suffix gets the default suffix.
     virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &startFile, const QString &defaultSuffix) = 0;
     // Hands a file or an address to the desktop's program for it; false when none took it.

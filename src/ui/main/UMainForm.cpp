@@ -20,8 +20,10 @@
 #include "ULogViewerForm.h"
 #include "UMDIPager.h"
 #include "UMainContext.h"
+#include "UMongoConvertFormManager.h"
 #include "UMongoObjectFactory.h"
 #include "UMongoObjectView.h"
+#include "UMongoUtil.h"
 #include "UStartTaskDlg.h"
 #include "UTaskListForm.h"
 #include "UUniConnection.h"
@@ -62,10 +64,8 @@ const char *const LaterCommands[] = {
     "actTablesToCollectionsSession",
     "actTablesToCollectionSession",
     "actQuerySource",
-    "actQueryTarget",
     "actOpenSql",
     "actViewTableData",
-    "actViewCollectionData",
 };
 
 bool isLaterCommand(const QAction *action)
@@ -111,6 +111,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     connect(m_logonDialog, &QDialog::finished, this, &TMainForm::afterLogonDialog);
     connect(m_logonDialog, &TDBToMongoLogonForm::HelpRequested, this, &TMainForm::ShowHelp);
     connectActions();
+    connectQueryWindows();
     m_ui->actAbout->setText("About Tarvelox");
     setLoggedOn(false);
     setWindowTitle("Tarvelox");
@@ -212,6 +213,18 @@ void TMainForm::connectActions()
             [this] { tileWindows(Qt::Vertical); });
     connect(m_ui->actWindowTileVertical, &QAction::triggered, this,
             [this] { tileWindows(Qt::Horizontal); });
+}
+
+void TMainForm::connectQueryWindows()
+{
+    m_queryWindows = std::make_unique<TMongoConvertFormManager>(
+        *m_pager, m_context.Target, m_context.Dialogs, m_context.WindowState);
+    connect(m_ui->actQueryTarget, &QAction::triggered, this,
+            [this] { m_queryWindows->NewQueryWindow("MongoDB: "); });
+    connect(this, &TMainForm::QueryRequested, this,
+            [this](const QString &prefix, const QString &query) {
+                m_queryWindows->OpenQuery(query, prefix);
+            });
 }
 
 // Horizontally tiled windows lie one above another, each as wide as the area; vertically
@@ -502,7 +515,8 @@ void TMainForm::ViewCollectionData()
         m_context.Dialogs.ShowMessage(this, "Please select a collection.");
         return;
     }
-    emit QueryRequested(QString(), "db." + collection + ".find().limit(20)");
+    emit QueryRequested(QString(), fromStd(CollectionShellText(collection.toStdString())) +
+                                       ".find().limit(20)");
 }
 
 namespace {

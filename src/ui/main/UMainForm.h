@@ -16,6 +16,7 @@ class TDBToMongoLogonForm;
 class THelpWindow;
 class TMainContext;
 class TMDIPager;
+class TMongoConvertFormManager;
 class TMongoObjectView;
 
 namespace Ui {
@@ -84,6 +85,7 @@ private:
     QToolButton *addDropDown(const char *name, const QString &hint, const char *icon, QMenu *menu);
     void createPopupMenus();
     void connectActions();
+    void connectQueryWindows();
     void afterLogonDialog();
     void setLoggedOn(bool loggedOn);
     void finishLogoff();
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<TMDIPager> m_pager;
     std::unique_ptr<TDBObjectView> m_sourceView;
     std::unique_ptr<TMongoObjectView> m_targetView;
+    std::unique_ptr<TMongoConvertFormManager> m_queryWindows;
     std::unique_ptr<THelpWindow> m_helpWindow;
     TDBToMongoLogonForm *m_logonDialog = nullptr;
     QMenu *m_pmDBTree = nullptr;

@@ -1,7 +1,14 @@
 #include "UMongoObjectView.h"
 
+#include "UMongoConnection.h"
 #include "UMongoObjectFactory.h"
+#include "UMongoQueryForm.h"
 #include "UServerWorker.h"
+#include "UUserDialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeWidget>
 
 namespace {
 
@@ -13,8 +20,19 @@ TMongoObjectView::TMongoObjectView(QTreeWidget &tree, QMenu &popup, TServerWorke
                                    IUserDialogs &dialogs, std::function<void()> viewData,
                                    QObject *parent)
     : TObjectTreeView(tree, popup, worker, dialogs, std::move(viewData), "View Collection",
-                      "collection", "Target", parent)
-{}
+                      "collection", "Target", parent),
+      m_dropItem(std::make_unique<QAction>("Drop Collection"))
+{
+    InitQueryWindowResources();
+    m_dropItem->setIcon(QIcon(":/icons/query/drop.svg"));
+    m_dropItem->setObjectName("mnuDropCollection");
+    m_dropItem->setStatusTip("Drop Collection");
+    m_dropItem->setToolTip("Drop Collection");
+    popup.insertAction(&ViewDataItem(), m_dropItem.get());
+    connect(m_dropItem.get(), &QAction::triggered, this, &TMongoObjectView::DropCollection);
+    connect(&m_tree, &QTreeWidget::itemSelectionChanged, this, &TMongoObjectView::updateItems);
+    updateItems();
+}
 
 TMongoObjectView::~TMongoObjectView() = default;
 
@@ -23,6 +41,7 @@ void TMongoObjectView::SetFactory(TMongoObjectFactory &factory)
     m_factory = &factory;
     build(QString::fromStdString(factory.GetDictionary().GetDatabaseName()), "mongo",
           {CollectionsGroup});
+    updateItems();
     Refresh();
 }
 
@@ -30,6 +49,34 @@ void TMongoObjectView::Clear()
 {
     m_factory = nullptr;
     clear();
+    updateItems();
+}
+
+// "Drop Collection" and "View Collection" need a collection.
+void TMongoObjectView::updateItems()
+{
+    const bool collection = m_factory && !GetSelectedCollection().isEmpty();
+    m_dropItem->setEnabled(collection);
+    ViewDataItem().setEnabled(collection);
+}
+
+void TMongoObjectView::DropCollection()
+{
+    const QString collection = GetSelectedCollection();
+    if (!m_factory || collection.isEmpty()) {
+        m_dialogs.ShowMessage(m_tree.window(), "Please select a collection.");
+        return;
+    }
+    if (!m_dialogs.Confirm(m_tree.window(), "Drop collection " + collection + "?"))
+        return;
+    TMongoConnection &connection = m_factory->GetConnection();
+    m_worker.Post(
+        this, [&connection, name = collection.toStdString()] { connection.DropCollection(name); },
+        [this](const TServerJobResult &result) {
+            if (result.Failed)
+                m_dialogs.ShowError(m_tree.window(), result.Error);
+            Refresh();
+        });
 }
 
 void TMongoObjectView::Refresh()

@@ -18,7 +18,13 @@ public:
     void Refresh() override;
     // The selected node's name when it is a collection, else empty.
     QString GetSelectedCollection() const;
+    QAction &DropItem() const { return *m_dropItem; }
+    // Asks, drops the selected collection and reads the tree again.
+    void DropCollection();
 
 private:
+    void updateItems();
+
     TMongoObjectFactory *m_factory = nullptr;
+    std::unique_ptr<QAction> m_dropItem;
 };
