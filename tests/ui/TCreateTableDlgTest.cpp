@@ -29,7 +29,8 @@
 namespace {
 
 constexpr int WaitMilliseconds = 30000;
-constexpr const char *DesignerSchema = "tarvelox_designer";
+// Sorts after the test servers' own database, which logon tests expect to come first.
+constexpr const char *DesignerSchema = "tarvelox_ui_designer";
 
 using TColumn = TColumnsModel::TColumn;
 
@@ -111,34 +112,32 @@ public:
     TCreateTableDlg Dialog;
 };
 
-} // namespace
-
-// Each problem of a design is reported alone, in the order the dialog checks, and the focus
-// lands where the user has to mend it.
-TEST(TCreateTableDlg, ValidationMessagesMoveTheFocusToTheOffendingControl)
+// A design with one problem, the message it gives and where the focus goes: the control, and
+// for a grid the cell's row and column.
+struct TValidationCase
 {
-    const std::string longName(65, 'n');
+    std::string TableName;
+    std::vector<TColumnDesign> Columns;
+    std::vector<TIndexDesign> Indexes;
+    std::string Message;
+    std::string Focus;
+    int Row = -1;
+    int Column = -1;
+};
+
+std::vector<TValidationCase> validationCases()
+{
     const TIndexDesign noName{"", "id", "NON_UNIQUE"};
-    const struct
-    {
-        const char *TableName;
-        std::vector<TColumnDesign> Columns;
-        std::vector<TIndexDesign> Indexes;
-        std::string Message;
-        const char *Focus;
-        int Row;
-        int Column;
-    } cases[] = {
-        {"  ", {}, {}, "Please input Table Name", "edtTableName", -1, -1},
+    const std::vector<TColumnDesign> id{column("id", "int")};
+    return {
+        {"  ", {}, {}, "Please input Table Name", "edtTableName"},
         {"Order Items (2024)",
          {},
          {},
          "Table Name can not contain char \" ( )    \".",
-         "edtTableName",
-         -1,
-         -1},
-        {longName.c_str(), {}, {}, "Table Name length can not > 64.", "edtTableName", -1, -1},
-        {"t", {}, {noName}, "No Field, Please add", "grdColumns", -1, -1},
+         "edtTableName"},
+        {std::string(65, 'n'), {}, {}, "Table Name length can not > 64.", "edtTableName"},
+        {"t", {}, {noName}, "No Field, Please add", "grdColumns"},
         {"t",
          {column("id", "int"), column(" ", "int")},
          {},
@@ -175,43 +174,52 @@ TEST(TCreateTableDlg, ValidationMessagesMoveTheFocusToTheOffendingControl)
          2,
          TColumnsModel::clmFieldName},
         {"t",
-         {column("id", "int")},
+         id,
          {{"ix_id", "id", "UNIQUE"}, noName},
          "Please input Index Name, Row: 2",
          "grdIndexes",
          1,
          TIndexesModel::clmIndexName},
         {"t",
-         {column("id", "int")},
+         id,
          {{"ix id", "id", "UNIQUE"}},
          "Index Name can not contain char \"    \". Row: 1",
          "grdIndexes",
          0,
          TIndexesModel::clmIndexName},
         {"t",
-         {column("id", "int")},
+         id,
          {{"ix_id", " ", "UNIQUE"}},
          "Please input Columns, Row: 1",
          "grdIndexes",
          0,
          TIndexesModel::clmColumns},
         {"t",
-         {column("id", "int")},
+         id,
          {{"ix_id", "id", "UNIQUE"}, {"IX_ID", "id", "NON_UNIQUE"}},
          "Duplicate index name \"IX_ID\" at row 1 and row 2",
          "grdIndexes",
          1,
          TIndexesModel::clmIndexName},
     };
+}
+
+} // namespace
+
+// Each problem of a design is reported alone, in the order the dialog checks, and the focus
+// lands where the user has to mend it.
+TEST(TCreateTableDlg, ValidationMessagesMoveTheFocusToTheOffendingControl)
+{
     TDesignerDialog designer;
     auto *pages = designer.Control<QTabWidget>("pcTable");
-    for (const auto &testCase : cases) {
+    for (const TValidationCase &testCase : validationCases()) {
         SCOPED_TRACE(testCase.Message);
         designer.Context.Dialogs.Shown.clear();
         designer.Dialog.LoadTableDesign({"sales", "", testCase.Columns, testCase.Indexes});
-        TypeInto(designer.Control<QLineEdit>("edtTableName"), testCase.TableName);
+        TypeInto(designer.Control<QLineEdit>("edtTableName"),
+                 QString::fromStdString(testCase.TableName));
         // The problem may sit on the other page, or behind the statements.
-        pages->setCurrentIndex(testCase.Focus == std::string("grdColumns") ? 1 : 0);
+        pages->setCurrentIndex(testCase.Focus == "grdColumns" ? 1 : 0);
         designer.Dialog.ViewSql();
         QTest::mouseClick(designer.Control<QPushButton>("OKBtn"), Qt::LeftButton);
 
@@ -220,14 +228,14 @@ TEST(TCreateTableDlg, ValidationMessagesMoveTheFocusToTheOffendingControl)
         EXPECT_TRUE(designer.Control<QWidget>("pnlDesign")->isVisible());
         QWidget *focus = designer.Dialog.focusWidget();
         ASSERT_NE(focus, nullptr);
-        EXPECT_EQ(focus->objectName(), testCase.Focus);
+        EXPECT_EQ(focus->objectName().toStdString(), testCase.Focus);
         if (testCase.Row >= 0) {
             auto *grid = qobject_cast<QTableView *>(focus);
             ASSERT_NE(grid, nullptr);
             EXPECT_EQ(pages->currentWidget(), grid->parentWidget());
             EXPECT_EQ(grid->currentIndex().row(), testCase.Row);
             EXPECT_EQ(grid->currentIndex().column(), testCase.Column);
-        } else if (testCase.Focus == std::string("grdColumns")) {
+        } else if (testCase.Focus == "grdColumns") {
             EXPECT_EQ(pages->currentWidget()->objectName(), "tsColumns");
         }
     }
@@ -362,9 +370,9 @@ public:
     {
         connectTo(*Checker, mysql, "");
         for (const char *sql : {
-                 "drop database if exists tarvelox_designer",
-                 "create database tarvelox_designer character set utf8mb4",
-                 "use tarvelox_designer",
+                 "drop database if exists tarvelox_ui_designer",
+                 "create database tarvelox_ui_designer character set utf8mb4",
+                 "use tarvelox_ui_designer",
                  "create table orders (id int auto_increment primary key, customer_id int not "
                  "null, email varchar(120) not null, total decimal(10,2) default 0.00, placed "
                  "datetime default current_timestamp, note text, unique key uk_email (email), "
@@ -375,6 +383,15 @@ public:
             Checker->ExecSQL(sql);
         connectTo(Context.Source.GetConnection(), mysql, DesignerSchema);
         buildWindow();
+    }
+
+    ~TSourceTree()
+    {
+        try {
+            Checker->ExecSQL("drop database if exists tarvelox_ui_designer");
+        } catch (const Exception &error) {
+            ADD_FAILURE() << error.Message();
+        }
     }
 
     QAction *Item(const QString &name) const;
@@ -487,6 +504,7 @@ void tick(QTableView *grid, int row, std::initializer_list<int> checks)
 // and an index over two columns.
 void designInvoices(TCreateTableDlg *dialog)
 {
+    dialog->resize(880, 540);
     TypeInto(Child<QLineEdit>(dialog, "edtTableName"), "invoices");
     QTableView *columns = Child<QTableView>(dialog, "grdColumns");
     const struct
@@ -528,7 +546,7 @@ void designInvoices(TCreateTableDlg *dialog)
 std::string showCreateTable(TUniConnection &connection, const std::string &table)
 {
     TUniQuery query(&connection);
-    query.SQL = "show create table tarvelox_designer." + QuoteMysqlIdentifier(table);
+    query.SQL = "show create table tarvelox_ui_designer." + QuoteMysqlIdentifier(table);
     query.Open();
     return std::string(query.Value(1));
 }
@@ -592,14 +610,13 @@ TEST(TDBObjectView, CreateTableFromThePopupCreatesTheDesignedTable)
     Child<QMenu>(dialog, "pmChangeView")->actions()[0]->trigger();
     const QString statements = Child<TCodeEditor>(dialog, "synSql")->text();
     for (const char *part :
-         {"create table `tarvelox_designer`.`invoices` (", "`issued` date DEFAULT '2024-01-01' ",
-          "CONSTRAINT `pk_invoices` PRIMARY KEY(`id`)",
-          "create unique index `uk_number` on `tarvelox_designer`.`invoices` "
+         {"create table `tarvelox_ui_designer`.`invoices` (",
+          "`issued` date DEFAULT '2024-01-01' ", "CONSTRAINT `pk_invoices` PRIMARY KEY(`id`)",
+          "create unique index `uk_number` on `tarvelox_ui_designer`.`invoices` "
           "(`number`)",
-          "create index `ix_customer` on `tarvelox_designer`.`invoices` "
+          "create index `ix_customer` on `tarvelox_ui_designer`.`invoices` "
           "(`customer_id`,`issued`)"})
         EXPECT_TRUE(statements.contains(part)) << part << " in " << statements.toStdString();
-    dialog->resize(860, 420);
     SaveScreenshot(dialog, "CreateTableDlg_Sql");
 
     QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
@@ -608,6 +625,7 @@ TEST(TDBObjectView, CreateTableFromThePopupCreatesTheDesignedTable)
     EXPECT_EQ(report->windowTitle(), "Sql Message");
     EXPECT_EQ(report->Message(), "Table created.");
     EXPECT_EQ(report->SqlText(), statements);
+    report->resize(780, 380);
     SaveScreenshot(report, "SqlMessageForm");
     EXPECT_TRUE(source.Refreshes(
         [report] { QTest::mouseClick(Child<QPushButton>(report, "btnClose"), Qt::LeftButton); }));
@@ -686,11 +704,12 @@ TEST(TDBObjectView, ViewTableStructShowsTheTableReadOnly)
     EXPECT_TRUE(ticked(columns, 0, TColumnsModel::clmAutoInc));
     EXPECT_EQ(cellText(columns, 3, TColumnsModel::clmDataType), "decimal(10,2)");
     EXPECT_EQ(cellText(columns, 3, TColumnsModel::clmDefaultValue), "0.00");
+    dialog->resize(880, 460);
+    SaveScreenshot(dialog, "CreateTableDlg_ViewTableStruct");
     const QModelIndex name = columns->model()->index(1, TColumnsModel::clmFieldName);
     EXPECT_FALSE(name.flags() & Qt::ItemIsEditable);
     clickCell(columns, 1, TColumnsModel::clmNotNull);
     EXPECT_TRUE(ticked(columns, 1, TColumnsModel::clmNotNull)) << "a read-only tick changed";
-    SaveScreenshot(dialog, "CreateTableDlg_ViewTableStruct");
 
     Child<QTabWidget>(dialog, "pcTable")->setCurrentIndex(1);
     QTableView *indexes = Child<QTableView>(dialog, "grdIndexes");
@@ -713,8 +732,9 @@ TEST(TDBObjectView, DropTableAsksThenDropsAndRefreshes)
 {
     TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
     TSourceTree source(mysql);
-    const std::string count = "select count(*) from information_schema.tables where "
-                              "table_schema = 'tarvelox_designer' and table_name = 'old orders'";
+    const std::string count =
+        "select count(*) from information_schema.tables where "
+        "table_schema = 'tarvelox_ui_designer' and table_name = 'old orders'";
     source.Select("old orders");
     source.Context.Dialogs.ConfirmAnswer = false;
     source.Item("mnuDropTable")->trigger();
