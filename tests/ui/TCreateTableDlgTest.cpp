@@ -1,3 +1,4 @@
+#include "MysqlTestSupport.h"
 #include "ScreenshotSupport.h"
 #include "TestSupport.h"
 #include "UCodeEditor.h"
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int WaitMilliseconds = 30000;
-// Sorts after the test servers' own database, which logon tests expect to come first.
-constexpr const char *DesignerSchema = "tarvelox_ui_designer";
 
 using TColumn = TColumnsModel::TColumn;
 
@@ -349,51 +348,58 @@ TEST(TCreateTableDlg, ViewSqlShowsTheStatementsOfTheDesign)
 
 namespace {
 
-void connectTo(TUniConnection &connection, const TTestServer &mysql, const std::string &database)
-{
-    connection.Server = mysql.Host;
-    connection.Port = mysql.Port;
-    connection.Username = mysql.User;
-    connection.Password = mysql.Password;
-    connection.Database = database;
-    connection.SpecificOptions.SetValues("UseUnicode", "True");
-    connection.Connect();
-}
-
 // A window with the source tree over a schema of its own, logged on: "orders" has a key and two
-// indexes, "old orders" needs its name quoted, "open_orders" is a view. Checker is another
-// client of the same server.
+// indexes, "old orders" needs its name quoted, "open_orders" is a view.
 class TSourceTree
 {
 public:
     explicit TSourceTree(const TTestServer &mysql)
     {
-        connectTo(*Checker, mysql, "");
-        for (const char *sql : {
-                 "drop database if exists tarvelox_ui_designer",
-                 "create database tarvelox_ui_designer character set utf8mb4",
-                 "use tarvelox_ui_designer",
-                 "create table orders (id int auto_increment primary key, customer_id int not "
-                 "null, email varchar(120) not null, total decimal(10,2) default 0.00, placed "
-                 "datetime default current_timestamp, note text, unique key uk_email (email), "
-                 "key ix_customer (customer_id, placed))",
-                 "create table `old orders` (id int primary key)",
-                 "create view open_orders as select id, total from orders",
+        ConfigureTestConnection(m_checker, mysql);
+        m_checker.Connect();
+        for (const std::string &sql : {
+                 "drop database if exists " + Schema,
+                 "create database " + Schema + " character set utf8mb4",
+                 "use " + Schema,
+                 std::string("create table orders (id int auto_increment primary key, "
+                             "customer_id int not null, email varchar(120) not null, total "
+                             "decimal(10,2) default 0.00, placed datetime default "
+                             "current_timestamp, note text, unique key uk_email (email), key "
+                             "ix_customer (customer_id, placed))"),
+                 std::string("create table `old orders` (id int primary key)"),
+                 std::string("create view open_orders as select id, total from orders"),
              })
-            Checker->ExecSQL(sql);
-        connectTo(Context.Source.GetConnection(), mysql, DesignerSchema);
+            m_checker.ExecSQL(sql);
+        ConfigureTestConnection(Context.Source.GetConnection(), mysql, Schema);
+        Context.Source.GetConnection().Connect();
         buildWindow();
     }
-
     ~TSourceTree()
     {
         try {
-            Checker->ExecSQL("drop database if exists tarvelox_ui_designer");
+            m_checker.ExecSQL("drop database if exists " + Schema);
         } catch (const Exception &error) {
             ADD_FAILURE() << error.Message();
         }
     }
 
+    // Sorts after the test servers' own database, which logon tests expect to come first.
+    const std::string Schema = "tarvelox_ui_designer";
+    // Another client of the same server.
+    TUniConnection &Checker() { return m_checker; }
+    QString SchemaName() const { return QString::fromStdString(Schema); }
+    std::string ShowCreateTable(const std::string &table)
+    {
+        TUniQuery query(&Checker());
+        query.SQL = "show create table " + Qualified(table);
+        query.Open();
+        return std::string(query.Value(1));
+    }
+    // The table in backticks with its schema, as the statements name it.
+    std::string Qualified(const std::string &table) const
+    {
+        return QuoteMysqlIdentifier(Schema) + "." + QuoteMysqlIdentifier(table);
+    }
     QAction *Item(const QString &name) const;
     QStringList Tables() const;
     void Select(const QString &text);
@@ -404,7 +410,6 @@ public:
     bool DesignerCloses();
 
     TUiTestContext Context;
-    std::unique_ptr<TUniConnection> Checker = std::make_unique<TUniConnection>();
     QWidget Window;
     QMenu Popup;
     QTreeWidget *Tree = nullptr;
@@ -412,6 +417,8 @@ public:
 
 private:
     void buildWindow();
+
+    TUniConnection m_checker;
 };
 
 void TSourceTree::buildWindow()
@@ -543,14 +550,6 @@ void designInvoices(TCreateTableDlg *dialog)
     SaveScreenshot(dialog, "CreateTableDlg_Indexes");
 }
 
-std::string showCreateTable(TUniConnection &connection, const std::string &table)
-{
-    TUniQuery query(&connection);
-    query.SQL = "show create table tarvelox_ui_designer." + QuoteMysqlIdentifier(table);
-    query.Open();
-    return std::string(query.Value(1));
-}
-
 } // namespace
 
 // The pop-up's table items in their order, enabled for what is selected.
@@ -567,15 +566,15 @@ TEST(TDBObjectView, TableItemsFollowTheSelection)
     EXPECT_EQ(source.Tables(), (QStringList{"old orders", "orders"}));
     const struct
     {
-        const char *Node;
+        QString Node;
         bool TableItems;
-    } cases[] = {{DesignerSchema, false},
+    } cases[] = {{source.SchemaName(), false},
                  {"Tables", false},
                  {"orders", true},
                  {"open_orders", false},
                  {"old orders", true}};
     for (const auto &testCase : cases) {
-        SCOPED_TRACE(testCase.Node);
+        SCOPED_TRACE(testCase.Node.toStdString());
         source.Select(testCase.Node);
         EXPECT_TRUE(source.Item("mnuCreateTable")->isEnabled());
         EXPECT_EQ(source.Item("mnuDropTable")->isEnabled(), testCase.TableItems);
@@ -604,19 +603,19 @@ TEST(TDBObjectView, CreateTableFromThePopupCreatesTheDesignedTable)
     auto *dialog = source.Shown<TCreateTableDlg>("CreateTableDlg");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Create Table");
-    EXPECT_EQ(Child<QComboBox>(dialog, "cbbSchema")->currentText(), DesignerSchema);
+    EXPECT_EQ(Child<QComboBox>(dialog, "cbbSchema")->currentText(), source.SchemaName());
     designInvoices(dialog);
 
     Child<QMenu>(dialog, "pmChangeView")->actions()[0]->trigger();
     const QString statements = Child<TCodeEditor>(dialog, "synSql")->text();
-    for (const char *part :
-         {"create table `tarvelox_ui_designer`.`invoices` (",
-          "`issued` date DEFAULT '2024-01-01' ", "CONSTRAINT `pk_invoices` PRIMARY KEY(`id`)",
-          "create unique index `uk_number` on `tarvelox_ui_designer`.`invoices` "
-          "(`number`)",
-          "create index `ix_customer` on `tarvelox_ui_designer`.`invoices` "
-          "(`customer_id`,`issued`)"})
-        EXPECT_TRUE(statements.contains(part)) << part << " in " << statements.toStdString();
+    const std::string invoices = source.Qualified("invoices");
+    for (const std::string &part :
+         {"create table " + invoices + " (", std::string("`issued` date DEFAULT '2024-01-01' "),
+          std::string("CONSTRAINT `pk_invoices` PRIMARY KEY(`id`)"),
+          "create unique index `uk_number` on " + invoices + " (`number`)",
+          "create index `ix_customer` on " + invoices + " (`customer_id`,`issued`)"})
+        EXPECT_TRUE(statements.contains(QString::fromStdString(part)))
+            << part << " in " << statements.toStdString();
     SaveScreenshot(dialog, "CreateTableDlg_Sql");
 
     QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
@@ -632,16 +631,16 @@ TEST(TDBObjectView, CreateTableFromThePopupCreatesTheDesignedTable)
     EXPECT_TRUE(source.DesignerCloses());
     EXPECT_TRUE(source.Tables().contains("invoices"));
 
-    const std::string created = showCreateTable(*source.Checker, "invoices");
+    const std::string created = source.ShowCreateTable("invoices");
     for (const char *part : {"`id` int(11) NOT NULL AUTO_INCREMENT",
                              "`number` varchar(20) NOT NULL", "`issued` date DEFAULT '2024-01-01'",
                              "PRIMARY KEY (`id`)", "UNIQUE KEY `uk_number` (`number`)",
                              "KEY `ix_customer` (`customer_id`,`issued`)", "CHARSET=utf8mb4"})
         EXPECT_NE(created.find(part), std::string::npos) << part << " in " << created;
     TMysqlDBDictionary dictionary;
-    dictionary.SetConnection(source.Checker.get());
+    dictionary.SetConnection(&source.Checker());
     const TTableDesign read =
-        ReadTableDesign(dictionary, DesignerSchema, "invoices", TMysqlTableCreator());
+        ReadTableDesign(dictionary, source.Schema, "invoices", TMysqlTableCreator());
     ASSERT_EQ(read.Columns.size(), 5u);
     EXPECT_TRUE(read.Columns[0].PrimaryKey);
     EXPECT_EQ(read.Columns[3].DataType, "decimal(18,2)");
@@ -683,7 +682,7 @@ TEST(TDBObjectView, ViewTableStructShowsTheTableReadOnly)
 {
     TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
     TSourceTree source(mysql);
-    const std::string before = showCreateTable(*source.Checker, "orders");
+    const std::string before = source.ShowCreateTable("orders");
     source.Select("orders");
     source.Item("mnuViewTableStruct")->trigger();
     auto *dialog = source.Shown<TCreateTableDlg>("CreateTableDlg");
@@ -692,7 +691,7 @@ TEST(TDBObjectView, ViewTableStructShowsTheTableReadOnly)
     EXPECT_TRUE(dialog->IsReadOnly());
     EXPECT_EQ(Child<QLineEdit>(dialog, "edtTableName")->text(), "orders");
     EXPECT_TRUE(Child<QLineEdit>(dialog, "edtTableName")->isReadOnly());
-    EXPECT_EQ(Child<QComboBox>(dialog, "cbbSchema")->currentText(), DesignerSchema);
+    EXPECT_EQ(Child<QComboBox>(dialog, "cbbSchema")->currentText(), source.SchemaName());
     for (const char *button :
          {"btnInsertColumn", "btnDeleteColumn", "btnInsertIndex", "btnDeleteIndex"})
         EXPECT_TRUE(Child<QWidget>(dialog, button)->isHidden()) << button;
@@ -723,7 +722,7 @@ TEST(TDBObjectView, ViewTableStructShowsTheTableReadOnly)
     QTest::mouseClick(Child<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
     EXPECT_TRUE(source.DesignerCloses());
     EXPECT_TRUE(source.Context.Dialogs.Shown.empty());
-    EXPECT_EQ(showCreateTable(*source.Checker, "orders"), before);
+    EXPECT_EQ(source.ShowCreateTable("orders"), before);
 }
 
 // Drop Table asks first; declined nothing happens, confirmed the table goes and the tree
@@ -732,15 +731,14 @@ TEST(TDBObjectView, DropTableAsksThenDropsAndRefreshes)
 {
     TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
     TSourceTree source(mysql);
-    const std::string count =
-        "select count(*) from information_schema.tables where "
-        "table_schema = 'tarvelox_ui_designer' and table_name = 'old orders'";
+    const std::string count = "select count(*) from information_schema.tables where "
+                              "table_schema = database() and table_name = 'old orders'";
     source.Select("old orders");
     source.Context.Dialogs.ConfirmAnswer = false;
     source.Item("mnuDropTable")->trigger();
     EXPECT_EQ(source.Context.Dialogs.Texts("confirm"), QStringList{"Drop table old orders?"});
     QTest::qWait(100);
-    EXPECT_EQ(source.Checker->QueryValue(count), "1");
+    EXPECT_EQ(source.Checker().QueryValue(count), "1");
     EXPECT_TRUE(source.Tables().contains("old orders"));
 
     source.Context.Dialogs.ConfirmAnswer = true;
@@ -748,7 +746,7 @@ TEST(TDBObjectView, DropTableAsksThenDropsAndRefreshes)
     EXPECT_TRUE(source.Refreshes([&] { QTest::keyClick(source.Tree, Qt::Key_Delete); }));
     EXPECT_EQ(source.Context.Dialogs.Texts("confirm").size(), 2);
     EXPECT_TRUE(source.Context.Dialogs.Texts("error").isEmpty());
-    EXPECT_EQ(source.Checker->QueryValue(count), "0");
+    EXPECT_EQ(source.Checker().QueryValue(count), "0");
     EXPECT_EQ(source.Tables(), QStringList{"orders"});
     EXPECT_FALSE(source.Item("mnuDropTable")->isEnabled());
 }

@@ -26,12 +26,13 @@ TCreateTableDlg *openDesigner(const TDesignerServices &services, QWidget &window
     return dialog;
 }
 
-} // namespace
-
-std::shared_ptr<TTableCreator> MakeSourceTableCreator(TDBObjectFactory &factory)
+// The creator of the source's kind, running its statements with the source's executor.
+std::shared_ptr<TTableCreator> makeSourceTableCreator(TDBObjectFactory &factory)
 {
     return MakeTableCreator(factory.GetDBKind(), &factory.GetSqlExecutor());
 }
+
+} // namespace
 
 TNewTableCreator::TNewTableCreator(TDBObjectFactory &factory, const TDesignerServices &services,
                                    QWidget &window)
@@ -42,7 +43,7 @@ void TNewTableCreator::Run(const QString &schema, TFinished finished)
 {
     std::shared_ptr<TTableCreator> creator;
     try {
-        creator = MakeSourceTableCreator(m_factory);
+        creator = makeSourceTableCreator(m_factory);
     } catch (const Exception &error) {
         m_services.Dialogs.ShowError(&m_window, QString::fromStdString(error.Message()));
         finished(QString());
@@ -80,7 +81,7 @@ void TTableStructViewer::Show(const QString &schema, const QString &table)
 {
     std::shared_ptr<TTableCreator> creator;
     try {
-        creator = MakeSourceTableCreator(m_factory);
+        creator = makeSourceTableCreator(m_factory);
     } catch (const Exception &error) {
         m_services.Dialogs.ShowError(&m_window, QString::fromStdString(error.Message()));
         return;

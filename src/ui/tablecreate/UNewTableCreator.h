@@ -47,6 +47,3 @@ private:
     TDesignerServices m_services;
     QWidget &m_window;
 };
-
-// The creator of the source's kind, bound to the source's executor.
-std::shared_ptr<TTableCreator> MakeSourceTableCreator(TDBObjectFactory &factory);
