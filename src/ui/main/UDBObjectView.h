@@ -30,9 +30,6 @@ public:
     QString GetSelectedObject() const;
     QString CurrentSchema() const;
 
-    QAction &CreateTableItem() const { return *m_createTableItem; }
-    QAction &DropTableItem() const { return *m_dropTableItem; }
-    QAction &ViewTableStructItem() const { return *m_viewTableStructItem; }
     // Opens the table designer for a new table of the schema; the tree is read again after.
     void CreateTable();
     // Drops the selected table once the user confirms, then reads the tree again.

@@ -56,7 +56,7 @@ class TCreateTableDlg : public QDialog
 {
     Q_OBJECT
 public:
-    TCreateTableDlg(const TDesignerServices &services, QWidget *parent = nullptr);
+    explicit TCreateTableDlg(const TDesignerServices &services, QWidget *parent = nullptr);
     ~TCreateTableDlg() override;
 
     // The creator decides the types offered, the columns shown and the "Field Type " entries.
