@@ -2,6 +2,7 @@
 
 #include "UMongoConnection.h"
 #include "UMysqlDBClassInit.h"
+#include "UTableCreateClasses.h"
 #include "UUniConnection.h"
 
 #include <QCheckBox>
@@ -16,10 +17,12 @@
 
 namespace {
 
-// The factories need the source kind's classes before they are built.
+// The factories need the source kind's classes before they are built, the table commands its
+// table creator.
 bool registerClasses()
 {
     registerMysqlClasses();
+    registerTableCreateClasses();
     return true;
 }
 

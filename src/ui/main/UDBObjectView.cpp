@@ -1,31 +1,66 @@
 #include "UDBObjectView.h"
 
+#include "UCreateTableDlg.h"
 #include "UDBDictionary.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UNameOrder.h"
+#include "UNewTableCreator.h"
 #include "UServerWorker.h"
 #include "UUniConnection.h"
+#include "UUniSqlExecutor.h"
 #include "UUserDialogs.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace {
 
 const QString TablesGroup = QStringLiteral("Tables");
 const QString ViewsGroup = QStringLiteral("Views");
+const QString SelectTableText = QStringLiteral("Please select a table.");
+
+std::unique_ptr<QAction> makeItem(const char *name, const QString &caption, const QString &hint,
+                                  const char *icon)
+{
+    auto item = std::make_unique<QAction>(TObjectTreeView::Icon(icon), caption);
+    item->setObjectName(name);
+    item->setStatusTip(hint);
+    item->setEnabled(false);
+    return item;
+}
 
 } // namespace
 
 TDBObjectView::TDBObjectView(QTreeWidget &tree, QLabel &schemaLabel, QComboBox &schemaList,
                              QMenu &popup, TServerWorker &worker, IUserDialogs &dialogs,
-                             std::function<void()> viewData, QObject *parent)
+                             TWindowStateStore &windowState, std::function<void()> viewData,
+                             QObject *parent)
     : TObjectTreeView(tree, popup, worker, dialogs, std::move(viewData), "View Table Data",
                       "table", "Source", parent),
-      m_schemaLabel(schemaLabel), m_schemaList(schemaList)
+      m_schemaLabel(schemaLabel), m_schemaList(schemaList), m_windowState(windowState)
 {
+    InitTableDesignerResources();
+    m_createTableItem =
+        makeItem("mnuCreateTable", "Create Table", "Create New Table", "table_create");
+    m_dropTableItem = makeItem("mnuDropTable", "Drop Table", "Drop Table", "table_drop");
+    m_dropTableItem->setShortcut(QKeySequence::Delete);
+    m_dropTableItem->setShortcutContext(Qt::WidgetShortcut);
+    m_viewTableStructItem =
+        makeItem("mnuViewTableStruct", "View Table Struct", "View Table Struct", "table_struct");
+    popup.insertActions(&ViewDataItem(), {m_createTableItem.get(), m_dropTableItem.get(),
+                                          m_viewTableStructItem.get()});
+    m_tree.addAction(m_dropTableItem.get());
+    connect(m_createTableItem.get(), &QAction::triggered, this, &TDBObjectView::CreateTable);
+    connect(m_dropTableItem.get(), &QAction::triggered, this, &TDBObjectView::DropTable);
+    connect(m_viewTableStructItem.get(), &QAction::triggered, this,
+            &TDBObjectView::ViewTableStruct);
+    connect(&m_tree, &QTreeWidget::itemSelectionChanged, this, &TDBObjectView::updateTableItems);
+    connect(this, &TObjectTreeView::Refreshed, this, &TDBObjectView::updateTableItems);
     connect(&m_schemaList, &QComboBox::activated, this, &TDBObjectView::schemaChosen);
     m_schemaList.setEnabled(false);
 }
@@ -41,6 +76,7 @@ void TDBObjectView::SetFactory(TDBObjectFactory &factory)
     m_schemaList.setEnabled(true);
     build(QString::fromStdString(factory.GetConnection().Database), "database",
           {TablesGroup, ViewsGroup});
+    updateTableItems();
     const quint64 generation = startRead();
     auto schemas = std::make_shared<TStringList>();
     auto defaultSchema = std::make_shared<std::string>();
@@ -73,6 +109,7 @@ void TDBObjectView::Clear()
 {
     m_factory = nullptr;
     clear();
+    updateTableItems();
     const QSignalBlocker blocker(m_schemaList);
     m_schemaList.clear();
     m_schemaList.setEnabled(false);
@@ -135,4 +172,59 @@ QString TDBObjectView::GetSelectedTable() const
 QString TDBObjectView::GetSelectedObject() const
 {
     return selectedObject();
+}
+
+void TDBObjectView::updateTableItems()
+{
+    m_createTableItem->setEnabled(m_factory != nullptr);
+    const bool table = m_factory && !GetSelectedTable().isEmpty();
+    m_dropTableItem->setEnabled(table);
+    m_viewTableStructItem->setEnabled(table);
+}
+
+void TDBObjectView::CreateTable()
+{
+    if (!m_factory)
+        return;
+    const QPointer<TDBObjectView> view(this);
+    TNewTableCreator(*m_factory, {m_worker, m_dialogs, m_windowState}, *m_tree.window())
+        .Run(CurrentSchema(), [view](const QString &) {
+            // Read again even without a new table: a failed index leaves its table behind.
+            if (view)
+                view->Refresh();
+        });
+}
+
+void TDBObjectView::DropTable()
+{
+    const QString table = GetSelectedTable();
+    if (!m_factory || table.isEmpty()) {
+        m_dialogs.ShowMessage(m_tree.window(), SelectTableText);
+        return;
+    }
+    if (!m_dialogs.Confirm(m_tree.window(), "Drop table " + table + "?"))
+        return;
+    TDBObjectFactory &factory = *m_factory;
+    m_worker.Post(
+        this,
+        [&factory, schema = CurrentSchema().toStdString(), name = table.toStdString()] {
+            factory.GetSqlExecutor().Execute(
+                factory.GetDictionary().GetDropTableStatement(schema, name));
+        },
+        [this](const TServerJobResult &result) {
+            if (result.Failed)
+                m_dialogs.ShowError(m_tree.window(), result.Error);
+            Refresh();
+        });
+}
+
+void TDBObjectView::ViewTableStruct()
+{
+    const QString table = GetSelectedTable();
+    if (!m_factory || table.isEmpty()) {
+        m_dialogs.ShowMessage(m_tree.window(), SelectTableText);
+        return;
+    }
+    TTableStructViewer(*m_factory, {m_worker, m_dialogs, m_windowState}, *m_tree.window())
+        .Show(CurrentSchema(), table);
 }

@@ -5,16 +5,17 @@
 class QComboBox;
 class QLabel;
 class TDBObjectFactory;
+class TWindowStateStore;
 
 // The source object tree: the tables and views of the schema chosen in the schema list, read
-// on the source worker.
+// on the source worker, and the table commands of its pop-up (create, drop, view structure).
 class TDBObjectView : public TObjectTreeView
 {
     Q_OBJECT
 public:
     TDBObjectView(QTreeWidget &tree, QLabel &schemaLabel, QComboBox &schemaList, QMenu &popup,
-                  TServerWorker &worker, IUserDialogs &dialogs, std::function<void()> viewData,
-                  QObject *parent = nullptr);
+                  TServerWorker &worker, IUserDialogs &dialogs, TWindowStateStore &windowState,
+                  std::function<void()> viewData, QObject *parent = nullptr);
     ~TDBObjectView() override;
 
     // Fills the schema list and the tree from the factory's connection (after a logon).
@@ -29,11 +30,23 @@ public:
     QString GetSelectedObject() const;
     QString CurrentSchema() const;
 
+    // Opens the table designer for a new table of the schema; the tree is read again after.
+    void CreateTable();
+    // Drops the selected table once the user confirms, then reads the tree again.
+    void DropTable();
+    // Shows the selected table's structure in the designer, read-only.
+    void ViewTableStruct();
+
 private:
+    void updateTableItems();
     void fillSchemas(const TStringList &schemas, const QString &selected);
     void schemaChosen(int index);
 
     QLabel &m_schemaLabel;
     QComboBox &m_schemaList;
+    TWindowStateStore &m_windowState;
     TDBObjectFactory *m_factory = nullptr;
+    std::unique_ptr<QAction> m_createTableItem;
+    std::unique_ptr<QAction> m_dropTableItem;
+    std::unique_ptr<QAction> m_viewTableStructItem;
 };

@@ -103,7 +103,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     createToolButtons();
     m_sourceView = std::make_unique<TDBObjectView>(
         *m_ui->tvSourceDB, *m_ui->lblSchema, *m_ui->cbbSchema, *m_pmDBTree, context.SourceWorker,
-        context.Dialogs, [this] { m_ui->actViewTableData->trigger(); });
+        context.Dialogs, context.WindowState, [this] { m_ui->actViewTableData->trigger(); });
     m_targetView = std::make_unique<TMongoObjectView>(
         *m_ui->tvTargetDB, *m_pmMongoTree, context.TargetWorker, context.Dialogs,
         [this] { m_ui->actViewCollectionData->trigger(); });
