@@ -53,6 +53,27 @@ QString TRecordingDialogs::ChooseOpenFile(QWidget *, const QString &, const QStr
     return FileAnswer;
 }
 
+QString TRecordingDialogs::ChooseSaveFile(QWidget *, const QString &, const QString &,
+                                          const QString &)
+{
+    return SaveFileAnswer;
+}
+
+std::optional<QString> TRecordingDialogs::AskText(QWidget *, const QString &caption,
+                                                  const QString &prompt)
+{
+    Shown.push_back({"ask", prompt});
+    AskCaptions.append(caption);
+    if (TextAnswers.isEmpty())
+        return std::nullopt;
+    return TextAnswers.takeFirst();
+}
+
+std::optional<QFont> TRecordingDialogs::ChooseFont(QWidget *, const QFont &)
+{
+    return FontAnswer;
+}
+
 bool TRecordingDialogs::OpenExternally(const QUrl &url)
 {
     Opened.push_back(url);

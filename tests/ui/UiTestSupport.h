@@ -29,7 +29,7 @@ class TRecordingDialogs : public IUserDialogs
 public:
     struct TShown
     {
-        QString Kind; // "error", "message", "confirm" or "choose"
+        QString Kind; // "error", "message", "confirm", "choose" or "ask"
         QString Text;
     };
 
@@ -39,6 +39,13 @@ public:
     int Choose(QWidget *parent, const TChoice &choice) override;
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile) override;
+    QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &defaultSuffix) override;
+    // Recorded as "ask" with the prompt; answered from TextAnswers, first first (cancelled
+    // when none is left).
+    std::optional<QString> AskText(QWidget *parent, const QString &caption,
+                                   const QString &prompt) override;
+    std::optional<QFont> ChooseFont(QWidget *parent, const QFont &font) override;
     bool OpenExternally(const QUrl &url) override;
 
     // The texts of one kind, in the order shown.
@@ -50,6 +57,11 @@ public:
     bool ConfirmAnswer = true;
     int ChoiceAnswer = 0;
     QString FileAnswer;
+    QString SaveFileAnswer;
+    QStringList TextAnswers;
+    // The captions of the input boxes shown.
+    QStringList AskCaptions;
+    std::optional<QFont> FontAnswer;
     bool OpenAnswer = true;
 };
 

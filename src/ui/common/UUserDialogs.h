@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QUrl;
 class QWidget;
@@ -42,6 +44,16 @@ public:
     // ("Text files (*.txt);;All files (*)").
     virtual QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &startFile) = 0;
+    // The three below answer as a cancelled dialog unless implemented.
+    // A file to write, or an empty text when the user cancels; an existing file is confirmed
+    // first. The default suffix (without the dot) is added to a name typed without one.
+    virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
+                                   const QString &defaultSuffix);
+    // An input box with OK and Cancel; the text typed, or nullopt when cancelled.
+    virtual std::optional<QString> AskText(QWidget *parent, const QString &caption,
+                                           const QString &prompt);
+    // The font dialog starting at the font; the font chosen, or nullopt when cancelled.
+    virtual std::optional<QFont> ChooseFont(QWidget *parent, const QFont &font);
     // Hands a file or an address to the desktop's program for it; false when none took it.
     virtual bool OpenExternally(const QUrl &url) = 0;
 };
@@ -57,6 +69,11 @@ public:
     int Choose(QWidget *parent, const TChoice &choice) override;
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile) override;
+    QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &defaultSuffix) override;
+    std::optional<QString> AskText(QWidget *parent, const QString &caption,
+                                   const QString &prompt) override;
+    std::optional<QFont> ChooseFont(QWidget *parent, const QFont &font) override;
     bool OpenExternally(const QUrl &url) override;
 };
 
