@@ -1,6 +1,10 @@
 #include "UiTestSupport.h"
 
+#include "UDBObjectView.h"
+#include "UDBToMongoLogonForm.h"
+#include "UMainForm.h"
 #include "UMongoConnection.h"
+#include "UMongoObjectView.h"
 #include "UMysqlDBClassInit.h"
 #include "UUniConnection.h"
 
@@ -10,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -99,9 +104,7 @@ TUiTestContext::~TUiTestContext()
     Context.reset();
 }
 
-namespace {
-
-std::unique_ptr<TUniConnection> connectMysql(const TTestServer &mysql, const std::string &database)
+std::unique_ptr<TUniConnection> ConnectMysql(const TTestServer &mysql, const std::string &database)
 {
     auto connection = std::make_unique<TUniConnection>();
     connection->Server = mysql.Host;
@@ -114,11 +117,9 @@ std::unique_ptr<TUniConnection> connectMysql(const TTestServer &mysql, const std
     return connection;
 }
 
-} // namespace
-
 void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql)
 {
-    connectMysql(mysql, UiFixtureDatabase)->ExecSQL(sql);
+    ConnectMysql(mysql, UiFixtureDatabase)->ExecSQL(sql);
 }
 
 void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command)
@@ -136,7 +137,7 @@ void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command)
 
 void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo)
 {
-    const std::unique_ptr<TUniConnection> connection = connectMysql(mysql, "");
+    const std::unique_ptr<TUniConnection> connection = ConnectMysql(mysql, "");
     const std::string schema = UiFixtureDatabase;
     for (const std::string &sql : {
              "drop database if exists `" + schema + "`",
@@ -230,4 +231,32 @@ QString ConnectForm(QWidget *form, int timeoutMilliseconds)
                          timeoutMilliseconds))
         ADD_FAILURE() << "still connecting after " << timeoutMilliseconds << " ms";
     return status->text();
+}
+
+void ShowMainForm(TMainForm &form, bool pictureSize)
+{
+    if (pictureSize)
+        form.resize(1100, 720);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return form.LogonDialog().isVisible(); }, 2000));
+}
+
+void LogOnMainForm(TMainForm &form, const TTestServer &mysql, const TTestServer &mongo)
+{
+    constexpr int waitMilliseconds = 30000;
+    QSignalSpy sourceFilled(&form.SourceView(), &TDBObjectView::Refreshed);
+    QSignalSpy targetFilled(&form.TargetView(), &TMongoObjectView::Refreshed);
+    TDBToMongoLogonForm &dialog = form.LogonDialog();
+    QWidget *source = Child<QWidget>(&dialog, "MysqlLogonForm");
+    QWidget *target = Child<QWidget>(&dialog, "MongoLogonForm");
+    FillMysqlForm(source, mysql, UiFixtureDatabase);
+    ASSERT_EQ(ConnectForm(source), "Connected.");
+    Child<QTabWidget>(&dialog, "pgcDB")->setCurrentIndex(1);
+    FillMongoForm(target, mongo, UiFixtureDatabase);
+    ASSERT_EQ(ConnectForm(target), "Connected.");
+    QTest::mouseClick(Child<QPushButton>(&dialog, "btConnect"), Qt::LeftButton);
+    ASSERT_TRUE(form.IsLoggedOn());
+    ASSERT_TRUE(sourceFilled.count() > 0 || sourceFilled.wait(waitMilliseconds));
+    ASSERT_TRUE(targetFilled.count() > 0 || targetFilled.wait(waitMilliseconds));
 }

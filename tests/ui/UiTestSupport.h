@@ -16,6 +16,8 @@
 #include <vector>
 
 class QLineEdit;
+class TUniConnection;
+class TMainForm;
 
 // Test messages show texts as text.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -84,6 +86,9 @@ public:
 // a few tables, a view and collections, made afresh by CreateUiFixture.
 inline constexpr const char *UiFixtureDatabase = "tarvelox_ui";
 void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo);
+// A connection of the test server to the database (none when empty), as another client has.
+std::unique_ptr<TUniConnection> ConnectMysql(const TTestServer &mysql,
+                                             const std::string &database);
 // Runs statements on the fixture's schema / commands on its database, as another client would.
 void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql);
 void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command);
@@ -104,3 +109,10 @@ void FillMongoForm(QWidget *form, const TTestServer &mongo, const QString &datab
 // Clicks the form's Connect button and waits until its status is no longer "Connecting ...";
 // answers the status.
 QString ConnectForm(QWidget *form, int timeoutMilliseconds = 30000);
+
+// The main window at the size of its pictures, shown; the logon dialog it opens at first is
+// left open.
+void ShowMainForm(TMainForm &form, bool pictureSize = true);
+// Logs the shown window on through its dialog, typed and clicked, into the fixture's database
+// on both sides; waits until both trees are filled.
+void LogOnMainForm(TMainForm &form, const TTestServer &mysql, const TTestServer &mongo);

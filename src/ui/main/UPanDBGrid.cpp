@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 const QString LineEnd = QStringLiteral("\r\n");
@@ -68,6 +70,7 @@ TPanDBGrid::TPanDBGrid(QWidget *parent) : QTableView(parent)
     horizontalHeader()->setSectionsClickable(true);
     verticalHeader()->setSectionsClickable(true);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     verticalHeader()->setMinimumWidth(30);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -141,22 +144,25 @@ QString TPanDBGrid::SelectionText() const
 
 void TPanDBGrid::CopySelection() const
 {
-    const QString text = SelectionText();
-    if (!text.isEmpty())
-        QApplication::clipboard()->setText(text);
+    // An empty cell copies as empty text; only no selection leaves the clipboard alone.
+    if (m_select.Mode == TGridSelectMode::None || !model() || model()->rowCount() == 0)
+        return;
+    QApplication::clipboard()->setText(SelectionText());
 }
 
 void TPanDBGrid::FitColumns()
 {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     resizeColumnsToContents();
+    // A little air beside the widest value.
+    const int padding = fontMetrics().averageCharWidth() * 2;
     for (int column = 0; column < horizontalHeader()->count(); ++column)
-        if (columnWidth(column) > MaxInitialColumnWidth)
-            setColumnWidth(column, MaxInitialColumnWidth);
+        setColumnWidth(column, std::min(columnWidth(column) + padding, MaxInitialColumnWidth));
 }
 
 void TPanDBGrid::CommitEdit()
 {
-    if (state() != QAbstractItemView::EditingState)
+    if (!IsEditing())
         return;
     if (QWidget *editor = indexWidget(currentIndex())) {
         commitData(editor);
@@ -166,7 +172,7 @@ void TPanDBGrid::CommitEdit()
 
 void TPanDBGrid::CancelEdit()
 {
-    if (state() != QAbstractItemView::EditingState)
+    if (!IsEditing())
         return;
     if (QWidget *editor = indexWidget(currentIndex()))
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);

@@ -49,6 +49,7 @@ public:
     void CopySelection() const;
     void setModel(QAbstractItemModel *model) override;
 
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // Ends the cell editor, keeping (CommitEdit) or dropping (CancelEdit) what was typed.
     void CommitEdit();
     void CancelEdit();

@@ -201,7 +201,8 @@ QVariant TSqlResultModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return displayValue(row, column);
     case Qt::EditRole:
-        return Value(row, column) ? QVariant(CellText(row, column)) : QVariant();
+        // NULL edits as empty text, so that every cell gets a text editor.
+        return CellText(row, column);
     case Qt::ForegroundRole:
         if (!Value(row, column))
             return QBrush(QColor(0x9e, 0x9e, 0x9e));
@@ -276,6 +277,10 @@ bool TSqlResultModel::setData(const QModelIndex &index, const QVariant &value, i
             bytes = text.toStdString();
         }
     }
+    // An editor closed without a change (NULL shown as empty text included) changes nothing.
+    const std::optional<std::string_view> current = Value(index.row(), column);
+    if (bytes ? (current && *current == *bytes) || (!current && bytes->empty()) : !current)
+        return true;
     TModelRow &row = rowAt(index.row());
     if (!row.Edit) {
         row.Edit = std::make_unique<TRowEdit>();
