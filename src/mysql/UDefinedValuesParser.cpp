@@ -99,8 +99,8 @@ std::string TDefinedValuesParser::WithoutDefineLines(std::string_view script)
     std::string result;
     result.reserve(script.size());
     forEachLine(script, [&](std::string_view line, size_t start) {
-        const std::string_view trimmed = std::string_view(line).substr(
-            std::min(line.find_first_not_of(" \t"), line.size()));
+        const std::string_view trimmed =
+            std::string_view(line).substr(std::min(line.find_first_not_of(" \t"), line.size()));
         if (!trimmed.starts_with("DEFINE"))
             result.append(line);
         const size_t end = start + line.size();

@@ -217,8 +217,8 @@ public:
     {
         switch (change.Kind) {
         case TRowChange::TKind::Delete:
-            if (m_connection.ExecSQL(BuildRowDelete(m_helper, m_table, m_fields,
-                                                    change.Original)) == 0)
+            if (m_connection.ExecSQL(
+                    BuildRowDelete(m_helper, m_table, m_fields, change.Original)) == 0)
                 failGone(change.Original);
             break;
         case TRowChange::TKind::Update:
@@ -283,7 +283,7 @@ private:
             return;
         for (int field = 0; field < query.FieldCount(); ++field)
             row[field] = query.IsNull(field) ? std::nullopt
-                                              : std::optional<std::string>(query.Value(field));
+                                             : std::optional<std::string>(query.Value(field));
     }
 
     TUniConnection &m_connection;

@@ -164,8 +164,7 @@ namespace {
 
 bool isNameCharacter(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // The end of a quoted text or comment that starts at the position, or the position itself
@@ -215,9 +214,9 @@ std::vector<TScriptMacro> FindScriptMacros(std::string_view script)
         while (end < script.size() && isNameCharacter(script[end]))
             ++end;
         if (end > position + 1)
-            macros.push_back(TScriptMacro{std::string(script.substr(position + 1,
-                                                                    end - position - 1)),
-                                          position, end - position});
+            macros.push_back(
+                TScriptMacro{std::string(script.substr(position + 1, end - position - 1)),
+                             position, end - position});
         position = end;
     }
     return macros;

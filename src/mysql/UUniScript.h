@@ -78,8 +78,8 @@ public:
     // before the next statement.
     std::function<bool(const TScriptStatement &statement)> AfterExecute;
 
-    // Answers true when every statement ran (or AfterExecute ended the script). Fails with the failing statement's EUniError when
-    // the action stays eaFail.
+    // Answers true when every statement ran (or AfterExecute ended the script). Fails with the
+    // failing statement's EUniError when the action stays eaFail.
     bool Execute();
     // The failures of the last Execute, in script order.
     const std::vector<TScriptError> &Errors() const { return m_errors; }

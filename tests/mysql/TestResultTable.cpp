@@ -25,7 +25,7 @@ TRowValues rowOf(TUniConnection &connection, const std::string &sql)
     TRowValues row;
     for (int field = 0; !query.Eof() && field < query.FieldCount(); ++field)
         row.push_back(query.IsNull(field) ? std::nullopt
-                                           : std::optional<std::string>(query.Value(field)));
+                                          : std::optional<std::string>(query.Value(field)));
     return row;
 }
 
@@ -129,8 +129,8 @@ TEST(TResultTable, ChangesAreWrittenInOneTransactionAndReadBackAsStored)
     changes[0].Values[4] = std::string("\x01\x00\x02", 3);
     changes[0].Changed = {false, true, false, false, true, false};
     changes[1].Kind = TRowChange::TKind::Insert;
-    changes[1].Values = {std::nullopt, "new", "0.5", "18446744073709551614", std::nullopt,
-                         std::nullopt};
+    changes[1].Values = {std::nullopt,           "new",        "0.5",
+                         "18446744073709551614", std::nullopt, std::nullopt};
     changes[1].Changed = {false, true, true, true, false, false};
     ApplyRowChanges(schema.Connection, helper, table, fields, changes);
     EXPECT_EQ(rowOf(schema.Connection, "select name, hex(data), price, big from items where id=1"),

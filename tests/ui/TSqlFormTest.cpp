@@ -119,8 +119,8 @@ protected:
     {
         Form.reset();
         if (Server)
-            ConnectMysql(*Server, "")->ExecSQL(std::string("drop database if exists `") + SqlSchema +
-                                            "`");
+            ConnectMysql(*Server, "")
+                ->ExecSQL(std::string("drop database if exists `") + SqlSchema + "`");
     }
 
     TCodeEditor *Editor() const { return Child<TCodeEditor>(Form.get(), "edtSql"); }
@@ -157,8 +157,7 @@ protected:
     void DoubleClickCell(int row, int column)
     {
         ClickCell(row, column);
-        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {},
-                           CellRect(row, column).center());
+        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, CellRect(row, column).center());
     }
 
     // Types into the open cell editor and presses Return, which commits once events run.
@@ -248,7 +247,7 @@ TEST_F(TSqlFormTest, ScriptsCountTheAffectedRows)
         script += QString("update numbers set v = v + 1 where n = %1;\n").arg(n);
     QStringList shown;
     QObject::connect(Child<QPlainTextEdit>(Form.get(), "memInfo"), &QPlainTextEdit::textChanged,
-            Form.get(), [&] { shown << Info(); });
+                     Form.get(), [&] { shown << Info(); });
     Run(script);
     EXPECT_TRUE(shown.filter(QRegularExpression("^Executing\\.\\.\\. [12]000 Affected$")).size() >
                 0)
@@ -473,8 +472,8 @@ TEST_F(TSqlFormTest, LargeResultsAreReadAsTheGridScrolls)
         EXPECT_EQ(Model().CellText(row, 0), QString::number(row + 1));
     // "Last record" reads the rest.
     Action("nbLast")->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Model().AtEnd() && !Form->IsBusy(); },
-                                WaitMilliseconds));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return Model().AtEnd() && !Form->IsBusy(); }, WaitMilliseconds));
     EXPECT_EQ(Model().rowCount(), 100000);
     EXPECT_EQ(Grid()->currentIndex().row(), 99999);
     EXPECT_EQ(Model().CellText(99999, 1), "row 100000");
@@ -542,8 +541,8 @@ TEST(TSqlFormInMainWindow, TreeOpensSqlWindowsThatRunAndCloseWithTheLogoff)
     EXPECT_EQ(tabs->tabText(0), "Source MySQL: select * from `tarvelox_ui`.`customers`");
     auto *sql = qobject_cast<TSqlForm *>(form.Pager().PageForm(0));
     ASSERT_NE(sql, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([sql] { return sql->ResultModel().rowCount() == 2; },
-                                WaitMilliseconds));
+    ASSERT_TRUE(
+        QTest::qWaitFor([sql] { return sql->ResultModel().rowCount() == 2; }, WaitMilliseconds));
     EXPECT_TRUE(sql->StatusText().startsWith("2 record(s)  "));
     SaveScreenshot(&form, "SqlForm_Result");
 

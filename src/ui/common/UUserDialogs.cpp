@@ -22,8 +22,7 @@ QString applicationTitle()
 
 } // namespace
 
-QString IUserDialogs::ChooseSaveFile(QWidget *, const QString &, const QString &,
-                                     const QString &)
+QString IUserDialogs::ChooseSaveFile(QWidget *, const QString &, const QString &, const QString &)
 {
     return QString();
 }

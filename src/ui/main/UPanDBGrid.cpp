@@ -25,8 +25,7 @@ QString joinedRow(int columnCount, int row, const std::function<QString(int, int
 } // namespace
 
 QString GridCopyText(TGridSelectMode mode, const QStringList &titles, int rowCount,
-                     const std::function<QString(int row, int column)> &cell, int column,
-                     int row)
+                     const std::function<QString(int row, int column)> &cell, int column, int row)
 {
     const int columnCount = static_cast<int>(titles.size());
     if (rowCount <= 0 || columnCount == 0)
@@ -133,8 +132,8 @@ QString TPanDBGrid::SelectionText() const
     const int row = m_select.Mode == TGridSelectMode::Row && m_select.SelectedRow >= 0
                         ? m_select.SelectedRow
                         : current.row();
-    const int column = m_select.Mode == TGridSelectMode::Column ? m_select.SelectedColumn
-                                                                 : current.column();
+    const int column =
+        m_select.Mode == TGridSelectMode::Column ? m_select.SelectedColumn : current.column();
     const auto cell = [source](int record, int field) {
         const QVariant value = source->index(record, field).data(Qt::EditRole);
         return value.isNull() ? QString() : value.toString();

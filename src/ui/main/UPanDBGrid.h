@@ -29,8 +29,7 @@ struct TDBGridSelectOptions
 // TAB; cell: the value; all: the titles joined by TAB, then every row's values joined by TAB,
 // one a line. Lines end with CR LF whatever the platform.
 QString GridCopyText(TGridSelectMode mode, const QStringList &titles, int rowCount,
-                     const std::function<QString(int row, int column)> &cell, int column,
-                     int row);
+                     const std::function<QString(int row, int column)> &cell, int column, int row);
 
 // The result grid of the SQL window. A click on a column title selects the column, on a row's
 // number the row, on a cell the cell, on the corner every row; Copy takes the selection in that

@@ -98,7 +98,7 @@ void TSqlForm::createMenus()
     m_ui->actRunSql->setShortcuts({QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
     m_ui->actLoad->setShortcut(QKeySequence::Open);
     m_ui->actSave->setShortcut(QKeySequence::Save);
-    const QList<QAction *> formActions = {m_ui->actLoad, m_ui->actSave, m_ui->actClear,
+    const QList<QAction *> formActions = {m_ui->actLoad,   m_ui->actSave,  m_ui->actClear,
                                           m_ui->actRunSql, m_ui->actPause, m_ui->actWrap};
     for (QAction *action : formActions)
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -169,8 +169,7 @@ void TSqlForm::connectNavigator()
         if (currentRow() >= 0 && m_dialogs.Confirm(this, "Delete record?"))
             m_model->DeleteRow(currentRow());
     });
-    connect(m_ui->nbEdit, &QAction::triggered, this,
-            [grid] { grid->edit(grid->currentIndex()); });
+    connect(m_ui->nbEdit, &QAction::triggered, this, [grid] { grid->edit(grid->currentIndex()); });
     connect(m_ui->nbPost, &QAction::triggered, this, &TSqlForm::postChanges);
     connect(m_ui->nbCancel, &QAction::triggered, this, &TSqlForm::cancelChanges);
     connect(m_ui->nbRefresh, &QAction::triggered, this, [this] {
@@ -218,8 +217,8 @@ void TSqlForm::SetFactory(TDBObjectFactory &factory, const QString &schema)
         TSqlConnectionSettings::Of(factory.GetConnection(), schema.toStdString()),
         TDBObjectFactory::CreateDBHelper(factory.GetDBKind()));
     TSqlSession *session = m_session.get();
-    m_stopper = std::make_unique<TStatementStopper>(
-        [session] { return session->InterruptStatement(); });
+    m_stopper =
+        std::make_unique<TStatementStopper>([session] { return session->InterruptStatement(); });
     auto words = std::make_shared<std::vector<std::string>>();
     m_status->setText("Connecting ...");
     m_worker->Post(
@@ -317,16 +316,16 @@ void TSqlForm::RunSql()
     request.Text = TDefinedValuesParser::WithoutDefineLines(request.Text);
     std::vector<std::pair<std::string, std::string>> values;
     for (const TScriptMacro &macro : FindScriptMacros(request.Text)) {
-        const bool asked = std::any_of(values.begin(), values.end(),
-                                       [&](const auto &value) { return value.first == macro.Name; });
+        const bool asked = std::any_of(values.begin(), values.end(), [&](const auto &value) {
+            return value.first == macro.Name;
+        });
         if (!asked)
             values.emplace_back(macro.Name, AskMacroValue(fromStd(macro.Name)).toStdString());
     }
     request.Text = ExpandScriptMacros(request.Text, values);
     request.FirstRows = TSqlResultModel::FirstChunkRows;
-    m_errorLineOffset = m_ui->edtSql->lineFromPosition(m_ui->edtSql->hasSelectedText()
-                                                           ? m_ui->edtSql->selectionRange().Start
-                                                           : 0);
+    m_errorLineOffset = m_ui->edtSql->lineFromPosition(
+        m_ui->edtSql->hasSelectedText() ? m_ui->edtSql->selectionRange().Start : 0);
     m_ui->edtSql->clearErrorRange();
     runRequest(request);
 }
@@ -389,8 +388,8 @@ void TSqlForm::runFinished(const TSqlRunOutcome &outcome, const TServerJobResult
         m_status->setText(status + secondsText(elapsed) + " second(s)" +
                           (outcome.Stopped ? "  (stopped)" : ""));
     } else {
-        lines << QString::number(outcome.Affected) + " Affected" << secondsText(elapsed) +
-                                                                       " seconds. ";
+        lines << QString::number(outcome.Affected) + " Affected"
+              << secondsText(elapsed) + " seconds. ";
         if (outcome.Stopped)
             lines << "Stopped by the user.";
         setInfoLines(lines, !error.isEmpty());
@@ -430,8 +429,7 @@ void TSqlForm::fetchRows(uint64_t resultId, int rows)
     updateActions();
 }
 
-void TSqlForm::fetchFinished(uint64_t resultId, TSqlChunk &chunk,
-                             const TServerJobResult &result)
+void TSqlForm::fetchFinished(uint64_t resultId, TSqlChunk &chunk, const TServerJobResult &result)
 {
     --m_fetches;
     if (result.Failed) {
@@ -493,8 +491,7 @@ void TSqlForm::postChanges()
     TSqlSession *session = m_session.get();
     m_posting = true;
     m_worker->Post(
-        this,
-        [session, table, fields, changes] { session->Apply(table, fields, *changes); },
+        this, [session, table, fields, changes] { session->Apply(table, fields, *changes); },
         [this, rows, changes](const TServerJobResult &result) {
             m_posting = false;
             if (result.Failed) {
@@ -551,10 +548,10 @@ void TSqlForm::cellClicked(const QModelIndex &index)
     const QString shown = m_model->CellText(index.row(), column);
     const qsizetype size = value ? static_cast<qsizetype>(value->size()) : 0;
     m_viewer->setWindowTitle("Text");
-    m_viewer->ShowText(shown, !value          ? QStringLiteral("NULL")
-                              : m_model->IsBytes(column) ? QString("%1 bytes").arg(size)
-                                                         : QString("%1 characters")
-                                                               .arg(shown.size()));
+    m_viewer->ShowText(shown, !value ? QStringLiteral("NULL")
+                              : m_model->IsBytes(column)
+                                  ? QString("%1 bytes").arg(size)
+                                  : QString("%1 characters").arg(shown.size()));
 }
 
 void TSqlForm::copyGrid()
@@ -579,10 +576,9 @@ void TSqlForm::pasteGrid()
     else if (text.endsWith('\n'))
         text.chop(1);
     if (!m_model->setData(index, text, Qt::EditRole))
-        m_dialogs.ShowMessage(this, "\"" + text.left(40) + "\" is no value for " +
-                                        m_model->headerData(index.column(), Qt::Horizontal)
-                                            .toString() +
-                                        ".");
+        m_dialogs.ShowMessage(
+            this, "\"" + text.left(40) + "\" is no value for " +
+                      m_model->headerData(index.column(), Qt::Horizontal).toString() + ".");
 }
 
 void TSqlForm::chooseGridFont()

@@ -69,8 +69,8 @@ void TSqlResultModel::AppendRows(uint64_t resultId, std::vector<TResultRow> rows
     if (rows.empty())
         return;
     // Read rows go before the rows added in the window, which stay at the end.
-    const auto firstAdded = std::find_if(m_rows.begin(), m_rows.end(),
-                                         [](const TModelRow &row) { return row.Added; });
+    const auto firstAdded =
+        std::find_if(m_rows.begin(), m_rows.end(), [](const TModelRow &row) { return row.Added; });
     const int first = static_cast<int>(firstAdded - m_rows.begin());
     std::vector<TModelRow> incoming;
     incoming.reserve(rows.size());

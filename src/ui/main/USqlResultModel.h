@@ -62,7 +62,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Edit role: a text (hexadecimal digits for bytes); a null variant sets NULL. A changed
     // value starts editing its row; an empty text for a NULL value keeps the NULL.
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool setData(const QModelIndex &index, const QVariant &value,
+                 int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 

@@ -58,8 +58,7 @@ TRowValues TResultRow::Values() const
     TRowValues values;
     values.reserve(m_ends.size());
     for (int field = 0; field < Count(); ++field)
-        values.push_back(IsNull(field) ? std::nullopt
-                                       : std::optional<std::string>(Value(field)));
+        values.push_back(IsNull(field) ? std::nullopt : std::optional<std::string>(Value(field)));
     return values;
 }
 
@@ -220,8 +219,8 @@ void TSqlSession::runScript(const TSqlRunRequest &request, TSqlRunOutcome &outco
         }
         return !m_stop;
     };
-    m_script.OnError = [this, &outcome](const TScriptStatement &statement,
-                                        const EUniError &error, TErrorAction &action) {
+    m_script.OnError = [this, &outcome](const TScriptStatement &statement, const EUniError &error,
+                                        TErrorAction &action) {
         outcome.Error = error.Message();
         outcome.ErrorLine = statement.Line;
         forgetLostConnection(m_connection, error.ErrorCode());
