@@ -160,6 +160,8 @@ void TSqlForm::connectNavigator()
             [this] { fetchAllThen([this] { moveToRow(m_model->rowCount() - 1); }); });
     connect(m_ui->nbInsert, &QAction::triggered, this, [this, grid] {
         const int row = m_model->InsertRow();
+        if (row < 0)
+            return;
         const QModelIndex index = m_model->index(row, 0);
         grid->setCurrentIndex(index);
         grid->scrollTo(index);
@@ -484,21 +486,22 @@ void TSqlForm::postChanges()
     m_ui->SqlGrid->CommitEdit();
     if (!m_model->HasChanges() || !m_model->IsWritable() || m_posting)
         return;
-    auto rows = std::make_shared<std::vector<int>>();
-    auto changes = std::make_shared<std::vector<TRowChange>>(m_model->Changes(rows.get()));
+    auto changes = std::make_shared<std::vector<TRowChange>>(m_model->Changes());
     const TResultTable table = m_model->Table();
     const std::vector<TUniField> fields = m_model->Fields();
     TSqlSession *session = m_session.get();
     m_posting = true;
+    m_model->SetLocked(true);
     m_worker->Post(
         this, [session, table, fields, changes] { session->Apply(table, fields, *changes); },
-        [this, rows, changes](const TServerJobResult &result) {
+        [this, changes](const TServerJobResult &result) {
             m_posting = false;
+            m_model->SetLocked(false);
             if (result.Failed) {
                 addInfoLines({result.Error, QString()}, true);
                 showGrid(true);
             } else {
-                m_model->ChangesApplied(*rows, *changes);
+                m_model->ChangesApplied(*changes);
                 m_status->setText(QString::number(changes->size()) + " change(s) posted.");
             }
             updateActions();

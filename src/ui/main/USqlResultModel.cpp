@@ -253,7 +253,7 @@ Qt::ItemFlags TSqlResultModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const TModelRow &row = rowAt(index.row());
-    if (IsWritable() && !(row.Edit && row.Edit->Kind == TRowChange::TKind::Delete))
+    if (IsWritable() && !m_locked && !(row.Edit && row.Edit->Kind == TRowChange::TKind::Delete))
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -310,6 +310,8 @@ void TSqlResultModel::fetchMore(const QModelIndex &parent)
 
 int TSqlResultModel::InsertRow()
 {
+    if (!IsWritable() || m_locked)
+        return -1;
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     TModelRow added{TResultRow::FromValues(TRowValues(m_fields.size())),
@@ -325,7 +327,7 @@ int TSqlResultModel::InsertRow()
 
 void TSqlResultModel::DeleteRow(int row)
 {
-    if (row < 0 || row >= rowCount() || !IsWritable())
+    if (row < 0 || row >= rowCount() || !IsWritable() || m_locked)
         return;
     TModelRow &entry = rowAt(row);
     if (entry.Edit && entry.Edit->Kind == TRowChange::TKind::Insert) {
@@ -348,11 +350,10 @@ bool TSqlResultModel::RowChanged(int row) const
     return row >= 0 && row < rowCount() && rowAt(row).Edit != nullptr;
 }
 
-std::vector<TRowChange> TSqlResultModel::Changes(std::vector<int> *rows) const
+std::vector<TRowChange> TSqlResultModel::Changes() const
 {
     std::vector<TRowChange> changes;
-    for (int row = 0; row < rowCount(); ++row) {
-        const TModelRow &entry = rowAt(row);
+    for (const TModelRow &entry : m_rows) {
         if (!entry.Edit)
             continue;
         TRowChange change;
@@ -362,23 +363,26 @@ std::vector<TRowChange> TSqlResultModel::Changes(std::vector<int> *rows) const
         change.Values = entry.Edit->Values;
         change.Changed = entry.Edit->Changed;
         changes.push_back(std::move(change));
-        if (rows)
-            rows->push_back(row);
     }
     return changes;
 }
 
-void TSqlResultModel::ChangesApplied(const std::vector<int> &rows,
-                                     const std::vector<TRowChange> &changes)
+void TSqlResultModel::ChangesApplied(const std::vector<TRowChange> &changes)
 {
+    // The edited rows are still those Changes listed, in the same order: rows read meanwhile
+    // came without edits, and the model took no edit while it was locked.
     std::vector<int> deleted;
-    for (size_t index = 0; index < rows.size() && index < changes.size(); ++index) {
-        TModelRow &entry = rowAt(rows[index]);
-        if (changes[index].Kind == TRowChange::TKind::Delete) {
-            deleted.push_back(rows[index]);
+    size_t next = 0;
+    for (int row = 0; row < rowCount() && next < changes.size(); ++row) {
+        TModelRow &entry = rowAt(row);
+        if (!entry.Edit)
+            continue;
+        const TRowChange &change = changes[next++];
+        if (change.Kind == TRowChange::TKind::Delete) {
+            deleted.push_back(row);
             continue;
         }
-        entry.Row = TResultRow::FromValues(changes[index].Values);
+        entry.Row = TResultRow::FromValues(change.Values);
         entry.Edit.reset();
     }
     for (auto row = deleted.rbegin(); row != deleted.rend(); ++row) {
@@ -395,6 +399,8 @@ void TSqlResultModel::ChangesApplied(const std::vector<int> &rows,
 
 void TSqlResultModel::CancelChanges()
 {
+    if (m_locked)
+        return;
     for (int row = rowCount() - 1; row >= 0; --row) {
         TModelRow &entry = rowAt(row);
         if (entry.Edit && entry.Edit->Kind == TRowChange::TKind::Insert) {

@@ -42,17 +42,20 @@ public:
     bool IsMemo(int column) const;
     bool IsBytes(int column) const;
 
-    // Edits. A new row goes at the end and is posted as an insert.
+    // Edits. A new row goes at the end and is posted as an insert; -1 when the rows take no
+    // edits.
     int InsertRow();
     // Marks the row for deletion at the next post; a new row that was never posted goes.
     void DeleteRow(int row);
     bool HasChanges() const { return m_pendingCount > 0; }
     bool RowChanged(int row) const;
-    // The pending changes in row order, and the rows they belong to.
-    std::vector<TRowChange> Changes(std::vector<int> *rows = nullptr) const;
-    // The changes were posted: rows take the values as stored, deleted rows go.
-    void ChangesApplied(const std::vector<int> &rows, const std::vector<TRowChange> &changes);
+    // The pending changes in row order.
+    std::vector<TRowChange> Changes() const;
+    // The changes Changes listed were posted: rows take the values as stored, deleted rows go.
+    void ChangesApplied(const std::vector<TRowChange> &changes);
     void CancelChanges();
+    // While changes are being posted the rows take no edits.
+    void SetLocked(bool locked) { m_locked = locked; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -97,4 +100,5 @@ private:
     bool m_atEnd = true;
     bool m_fetchPending = false;
     int m_pendingCount = 0;
+    bool m_locked = false;
 };
