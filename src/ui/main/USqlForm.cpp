@@ -365,7 +365,7 @@ void TSqlForm::showProgress()
         setInfoLines({QString("Executing... %1 Affected").arg(m_progressAffected.load())}, false);
 }
 
-void TSqlForm::runFinished(const TSqlRunOutcome &outcome, const TServerJobResult &result)
+void TSqlForm::runFinished(TSqlRunOutcome &outcome, const TServerJobResult &result)
 {
     m_running = false;
     m_ui->edtSql->unsetCursor();
@@ -401,9 +401,10 @@ void TSqlForm::runFinished(const TSqlRunOutcome &outcome, const TServerJobResult
     emit RunFinished();
 }
 
-void TSqlForm::showResult(const TSqlRunOutcome &outcome)
+void TSqlForm::showResult(TSqlRunOutcome &outcome)
 {
-    m_model->Reset(outcome.ResultId, outcome.Fields, outcome.Table, outcome.Rows, outcome.AtEnd);
+    m_model->Reset(outcome.ResultId, outcome.Fields, outcome.Table, std::move(outcome.Rows),
+                   outcome.AtEnd);
     showGrid(false);
     m_ui->SqlGrid->FitColumns();
     const bool readOnly = !outcome.Table.Writable();

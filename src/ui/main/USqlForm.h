@@ -74,8 +74,8 @@ private:
     void updateActions();
     std::string substitute(const QString &text);
     void runRequest(const TSqlRunRequest &request);
-    void runFinished(const TSqlRunOutcome &outcome, const TServerJobResult &result);
-    void showResult(const TSqlRunOutcome &outcome);
+    void runFinished(TSqlRunOutcome &outcome, const TServerJobResult &result);
+    void showResult(TSqlRunOutcome &outcome);
     void showProgress();
     void fetchRows(uint64_t resultId, int rows);
     void fetchFinished(uint64_t resultId, TSqlChunk &chunk, const TServerJobResult &result);
