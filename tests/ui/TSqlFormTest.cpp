@@ -1,4 +1,5 @@
 #include "ScreenshotSupport.h"
+#include "UAppSettings.h"
 #include "UCodeEditor.h"
 #include "UMDIPager.h"
 #include "UMainForm.h"
@@ -526,6 +527,7 @@ TEST(TSqlFormInMainWindow, TreeOpensSqlWindowsThatRunAndCloseWithTheLogoff)
     TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
     TARVELOX_REQUIRE_SERVER(mongo, MongoTestServer, "FerretDB");
     CreateUiFixture(mysql, mongo);
+    TAppSettings::ShowLaunch = false;
     TUiTestContext context;
     TMainForm form(*context.Context);
     ShowMainForm(form);
