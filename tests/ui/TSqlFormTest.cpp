@@ -478,6 +478,7 @@ TEST_F(TSqlFormTest, LargeResultsAreReadAsTheGridScrolls)
     EXPECT_EQ(Model().rowCount(), 100000);
     EXPECT_EQ(Grid()->currentIndex().row(), 99999);
     EXPECT_EQ(Model().CellText(99999, 1), "row 100000");
+    EXPECT_TRUE(Form->StatusText().startsWith("100000 record(s)  "));
 }
 
 TEST_F(TSqlFormTest, SqlFilesAreSavedAndLoadedAndListed)

@@ -387,8 +387,9 @@ void TSqlForm::runFinished(TSqlRunOutcome &outcome, const TServerJobResult &resu
         QString status;
         if (outcome.RecordCount)
             status = QString::number(*outcome.RecordCount) + " record(s)  ";
-        m_status->setText(status + secondsText(elapsed) + " second(s)" +
-                          (outcome.Stopped ? "  (stopped)" : ""));
+        m_resultStatus = status + secondsText(elapsed) + " second(s)" +
+                         (outcome.Stopped ? "  (stopped)" : "");
+        m_status->setText(m_resultStatus);
     } else {
         lines << QString::number(outcome.Affected) + " Affected"
               << secondsText(elapsed) + " seconds. ";
@@ -423,7 +424,6 @@ void TSqlForm::fetchRows(uint64_t resultId, int rows)
         m_session->ClearStop();
     auto chunk = std::make_shared<TSqlChunk>();
     TSqlSession *session = m_session.get();
-    ++m_fetches;
     m_worker->Post(
         this, [session, chunk, resultId, rows] { *chunk = session->Fetch(resultId, rows); },
         [this, chunk, resultId](const TServerJobResult &result) {
@@ -434,26 +434,29 @@ void TSqlForm::fetchRows(uint64_t resultId, int rows)
 
 void TSqlForm::fetchFinished(uint64_t resultId, TSqlChunk &chunk, const TServerJobResult &result)
 {
-    --m_fetches;
+    if (resultId != m_model->ResultId())
+        return;
+    bool more = true;
     if (result.Failed) {
         // The rest of this result cannot be read any more; what was read stays.
         m_model->AppendRows(resultId, {}, true);
         addInfoLines({result.Error, QString()}, true);
         showGrid(true);
-        m_afterAllRows = nullptr;
+        more = false;
     } else {
-        const bool stopped = chunk.Rows.empty() && !chunk.AtEnd;
+        // A stopped fetch ends early; the next scroll reads on.
+        more = !m_session->StopRequested();
         m_model->AppendRows(resultId, std::move(chunk.Rows), chunk.AtEnd);
-        if (stopped || m_session->StopRequested()) {
-            m_model->FetchEnded(resultId);
-            m_afterAllRows = nullptr;
-        }
     }
-    if (m_afterAllRows && resultId == m_model->ResultId()) {
-        if (m_model->AtEnd())
-            std::exchange(m_afterAllRows, nullptr)();
-        else
+    if (m_afterAllRows) {
+        if (more && !m_model->AtEnd()) {
             fetchRows(resultId, FetchAllChunkRows);
+        } else {
+            m_status->setText(m_resultStatus);
+            const std::function<void()> work = std::exchange(m_afterAllRows, nullptr);
+            if (m_model->AtEnd())
+                work();
+        }
     }
     updateActions();
     emit RowsFetched();
@@ -503,7 +506,8 @@ void TSqlForm::postChanges()
                 showGrid(true);
             } else {
                 m_model->ChangesApplied(*changes);
-                m_status->setText(QString::number(changes->size()) + " change(s) posted.");
+                m_resultStatus = QString::number(changes->size()) + " change(s) posted.";
+                m_status->setText(m_resultStatus);
             }
             updateActions();
             emit PostFinished(!result.Failed);

@@ -114,11 +114,12 @@ private:
     int m_errorLineOffset = 0;
     bool m_running = false;
     bool m_posting = false;
-    int m_fetches = 0;
     std::function<void()> m_afterAllRows;
     QStringList m_infoLines;
     bool m_infoError = false;
     std::atomic<int64_t> m_progressAffected{0};
     std::atomic<bool> m_progressQueued{false};
     QString m_lastFile;
+    // The status of the shown result, back after "Reading every row ...".
+    QString m_resultStatus;
 };

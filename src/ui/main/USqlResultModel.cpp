@@ -82,12 +82,6 @@ void TSqlResultModel::AppendRows(uint64_t resultId, std::vector<TResultRow> rows
     endInsertRows();
 }
 
-void TSqlResultModel::FetchEnded(uint64_t resultId)
-{
-    if (resultId == m_resultId)
-        m_fetchPending = false;
-}
-
 TSqlResultModel::TModelRow &TSqlResultModel::rowAt(int row)
 {
     return m_rows[static_cast<size_t>(row)];

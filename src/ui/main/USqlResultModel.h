@@ -26,8 +26,6 @@ public:
     void Clear();
     // Adds a chunk of the result it names; a chunk of an older result is dropped.
     void AppendRows(uint64_t resultId, std::vector<TResultRow> rows, bool atEnd);
-    // A fetch ended without rows (failed or stopped): the next scroll asks again.
-    void FetchEnded(uint64_t resultId);
     uint64_t ResultId() const { return m_resultId; }
     bool AtEnd() const { return m_atEnd; }
     bool FetchPending() const { return m_fetchPending; }
