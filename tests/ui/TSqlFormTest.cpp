@@ -231,6 +231,12 @@ TEST_F(TSqlFormTest, RunsTheSelectionOrTheWholeTextWithTheRecordCount)
     EXPECT_EQ(Model().CellText(0, 0), "1");
     EXPECT_TRUE(SecondsStatus.match(Form->StatusText()).hasMatch())
         << Form->StatusText().toStdString();
+
+    // Two selects are a script: the last one's rows show.
+    Run("select 1 as a; select 2 as b;");
+    ASSERT_EQ(Model().columnCount(), 1) << Info().toStdString();
+    EXPECT_EQ(Model().headerData(0, Qt::Horizontal).toString(), "b");
+    EXPECT_EQ(Model().CellText(0, 0), "2");
 }
 
 TEST_F(TSqlFormTest, ScriptsCountTheAffectedRows)
@@ -471,7 +477,17 @@ TEST_F(TSqlFormTest, LargeResultsAreReadAsTheGridScrolls)
     EXPECT_LT(rows, 100000) << "only what was scrolled to is read";
     for (const int row : {0, 199, 200, rows - 1})
         EXPECT_EQ(Model().CellText(row, 0), QString::number(row + 1));
-    // "Last record" reads the rest.
+    // Copying a column takes every row, not only those read so far.
+    QHeaderView *titles = Grid()->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(0) + 5, titles->height() / 2));
+    Action("actCopyGrid")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Model().AtEnd() && !Form->IsBusy(); },
+                                WaitMilliseconds));
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied.count("\r\n"), 100001);
+    EXPECT_TRUE(copied.endsWith("\r\n99999\r\n100000\r\n"));
+    // "Last record" goes to the last row.
     Action("nbLast")->trigger();
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return Model().AtEnd() && !Form->IsBusy(); }, WaitMilliseconds));
