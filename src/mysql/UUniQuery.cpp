@@ -301,6 +301,11 @@ void TUniQuery::describeFields(MYSQL_RES *result)
         field.CharsetNumber = source.charsetnr;
         field.Decimals = source.decimals;
         field.Size = source.length;
+        field.Schema.assign(source.db ? source.db : "", source.db ? source.db_length : 0);
+        field.Table.assign(source.org_table ? source.org_table : "",
+                           source.org_table ? source.org_table_length : 0);
+        field.OriginalName.assign(source.org_name ? source.org_name : "",
+                                  source.org_name ? source.org_name_length : 0);
         if (!isBinary(source) &&
             (field.DataType == TFieldType::ftFixedChar ||
              field.DataType == TFieldType::ftFixedWideChar ||

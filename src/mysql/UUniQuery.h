@@ -63,6 +63,11 @@ struct TUniField
     // Declared width in characters for character columns, in bytes otherwise.
     unsigned long Size = 0;
     unsigned Decimals = 0;
+    // Where the column comes from: the schema, the table and the column's own name in it.
+    // Empty for an expression; the table is the alias-free name.
+    std::string Schema;
+    std::string Table;
+    std::string OriginalName;
 };
 
 // One statement and its result. A forward-only (unidirectional) query streams its rows as the

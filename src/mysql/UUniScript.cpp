@@ -4,6 +4,8 @@
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char c)
@@ -158,6 +160,87 @@ std::vector<TScriptStatement> SplitScript(std::string_view script)
     return TScriptSplitter(script).Split();
 }
 
+namespace {
+
+bool isNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The end of a quoted text or comment that starts at the position, or the position itself
+// when none starts there.
+size_t skipQuotedOrComment(std::string_view script, size_t position)
+{
+    const char c = script[position];
+    const std::string_view rest = script.substr(position);
+    if (c == '\'' || c == '"' || c == '`') {
+        size_t end = position + 1;
+        while (end < script.size() && script[end] != c)
+            end += (script[end] == '\\' && c != '`') ? 2 : 1;
+        return std::min(end + 1, script.size());
+    }
+    const bool lineComment =
+        c == '#' || (rest.starts_with("--") && (rest.size() == 2 || isBlank(rest[2])));
+    if (lineComment)
+        return std::min(script.find('\n', position), script.size());
+    if (rest.starts_with("/*")) {
+        const size_t end = script.find("*/", position + 2);
+        return end == std::string_view::npos ? script.size() : end + 2;
+    }
+    return position;
+}
+
+} // namespace
+
+std::vector<TScriptMacro> FindScriptMacros(std::string_view script)
+{
+    std::vector<TScriptMacro> macros;
+    size_t position = 0;
+    while (position < script.size()) {
+        const size_t skipped = skipQuotedOrComment(script, position);
+        if (skipped != position) {
+            position = skipped;
+            continue;
+        }
+        if (script[position] != '&') {
+            ++position;
+            continue;
+        }
+        if (position + 1 < script.size() && script[position + 1] == '&') {
+            position += 2;
+            continue;
+        }
+        size_t end = position + 1;
+        while (end < script.size() && isNameCharacter(script[end]))
+            ++end;
+        if (end > position + 1)
+            macros.push_back(
+                TScriptMacro{std::string(script.substr(position + 1, end - position - 1)),
+                             position, end - position});
+        position = end;
+    }
+    return macros;
+}
+
+std::string ExpandScriptMacros(std::string_view script,
+                               const std::vector<std::pair<std::string, std::string>> &values)
+{
+    std::string result;
+    size_t position = 0;
+    for (const TScriptMacro &macro : FindScriptMacros(script)) {
+        const auto found = std::find_if(values.begin(), values.end(), [&](const auto &value) {
+            return value.first == macro.Name;
+        });
+        if (found == values.end())
+            continue;
+        result.append(script.substr(position, macro.Start - position));
+        result += found->second;
+        position = macro.Start + macro.Length;
+    }
+    result.append(script.substr(position));
+    return result;
+}
+
 TUniScript::TUniScript(TUniConnection *connection) : m_connection(connection) {}
 
 bool TUniScript::Execute()
@@ -167,6 +250,7 @@ bool TUniScript::Execute()
         throw EInvalidOperation("TUniScript: no connection");
     bool succeeded = true;
     for (const TScriptStatement &statement : SplitScript(SQL)) {
+        bool ran = false;
         try {
             if (DataSet) {
                 if (DataSet->Connection() != m_connection)
@@ -176,6 +260,7 @@ bool TUniScript::Execute()
             } else {
                 m_connection->ExecSQL(statement.Text);
             }
+            ran = true;
         } catch (const EUniError &error) {
             succeeded = false;
             m_errors.push_back(TScriptError{statement, error.Message(), error.ErrorCode()});
@@ -187,6 +272,8 @@ bool TUniScript::Execute()
             if (action == TErrorAction::eaAbort)
                 break;
         }
+        if (ran && AfterExecute && !AfterExecute(statement))
+            break;
     }
     return succeeded;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TUniConnection;
@@ -25,6 +26,21 @@ struct TScriptStatement
 // and /*! ... */ sections are comments the server reads); a statement that holds nothing but
 // blanks and comments is dropped.
 std::vector<TScriptStatement> SplitScript(std::string_view script);
+
+// A macro of a script: "&name" (letters, digits, underscores) outside quoted texts and
+// comments, replaced by a value the user gives before the script runs. "&&" is no macro: it is
+// MySQL's "and" or a defined value's use.
+struct TScriptMacro
+{
+    std::string Name;
+    // Byte offset of the "&" and length of the whole marker.
+    size_t Start = 0;
+    size_t Length = 0;
+};
+std::vector<TScriptMacro> FindScriptMacros(std::string_view script);
+// The script with each macro whose name has a value replaced by that value.
+std::string ExpandScriptMacros(std::string_view script,
+                               const std::vector<std::pair<std::string, std::string>> &values);
 
 // What happens after a statement failed.
 enum class TErrorAction
@@ -57,9 +73,13 @@ public:
     std::function<void(const TScriptStatement &statement, const EUniError &error,
                        TErrorAction &action)>
         OnError;
+    // Called after each statement that ran; with a data set, the query holds what the
+    // statement returned (its result or its affected rows). Answering false ends the script
+    // before the next statement.
+    std::function<bool(const TScriptStatement &statement)> AfterExecute;
 
-    // Answers true when every statement ran. Fails with the failing statement's EUniError when
-    // the action stays eaFail.
+    // Answers true when every statement ran (or AfterExecute ended the script). Fails with the
+    // failing statement's EUniError when the action stays eaFail.
     bool Execute();
     // The failures of the last Execute, in script order.
     const std::vector<TScriptError> &Errors() const { return m_errors; }

@@ -53,16 +53,6 @@ namespace {
 
 constexpr int WaitMilliseconds = 30000;
 
-// The window at the size of its pictures; the logon dialog it opens at first is left open.
-void showMainForm(TMainForm &form, bool pictureSize = true)
-{
-    if (pictureSize)
-        form.resize(1100, 720);
-    form.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_TRUE(QTest::qWaitFor([&form] { return form.LogonDialog().isVisible(); }, 2000));
-}
-
 // A dialog of the window by objectName, once it is shown.
 QWidget *shownDialog(const TMainForm &form, const char *name)
 {
@@ -98,26 +88,6 @@ QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-// Logs the shown window on through its dialog, typed and clicked, into the fixture's database
-// on both sides; waits until both trees are filled.
-void logOn(TMainForm &form, const TTestServer &mysql, const TTestServer &mongo)
-{
-    QSignalSpy sourceFilled(&form.SourceView(), &TDBObjectView::Refreshed);
-    QSignalSpy targetFilled(&form.TargetView(), &TMongoObjectView::Refreshed);
-    TDBToMongoLogonForm &dialog = form.LogonDialog();
-    QWidget *source = Child<QWidget>(&dialog, "MysqlLogonForm");
-    QWidget *target = Child<QWidget>(&dialog, "MongoLogonForm");
-    FillMysqlForm(source, mysql, UiFixtureDatabase);
-    ASSERT_EQ(ConnectForm(source), "Connected.");
-    Child<QTabWidget>(&dialog, "pgcDB")->setCurrentIndex(1);
-    FillMongoForm(target, mongo, UiFixtureDatabase);
-    ASSERT_EQ(ConnectForm(target), "Connected.");
-    QTest::mouseClick(Child<QPushButton>(&dialog, "btConnect"), Qt::LeftButton);
-    ASSERT_TRUE(form.IsLoggedOn());
-    ASSERT_TRUE(sourceFilled.count() > 0 || sourceFilled.wait(WaitMilliseconds));
-    ASSERT_TRUE(targetFilled.count() > 0 || targetFilled.wait(WaitMilliseconds));
-}
-
 // What the program's information text holds, from the same pieces.
 std::string systemInfo(TUiTestContext &context)
 {
@@ -140,8 +110,8 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
     context.Context->SystemInfo = [&context] { return systemInfo(context); };
     TMainForm form(*context.Context);
     EXPECT_EQ(form.windowTitle(), "Tarvelox");
-    showMainForm(form);
-    logOn(form, mysql, mongo);
+    ShowMainForm(form);
+    LogOnMainForm(form, mysql, mongo);
 
     const QString user = QString::fromStdString(mysql.User);
     EXPECT_EQ(form.windowTitle(),
@@ -279,7 +249,7 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
     // A second logon does not show the start page again.
     form.Logon();
     ASSERT_TRUE(QTest::qWaitFor([&form] { return form.LogonDialog().isVisible(); }, 2000));
-    logOn(form, mysql, mongo);
+    LogOnMainForm(form, mysql, mongo);
     QTest::qWait(50);
     const QWidget *again = form.findChild<QWidget *>("StartTaskDlg");
     EXPECT_TRUE(!again || !again->isVisible());
@@ -294,8 +264,8 @@ TEST(TMainForm, ViewDataAsksForASelectedObject)
     TAppSettings::ShowLaunch = false;
     TUiTestContext context;
     TMainForm form(*context.Context);
-    showMainForm(form);
-    logOn(form, mysql, mongo);
+    ShowMainForm(form);
+    LogOnMainForm(form, mysql, mongo);
     auto *sourceTree = Child<QTreeWidget>(&form, "tvSourceDB");
     auto *targetTree = Child<QTreeWidget>(&form, "tvTargetDB");
     QSignalSpy sql(&form, &TMainForm::SqlTextRequested);
@@ -349,7 +319,7 @@ TEST(TMDIPager, TabRulesAndRenaming)
 {
     TUiTestContext context;
     TMainForm form(*context.Context);
-    showMainForm(form);
+    ShowMainForm(form);
     form.LogonDialog().reject();
     auto *tabs = Child<QTabBar>(&form, "pgcChild");
     TMDIPager &pager = form.Pager();
@@ -435,7 +405,7 @@ TEST(TStartTaskDlg, ListsTheRecentSessionsOfEachKind)
     TAppSettings::ShowLaunch = true;
     TUiTestContext context;
     TMainForm form(*context.Context);
-    showMainForm(form);
+    ShowMainForm(form);
     form.LogonDialog().reject();
     Child<QToolButton>(&form, "btnTaskList")->setEnabled(true);
     form.ShowStart();
@@ -488,7 +458,7 @@ TEST(THelpWindow, OpensAtTheTopicAndEveryLinkLeadsToAPage)
 
     TUiTestContext context;
     TMainForm form(*context.Context);
-    showMainForm(form);
+    ShowMainForm(form);
     form.LogonDialog().reject();
     Child<QAction>(&form, "actHelpContent")->trigger();
     ASSERT_NE(form.HelpWindow(), nullptr);
@@ -521,7 +491,7 @@ TEST(TMainForm, ExceptionFileHomepageAndAbout)
 {
     TUiTestContext context;
     TMainForm form(*context.Context);
-    showMainForm(form);
+    ShowMainForm(form);
     form.LogonDialog().reject();
     const QString exceptionLog = QString::fromStdString(GetExceptionLogFile("Tarvelox"));
     QFile::remove(exceptionLog);
@@ -555,7 +525,7 @@ TEST(TMainForm, WindowPlaceAndSplitterAreRemembered)
     QList<int> sizes;
     {
         TMainForm form(*context.Context);
-        showMainForm(form);
+        ShowMainForm(form);
         form.LogonDialog().reject();
         form.resize(900, 600);
         auto *splitter = Child<QSplitter>(&form, "splMain");
@@ -564,7 +534,7 @@ TEST(TMainForm, WindowPlaceAndSplitterAreRemembered)
         form.close();
     }
     TMainForm reopened(*context.Context);
-    showMainForm(reopened, false);
+    ShowMainForm(reopened, false);
     reopened.LogonDialog().reject();
     EXPECT_EQ(reopened.size(), QSize(900, 600));
     EXPECT_EQ(Child<QSplitter>(&reopened, "splMain")->sizes(), sizes);
@@ -584,8 +554,8 @@ TEST(TMainForm, QueryWindowsOpenAsTabsAndTheTreeDropsExactlyTheChosenCollection)
     TAppSettings::ShowLaunch = false;
     TUiTestContext context;
     TMainForm form(*context.Context);
-    showMainForm(form);
-    logOn(form, mysql, mongo);
+    ShowMainForm(form);
+    LogOnMainForm(form, mysql, mongo);
     auto *targetTree = Child<QTreeWidget>(&form, "tvTargetDB");
     auto *tabs = Child<QTabBar>(&form, "pgcChild");
     const auto queryWindow = [&form](int index) {

@@ -1,6 +1,10 @@
 #include "UiTestSupport.h"
 
+#include "UDBObjectView.h"
+#include "UDBToMongoLogonForm.h"
+#include "UMainForm.h"
 #include "UMongoConnection.h"
+#include "UMongoObjectView.h"
 #include "UMysqlDBClassInit.h"
 #include "UTableCreateClasses.h"
 #include "UUniConnection.h"
@@ -10,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -63,6 +68,21 @@ QString TRecordingDialogs::ChooseSaveFile(QWidget *, const QString &, const QStr
     return FileAnswer;
 }
 
+std::optional<QString> TRecordingDialogs::AskText(QWidget *, const QString &caption,
+                                                  const QString &prompt)
+{
+    Shown.push_back({"ask", prompt});
+    AskCaptions.append(caption);
+    if (TextAnswers.isEmpty())
+        return std::nullopt;
+    return TextAnswers.takeFirst();
+}
+
+std::optional<QFont> TRecordingDialogs::ChooseFont(QWidget *, const QFont &)
+{
+    return FontAnswer;
+}
+
 bool TRecordingDialogs::OpenExternally(const QUrl &url)
 {
     Opened.push_back(url);
@@ -88,9 +108,7 @@ TUiTestContext::~TUiTestContext()
     Context.reset();
 }
 
-namespace {
-
-std::unique_ptr<TUniConnection> connectMysql(const TTestServer &mysql, const std::string &database)
+std::unique_ptr<TUniConnection> ConnectMysql(const TTestServer &mysql, const std::string &database)
 {
     auto connection = std::make_unique<TUniConnection>();
     connection->Server = mysql.Host;
@@ -103,11 +121,9 @@ std::unique_ptr<TUniConnection> connectMysql(const TTestServer &mysql, const std
     return connection;
 }
 
-} // namespace
-
 void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql)
 {
-    connectMysql(mysql, UiFixtureDatabase)->ExecSQL(sql);
+    ConnectMysql(mysql, UiFixtureDatabase)->ExecSQL(sql);
 }
 
 std::unique_ptr<TMongoConnection> ConnectToDatabase(const TTestServer &mongo,
@@ -137,7 +153,7 @@ void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command)
 
 void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo)
 {
-    const std::unique_ptr<TUniConnection> connection = connectMysql(mysql, "");
+    const std::unique_ptr<TUniConnection> connection = ConnectMysql(mysql, "");
     const std::string schema = UiFixtureDatabase;
     for (const std::string &sql : {
              "drop database if exists `" + schema + "`",
@@ -256,4 +272,32 @@ void WhenReady(std::function<bool()> attempt, int timeoutMilliseconds)
                          timer->start();
                      });
     timer->start();
+}
+
+void ShowMainForm(TMainForm &form, bool pictureSize)
+{
+    if (pictureSize)
+        form.resize(1100, 720);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return form.LogonDialog().isVisible(); }, 2000));
+}
+
+void LogOnMainForm(TMainForm &form, const TTestServer &mysql, const TTestServer &mongo)
+{
+    constexpr int waitMilliseconds = 30000;
+    QSignalSpy sourceFilled(&form.SourceView(), &TDBObjectView::Refreshed);
+    QSignalSpy targetFilled(&form.TargetView(), &TMongoObjectView::Refreshed);
+    TDBToMongoLogonForm &dialog = form.LogonDialog();
+    QWidget *source = Child<QWidget>(&dialog, "MysqlLogonForm");
+    QWidget *target = Child<QWidget>(&dialog, "MongoLogonForm");
+    FillMysqlForm(source, mysql, UiFixtureDatabase);
+    ASSERT_EQ(ConnectForm(source), "Connected.");
+    Child<QTabWidget>(&dialog, "pgcDB")->setCurrentIndex(1);
+    FillMongoForm(target, mongo, UiFixtureDatabase);
+    ASSERT_EQ(ConnectForm(target), "Connected.");
+    QTest::mouseClick(Child<QPushButton>(&dialog, "btConnect"), Qt::LeftButton);
+    ASSERT_TRUE(form.IsLoggedOn());
+    ASSERT_TRUE(sourceFilled.count() > 0 || sourceFilled.wait(waitMilliseconds));
+    ASSERT_TRUE(targetFilled.count() > 0 || targetFilled.wait(waitMilliseconds));
 }

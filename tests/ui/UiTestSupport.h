@@ -19,6 +19,8 @@
 
 class QLineEdit;
 class TMongoConnection;
+class TUniConnection;
+class TMainForm;
 
 // Test messages show texts as text.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -32,7 +34,7 @@ class TRecordingDialogs : public IUserDialogs
 public:
     struct TShown
     {
-        QString Kind; // "error", "message", "confirm" or "choose"
+        QString Kind; // "error", "message", "confirm", "choose" or "ask"
         QString Text;
     };
 
@@ -44,6 +46,11 @@ public:
                            const QString &startFile) override;
     QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile, const QString &defaultSuffix) override;
+    // Recorded as "ask" with the prompt; answered from TextAnswers, first first (cancelled
+    // when none is left).
+    std::optional<QString> AskText(QWidget *parent, const QString &caption,
+                                   const QString &prompt) override;
+    std::optional<QFont> ChooseFont(QWidget *parent, const QFont &font) override;
     bool OpenExternally(const QUrl &url) override;
 
     // The texts of one kind, in the order shown.
@@ -56,6 +63,10 @@ public:
     int ChoiceAnswer = 0;
     // The answer of both file choosers.
     QString FileAnswer;
+    QStringList TextAnswers;
+    // The captions of the input boxes shown.
+    QStringList AskCaptions;
+    std::optional<QFont> FontAnswer;
     bool OpenAnswer = true;
 };
 
@@ -78,6 +89,9 @@ public:
 // a few tables, a view and collections, made afresh by CreateUiFixture.
 inline constexpr const char *UiFixtureDatabase = "tarvelox_ui";
 void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo);
+// A connection of the test server to the database (none when empty), as another client has.
+std::unique_ptr<TUniConnection> ConnectMysql(const TTestServer &mysql,
+                                             const std::string &database);
 // Runs statements on the fixture's schema / commands on its database, as another client would.
 void RunOnFixtureSchema(const TTestServer &mysql, const std::string &sql);
 void RunOnFixtureDatabase(const TTestServer &mongo, const std::string &command);
@@ -122,3 +136,9 @@ template <typename T> void WhenModal(std::function<void(T *)> action)
         return true;
     });
 }
+// The main window at the size of its pictures, shown; the logon dialog it opens at first is
+// left open.
+void ShowMainForm(TMainForm &form, bool pictureSize = true);
+// Logs the shown window on through its dialog, typed and clicked, into the fixture's database
+// on both sides; waits until both trees are filled.
+void LogOnMainForm(TMainForm &form, const TTestServer &mysql, const TTestServer &mongo);

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QUrl>
 
@@ -18,6 +21,16 @@ QString applicationTitle()
 }
 
 } // namespace
+
+std::optional<QString> IUserDialogs::AskText(QWidget *, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+std::optional<QFont> IUserDialogs::ChooseFont(QWidget *, const QFont &)
+{
+    return std::nullopt;
+}
 
 std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *parent, const TChoice &choice)
 {
@@ -86,6 +99,26 @@ QString TQtUserDialogs::ChooseSaveFile(QWidget *parent, const QString &caption,
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> TQtUserDialogs::AskText(QWidget *parent, const QString &caption,
+                                               const QString &prompt)
+{
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, QString(), &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QFont> TQtUserDialogs::ChooseFont(QWidget *parent, const QFont &font)
+{
+    bool accepted = false;
+    const QFont chosen = QFontDialog::getFont(&accepted, font, parent);
+    if (!accepted)
+        return std::nullopt;
+    return chosen;
 }
 
 bool TQtUserDialogs::OpenExternally(const QUrl &url)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QUrl;
 class QWidget;
@@ -46,6 +48,12 @@ public:
     // takes the user's yes. A name typed without a suffix gets the default suffix.
     virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &startFile, const QString &defaultSuffix) = 0;
+    // The two below answer as a cancelled dialog unless implemented.
+    // An input box with OK and Cancel; the text typed, or nullopt when cancelled.
+    virtual std::optional<QString> AskText(QWidget *parent, const QString &caption,
+                                           const QString &prompt);
+    // The font dialog starting at the font; the font chosen, or nullopt when cancelled.
+    virtual std::optional<QFont> ChooseFont(QWidget *parent, const QFont &font);
     // Hands a file or an address to the desktop's program for it; false when none took it.
     virtual bool OpenExternally(const QUrl &url) = 0;
 };
@@ -63,6 +71,9 @@ public:
                            const QString &startFile) override;
     QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile, const QString &defaultSuffix) override;
+    std::optional<QString> AskText(QWidget *parent, const QString &caption,
+                                   const QString &prompt) override;
+    std::optional<QFont> ChooseFont(QWidget *parent, const QFont &font) override;
     bool OpenExternally(const QUrl &url) override;
 };
 

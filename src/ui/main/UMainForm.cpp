@@ -7,6 +7,7 @@
 #include "UAppSettings.h"
 #include "ULogonBatchFileCreator.h"
 #include "UChildArea.h"
+#include "UDBConvertFormManager.h"
 #include "UDBDictionary.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
@@ -63,9 +64,6 @@ const char *const LaterCommands[] = {
     "actQueryToCollectionSession",
     "actTablesToCollectionsSession",
     "actTablesToCollectionSession",
-    "actQuerySource",
-    "actOpenSql",
-    "actViewTableData",
 };
 
 bool isLaterCommand(const QAction *action)
@@ -107,6 +105,12 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     m_targetView = std::make_unique<TMongoObjectView>(
         *m_ui->tvTargetDB, *m_pmMongoTree, context.TargetWorker, context.Dialogs,
         [this] { m_ui->actViewCollectionData->trigger(); });
+    m_dbForms = std::make_unique<TDBConvertFormManager>(
+        *m_pager, context, [this] { return m_sourceView->CurrentSchema(); });
+    connect(this, &TMainForm::SqlTextRequested, this,
+            [this](const QString &prefix, const QString &sqlText) {
+                m_dbForms->OpenSqlText(sqlText, prefix);
+            });
     m_logonDialog = new TDBToMongoLogonForm(context, this);
     connect(m_logonDialog, &QDialog::finished, this, &TMainForm::afterLogonDialog);
     connect(m_logonDialog, &TDBToMongoLogonForm::HelpRequested, this, &TMainForm::ShowHelp);
@@ -181,6 +185,9 @@ void TMainForm::connectActions()
     connect(m_ui->actLogoff, &QAction::triggered, this, &TMainForm::Logoff);
     connect(m_ui->actExit, &QAction::triggered, this, &QWidget::close);
     connect(m_ui->actViewTableData, &QAction::triggered, this, &TMainForm::ViewTableData);
+    connect(m_ui->actQuerySource, &QAction::triggered, this,
+            [this] { m_dbForms->NewSqlWindow(sourcePrefix()); });
+    connect(m_ui->actOpenSql, &QAction::triggered, this, &TMainForm::OpenSqlFile);
     connect(m_ui->actViewCollectionData, &QAction::triggered, this,
             &TMainForm::ViewCollectionData);
     connect(m_ui->actDatabaseInformation, &QAction::triggered, this,
@@ -506,6 +513,14 @@ void TMainForm::ViewTableData()
     const std::string statement = m_context.Source.GetDictionary().GetSelectAllStatement(
         m_sourceView->CurrentSchema().toStdString(), table.toStdString());
     emit SqlTextRequested(sourcePrefix(), fromStd(statement));
+}
+
+void TMainForm::OpenSqlFile()
+{
+    const QString fileName =
+        m_context.Dialogs.ChooseOpenFile(this, "Open Sql File", "Sql File (*.sql)", QString());
+    if (!fileName.isEmpty())
+        m_dbForms->OpenSqlFile(fileName, sourcePrefix());
 }
 
 void TMainForm::ViewCollectionData()

@@ -11,6 +11,7 @@ class QLabel;
 class QMenu;
 class QToolButton;
 class TBatchFileCreator;
+class TDBConvertFormManager;
 class TDBObjectView;
 class TDBToMongoLogonForm;
 class THelpWindow;
@@ -35,6 +36,7 @@ public:
     bool IsLoggedOn() const { return m_loggedOn; }
     TMDIPager &Pager() const { return *m_pager; }
     TDBObjectView &SourceView() const { return *m_sourceView; }
+    TDBConvertFormManager &DBForms() const { return *m_dbForms; }
     TMongoObjectView &TargetView() const { return *m_targetView; }
     TDBToMongoLogonForm &LogonDialog() const { return *m_logonDialog; }
     // Nullptr until help was asked for.
@@ -63,6 +65,8 @@ public slots:
     // The selected source table's rows in a new SQL window, or "Please select a ... table or
     // view.".
     void ViewTableData();
+    // A SQL file chosen with the open dialog, in a new SQL window.
+    void OpenSqlFile();
     // The selected collection's first documents in a new query window, or "Please select a
     // collection.".
     void ViewCollectionData();
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<Ui::TMainForm> m_ui;
     std::unique_ptr<TMDIPager> m_pager;
     std::unique_ptr<TDBObjectView> m_sourceView;
+    std::unique_ptr<TDBConvertFormManager> m_dbForms;
     std::unique_ptr<TMongoObjectView> m_targetView;
     std::unique_ptr<TMongoConvertFormManager> m_queryWindows;
     std::unique_ptr<THelpWindow> m_helpWindow;
