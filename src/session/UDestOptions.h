@@ -6,6 +6,7 @@
 #include <string>
 
 class TDataWriter;
+class TDateFormatMatcher;
 
 // One mapping entry of a destination: the field a source column becomes.
 struct TDestItemInfo
@@ -46,6 +47,8 @@ public:
     virtual std::string GetDestName() const = 0;
     // Whether a format may be stored for the field (the date format matcher's answer).
     virtual bool AcceptsFormat(const std::string &fieldName) const;
+    // The matcher that proposes a column's date format on the field map; none by default.
+    virtual TDateFormatMatcher *DateFormatMatcher() const { return nullptr; }
 
     void ClearFields();
     void AddItem(const TDestItemInfo &item);

@@ -49,6 +49,11 @@ public:
     {
         return FileToChoose;
     }
+    QString ChooseSaveFile(QWidget *, const QString &, const QString &, const QString &,
+                           bool) override
+    {
+        return FileToChoose;
+    }
     bool OpenExternally(const QUrl &) override { return false; }
 };
 

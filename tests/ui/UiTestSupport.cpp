@@ -53,6 +53,12 @@ QString TRecordingDialogs::ChooseOpenFile(QWidget *, const QString &, const QStr
     return FileAnswer;
 }
 
+QString TRecordingDialogs::ChooseSaveFile(QWidget *, const QString &, const QString &,
+                                          const QString &, bool)
+{
+    return FileAnswer;
+}
+
 bool TRecordingDialogs::OpenExternally(const QUrl &url)
 {
     Opened.push_back(url);

@@ -39,6 +39,8 @@ public:
     int Choose(QWidget *parent, const TChoice &choice) override;
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile) override;
+    QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &startFile, bool confirmOverwrite) override;
     bool OpenExternally(const QUrl &url) override;
 
     // The texts of one kind, in the order shown.
@@ -49,6 +51,7 @@ public:
     std::vector<QUrl> Opened;
     bool ConfirmAnswer = true;
     int ChoiceAnswer = 0;
+    // The answer of both file choosers.
     QString FileAnswer;
     bool OpenAnswer = true;
 };

@@ -73,6 +73,15 @@ QString TQtUserDialogs::ChooseOpenFile(QWidget *parent, const QString &caption,
     return QFileDialog::getOpenFileName(parent, caption, startFile, filter);
 }
 
+QString TQtUserDialogs::ChooseSaveFile(QWidget *parent, const QString &caption,
+                                       const QString &filter, const QString &startFile,
+                                       bool confirmOverwrite)
+{
+    return QFileDialog::getSaveFileName(
+        parent, caption, startFile, filter, nullptr,
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+}
+
 bool TQtUserDialogs::OpenExternally(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);

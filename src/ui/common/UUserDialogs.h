@@ -42,6 +42,10 @@ public:
     // ("Text files (*.txt);;All files (*)").
     virtual QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &startFile) = 0;
+    // A file to write, which may not exist yet, or an empty text when the user cancels. Without
+    // confirmOverwrite an existing file is taken as it is (a log file the program appends to).
+    virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
+                                   const QString &startFile, bool confirmOverwrite = true) = 0;
     // Hands a file or an address to the desktop's program for it; false when none took it.
     virtual bool OpenExternally(const QUrl &url) = 0;
 };
@@ -57,6 +61,8 @@ public:
     int Choose(QWidget *parent, const TChoice &choice) override;
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile) override;
+    QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
+                           const QString &startFile, bool confirmOverwrite) override;
     bool OpenExternally(const QUrl &url) override;
 };
 

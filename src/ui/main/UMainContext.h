@@ -7,6 +7,9 @@
 #include <string>
 
 class IUserDialogs;
+class QWidget;
+class TConvertSessionObjectFactory;
+class TSessionManager;
 class TDBObjectFactory;
 class TMongoObjectFactory;
 class TWindowStateStore;
@@ -38,6 +41,12 @@ public:
     // The program's information text for "Database Information"; it asks the servers, so the
     // window calls it on the target worker. Empty: only what the window knows itself.
     std::function<std::string()> SystemInfo;
+    // What the convert wizards need besides: the session object factory, the session manager
+    // that saves their sessions, and the modal MongoDB query window (empty while the program has
+    // none; the wizards' "View" is then off). None is owned.
+    TConvertSessionObjectFactory *SessionFactory = nullptr;
+    TSessionManager *SessionManager = nullptr;
+    std::function<void(QWidget *parent, const QString &query)> ShowModalQuery;
     // Writes an error to the program's log (and with it the exception log of a window run).
     void LogError(const QString &message) const;
 };

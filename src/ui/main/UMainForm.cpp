@@ -6,6 +6,7 @@
 #include "UAccessPoints.h"
 #include "UAppSettings.h"
 #include "UChildArea.h"
+#include "UConvertWizard.h"
 #include "UDBDictionary.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
@@ -21,11 +22,15 @@
 #include "UMainContext.h"
 #include "UMongoObjectFactory.h"
 #include "UMongoObjectView.h"
+#include "USessionManager.h"
+#include "USessionObjectFactory.h"
 #include "UStartTaskDlg.h"
 #include "UTaskListForm.h"
 #include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
+#include "UWizardEnvironment.h"
+#include "UWizardObjectFactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,6 +38,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -52,12 +58,8 @@ namespace {
 // Commands whose windows later versions of the program bring: they stay disabled until their
 // window exists, also while logged on.
 const char *const LaterCommands[] = {
-    "actTableToCollection",
-    "actQueryToCollection",
     "actTablesToCollections",
     "actTablesToCollection",
-    "actTableToCollectionSession",
-    "actQueryToCollectionSession",
     "actTablesToCollectionsSession",
     "actTablesToCollectionSession",
     "actQuerySource",
@@ -182,6 +184,28 @@ void TMainForm::connectActions()
     connect(m_ui->actViewTableData, &QAction::triggered, this, &TMainForm::ViewTableData);
     connect(m_ui->actViewCollectionData, &QAction::triggered, this,
             &TMainForm::ViewCollectionData);
+    const std::pair<QAction *, const char *> wizards[] = {
+        {m_ui->actTableToCollection, "TableToMongoCollection"},
+        {m_ui->actQueryToCollection, "QueryToMongoCollection"},
+        {m_ui->actTablesToCollections, "TableSetToMongoCollectionSet"},
+        {m_ui->actTablesToCollection, "TableSetToMongoCollection"},
+    };
+    for (const auto &[action, convertType] : wizards)
+        connect(action, &QAction::triggered, this,
+                [this, type = QString(convertType)] { OpenWizard(type); });
+    const std::pair<QAction *, const char *> sessions[] = {
+        {m_ui->actTableToCollectionSession, "TableToMongoCollection"},
+        {m_ui->actQueryToCollectionSession, "QueryToMongoCollection"},
+        {m_ui->actTablesToCollectionsSession, "TableSetToMongoCollectionSet"},
+        {m_ui->actTablesToCollectionSession, "TableSetToMongoCollection"},
+    };
+    for (const auto &[action, convertType] : sessions)
+        connect(action, &QAction::triggered, this,
+                [this, type = QString(convertType)] { OpenSession(type); });
+    connect(this, &TMainForm::SessionFileRequested, this,
+            [this](const QString &convertType, const QString &fileName) {
+                OpenWizard(convertType, fileName);
+            });
     connect(m_ui->actDatabaseInformation, &QAction::triggered, this,
             &TMainForm::ShowDatabaseInformation);
     connect(m_ui->actScheduledTasks, &QAction::triggered, this, &TMainForm::ShowTaskList);
@@ -496,6 +520,61 @@ void TMainForm::ViewCollectionData()
 
 namespace {
 
+// The open dialog's caption and filter for the session files of each kind.
+struct TSessionFileKind
+{
+    const char *ConvertType;
+    const char *Filter;
+};
+
+const TSessionFileKind SessionFileKinds[] = {
+    {"TableToMongoCollection", "Convert Table To Collection Session File (*.uld)"},
+    {"QueryToMongoCollection", "Convert Qeury To Collection Session File (*.ulq)"},
+    {"TableSetToMongoCollectionSet", "Convert Tables To Collections Session File (*.ula)"},
+    {"TableSetToMongoCollection", "Convert Similar Tables To 1 Collection Session File (*.uls)"},
+};
+
+} // namespace
+
+void TMainForm::OpenSession(const QString &convertType)
+{
+    for (const TSessionFileKind &kind : SessionFileKinds) {
+        if (convertType != kind.ConvertType)
+            continue;
+        const QString fileName =
+            m_context.Dialogs.ChooseOpenFile(this, "Open Session", kind.Filter, QString());
+        if (!fileName.isEmpty())
+            OpenWizard(convertType, fileName);
+        return;
+    }
+}
+
+void TMainForm::OpenWizard(const QString &convertType, const QString &sessionFile)
+{
+    if (!m_context.SessionFactory || !m_context.SessionManager)
+        throw Exception("The convert wizards need the session object factory and the session "
+                        "manager.");
+    TWizardEnvironment environment(m_context.Dialogs, m_context.SourceWorker,
+                                   *m_context.SessionManager, *m_context.SessionFactory,
+                                   m_context.Source, m_context.Target, m_context.WindowState);
+    environment.ViewQuery = m_context.ShowModalQuery;
+    try {
+        std::unique_ptr<TConvertWizard> wizard =
+            CreateConvertWizard(environment, convertType.toStdString(), this);
+        if (sessionFile.isEmpty())
+            wizard->ShowFirstPage();
+        else
+            wizard->LoadSessionFile(sessionFile.toStdString());
+    } catch (const std::exception &error) {
+        m_context.LogError(fromStd(error.what()));
+        m_context.Dialogs.ShowError(this, fromStd(error.what()));
+    }
+    raise();
+    activateWindow();
+}
+
+namespace {
+
 class TTarveloxApplication : public QApplication
 {
 public:
@@ -519,6 +598,41 @@ private:
     std::function<void(const std::string &message)> m_handler;
 };
 
+// The questions of saving a session, asked with the program's plain dialogs: Yes/No, and a
+// file chooser for the name. The save-session dialog of the batch-file work takes their place.
+class TPlainSessionDialogs : public ISessionDialogs
+{
+public:
+    explicit TPlainSessionDialogs(IUserDialogs &dialogs) : m_dialogs(dialogs) {}
+
+    bool ConfirmYesNo(const std::string &text) override
+    {
+        TChoice choice;
+        choice.Text = fromStd(text);
+        choice.Buttons = {"Yes", "No"};
+        choice.CancelIndex = 1;
+        return m_dialogs.Choose(QApplication::activeWindow(), choice) == 0;
+    }
+
+    bool ShowSaveSessionDialog(TSessionSaveRequest &request) override
+    {
+        const QString filter = fromStd(request.Filter).section('|', 0, 0);
+        const QString fileName = m_dialogs.ChooseSaveFile(
+            QApplication::activeWindow(), fromStd(request.Caption), filter,
+            fromStd(request.FileName));
+        if (fileName.isEmpty())
+            return false;
+        request.FileName = fileName.toStdString();
+        if (QFileInfo(fileName).suffix().isEmpty() && !request.DefaultExt.empty())
+            request.FileName += "." + request.DefaultExt;
+        request.MakeBatchFile = false;
+        return true;
+    }
+
+private:
+    IUserDialogs &m_dialogs;
+};
+
 } // namespace
 
 int RunMainWindow(const TMainWindowStart &start)
@@ -539,14 +653,28 @@ int RunMainWindow(const TMainWindowStart &start)
     initMainResources();
     QApplication::setWindowIcon(QIcon(":/icons/tarvelox.svg"));
     TQtUserDialogs dialogs;
+    // A conversion runs on a worker and reports its errors at its end from there: the dialog
+    // is shown on the window's thread.
     TExceptionStat::SetErrorDialog([&dialogs](const std::string &message) {
-        dialogs.ShowError(QApplication::activeWindow(), fromStd(message), QString());
+        const auto show = [&dialogs, text = fromStd(message)] {
+            dialogs.ShowError(QApplication::activeWindow(), text, QString());
+        };
+        if (QThread::currentThread() == qApp->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
     });
+    RegisterWizardClasses();
+    TPlainSessionDialogs sessionDialogs(dialogs);
+    TSessionManager sessionManager(sessionDialogs, nullptr);
     TWindowStateStore windowState;
     int result = 0;
     {
         TMainContext context(*source, *target, dialogs, windowState);
         context.SystemInfo = start.SystemInfo;
+        context.SessionFactory =
+            dynamic_cast<TConvertSessionObjectFactory *>(TAccessPoints::SessionObjectFactory);
+        context.SessionManager = &sessionManager;
         TMainForm mainForm(context);
         mainForm.show();
         result = QApplication::exec();

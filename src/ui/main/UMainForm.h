@@ -62,6 +62,11 @@ public slots:
     // The selected collection's first documents in a new query window, or "Please select a
     // collection.".
     void ViewCollectionData();
+    // The wizard of the convert kind, empty or filled from a session file; returns when its
+    // pages are closed. A file that cannot be loaded is reported and the wizard not shown.
+    void OpenWizard(const QString &convertType, const QString &sessionFile = QString());
+    // Asks for a session file of the kind, then opens its wizard on it.
+    void OpenSession(const QString &convertType);
 
 signals:
     void LogonStateChanged(bool loggedOn);
