@@ -2,14 +2,18 @@
 
 #include "UAppSettings.h"
 #include "UEngineClasses.h"
+#include "ULogonBatchFileCreator.h"
 #include "UMongoDestClasses.h"
 #include "UMysqlDBClassInit.h"
+#include "UTableCreateClasses.h"
 
 void InitializeUnits()
 {
+    registerSessionClasses();
     registerEngineClasses();
     registerMysqlClasses();
     registerMongoDestClasses();
+    registerTableCreateClasses();
     LoadConfigSettings(GetConfigIniFile());
     TAppSettings::Load();
 }

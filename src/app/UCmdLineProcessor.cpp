@@ -1,6 +1,11 @@
 #include "UCmdLineProcessor.h"
 
+#include "UExceptions.h"
 #include "UStringUtils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 TCmdLineProcessor::TCmdLineProcessor() = default;
 
@@ -14,6 +19,17 @@ TCmdLineProcessor::~TCmdLineProcessor()
 std::string TCmdLineProcessor::ParamValue(const std::string &name) const
 {
     return Trim(m_params.Values(name));
+}
+
+void TCmdLineProcessor::checkLogFile() const
+{
+    if (m_logFile.empty())
+        return;
+    // Opened for appending, as every line will be: a run that cannot log does not start.
+    std::FILE *file = std::fopen(m_logFile.c_str(), "ab");
+    if (!file)
+        throw EInOutError("Cannot open log file \"" + m_logFile + "\": " + std::strerror(errno));
+    std::fclose(file);
 }
 
 bool TCmdLineProcessor::Execute(const std::vector<std::string> &parameters)
@@ -30,6 +46,7 @@ bool TCmdLineProcessor::Execute(const std::vector<std::string> &parameters)
     m_logAppender->Level = TLogLevel::Info;
     m_logger = &TLog::GetLogger("cmdline");
     m_logger->AddAppender(m_logAppender.get());
+    checkLogFile();
     try {
         return Process();
     } catch (const std::exception &error) {

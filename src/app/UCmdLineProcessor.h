@@ -54,6 +54,9 @@ protected:
     void SetExitCode(int exitCode) { m_exitCode = exitCode; }
 
 private:
+    // Fails with EInOutError when the log file cannot be opened for appending.
+    void checkLogFile() const;
+
     TStringList m_params;
     std::string m_logFile;
     TSessionObjectFactory *m_sessionObjectFactory = nullptr;

@@ -3,8 +3,12 @@
 #include "UAccessPoints.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
+#include "ULogonBatchFileCreator.h"
 #include "URttiUtil.h"
+#include "USessionManager.h"
 #include "USessionObjectFactory.h"
+
+#include <cstdio>
 
 TConvertApp::TConvertApp()
 {
@@ -23,15 +27,6 @@ TConvertApp::~TConvertApp()
     m_batchFileCreator.reset();
 }
 
-std::unique_ptr<TObject> TConvertApp::CreateRegistered(const std::string &qualifiedName)
-{
-    if (!TRttiUtil::IsRegistered(qualifiedName)) {
-        TLog::GetLogger("Global").Debug("TConvertApp: no class " + qualifiedName);
-        return nullptr;
-    }
-    return TRttiUtil::CreateObject(qualifiedName);
-}
-
 void TConvertApp::Initialize()
 {
     try {
@@ -39,13 +34,22 @@ void TConvertApp::Initialize()
         CreateObjectFactories();
         TAccessPoints::SessionObjectFactory = m_sessionObjectFactory.get();
         TAccessPoints::UseFixedDateTimeText = UseFixedDateTimeText();
-        m_batchFileCreator = CreateRegistered("ULogonBatchFileCreator.TLogonBatchFileCreator");
-        m_sessionManager = CreateRegistered("USessionManager.TSessionManager");
+        // Both are made by name, as every kind-specific class is; a library that did not
+        // register its class stops start-up here, not later at the first use.
+        m_batchFileCreator = TRttiUtil::CreateObjectAs<TLogonBatchFileCreator>(
+            LogonBatchFileCreatorClassName, "TLogonBatchFileCreator");
+        m_batchFileCreator->SourceLogonOption = GetSourceLogonOption();
+        m_batchFileCreator->DestLogonOption = GetDestLogonOption();
+        m_sessionManager =
+            TRttiUtil::CreateObjectAs<TSessionManager>(SessionManagerClassName, "TSessionManager");
+        m_sessionManager->SetBatchFileCreator(m_batchFileCreator.get());
     } catch (const EAbort &) {
         throw;
     } catch (const std::exception &error) {
         TExceptionStat::ShowError(error.what());
         TLog::GetLogger("Global").Error(error.what());
+        if (HasCommandLine())
+            std::fprintf(stderr, "tarvelox: %s\n", error.what());
         throw EAbort();
     }
 }

@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class TLogonBatchFileCreator;
 class TLogonOption;
+class TSessionManager;
 class TSessionObjectFactory;
 
 // The convert program: owns the session object factory, the session manager and the
@@ -21,8 +23,8 @@ public:
     virtual bool UseFixedDateTimeText() const { return false; }
 
     TSessionObjectFactory *SessionObjectFactory() const { return m_sessionObjectFactory.get(); }
-    TObject *SessionManager() const { return m_sessionManager.get(); }
-    TObject *BatchFileCreator() const { return m_batchFileCreator.get(); }
+    TSessionManager *SessionManager() const { return m_sessionManager.get(); }
+    TLogonBatchFileCreator *BatchFileCreator() const { return m_batchFileCreator.get(); }
 
     // Fails with "TConvertApp not create." when there is none.
     static TConvertApp &AsConvertApp();
@@ -31,8 +33,9 @@ public:
 
 protected:
     // Builds the factories, the session manager and the batch-file creator (the part of
-    // construction that needs the final class); any failure is shown and start-up stops with
-    // the silent abort.
+    // construction that needs the final class); any failure, a class that no library
+    // registered among them, is shown (on standard error in a run with parameters) and
+    // start-up stops with the silent abort.
     void Initialize();
     static void TakeOwnership(std::unique_ptr<TConvertApp> app);
 
@@ -42,14 +45,10 @@ protected:
     virtual TLogonOption *GetSourceLogonOption() const = 0;
     virtual TLogonOption *GetDestLogonOption() const = 0;
 
-    // Creates an object of a class that a library above this one registered by name; nothing
-    // when no library did (this build or test has no such part).
-    static std::unique_ptr<TObject> CreateRegistered(const std::string &qualifiedName);
-
 private:
     static inline std::unique_ptr<TConvertApp> s_owner;
 
     std::unique_ptr<TSessionObjectFactory> m_sessionObjectFactory;
-    std::unique_ptr<TObject> m_sessionManager;
-    std::unique_ptr<TObject> m_batchFileCreator;
+    std::unique_ptr<TSessionManager> m_sessionManager;
+    std::unique_ptr<TLogonBatchFileCreator> m_batchFileCreator;
 };

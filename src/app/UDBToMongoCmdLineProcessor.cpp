@@ -5,6 +5,7 @@
 #include "UExceptions.h"
 #include "UFileUtils.h"
 #include "UMyIniFile.h"
+#include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
 #include "UStringUtils.h"
 
@@ -43,6 +44,13 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    mongo_username, mongo_password (or Host, Port, Database,\n"
            "                    Username, Password); optional mongo_auth_database,\n"
            "                    mongo_tls=1, mongo_ca_file, mongo_allow_invalid_certificates=1\n"
+           "  Time-outs, in seconds (0: as long as the system lets a call wait):\n"
+           "                    mongo_connect_timeout (default 20; bounds the connect and the\n"
+           "                    whole logon), mongo_reply_timeout (default 300; each reply, from\n"
+           "                    request to last byte), mysql_connect_timeout (default 15),\n"
+           "                    mysql_read_timeout, mysql_write_timeout (default 600 each)\n"
+           "  mysql_raise_max_allowed_packet=1  raise the server's max_allowed_packet to\n"
+           "                    500 MiB after logon (a server-wide setting; off by default)\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
            "values from the parameters; otherwise from the session file's sections [SourceDB]\n"
            "and [TargetDB].\n"
@@ -57,6 +65,12 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
 }
 
 bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out)
+{
+    return Run(parameters, out, std::cerr);
+}
+
+bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out,
+                                     std::ostream &err)
 {
     if (IsHelpRequest(parameters)) {
         out << UsageText();
@@ -73,6 +87,7 @@ bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters,
     } catch (const std::exception &error) {
         // Only a failure to log gets here; the log file cannot tell it.
         TLog::GetLogger("Global").Error(error.what());
+        err << "tarvelox: " << error.what() << std::endl;
         SetExitCode(m_started ? ExitItemsFailed : ExitNotStarted);
         return false;
     }
@@ -86,6 +101,10 @@ bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters)
 bool TDBToMongoCmdLineProcessor::Process()
 {
     SetSessionFile(ParamValue("session"));
+    if (!checkSession()) {
+        SetExitCode(ExitNotStarted);
+        return false;
+    }
     if (!logon()) {
         SetExitCode(ExitNotStarted);
         return false;
@@ -94,6 +113,23 @@ bool TDBToMongoCmdLineProcessor::Process()
         SetExitCode(ExitSuccess);
     else
         runSession();
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::checkSession()
+{
+    // A missing file or a foreign extension is reported after the logon, as always.
+    const std::string &sessionFile = SessionFile();
+    TSessionObjectFactory *factory = SessionObjectFactory();
+    if (sessionFile.empty() || !factory || !FileExists(sessionFile) ||
+        !factory->IsValidSessionFile(sessionFile))
+        return true;
+    try {
+        factory->CheckSessionContent(sessionFile);
+    } catch (const ESessionFileInvalid &error) {
+        Logger().Error("invalid session file: " + sessionFile + ": " + error.Message());
+        return false;
+    }
     return true;
 }
 

@@ -36,7 +36,9 @@ public:
 
     // The whole run for the process's parameters: prints the usage text for a lone "help" or
     // "--help", otherwise executes. Never throws: a failure that escapes (a log file that
-    // cannot be written) goes to the logger "Global". ExitCode tells the outcome afterwards.
+    // cannot be written) goes to the logger "Global" and to err (standard error unless
+    // given). ExitCode tells the outcome afterwards.
+    bool Run(const std::vector<std::string> &parameters, std::ostream &out, std::ostream &err);
     bool Run(const std::vector<std::string> &parameters, std::ostream &out);
     bool Run(const std::vector<std::string> &parameters);
 
@@ -46,6 +48,8 @@ public:
     static std::string UsageText();
 
 private:
+    // False, with the reason logged, when the session file's content cannot run.
+    bool checkSession();
     bool logon();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;

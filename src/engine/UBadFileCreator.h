@@ -1,14 +1,18 @@
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
+#include <string_view>
 
 class TDataReader;
 
-// Keeps the rows the writer rejected in a CSV file: UTF-8 with byte-order mark, one line per
-// row, every raw value in double quotes. Failures of the file are logged at debug level and
-// never stop a conversion.
+// Keeps the rows the writer rejected in a CSV file: UTF-8 with byte-order mark, one record per
+// row, every raw value in double quotes (RFC 4180: quotes doubled, line breaks kept inside the
+// quotes). A file that cannot be written fails the item: rejected rows are never dropped.
+//
+// Runs on sources of the same name share a file name. A file is locked while a run writes it,
+// so that no other run moves, truncates or deletes it: a run that finds the file in use writes
+// to a file of its own ("<name>-2.csv", ...). The file an earlier run left is kept whole as
+// "<name>.bak" when a new run replaces it.
 class TBadFileCreator
 {
 public:
@@ -27,31 +31,33 @@ public:
 
     void Prepare(TDataReader *reader);
     void StartCreate();
-    // Writes the reader's current row.
-    void WriteRow();
-    // Appends lines that a batch writer prepared, unchanged.
+    // Writes the reader's current row; a reason, when given, follows the values as one more
+    // field. Fails with EInOutError when the file cannot be written.
+    void WriteRow(std::string_view reason = std::string_view());
+    // Appends records that a batch writer prepared, unchanged. Fails like WriteRow.
     void AppendText(const std::string &text);
-    // Closes the file and deletes it when it received no rows.
+    // Closes the file. Without rows, a file an earlier run left under the name (and no run
+    // writes any more) moves to "<name>.bak": the name then tells that this run rejected
+    // nothing, and nothing is deleted.
     void Finish();
 
-    // One value as it stands in the file: quoted, inner quotes doubled, CR as blank, LF dropped.
+    // One value as it stands in the file: in double quotes, inner quotes doubled.
     static void AppendQuoted(std::string &line, std::string_view value);
 
 private:
-    struct FileCloser
-    {
-        void operator()(std::FILE *file) const;
-    };
-
-    // Opens the file anew when it is not open; false when that failed (already logged).
-    bool ensureOpen();
-    void checkFileName();
-    void openWriter();
+    // Opens the file anew when it is not open.
+    void ensureOpen();
+    // Creates the file under the name, or under a free variant of it; false when its folder
+    // cannot be written.
+    bool openIn(const std::string &fileName, std::string &failure);
     void writeLine(const std::string &line);
     void close();
 
     bool m_headerFirst = false;
     std::string m_header;
     std::string m_line;
-    std::unique_ptr<std::FILE, FileCloser> m_csvWriter;
+    // The open file, locked while this creator writes it.
+    int m_handle = -1;
+    // This creator made the file under FileName in this item.
+    bool m_created = false;
 };

@@ -104,17 +104,30 @@ void TConvertItem::selectRows()
     if (!RowsSelectOptions || LowerCase(RowsSelectOptions->LoadRowsType) != "part")
         return;
     const int skipRows = RowsSelectOptions->SkipRows;
-    const int total = Reader->RowCount();
+    const int loadRows = RowsSelectOptions->LoadRows;
+    if (skipRows < 0)
+        throw Exception("SkipRows must be 0 or more, not " + std::to_string(skipRows));
+    if (loadRows < 0)
+        throw Exception("LoadRows must be 0 or more, not " + std::to_string(loadRows));
+    m_rowWindow = std::make_unique<TPartRowDataReader>(Reader, int64_t{skipRows} + 1, loadRows);
+    Reader = m_rowWindow.get();
+}
+
+void TConvertItem::checkRowWindow()
+{
+    // Only an opened reader knows its rows.
+    if (!m_rowWindow)
+        return;
+    const int64_t skipRows = m_rowWindow->StartIndex - 1;
+    const int total = m_rowWindow->Inner->RowCount();
     if (total > 0 && total <= skipRows)
         throw Exception("Error: Skip rows (" + std::to_string(skipRows) + ") >= Total rows (" +
                         std::to_string(total) + ")");
-    m_rowWindow =
-        std::make_unique<TPartRowDataReader>(Reader, skipRows + 1, RowsSelectOptions->LoadRows);
-    Reader = m_rowWindow.get();
 }
 
 void TConvertItem::AfterReaderOpen()
 {
+    checkRowWindow();
     BadFileCreator->Prepare(Reader);
     const int readColumns = Reader->ColumnCount();
     const int writeColumns = Writer->FieldNames().Count();

@@ -35,6 +35,8 @@ public:
 
 private:
     void selectRows();
+    // Fails the item when the window starts at or past the end of the opened source.
+    void checkRowWindow();
 
     std::unique_ptr<TPartRowDataReader> m_rowWindow;
     // The columns of the first table of an N-to-1 conversion.

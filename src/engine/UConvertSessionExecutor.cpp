@@ -127,6 +127,8 @@ void TConvertSessionExecutor::ConvertAll()
             if (itemName.empty())
                 itemName = "Item on index: " + std::to_string(i);
             m_failed.Add(itemName);
+            status.ResetCounts();
+            say(status.AccountingText());
             continue;
         }
         const bool canConvert = session.ItemCanConvert();
@@ -142,8 +144,13 @@ void TConvertSessionExecutor::ConvertAll()
                 globalLog().Debug(text);
                 reportFailure(error, "GridDataConverter.Execute");
                 m_failed.Add(itemName);
+                say(status.AccountingText());
+                // What a failed item wrote is in the destination all the same.
+                if (status.RowsInDestination)
+                    m_total += status.RowCount;
                 continue;
             }
+            say(status.AccountingText());
         }
         try {
             session.AfterConvertItem(i);
@@ -153,7 +160,7 @@ void TConvertSessionExecutor::ConvertAll()
         }
         // An item that was not converted adds nothing: the status still holds the counts of
         // the item before it.
-        if (canConvert)
+        if (canConvert && status.RowsInDestination)
             m_total += status.RowCount;
         const bool partly = m_converter->IsStopped() || status.ErrorCount > 0;
         if (partly)

@@ -14,10 +14,31 @@ void TConvertStatus::raise(const Event &event)
         event(*this);
 }
 
+void TConvertStatus::ResetCounts()
+{
+    TotalRows = -1;
+    RowCount = 0;
+    ErrorCount = 0;
+    UnknownCount = 0;
+    ReadCount = 0;
+    SkippedCount = 0;
+    RowsInDestination = true;
+}
+
+std::string TConvertStatus::AccountingText() const
+{
+    return "Rows read: " + std::to_string(ReadCount) + " = written " + std::to_string(RowCount) +
+           " + rejected " + std::to_string(ErrorCount) + " + outcome unknown " +
+           std::to_string(UnknownCount) + " + skipped " + std::to_string(SkippedCount);
+}
+
 void TConvertStatus::Start()
 {
     RowCount = 0;
     ErrorCount = 0;
+    UnknownCount = 0;
+    ReadCount = 0;
+    SkippedCount = 0;
     Message.clear();
     ErrorText.clear();
     StartTick = Now();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,8 +23,20 @@ public:
 
     // -1 when not known.
     int TotalRows = -1;
+    // Rows the destination took.
     int RowCount = 0;
+    // Rows the destination refused (or that could not be made into a record).
     int ErrorCount = 0;
+    // Rows whose fate is unknown: the connection broke while they were on their way.
+    int UnknownCount = 0;
+    // Rows taken from the source: RowCount + ErrorCount + UnknownCount + SkippedCount.
+    int64_t ReadCount = 0;
+    // Rows read but never offered to the destination (a row window's start, rows dropped
+    // when the item ended early).
+    int64_t SkippedCount = 0;
+    // The rows written are in the destination (false when a run that did not complete kept
+    // them aside, as a Replace does).
+    bool RowsInDestination = true;
     double StartTick = 0;
     double EndTick = 0;
     // Set when a limit stops the conversion.
@@ -35,11 +48,15 @@ public:
     // The tick counter; tests replace it to get fixed durations.
     Clock Now = GetTickMilliseconds;
 
+    // Every counter back to 0, the total unknown: a new item starts.
+    void ResetCounts();
     void Start();
     void End();
     // A conversion that ended without errors at another count than expected knows its total.
     void FixTotal();
     double Elapsed() const;
+    // "Rows read: R = written W + rejected E + outcome unknown U + skipped S".
+    std::string AccountingText() const;
 
     void DoError();
     void DoMessage();

@@ -2,6 +2,7 @@
 
 #include "UObject.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -40,4 +41,7 @@ public:
     // One line naming the source.
     virtual std::string Description() = 0;
     virtual std::string BadFileName() = 0;
+    // Rows of the source the reader passed over without handing them out (a row window's
+    // start); they count as read and skipped in an item's accounting.
+    virtual int64_t SkippedRows() { return 0; }
 };

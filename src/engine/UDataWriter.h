@@ -17,7 +17,17 @@ public:
     // Position i receives column i; the count is the writer's field count.
     virtual TStringList FieldNames() = 0;
     virtual void BeforeWork() {}
+    // The run ended as it should: what it wrote may now take the place of earlier data.
     virtual void AfterWork() {}
+    // An item of the run did not end as it should (an error ended it, it was stopped, the
+    // error allowance was exceeded): nothing it wrote may replace earlier data. lastItem: no
+    // further item of the run follows, so whatever the run kept aside can go. Answers whether
+    // the rows written stay in the destination (false: they were kept aside, not in it).
+    virtual bool AbortWork(bool lastItem)
+    {
+        (void)lastItem;
+        return true;
+    }
     virtual void BeginRecord() {}
     virtual void SetValue(int index, std::string_view text)
     {
@@ -32,6 +42,15 @@ public:
     virtual std::string BatchErrorRows() { return std::string(); }
     virtual std::string BatchErrorText() { return std::string(); }
     virtual int BatchErrorCount() { return 0; }
+    // Rows of the last failure whose fate the server never told (the connection broke while
+    // they were on their way): maybe stored, maybe not. Their bad-row file lines end with a
+    // field that says so.
+    virtual int BatchUnknownCount() { return 0; }
+    virtual std::string BatchUnknownRows() { return std::string(); }
+    // The last failure broke the connection: nothing more can be written in this item.
+    virtual bool ConnectionLost() { return false; }
+    // Rows taken by Write but not sent yet.
+    virtual int PendingCount() { return 0; }
     virtual void Flush() {}
     virtual std::string Describe() { return std::string(); }
     virtual bool NeedSourceStruct() { return true; }

@@ -4,6 +4,7 @@
 #include "UStringUtils.h"
 
 #include <algorithm>
+#include <limits>
 
 std::string TFilterDataReader::Describe()
 {
@@ -52,8 +53,56 @@ TPartColumnDataReader *TPartColumnDataReaderAdapter::Wrap(TDataReader *inner,
     return m_reader.get();
 }
 
+namespace {
+
+int clampToInt(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int TPartRowDataReader::RowCount()
 {
-    const long long available = static_cast<long long>(Inner->RowCount()) + 1 - StartIndex;
-    return static_cast<int>(std::max(0LL, std::min<long long>(available, MaxRows)));
+    const int inner = Inner->RowCount();
+    if (inner < 0)
+        return -1;
+    const int64_t available = static_cast<int64_t>(inner) + 1 - StartIndex;
+    return clampToInt(std::max<int64_t>(0, std::min(available, MaxRows)));
+}
+
+int TPartRowDataReader::CurrentRow()
+{
+    return clampToInt(static_cast<int64_t>(Inner->CurrentRow()) - StartIndex + 1);
+}
+
+void TPartRowDataReader::Open()
+{
+    m_atStart = false;
+    m_skipped = 0;
+    Inner->Open();
+}
+
+void TPartRowDataReader::moveToStart()
+{
+    if (m_atStart)
+        return;
+    m_atStart = true;
+    const int before = Inner->CurrentRow();
+    // A start beyond the 32-bit row numbers lies past any source this reader can walk.
+    Inner->GotoIndex(clampToInt(StartIndex));
+    m_skipped = std::max<int64_t>(0, static_cast<int64_t>(Inner->CurrentRow()) - before);
+}
+
+void TPartRowDataReader::GotoIndex(int index)
+{
+    moveToStart();
+    Inner->GotoIndex(clampToInt(static_cast<int64_t>(index) + StartIndex - 1));
+}
+
+bool TPartRowDataReader::HasData()
+{
+    moveToStart();
+    return Inner->HasData() && static_cast<int64_t>(CurrentRow()) <= MaxRows;
 }

@@ -32,6 +32,7 @@ public:
     int ColumnCount() override { return Inner->ColumnCount(); }
     std::string Description() override { return Inner->Description(); }
     std::string BadFileName() override { return Inner->BadFileName(); }
+    int64_t SkippedRows() override { return Inner->SkippedRows(); }
 };
 
 // Narrows a source to some of its columns: line k of ColumnMap holds the inner column that
@@ -70,19 +71,31 @@ private:
 };
 
 // Narrows a source to a window of its rows: from source row StartIndex (counted from 1), at
-// most MaxRows rows. The converter starts with GotoIndex(1) and stops once CurrentRow is above
-// RowCount, so these three operations are all it takes.
+// most MaxRows rows. The window holds by itself: the first look at the data moves the inner
+// reader to the window's start, and the data ends after MaxRows rows, whether or not the
+// converter knows a total. Row numbers are 64-bit here, so that a start near the end of the
+// 32-bit range cannot wrap.
 class TPartRowDataReader : public TFilterDataReader
 {
 public:
-    TPartRowDataReader(TDataReader *inner, int startIndex, int maxRows)
+    TPartRowDataReader(TDataReader *inner, int64_t startIndex, int64_t maxRows)
         : TFilterDataReader(inner), StartIndex(startIndex), MaxRows(maxRows)
     {}
 
-    int StartIndex = 1;
-    int MaxRows = 0;
+    int64_t StartIndex = 1;
+    int64_t MaxRows = 0;
 
+    // The rows of the window, or -1 when the inner reader cannot count its rows.
     int RowCount() override;
-    int CurrentRow() override { return Inner->CurrentRow() - StartIndex + 1; }
-    void GotoIndex(int index) override { Inner->GotoIndex(index + StartIndex - 1); }
+    int CurrentRow() override;
+    void GotoIndex(int index) override;
+    bool HasData() override;
+    void Open() override;
+    int64_t SkippedRows() override { return m_skipped; }
+
+private:
+    void moveToStart();
+
+    bool m_atStart = false;
+    int64_t m_skipped = 0;
 };

@@ -10,6 +10,8 @@
 #include "ULog.h"
 #include "UStringUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 TLogger &globalLog()
@@ -30,6 +32,11 @@ void TGridDataConverter::Init()
     m_writer = nullptr;
     m_badFile = nullptr;
     m_badFileStarted = false;
+    m_taken = 0;
+    m_dropped = 0;
+    m_workBegun = false;
+    m_workEnded = false;
+    m_badFileReported = false;
     TConvertItem *item = ConvertItem();
     if (!item)
         throw EInvalidOperation("The converter has no convert item");
@@ -74,6 +81,7 @@ void TGridDataConverter::StartConvert()
         TIterativeConverter::StartConvert();
         if (!ConvertItem()->IsSharedNotFirst()) {
             globalLog().Debug("TGridDataConverter.StartConvert DataWriter.BeforeWork");
+            m_workBegun = true;
             m_writer->BeforeWork();
         }
         globalLog().Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
@@ -94,15 +102,10 @@ bool TGridDataConverter::HasNext()
 
 void TGridDataConverter::Next()
 {
-    const int before = m_reader->CurrentRow();
     try {
         m_reader->Next();
     } catch (const std::exception &error) {
         readError(error);
-        // A reader that fails without moving would fail the same way forever; with no error
-        // limit the item would never end.
-        if (m_reader->CurrentRow() == before)
-            StopReading();
     }
 }
 
@@ -118,6 +121,7 @@ bool TGridDataConverter::TotalUnknown()
 
 void TGridDataConverter::ConvertOneRecord()
 {
+    ++m_taken;
     m_writer->BeginRecord();
     for (int i = 0; i < m_columnCount; ++i) {
         std::string_view value;
@@ -126,6 +130,7 @@ void TGridDataConverter::ConvertOneRecord()
         } catch (const std::exception &error) {
             globalLog().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" +
                               std::to_string(i) + ")");
+            ++m_dropped;
             readError(error);
             return;
         }
@@ -149,10 +154,15 @@ void TGridDataConverter::ConvertOneRecord()
             globalLog().Debug(
                 "TGridDataConverter.ConvertOneRecord DataWriter.Write Error Count>20");
         }
-        if (m_writer->IsBatch())
+        if (m_writer->IsBatch()) {
             batchWriteError(error);
-        else
+        } else if (m_writer->BatchUnknownCount() > 0) {
+            connectionLost(m_writer->BatchUnknownCount(), error);
+        } else {
             writeError(error);
+            if (m_writer->ConnectionLost())
+                BreakItem(error.what());
+        }
     }
 }
 
@@ -169,26 +179,58 @@ void TGridDataConverter::AfterConvertAll()
     AfterConvertSome(true);
 }
 
+void TGridDataConverter::endWork(bool completed)
+{
+    if (m_workEnded || !m_writer)
+        return;
+    m_workEnded = true;
+    const bool lastItem = !ConvertItem()->IsSharedNotLast();
+    if (completed && lastItem) {
+        globalLog().Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
+        m_writer->AfterWork();
+    } else if (!completed) {
+        // Rows still waiting in the writer are not sent by an item that did not complete.
+        m_dropped += m_writer->PendingCount();
+        Status().RowsInDestination = m_writer->AbortWork(lastItem);
+    }
+}
+
 void TGridDataConverter::EndConvert()
 {
     try {
-        if (!ConvertItem()->IsSharedNotLast()) {
-            globalLog().Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
-            m_writer->AfterWork();
-        }
+        endWork(Completed());
         globalLog().Debug("TGridDataConverter.EndConvert Done");
-        if (m_badFile->HasRows)
-            recordReport("Please see the Bad File: " + m_badFile->FileName + ".");
+        reportBadFile();
         TIterativeConverter::EndConvert();
     } catch (const std::exception &error) {
-        recordReport(error.what());
+        // A run whose work could not be completed (the new rows could not take the place of
+        // the old ones) did not succeed.
+        const std::string message = error.what();
+        recordReport(message);
+        throw Exception(message);
     }
 }
 
 void TGridDataConverter::Finish()
 {
-    if (m_badFile && m_badFileStarted)
-        m_badFile->Finish();
+    if (m_writer && (m_workBegun || ConvertItem()->IsSharedNotFirst()) && !m_workEnded) {
+        try {
+            endWork(false);
+        } catch (const std::exception &error) {
+            globalLog().Error(std::string("TGridDataConverter.Finish DataWriter.AbortWork: ") +
+                              error.what());
+        }
+    }
+    updateReadCounts();
+    if (m_badFile && m_badFileStarted) {
+        m_badFileStarted = false;
+        reportBadFile();
+        try {
+            m_badFile->Finish();
+        } catch (const std::exception &error) {
+            recordReport(error.what());
+        }
+    }
     if (m_reader) {
         try {
             m_reader->Close();
@@ -199,10 +241,33 @@ void TGridDataConverter::Finish()
     }
 }
 
+void TGridDataConverter::reportBadFile()
+{
+    if (m_badFileReported || !m_badFile->HasRows)
+        return;
+    m_badFileReported = true;
+    recordReport("Please see the Bad File: " + m_badFile->FileName + ".");
+}
+
+int TGridDataConverter::WrittenRows(bool)
+{
+    const int pending = m_writer ? m_writer->PendingCount() : 0;
+    return m_taken - m_dropped - Status().ErrorCount - Status().UnknownCount - pending;
+}
+
+void TGridDataConverter::updateReadCounts()
+{
+    TConvertStatus &status = Status();
+    status.RowCount = std::max(0, WrittenRows(false));
+    status.SkippedCount = (m_reader ? m_reader->SkippedRows() : 0) + m_dropped;
+    status.ReadCount =
+        status.SkippedCount + status.RowCount + status.ErrorCount + status.UnknownCount;
+}
+
 void TGridDataConverter::readError(const std::exception &error)
 {
-    ++Status().ErrorCount;
     recordError("Read Data Error, at: " + m_reader->PositionText(), error);
+    BreakItem(error.what());
 }
 
 void TGridDataConverter::setValueError(int column, std::string_view value,
@@ -237,6 +302,12 @@ void TGridDataConverter::batchWriteError(const std::exception &error)
     const std::string rows = m_writer->BatchErrorRows();
     if (!rows.empty())
         m_badFile->AppendText(rows);
+    const int unknown = m_writer->BatchUnknownCount();
+    if (unknown > 0) {
+        m_badFile->AppendText(m_writer->BatchUnknownRows());
+        connectionLost(unknown, error);
+        return;
+    }
     const std::string text = m_writer->BatchErrorText();
     // Each rejected row's text ends with the server's message; when one row was rejected,
     // the batch's error is that same message, and the log would show it twice.
@@ -244,6 +315,22 @@ void TGridDataConverter::batchWriteError(const std::exception &error)
         recordErrorText(text, error);
     else
         recordError(text, error);
+    if (m_writer->ConnectionLost())
+        BreakItem(error.what());
+}
+
+void TGridDataConverter::connectionLost(int unknownRows, const std::exception &error)
+{
+    Status().UnknownCount += unknownRows;
+    if (!m_writer->IsBatch())
+        m_badFile->WriteRow("outcome unknown: " + std::string(error.what()));
+    recordError("Outcome unknown: the connection to the destination broke while " +
+                    std::to_string(unknownRows) +
+                    " rows were on their way; the server may or may not have stored them. " +
+                    "They are in the bad-row file \"" + m_badFile->FileName +
+                    "\", marked \"outcome unknown\". The item ends here.",
+                error);
+    BreakItem(error.what());
 }
 
 void TGridDataConverter::recordError(const std::string &text, const std::exception &error)

@@ -32,12 +32,23 @@ protected:
     void AfterConvertAll() override;
     void EndConvert() override;
     void Finish() override;
+    int WrittenRows(bool batched) override;
 
 private:
+    // Reading failed: the item ends as failed (the source cannot be trusted to go on).
     void readError(const std::exception &error);
     void setValueError(int column, std::string_view value, const std::exception &error);
     void writeError(const std::exception &error);
     void batchWriteError(const std::exception &error);
+    // The connection to the destination broke while rows were on their way: say so once and
+    // end the item.
+    void connectionLost(int unknownRows, const std::exception &error);
+    // Read and skipped rows as they stand.
+    void updateReadCounts();
+    // Ends the writer's work for this item, as completed or not, once.
+    void endWork(bool completed);
+    // "Please see the Bad File: ..." once per item that wrote rows there.
+    void reportBadFile();
     // A failed row: the error text goes to the status and, for the first few, to the log.
     void recordError(const std::string &text, const std::exception &error);
     // The text already carries the error's message.
@@ -51,4 +62,11 @@ private:
     TBadFileCreator *m_badFile = nullptr;
     bool m_badFileStarted = false;
     bool m_writeLogCapped = false;
+    // Rows offered to the writer (or failed on the way to it) in this item.
+    int m_taken = 0;
+    // Rows taken that neither reached the writer nor were refused by it.
+    int m_dropped = 0;
+    bool m_workBegun = false;
+    bool m_workEnded = false;
+    bool m_badFileReported = false;
 };

@@ -1,5 +1,6 @@
 #include "UIterativeConverter.h"
 
+#include "UExceptions.h"
 #include "ULog.h"
 
 #include <algorithm>
@@ -13,11 +14,17 @@ TIterativeConverter::~TIterativeConverter()
 
 bool TIterativeConverter::Convert()
 {
+    m_status->ResetCounts();
+    m_broken = false;
+    m_brokenMessage.clear();
+    m_allowanceExceeded = false;
     try {
         Init();
         if (!SkipConvert()) {
             StartConvert();
             rowLoop();
+            if (m_broken)
+                throw Exception(m_brokenMessage);
             EndConvert();
         }
     } catch (...) {
@@ -31,17 +38,18 @@ bool TIterativeConverter::Convert()
 void TIterativeConverter::rowLoop()
 {
     m_dataIndex = 0;
-    m_sourceBroken = false;
     m_stage = "HasNext";
     while (HasNext() && !ShouldStop()) {
         m_stage = "ConvertOneRecord";
         ConvertOneRecord();
         m_stage = "DoAfterConvertSome";
         AfterConvertSome(false);
+        if (m_broken)
+            break;
         m_stage = "Next";
         Next();
         ++m_dataIndex;
-        if (m_sourceBroken)
+        if (m_broken)
             break;
     }
     AfterConvertAll();
@@ -71,6 +79,7 @@ bool TIterativeConverter::ShouldStop()
     if (m_stopped)
         return true;
     if (m_errorsToAllow > 0 && m_status->ErrorCount > m_errorsToAllow) {
+        m_allowanceExceeded = true;
         m_status->Message =
             "Maxinum error count (" + std::to_string(m_errorsToAllow) + ") exceeded. ";
         TLog::GetLogger("Global").Info(m_status->Message);
@@ -80,10 +89,22 @@ bool TIterativeConverter::ShouldStop()
     return !TotalUnknown() && m_status->TotalRows != -1 && CurrentIndex() > m_status->TotalRows;
 }
 
+int TIterativeConverter::WrittenRows(bool batched)
+{
+    return CurrentIndex() - m_status->ErrorCount - (batched ? 1 : 0);
+}
+
+void TIterativeConverter::BreakItem(const std::string &message)
+{
+    if (m_broken)
+        return;
+    m_broken = true;
+    m_brokenMessage = message;
+}
+
 void TIterativeConverter::AfterConvertSome(bool batched)
 {
-    const int done = CurrentIndex() - m_status->ErrorCount - (batched ? 1 : 0);
-    m_status->RowCount = std::max(0, done);
+    m_status->RowCount = std::max(0, WrittenRows(batched));
     m_status->DoProgress();
     if (ProcessMessages)
         ProcessMessages();

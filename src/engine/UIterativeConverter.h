@@ -60,8 +60,15 @@ protected:
     // Counts the rows done so far and reports progress; batched: the reader already stands
     // past the last row.
     void AfterConvertSome(bool batched);
-    // Ends the row loop early: the source cannot move on any more.
-    void StopReading() { m_sourceBroken = true; }
+    // The rows the destination took so far.
+    virtual int WrittenRows(bool batched);
+    // Ends the item as failed once the row loop is left (the source or the connection to the
+    // destination broke): no further row is read, what was taken is still flushed, and the
+    // message reaches the caller as the item's failure.
+    void BreakItem(const std::string &message);
+    bool ItemBroken() const { return m_broken; }
+    // The row loop ran to the end of its rows: not stopped, not ended by the error allowance.
+    bool Completed() const { return !m_stopped && !m_allowanceExceeded; }
 
     int m_loggedErrors = 0;
 
@@ -69,7 +76,9 @@ private:
     void rowLoop();
 
     std::atomic<bool> m_stopped = false;
-    bool m_sourceBroken = false;
+    bool m_allowanceExceeded = false;
+    bool m_broken = false;
+    std::string m_brokenMessage;
     int m_errorsToAllow = 0;
     std::unique_ptr<TConvertStatus> m_status;
     int m_dataIndex = 0;

@@ -68,6 +68,7 @@ public:
     void Log(TLogLevel level, std::string_view message);
     void Debug(std::string_view message) { Log(TLogLevel::Debug, message); }
     void Info(std::string_view message) { Log(TLogLevel::Info, message); }
+    void Warn(std::string_view message) { Log(TLogLevel::Warn, message); }
     void Error(std::string_view message) { Log(TLogLevel::Error, message); }
 
 private:

@@ -4,10 +4,13 @@
 #include "UStringUtils.h"
 #include "UValueTextHelpers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -26,14 +29,20 @@ std::string decimalText(int64_t value)
 // --- Pieces of the reader that the encoder shares ------------------------------------------
 
 // Decodes the escape whose backslash is just before the position into the target; answers the
-// failure's message, or nothing.
-const char *decodeEscape(std::string_view text, size_t &position, std::string &target)
+// failure's message, or nothing. The shell's single-quoted strings also escape their quote.
+const char *decodeEscape(std::string_view text, size_t &position, std::string &target,
+                         bool singleQuote = false)
 {
     if (position >= text.size())
         return "JSON Unknown escape sequence";
     const char character = text[position];
     char decoded = 0;
     switch (character) {
+    case '\'':
+        if (!singleQuote)
+            return "JSON Unknown escape sequence";
+        decoded = character;
+        break;
     case '"':
     case '/':
     case '\\':
@@ -91,30 +100,32 @@ const char *decodeEscape(std::string_view text, size_t &position, std::string &t
     return nullptr;
 }
 
-// Decodes the quoted text whose opening quote is at the position. A text left open runs to the
-// end; closed tells whether the closing quote came. Answers an escape's failure, or nothing.
+// Decodes the quoted text whose opening quote (a double quote, or a single one in the shell's
+// notation) is at the position. A text left open runs to the end; closed tells whether the
+// closing quote came. Answers an escape's failure, or nothing.
 const char *decodeQuoted(std::string_view text, size_t &position, std::string &target,
                          bool &closed)
 {
+    const char quote = text[position];
     ++position;
     target.clear();
     closed = false;
     while (position < text.size()) {
         const char character = text[position];
-        if (character == '"') {
+        if (character == quote) {
             ++position;
             closed = true;
             return nullptr;
         }
         if (character == '\\') {
             ++position;
-            if (const char *failure = decodeEscape(text, position, target))
+            if (const char *failure = decodeEscape(text, position, target, quote == '\''))
                 return failure;
             continue;
         }
         // The plain run up to the next quote or backslash goes over in one piece.
         size_t end = position + 1;
-        while (end < text.size() && text[end] != '"' && text[end] != '\\')
+        while (end < text.size() && text[end] != quote && text[end] != '\\')
             ++end;
         target.append(text.data() + position, end - position);
         position = end;
@@ -199,11 +210,18 @@ class TJsonReader
 {
 public:
     TJsonReader(std::string_view text, IBSONDocument &document)
-        : m_text(text), m_document(document)
+        : m_text(text), m_document(&document)
+    {}
+    // Reads the MongoDB shell's notation from the byte position on.
+    TJsonReader(std::string_view text, size_t position)
+        : m_text(text), m_position(position), m_shell(true)
     {}
 
     // Returns the byte position just after the outer closing brace.
     size_t run();
+    // One value of any kind; the position ends just past it.
+    TVariant runValue();
+    size_t position() const { return m_position; }
 
     // The 1-based UTF-16 position of a byte position.
     size_t positionOf(size_t bytePosition) const
@@ -248,6 +266,15 @@ private:
     void readQuoted(std::string &target);
     void readUnquotedKey(std::string &target);
     TVariant readNumber();
+    // A value that is neither an object nor an array; false when the character there starts
+    // none.
+    bool readScalar(TVariant &value);
+    // The shell's constructors and literals: ObjectId("..."), NumberInt(..), NumberLong(..),
+    // NumberDecimal("..."), /pattern/flags.
+    bool readShellScalar(TVariant &value);
+    std::string readShellArgument(const char *message);
+    // Reads containers until the outer one closes; false when the text ends first.
+    bool readContainers();
     // At "{": reads {"$numberDecimal": "<text>"} (the key quoted or not) into the value; any
     // other object leaves the position as it was and answers false.
     bool readDecimalObject(TVariant &value);
@@ -255,11 +282,14 @@ private:
     void storeValue(TVariant value);
 
     std::string_view m_text;
-    IBSONDocument &m_document;
+    IBSONDocument *m_document = nullptr;
     size_t m_position = 0;
+    bool m_shell = false;
     std::vector<TContainer> m_stack;
     std::string m_key;
     std::string m_scratch;
+    // An outer array, once closed.
+    TVariant m_outerArray;
 };
 
 void TJsonReader::fail(const std::string &message)
@@ -388,24 +418,216 @@ void TJsonReader::storeValue(TVariant value)
         appendValue(top, std::move(value));
 }
 
+bool TJsonReader::readScalar(TVariant &value)
+{
+    const char first = peek();
+    if (first == '"' || (m_shell && first == '\'')) {
+        readQuoted(m_scratch);
+        value.SetString(m_scratch);
+    } else if (first == '-' || (first >= '0' && first <= '9')) {
+        value = readNumber();
+    } else if (first == 'I') {
+        ++m_position;
+        expectWord("SODate(\"", "JSON ISODate misspelled");
+        const size_t start = m_position;
+        while (!atEnd() && m_text[m_position] != '"')
+            ++m_position;
+        const std::string_view dateText = m_text.substr(start, m_position - start);
+        expectWord("\")", "JSON ISODate misspelled");
+        std::string rebuilt = "ISODate(\"";
+        rebuilt.append(dateText).append("\")");
+        value.SetDate(ParseISODateText(rebuilt));
+    } else if (first == 't') {
+        ++m_position;
+        expectWord("rue", "JSON true misspelled");
+        value.SetBoolean(true);
+    } else if (first == 'f') {
+        ++m_position;
+        expectWord("alse", "JSON false misspelled");
+        value.SetBoolean(false);
+    } else if (first == 'n') {
+        const char second = m_position + 1 < m_text.size() ? m_text[m_position + 1] : '\0';
+        if (second == 'u') {
+            m_position += 2;
+            expectWord("ll", "JSON null misspelled");
+            value.SetNull();
+        } else if (second == 'e') {
+            m_position += 2;
+            expectWord("wDate(", "JSON Date misspelled");
+            const size_t start = m_position;
+            while (!atEnd() && m_text[m_position] != ')')
+                ++m_position;
+            const std::string_view arguments = m_text.substr(start, m_position - start);
+            expect(')', "JSON Date misspelled");
+            value.SetDate(ParseDateArgs(arguments));
+        } else {
+            fail("JSON Unrecognized value type");
+        }
+    } else {
+        return m_shell && readShellScalar(value);
+    }
+    return true;
+}
+
+std::string TJsonReader::readShellArgument(const char *message)
+{
+    skipBlanks();
+    std::string argument;
+    if (peek() == '"' || peek() == '\'') {
+        readQuoted(argument);
+    } else {
+        while (!atEnd() && !isBlank(peek()) && peek() != ')')
+            argument += m_text[m_position++];
+    }
+    expect(')', message);
+    return argument;
+}
+
+bool TJsonReader::readShellScalar(TVariant &value)
+{
+    const size_t start = m_position;
+    if (peek() == '/') {
+        // A regular expression literal: the pattern goes to the server as typed; a slash ends it
+        // unless escaped or inside a character class.
+        size_t position = m_position + 1;
+        bool inClass = false;
+        std::string pattern;
+        while (position < m_text.size() && m_text[position] != '\n' && m_text[position] != '\r') {
+            const char character = m_text[position];
+            if (character == '\\' && position + 1 < m_text.size()) {
+                pattern.append(m_text.substr(position, 2));
+                position += 2;
+                continue;
+            }
+            if (character == '/' && !inClass)
+                break;
+            if (character == '[')
+                inClass = true;
+            else if (character == ']')
+                inClass = false;
+            pattern += character;
+            ++position;
+        }
+        if (pattern.empty() || position >= m_text.size() || m_text[position] != '/')
+            fail("JSON regular expression not closed");
+        ++position;
+        std::string text(RegexMarker);
+        text.append("/").append(pattern).append("/");
+        while (position < m_text.size() &&
+               std::isalpha(static_cast<unsigned char>(m_text[position])))
+            text += m_text[position++];
+        m_position = position;
+        value.SetString(text);
+        return true;
+    }
+    std::string word;
+    while (!atEnd() && std::isalnum(static_cast<unsigned char>(peek())))
+        word += m_text[m_position++];
+    const std::string misspelled = "JSON " + word + " misspelled";
+    if (word == "ObjectId") {
+        expect('(', misspelled.c_str());
+        const size_t argumentAt = m_position;
+        const std::string digits = readShellArgument(misspelled.c_str());
+        unsigned char bytes[12];
+        bool valid = digits.size() == 24;
+        for (size_t i = 0; valid && i < 12; ++i) {
+            const int high = HexDigitValue(digits[2 * i]);
+            const int low = HexDigitValue(digits[2 * i + 1]);
+            valid = high >= 0 && low >= 0;
+            bytes[i] = static_cast<unsigned char>(valid ? high * 16 + low : 0);
+        }
+        if (!valid) {
+            m_position = argumentAt;
+            fail("JSON ObjectId needs 24 hexadecimal digits");
+        }
+        value.SetString(ObjectIdText(bytes));
+        return true;
+    }
+    if (word == "NumberInt" || word == "NumberLong" || word == "NumberDecimal") {
+        expect('(', misspelled.c_str());
+        const size_t argumentAt = m_position;
+        const std::string argument = readShellArgument(misspelled.c_str());
+        if (word == "NumberDecimal") {
+            TDecimal128 decimal;
+            if (TryTextToDecimal128(argument, decimal)) {
+                value.SetDecimal128(decimal);
+                return true;
+            }
+            m_position = argumentAt;
+            fail("JSON NumberDecimal needs a decimal number");
+        }
+        const std::optional<int64_t> number = TryStrToInt64(Trim(argument));
+        if (number && word == "NumberLong") {
+            value.SetInt64(*number);
+            return true;
+        }
+        if (number && *number >= INT32_MIN && *number <= INT32_MAX) {
+            value.SetInt32(static_cast<int32_t>(*number));
+            return true;
+        }
+        m_position = argumentAt;
+        fail("JSON " + word + " needs an integer" +
+             (word == "NumberInt" ? std::string(" of 32 bits") : std::string()));
+    }
+    m_position = start;
+    return false;
+}
+
 size_t TJsonReader::run()
 {
     expect('{', "JSON doesn't define an object, \"{\" expected.");
     // Room for the usual nesting up front: one allocation instead of one per doubling.
     m_stack.reserve(8);
     TContainer outer;
-    outer.Target = &m_document;
+    outer.Target = m_document;
     m_stack.push_back(std::move(outer));
+    if (!readContainers())
+        throw EJsonDecodeException("JSON with " +
+                                   decimalText(static_cast<int64_t>(m_stack.size())) +
+                                   " objects or arrays not closed");
+    return m_position;
+}
+
+TVariant TJsonReader::runValue()
+{
+    skipBlanks();
+    TVariant value;
+    if (peek() == '{') {
+        if (readDecimalObject(value))
+            return value;
+        const PBSONDocument document = NewBSONDocument();
+        m_document = document.get();
+        run();
+        value.SetDocument(document);
+        return value;
+    }
+    if (peek() == '[') {
+        ++m_position;
+        TContainer array;
+        array.IsObject = false;
+        m_stack.push_back(std::move(array));
+        if (!readContainers())
+            throw EJsonDecodeException("JSON with " +
+                                       decimalText(static_cast<int64_t>(m_stack.size())) +
+                                       " objects or arrays not closed");
+        return std::move(m_outerArray);
+    }
+    if (!readScalar(value))
+        fail("JSON Unrecognized value type");
+    return value;
+}
+
+bool TJsonReader::readContainers()
+{
     bool justOpened = true;
-    bool closed = false;
-    while (!atEnd() && !closed) {
+    while (!atEnd()) {
         if (!justOpened)
             expect(',', "JSON element not delimited by comma");
         justOpened = false;
         if (m_stack.back().IsObject) {
             skipBlanks();
             if (peek() != '}') {
-                if (peek() == '"')
+                if (peek() == '"' || (m_shell && peek() == '\''))
                     readQuoted(m_key);
                 else
                     readUnquotedKey(m_key);
@@ -416,49 +638,7 @@ size_t TJsonReader::run()
         const char first = peek();
         bool haveValue = true;
         TVariant value;
-        if (first == '"') {
-            readQuoted(m_scratch);
-            value.SetString(m_scratch);
-        } else if (first == '-' || (first >= '0' && first <= '9')) {
-            value = readNumber();
-        } else if (first == 'I') {
-            ++m_position;
-            expectWord("SODate(\"", "JSON ISODate misspelled");
-            const size_t start = m_position;
-            while (!atEnd() && m_text[m_position] != '"')
-                ++m_position;
-            const std::string_view dateText = m_text.substr(start, m_position - start);
-            expectWord("\")", "JSON ISODate misspelled");
-            std::string rebuilt = "ISODate(\"";
-            rebuilt.append(dateText).append("\")");
-            value.SetDate(ParseISODateText(rebuilt));
-        } else if (first == 't') {
-            ++m_position;
-            expectWord("rue", "JSON true misspelled");
-            value.SetBoolean(true);
-        } else if (first == 'f') {
-            ++m_position;
-            expectWord("alse", "JSON false misspelled");
-            value.SetBoolean(false);
-        } else if (first == 'n') {
-            const char second = m_position + 1 < m_text.size() ? m_text[m_position + 1] : '\0';
-            if (second == 'u') {
-                m_position += 2;
-                expectWord("ll", "JSON null misspelled");
-                value.SetNull();
-            } else if (second == 'e') {
-                m_position += 2;
-                expectWord("wDate(", "JSON Date misspelled");
-                const size_t start = m_position;
-                while (!atEnd() && m_text[m_position] != ')')
-                    ++m_position;
-                const std::string_view arguments = m_text.substr(start, m_position - start);
-                expect(')', "JSON Date misspelled");
-                value.SetDate(ParseDateArgs(arguments));
-            } else {
-                fail("JSON Unrecognized value type");
-            }
-        } else if (first == '{' && readDecimalObject(value)) {
+        if (first == '{' && readDecimalObject(value)) {
             // {"$numberDecimal": "..."}: a value, not a document.
         } else if (first == '{') {
             if (m_stack.size() >= TBSONDocument::MaxNestingDepth)
@@ -494,7 +674,7 @@ size_t TJsonReader::run()
             haveValue = false;
         } else if (first == ']' || first == '}') {
             haveValue = false;
-        } else {
+        } else if (!readScalar(value)) {
             fail("JSON Unrecognized value type");
         }
         if (haveValue)
@@ -506,10 +686,8 @@ size_t TJsonReader::run()
             if (top.IsObject && peek() == '}') {
                 ++m_position;
                 justOpened = false;
-                if (m_stack.size() == 1) {
-                    closed = true;
-                    break;
-                }
+                if (m_stack.size() == 1)
+                    return true;
                 m_stack.pop_back();
                 continue;
             }
@@ -521,9 +699,13 @@ size_t TJsonReader::run()
                 for (size_t i = 0; i < top.Values.size(); ++i)
                     built->Items()[i] = std::move(top.Values[i]);
                 const std::string key = std::move(top.Key);
-                m_stack.pop_back();
                 TVariant array;
                 array.SetArray(std::move(built));
+                if (m_stack.size() == 1) {
+                    m_outerArray = std::move(array);
+                    return true;
+                }
+                m_stack.pop_back();
                 TContainer &outerContainer = m_stack.back();
                 if (outerContainer.IsObject)
                     outerContainer.Target->PutElement(key) = std::move(array);
@@ -534,11 +716,7 @@ size_t TJsonReader::run()
             break;
         }
     }
-    if (!closed)
-        throw EJsonDecodeException("JSON with " +
-                                   decimalText(static_cast<int64_t>(m_stack.size())) +
-                                   " objects or arrays not closed");
-    return m_position;
+    return false;
 }
 
 // --- Writing -----------------------------------------------------------------------------------
@@ -606,6 +784,12 @@ struct TJsonLevel
     std::shared_ptr<TVariantArray> Elements; // document: its pair array
     size_t Index = 0;
     size_t Count = 0;
+    // Indented documents: the members in name order.
+    std::vector<size_t> Order;
+    // Indented arrays of plain values stay on one line.
+    bool Inline = false;
+
+    size_t memberAt(size_t index) const { return Order.empty() ? index : Order[index]; }
 };
 
 std::string elementPath(const std::vector<TJsonLevel> &levels)
@@ -616,7 +800,7 @@ std::string elementPath(const std::vector<TJsonLevel> &levels)
         if (level.IsDocument) {
             path += " \"";
             if (current < level.Count)
-                path += level.Elements->Items()[current * 2].StringValue();
+                path += level.Elements->Items()[level.memberAt(current) * 2].StringValue();
             path += "\"";
         } else {
             path += " #" + decimalText(static_cast<int64_t>(current));
@@ -854,107 +1038,199 @@ size_t ParseJsonInto(std::string_view text, IBSONDocument &document)
     return reader.positionOf(reader.run());
 }
 
-std::string BsonToJson(const IBSONDocument &document)
+namespace {
+
+// Walks a value depth-first through a stack of levels. Compact, or indented for people to read:
+// two blanks per level, each document's members sorted by name (UTF-16 code unit order), arrays
+// of plain values (binary data among them) on one line.
+class TJsonWriter
 {
-    std::string json;
-    std::vector<TJsonLevel> levels;
-    levels.reserve(32);
-    auto enterDocument = [&](const IBSONDocument &entered) {
-        TJsonLevel level;
-        level.Elements = entered.ToPairArray();
-        level.Count = static_cast<size_t>(level.Elements->Count(0));
-        levels.push_back(std::move(level));
-        json += '{';
-    };
-    enterDocument(document);
-    while (!levels.empty()) {
-        TJsonLevel &level = levels.back();
+public:
+    explicit TJsonWriter(bool pretty) : m_pretty(pretty) { m_levels.reserve(32); }
+
+    std::string write(const TVariant &value)
+    {
+        writeValue(value);
+        run();
+        return std::move(m_json);
+    }
+    std::string write(const IBSONDocument &document)
+    {
+        enterDocument(document);
+        run();
+        return std::move(m_json);
+    }
+
+private:
+    void enterDocument(const IBSONDocument &document);
+    void enterArray(const std::shared_ptr<TVariantArray> &array);
+    // Writes a plain value, or enters a document or an array.
+    void writeValue(const TVariant &value);
+    void run();
+    void newLine(size_t depth)
+    {
+        m_json += '\n';
+        m_json.append(depth * 2, ' ');
+    }
+
+    bool m_pretty;
+    std::string m_json;
+    std::vector<TJsonLevel> m_levels;
+};
+
+void TJsonWriter::enterDocument(const IBSONDocument &document)
+{
+    if (m_levels.size() > 10000)
+        throw EJsonEncodeException("Document nested too deeply" + elementPath(m_levels));
+    TJsonLevel level;
+    level.Elements = document.ToPairArray();
+    level.Count = static_cast<size_t>(level.Elements->Count(0));
+    if (m_pretty && level.Count > 1) {
+        std::vector<std::u16string> keys;
+        keys.reserve(level.Count);
+        for (size_t index = 0; index < level.Count; ++index)
+            keys.push_back(Utf8ToUtf16(level.Elements->Items()[index * 2].StringValue()));
+        level.Order.resize(level.Count);
+        for (size_t index = 0; index < level.Count; ++index)
+            level.Order[index] = index;
+        std::stable_sort(level.Order.begin(), level.Order.end(),
+                         [&](size_t left, size_t right) { return keys[left] < keys[right]; });
+    }
+    m_levels.push_back(std::move(level));
+    m_json += '{';
+}
+
+void TJsonWriter::enterArray(const std::shared_ptr<TVariantArray> &array)
+{
+    if (!array || array->DimensionCount() != 1)
+        throw EJsonEncodeException("VarArray: multi-dimensional arrays not supported" +
+                                   elementPath(m_levels));
+    TJsonLevel level;
+    level.IsDocument = false;
+    level.Elements = array;
+    level.Count = array->IsBytes() ? array->Bytes().size() : array->Items().size();
+    level.Inline =
+        m_pretty &&
+        (array->IsBytes() ||
+         std::none_of(array->Items().begin(), array->Items().end(),
+                      [](const TVariant &item) { return item.IsArray() || item.IsObjectKind(); }));
+    m_levels.push_back(std::move(level));
+    m_json += '[';
+}
+
+void TJsonWriter::run()
+{
+    while (!m_levels.empty()) {
+        TJsonLevel &level = m_levels.back();
         if (level.Index >= level.Count) {
-            json += level.IsDocument ? '}' : ']';
-            levels.pop_back();
+            if (m_pretty && !level.Inline && level.Count > 0)
+                newLine(m_levels.size() - 1);
+            m_json += level.IsDocument ? '}' : ']';
+            m_levels.pop_back();
             continue;
         }
         if (level.Index > 0)
-            json += ',';
+            m_json += m_pretty && level.Inline ? ", " : ",";
+        if (m_pretty && !level.Inline)
+            newLine(m_levels.size());
         TVariant element;
         if (level.IsDocument) {
-            json += '"';
-            AppendJsonEscaped(json, level.Elements->Items()[level.Index * 2].StringValue());
-            json += "\":";
-            element = level.Elements->Items()[level.Index * 2 + 1];
+            const size_t member = level.memberAt(level.Index);
+            m_json += '"';
+            AppendJsonEscaped(m_json, level.Elements->Items()[member * 2].StringValue());
+            m_json += m_pretty ? "\": " : "\":";
+            element = level.Elements->Items()[member * 2 + 1];
         } else {
             element = level.Elements->Element(level.Index);
         }
         ++level.Index;
-        const TVarType kind = element.Kind();
-        if (kind & varArray) {
-            const auto &array = element.ArrayValue();
-            if (!array || array->DimensionCount() != 1)
-                throw EJsonEncodeException("VarArray: multi-dimensional arrays not supported" +
-                                           elementPath(levels));
-            TJsonLevel arrayLevel;
-            arrayLevel.IsDocument = false;
-            arrayLevel.Elements = array;
-            arrayLevel.Count = array->IsBytes() ? array->Bytes().size() : array->Items().size();
-            levels.push_back(std::move(arrayLevel));
-            json += '[';
-            continue;
-        }
-        if (kind & varByRef)
-            throw EJsonEncodeException("VarByRef: not implemented" + elementPath(levels));
-        if (element.IsIntegerKind()) {
-            json += decimalText(element.IntegerValue());
-            continue;
-        }
-        switch (kind) {
-        case varNull:
-            json += "null";
-            break;
-        case varSingle:
-        case varDouble:
-        case varCurrency:
-            json += floatText(element.FloatValue());
-            break;
-        case varDate:
-            json += dateText(element.DateValue());
-            break;
-        case varOleStr:
-            json += '"';
-            AppendJsonEscaped(json, element.StringValue());
-            json += '"';
-            break;
-        case varBoolean:
-            json += element.BooleanValue() ? "true" : "false";
-            break;
-        case varDecimal: {
-            char text[Decimal128TextSize];
-            json += "{\"$numberDecimal\":\"";
-            json.append(text, Decimal128ToChars(element.Decimal128Value(), text));
-            json += "\"}";
-            break;
-        }
-        case varDispatch:
-        case varUnknown: {
-            if (!element.ObjectValue()) {
-                json += "null";
-                break;
-            }
-            const PBSONDocument embedded = element.DocumentValue();
-            if (!embedded)
-                throw EJsonEncodeException("No supported interface found on object" +
-                                           elementPath(levels));
-            if (levels.size() > 10000)
-                throw EJsonEncodeException("Document nested too deeply" + elementPath(levels));
-            enterDocument(*embedded);
-            break;
-        }
-        default: {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "%.4X", kind);
-            throw EJsonEncodeException("Unsupported variant type " + std::string(buffer) +
-                                       elementPath(levels));
-        }
-        }
+        writeValue(element);
     }
-    return json;
+}
+
+void TJsonWriter::writeValue(const TVariant &element)
+{
+    const TVarType kind = element.Kind();
+    if (kind & varArray) {
+        enterArray(element.ArrayValue());
+        return;
+    }
+    if (kind & varByRef)
+        throw EJsonEncodeException("VarByRef: not implemented" + elementPath(m_levels));
+    if (element.IsIntegerKind()) {
+        m_json += decimalText(element.IntegerValue());
+        return;
+    }
+    switch (kind) {
+    case varNull:
+        m_json += "null";
+        break;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+        m_json += floatText(element.FloatValue());
+        break;
+    case varDate:
+        m_json += dateText(element.DateValue());
+        break;
+    case varOleStr:
+        m_json += '"';
+        AppendJsonEscaped(m_json, element.StringValue());
+        m_json += '"';
+        break;
+    case varBoolean:
+        m_json += element.BooleanValue() ? "true" : "false";
+        break;
+    case varDecimal: {
+        char text[Decimal128TextSize];
+        m_json += m_pretty ? "{\"$numberDecimal\": \"" : "{\"$numberDecimal\":\"";
+        m_json.append(text, Decimal128ToChars(element.Decimal128Value(), text));
+        m_json += "\"}";
+        break;
+    }
+    case varDispatch:
+    case varUnknown: {
+        if (!element.ObjectValue()) {
+            m_json += "null";
+            break;
+        }
+        const PBSONDocument embedded = element.DocumentValue();
+        if (!embedded)
+            throw EJsonEncodeException("No supported interface found on object" +
+                                       elementPath(m_levels));
+        enterDocument(*embedded);
+        break;
+    }
+    default: {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%.4X", kind);
+        throw EJsonEncodeException("Unsupported variant type " + std::string(buffer) +
+                                   elementPath(m_levels));
+    }
+    }
+}
+
+} // namespace
+
+TVariant ReadShellValue(std::string_view text, size_t &position)
+{
+    TJsonReader reader(text, position);
+    TVariant value = reader.runValue();
+    position = reader.position();
+    return value;
+}
+
+std::string BsonToJson(const IBSONDocument &document)
+{
+    return TJsonWriter(false).write(document);
+}
+
+std::string PrettyJson(const IBSONDocument &document)
+{
+    return TJsonWriter(true).write(document);
+}
+
+std::string PrettyJson(const TVariant &value)
+{
+    return TJsonWriter(true).write(value);
 }

@@ -19,12 +19,19 @@ public:
 };
 
 // Relaxed JSON of the MongoDB shell into documents: unquoted keys, trailing commas,
-// ISODate("...") and new Date(y, m, d); {"$numberDecimal": "..."} is a decimal value. Positions in messages count UTF-16 code units from 1.
+// ISODate("...") and new Date(y, m, d); {"$numberDecimal": "..."} is a decimal value. Positions
+// in messages count UTF-16 code units from 1.
 PBSONDocument JsonToBson(std::string_view text);
 // Fills the given document; only blanks (codes up to 32) may follow the closing brace.
 void JsonIntoBson(std::string_view text, IBSONDocument &document);
 // Returns the 1-based position just after the outer closing brace.
 size_t ParseJsonInto(std::string_view text, IBSONDocument &document);
+// One value of what people type into the MongoDB shell, read from the byte position on (blanks
+// first): an object, an array or a single value, in the relaxed JSON above plus single-quoted
+// strings and keys, ObjectId("<24 hexadecimal digits>"), NumberInt(n), NumberLong(n) (the number
+// quoted or not), NumberDecimal("...") and /pattern/flags. Moves the position just past the
+// value; positions in messages count in the whole text.
+TVariant ReadShellValue(std::string_view text, size_t &position);
 
 // Encodes the JSON object texts of plain JSON straight into BSON document bytes: the bytes
 // JsonToBson and saving its document give, without building the document. A text it does not
@@ -71,6 +78,11 @@ private:
 // Compact JSON of a document: no blanks, dates as "yyyy-mm-ddThh:nn:ss.zzz", decimals as
 // {"$numberDecimal":"<every digit>"}.
 std::string BsonToJson(const IBSONDocument &document);
+// The same values indented for people to read: two blanks per level, each document's members
+// sorted by name, arrays of plain values (binary data among them) on one line.
+std::string PrettyJson(const IBSONDocument &document);
+// Any value: a document, an array or a single value.
+std::string PrettyJson(const TVariant &value);
 std::string JsonEscape(std::string_view text);
 // Appends the escaped text, for callers that reuse one buffer.
 void AppendJsonEscaped(std::string &target, std::string_view text);

@@ -83,10 +83,14 @@ bool TScramClient::ProcessServerFirst(std::string_view serverFirst, std::string 
         }
         position = end + 1;
     }
+    // Fewer iterations than the mechanism's minimum would let a peer that poses as the server
+    // make the proof cheap to attack; a combined nonce that does not extend ours is not an
+    // answer to this logon.
+    constexpr long long MinimumIterations = 4096;
     std::string saltBytes;
-    if (nonce.empty() || salt.empty() || iterations == 0
-        || nonce.compare(0, m_clientNonce.size(), m_clientNonce) != 0
-        || !Base64Decode(salt, saltBytes))
+    if (nonce.size() <= m_clientNonce.size() || salt.empty() || iterations < MinimumIterations ||
+        nonce.compare(0, m_clientNonce.size(), m_clientNonce) != 0 ||
+        !Base64Decode(salt, saltBytes))
         return false;
     const std::string withoutProof = "c=biws,r=" + nonce;
     const int keyLength = m_hash == TScramHash::Sha1 ? 20 : 32;

@@ -113,13 +113,7 @@ void TMongoCollectionDestOptions::LoadFromIni(const std::string &fileName,
     const std::string fields = Trim(ini.ReadString(section, "DestFields", ""));
     if (fields.empty())
         return;
-    // Every "|" separates, so a trailing one stands for one more, empty, field.
-    TStringList names;
-    names.Delimiter = '|';
-    names.QuoteChar = '\0';
-    names.StrictDelimiter = true;
-    names.SetDelimitedText(fields);
-    for (const std::string &name : names)
+    for (const std::string &name : SplitDestFields(fields))
         AddItem(TDestItemInfo{name, std::string(), std::string(), false});
 }
 
@@ -139,8 +133,12 @@ void TMongoCollectionDestOptions::Prepare()
 {
     FieldNames.Clear();
     // A destination that names no collection yet has no fields to ask the server for.
-    if (Collection.empty() || !TAccessPoints::MongoObjectFactory)
+    if (Collection.empty())
         return;
+    if (!TAccessPoints::MongoObjectFactory)
+        throw EInvalidOperation("The destination options need the MongoDB object factory to "
+                                "read the fields of the collection " +
+                                Collection);
     FieldNames = TAccessPoints::MongoObjectFactory->GetDictionary().GetFieldNames(Collection);
 }
 

@@ -3,10 +3,13 @@
 #include "UBsonJson.h"
 #include "UMongoAuth.h"
 #include "UMongoAuthCR.h"
+#include "UMongoUtil.h"
 #include "UMongoWire.h"
 
 #include "UExceptions.h"
 #include "ULog.h"
+
+#include <algorithm>
 
 TMongoConnection::TMongoConnection() = default;
 
@@ -18,18 +21,24 @@ void TMongoConnection::Connect()
     const bool authenticate = !Username.empty() && !Password.empty();
     const std::string authDatabase = AuthDatabase.empty() ? Database : AuthDatabase;
     TMongoWireOptions options;
-    options.Timeouts = Timeouts;
     options.Tls.Enabled = UseTLS;
     options.Tls.CAFile = CAFile;
     options.Tls.AllowInvalidCertificates = AllowInvalidCertificates;
     if (authenticate)
         options.SaslSupportedMechsUser = authDatabase + "." + Username;
+    options.Timeouts.ConnectMilliseconds = ConnectTimeout * 1000;
+    options.Timeouts.ReceiveMilliseconds = ReplyTimeout * 1000;
+    // A send waits no longer than a reply would.
+    options.Timeouts.SendMilliseconds =
+        std::min(options.Timeouts.SendMilliseconds, options.Timeouts.ReceiveMilliseconds);
     m_wire = std::make_unique<TMongoWire>(Database);
     m_wire->Open(Host, Port, options);
     if (!authenticate)
         return;
     try {
+        m_wire->SetReplyTimeout(options.Timeouts.ConnectMilliseconds);
         Authenticate(*m_wire, Username, Password, AuthDatabase);
+        m_wire->SetReplyTimeout(options.Timeouts.ReceiveMilliseconds);
     } catch (const std::exception &error) {
         m_wire.reset();
         throw Exception(error.what());
@@ -66,4 +75,11 @@ std::string TMongoConnection::RunCommand(const std::string &jsonText)
 std::string TMongoConnection::GetServerInfo()
 {
     return RunCommand("{ \"buildInfo\" : 1 }");
+}
+
+void TMongoConnection::DropCollection(const std::string &collection)
+{
+    if (!m_wire)
+        throw EMongoNotConnected("MongoWire: not connected");
+    ::DropCollection(*m_wire, collection);
 }

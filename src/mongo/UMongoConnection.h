@@ -26,8 +26,13 @@ public:
     bool UseTLS = false;
     std::string CAFile;
     bool AllowInvalidCertificates = false;
-    // Of the wire the next Connect opens; the window shortens the connect time-out.
-    TSocketTimeouts Timeouts;
+    // Seconds. Connecting, and the whole logon (handshake and authentication), is bounded by
+    // the connect time-out; every later reply by the reply time-out, from the request to the
+    // reply's last byte.
+    int ConnectTimeout = DefaultConnectTimeout;
+    int ReplyTimeout = DefaultReplyTimeout;
+    static constexpr int DefaultConnectTimeout = 20;
+    static constexpr int DefaultReplyTimeout = 300;
 
     // Replaces any previous wire (without logging out), opens a new one and authenticates when
     // both user and password are given.
@@ -39,6 +44,9 @@ public:
     // Runs a command given as JSON text in the connection's database; answers the reply as JSON.
     std::string RunCommand(const std::string &jsonText);
     std::string GetServerInfo();
+    // Drops the collection of exactly this name: the name goes into the command document as
+    // it stands, whatever quotes or backslashes it holds.
+    void DropCollection(const std::string &collection);
 
     // Nothing while disconnected.
     TMongoWire *Wire() const { return m_wire.get(); }

@@ -168,8 +168,11 @@ void TMongoInsertBatch::ReadReply(std::string_view replyBody, TInsertOutcome &ou
             if (!error)
                 continue;
             TInsertWriteError entry;
+            // A position that is no whole number within the int range names no row (and
+            // converting it would be undefined); the writer takes the reply for broken then.
             double index = -1;
-            if (!error->GetElement("index").TryNumber(index))
+            if (!error->GetElement("index").TryNumber(index) || !(index >= 0 && index < 2e9) ||
+                index != static_cast<double>(static_cast<int>(index)))
                 index = -1;
             entry.Index = static_cast<int>(index);
             entry.Message = error->GetElement("errmsg").AsText();

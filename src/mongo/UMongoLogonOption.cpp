@@ -74,6 +74,12 @@ void TMongoLogonOption::LoadFromParams(const TStringList &params)
     CAFile = parameter(params, "mongo_ca_file", "CAFile");
     AllowInvalidCertificates =
         parameterBool(params, "mongo_allow_invalid_certificates", "AllowInvalidCertificates");
+    ConnectTimeout = LogonTimeoutSeconds(
+        "mongo_connect_timeout", parameter(params, "mongo_connect_timeout", "ConnectTimeout"),
+        TMongoConnection::DefaultConnectTimeout);
+    ReplyTimeout = LogonTimeoutSeconds("mongo_reply_timeout",
+                                       parameter(params, "mongo_reply_timeout", "ReplyTimeout"),
+                                       TMongoConnection::DefaultReplyTimeout);
 }
 
 std::string TMongoLogonOption::GetParamsText() const
@@ -91,6 +97,10 @@ std::string TMongoLogonOption::GetParamsText() const
         text += " " + quotedParameter("mongo_ca_file", CAFile);
     if (AllowInvalidCertificates)
         text += " " + quotedParameter("mongo_allow_invalid_certificates", "1");
+    if (ConnectTimeout != TMongoConnection::DefaultConnectTimeout)
+        text += " " + quotedParameter("mongo_connect_timeout", std::to_string(ConnectTimeout));
+    if (ReplyTimeout != TMongoConnection::DefaultReplyTimeout)
+        text += " " + quotedParameter("mongo_reply_timeout", std::to_string(ReplyTimeout));
     return text;
 }
 
@@ -105,6 +115,8 @@ void TMongoLogonOption::AssignTo(TMongoConnection &connection) const
     connection.UseTLS = UseTLS;
     connection.CAFile = CAFile;
     connection.AllowInvalidCertificates = AllowInvalidCertificates;
+    connection.ConnectTimeout = ConnectTimeout;
+    connection.ReplyTimeout = ReplyTimeout;
 }
 
 std::string TMongoLogonOption::GetConnectionName(const TMongoConnection &connection) const
@@ -150,6 +162,12 @@ void TMongoLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string 
     UseTLS = ini.ReadBool(section, "TLS", false);
     CAFile = ini.ReadString(section, "CAFile", "");
     AllowInvalidCertificates = ini.ReadBool(section, "AllowInvalidCertificates", false);
+    ConnectTimeout = LogonTimeoutSeconds("[" + section + "] ConnectTimeout",
+                                         ini.ReadString(section, "ConnectTimeout", ""),
+                                         TMongoConnection::DefaultConnectTimeout);
+    ReplyTimeout = LogonTimeoutSeconds("[" + section + "] ReplyTimeout",
+                                       ini.ReadString(section, "ReplyTimeout", ""),
+                                       TMongoConnection::DefaultReplyTimeout);
 }
 
 void TMongoLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
@@ -170,4 +188,10 @@ void TMongoLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &sect
         ini.WriteString(section, "CAFile", CAFile);
     if (AllowInvalidCertificates || ini.ValueExists(section, "AllowInvalidCertificates"))
         ini.WriteBool(section, "AllowInvalidCertificates", AllowInvalidCertificates);
+    if (ConnectTimeout != TMongoConnection::DefaultConnectTimeout ||
+        ini.ValueExists(section, "ConnectTimeout"))
+        ini.WriteInteger(section, "ConnectTimeout", ConnectTimeout);
+    if (ReplyTimeout != TMongoConnection::DefaultReplyTimeout ||
+        ini.ValueExists(section, "ReplyTimeout"))
+        ini.WriteInteger(section, "ReplyTimeout", ReplyTimeout);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ULogonOption.h"
+#include "UMongoConnection.h"
 
 #include <string>
-
-class TMongoConnection;
 
 // The logon values of the MongoDB side, stored in the recent-connection list, in a section of a
 // session file ("TargetDB") and on the command line.
@@ -21,6 +20,9 @@ public:
     bool UseTLS = false;
     std::string CAFile;
     bool AllowInvalidCertificates = false;
+    // Seconds (TMongoConnection tells what each bounds); 0 waits as long as the system lets.
+    int ConnectTimeout = TMongoConnection::DefaultConnectTimeout;
+    int ReplyTimeout = TMongoConnection::DefaultReplyTimeout;
 
     std::string GetListKey() const override;
     bool Validate() override;
@@ -28,7 +30,8 @@ public:
     // Reads mongo_host, mongo_port, mongo_database, mongo_username, mongo_password (which
     // GetParamsText writes) and the plain Host, Port, Database, Username, Password; a prefixed
     // name wins. A missing port means 27017; a port that is no integer fails with the integer
-    // conversion error.
+    // conversion error, and so does a time-out (mongo_connect_timeout, mongo_reply_timeout)
+    // that is no whole number of seconds from 0 up.
     void LoadFromParams(const TStringList &params) override;
     std::string GetParamsText() const override;
 

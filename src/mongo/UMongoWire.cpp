@@ -43,10 +43,7 @@ bool integerOf(double number, Integer &value)
 
 std::string firstKey(const PBSONDocument &document)
 {
-    if (!document)
-        return {};
-    const auto pairs = document->ToPairArray();
-    return pairs->Count(0) > 0 ? pairs->Items()[0].StringValue() : std::string();
+    return document ? CommandName(*document) : std::string();
 }
 
 // --- Reading reply bodies without loading them: only the fields the client needs ------------
@@ -217,7 +214,7 @@ TCursorReply readCursorReply(std::string_view data, size_t bodyOffset)
 // and sort; the flags become the cursor options.
 PBSONDocument findCommand(const std::string &collection, const PBSONDocument &query,
                           const PBSONDocument &returnFields, int32_t flags, int32_t skip,
-                          int32_t numberToReturn)
+                          int32_t numberToReturn, int64_t limit = 0)
 {
     const PBSONDocument command = NewBSONDocument();
     command->SetElement("find", TVariant::FromString(collection));
@@ -236,6 +233,8 @@ PBSONDocument findCommand(const std::string &collection, const PBSONDocument &qu
         command->SetElement("projection", TVariant::FromDocument(returnFields));
     if (skip > 0)
         command->SetElement("skip", TVariant::FromInt64(skip));
+    if (numberToReturn >= 0 && limit > 0)
+        command->SetElement("limit", TVariant::FromInt64(limit));
     if (numberToReturn > 0) {
         command->SetElement("batchSize", TVariant::FromInt32(numberToReturn));
     } else if (numberToReturn < 0) {
@@ -252,6 +251,20 @@ PBSONDocument findCommand(const std::string &collection, const PBSONDocument &qu
         command->SetElement("allowPartialResults", TVariant::FromBoolean(true));
     return command;
 }
+
+// A cursor's exchange holds the request lock for its whole round trip, as Get does: a cursor
+// read on one thread and a command on another then take turns instead of composing into the
+// one send buffer at once.
+class TExchangeLock
+{
+public:
+    explicit TExchangeLock(TMongoWire &wire) : m_request(wire.RequestLock), m_read(wire.ReadLock)
+    {}
+
+private:
+    std::lock_guard<std::recursive_mutex> m_request;
+    std::lock_guard<std::recursive_mutex> m_read;
+};
 
 void writeEmptyDocument(TMemoryStream &buffer)
 {
@@ -291,7 +304,11 @@ void TMongoWire::Open(const std::string &host, int port, const TMongoWireOptions
     if (options.Tls.Enabled)
         m_socket->StartTls(options.Tls, host);
     m_serverInfo = TMongoServerInfo();
+    // A server that takes the connection but never answers is no better than one that does not
+    // take it: drivers bound the handshake by the connect time-out too.
+    m_replyMilliseconds = options.Timeouts.ConnectMilliseconds;
     Handshake(options.SaslSupportedMechsUser);
+    m_replyMilliseconds = options.Timeouts.ReceiveMilliseconds;
 }
 
 void TMongoWire::Close()
@@ -409,6 +426,20 @@ void TMongoWire::receiveExactly(TMemoryStream &buffer, int64_t count)
 void TMongoWire::ReadMsg(int32_t requestID)
 {
     std::lock_guard<std::recursive_mutex> lock(ReadLock);
+    m_socket->SetDeadline(m_replyMilliseconds);
+    try {
+        readReplies(requestID);
+    } catch (...) {
+        m_socket->SetDeadline(0);
+        // Whatever was left unread would be taken for the next reply: the connection is done.
+        m_socket->Disconnect();
+        throw;
+    }
+    m_socket->SetDeadline(0);
+}
+
+void TMongoWire::readReplies(int32_t requestID)
+{
     TPendingRequest *awaited = nullptr;
     for (TPendingRequest &row : m_pendingRequests)
         if (row.RequestID == requestID)
@@ -433,6 +464,13 @@ void TMongoWire::ReadMsg(int32_t requestID)
         const int32_t responseTo = LoadInt32LE(header + 8);
         if (messageLength < 16)
             throw EMongoException("MongoWire: invalid response");
+        // A length beyond what the server says it ever sends is a broken or hostile peer:
+        // nothing of it is read (it could claim gigabytes).
+        if (messageLength > m_serverInfo.MaxMessageSizeBytes)
+            throw EMongoException("MongoWire: invalid response: a reply of " +
+                                  std::to_string(messageLength) +
+                                  " bytes is larger than the server's limit of " +
+                                  std::to_string(m_serverInfo.MaxMessageSizeBytes) + " bytes");
         TPendingRequest *row = nullptr;
         for (TPendingRequest &candidate : m_pendingRequests)
             if (candidate.RequestID != 0 && candidate.RequestID == responseTo && candidate.Buffer)
@@ -614,16 +652,32 @@ PBSONDocument TMongoWire::Command(const PBSONDocument &command)
     const PBSONDocument reply = Get("$cmd", command);
     if (reply->GetElement("ok").NumberEquals(1))
         return reply;
+    const std::string name = firstKey(command);
+    int code = 0;
+    double number = 0;
+    if (reply->GetElement("code").TryNumber(number))
+        integerOf(number, code);
+    const std::string codeText = code != 0 ? " (code " + std::to_string(code) + ")" : "";
+    const TVariant &message = reply->GetElement("errmsg");
+    if (message.IsNull())
+        throw EMongoCommandError("Unspecified error with \"" + name + "\"" + codeText, code,
+                                 std::string());
+    const std::string text = message.IsString() ? message.StringValue() : message.AsText();
+    throw EMongoCommandError("Command \"" + name + "\" failed: " + text + codeText, code, text);
+}
+
+PBSONDocument TMongoWire::AdminCommand(const PBSONDocument &command)
+{
+    std::lock_guard<std::recursive_mutex> lock(RequestLock);
+    const std::string databaseName = m_databaseName;
+    m_databaseName = "admin";
     try {
-        const std::string name = firstKey(command);
-        const TVariant &message = reply->GetElement("errmsg");
-        if (message.IsNull())
-            throw EMongoCommandError("Unspecified error with \"" + name + "\"");
-        throw EMongoCommandError("Command \"" + name + "\" failed: " + message.AsText());
-    } catch (const EMongoCommandError &) {
-        throw;
+        const PBSONDocument reply = Command(command);
+        m_databaseName = databaseName;
+        return reply;
     } catch (...) {
-        throw EMongoCommandError("Command failed");
+        m_databaseName = databaseName;
+        throw;
     }
 }
 
@@ -636,28 +690,43 @@ void TMongoWire::Insert(const std::string &collection, const PBSONDocument &docu
     const PBSONDocument command = NewBSONDocument();
     command->SetElement("insert", TVariant::FromString(collection));
     command->SetElement("documents", TVariant::FromArray(std::move(documents)));
-    const PBSONDocument reply = Command(command);
-    // A rejected document (a duplicate key, a failed validation) comes back in an "ok": 1
-    // reply; taking that for success would lose the row without a word.
+    CheckWriteReply("insert", *Command(command));
+}
+
+std::string CommandName(const IBSONDocument &command)
+{
+    const auto pairs = command.ToPairArray();
+    return pairs->Count(0) > 0 ? pairs->Items()[0].StringValue() : std::string();
+}
+
+void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply)
+{
     std::string message;
-    const TVariant &writeErrors = reply->GetElement("writeErrors");
+    const TVariant &writeErrors = reply.GetElement("writeErrors");
     if (writeErrors.IsArray() && writeErrors.ArrayValue() && !writeErrors.ArrayValue()->IsBytes()
         && !writeErrors.ArrayValue()->Items().empty()) {
         const PBSONDocument first = writeErrors.ArrayValue()->Items()[0].DocumentValue();
         message = first ? first->GetElement("errmsg").AsText() : std::string();
         if (message.empty())
             message = "write error";
-    } else if (const PBSONDocument concern = reply->GetElement("writeConcernError").DocumentValue()) {
+    } else if (const PBSONDocument concern = reply.GetElement("writeConcernError").DocumentValue()) {
         message = concern->GetElement("errmsg").AsText();
         if (message.empty())
             message = "write concern error";
     }
-    if (!message.empty())
-        throw EMongoCommandError("Command \"insert\" failed: " + message);
+    if (message.empty())
+        return;
+    // Writes before the failure (or after it, unordered) stay done: say how many.
+    double written = 0;
+    if (reply.GetElement("n").TryNumber(written) && written > 0)
+        message += "; n = " + reply.GetElement("n").AsText();
+    throw EMongoCommandError("Command \"" + commandName + "\" failed: " + message);
 }
 
 bool TMongoWire::Ping()
 {
+    // The database is switched for the call: no other thread's request may see "admin".
+    std::lock_guard<std::recursive_mutex> lock(RequestLock);
     const std::string databaseName = m_databaseName;
     bool alive = false;
     try {
@@ -698,12 +767,12 @@ void TMongoWireQuery::Query(const std::string &collection, const PBSONDocument &
                             int32_t flags, const PBSONDocument &returnFields)
 {
     KillCursor();
-    std::lock_guard<std::recursive_mutex> lock(m_wire.ReadLock);
+    TExchangeLock lock(m_wire);
     globalLog().Debug("TMongoWireQuery.Query: " + m_wire.DatabaseName() + "." + collection);
     m_collection = collection;
     if (m_wire.UsesOpMsg()) {
-        const PBSONDocument command =
-            findCommand(collection, query, returnFields, flags, NumberToSkip, NumberToReturn);
+        const PBSONDocument command = findCommand(collection, query, returnFields, flags,
+                                                  NumberToSkip, NumberToReturn, Limit);
         sendCursorCommand(*command);
         return;
     }
@@ -720,9 +789,50 @@ void TMongoWireQuery::Query(const std::string &collection, const PBSONDocument &
     readResponse(m_wire.CloseMsg(&m_replyBuffer));
 }
 
+void TMongoWireQuery::OpenCursor(const std::string &collection, const PBSONDocument &command)
+{
+    KillCursor();
+    TExchangeLock lock(m_wire);
+    globalLog().Debug("TMongoWireQuery.OpenCursor: " + m_wire.DatabaseName() + "." + collection +
+                      " " + firstKey(command));
+    m_collection = collection;
+    if (m_wire.UsesOpMsg()) {
+        sendCursorCommand(*command);
+        return;
+    }
+    // Older servers answer a command with one OP_REPLY document that holds the cursor.
+    m_wire.OpenMsg(OP_QUERY, 0, "$cmd");
+    TMemoryStream &buffer = m_wire.SendBuffer();
+    buffer.WriteInt32(0);
+    buffer.WriteInt32(-1);
+    command->Save(buffer, false);
+    readResponse(m_wire.CloseMsg(&m_replyBuffer));
+    if (m_numberReturned == 0)
+        throw EMongoQueryError("MongoWire.Query: no documents returned");
+    readCursorDocument(36);
+}
+
+void TMongoWireQuery::readCursorDocument(size_t bodyOffset)
+{
+    TCursorReply reply = readCursorReply(m_replyBuffer.Bytes(), bodyOffset);
+    m_documentIndex = 0;
+    m_numberReturned = 0;
+    if (reply.Ok != 1) {
+        if (reply.Code == CursorNotFoundCode) {
+            m_cursorID = 0;
+            throw EMongoQueryError("MongoWire.Query: cursor not found");
+        }
+        throw EMongoQueryError("MongoWire.Query: " + reply.ErrorMessage);
+    }
+    m_cursorID = reply.CursorID;
+    m_documentOffsets = std::move(reply.DocumentOffsets);
+    m_numberReturned = static_cast<int32_t>(m_documentOffsets.size());
+}
+
 void TMongoWireQuery::readResponse(int32_t requestID)
 {
     m_wire.ReadMsg(requestID);
+    m_documentOffsets.clear();
     m_cursorID = m_replyBuffer.Int64At(20);
     m_numberReturned = m_replyBuffer.Int32At(32);
     m_documentIndex = 0;
@@ -746,17 +856,7 @@ void TMongoWireQuery::readMsgResponse(int32_t requestID)
     size_t offset = 0;
     size_t length = 0;
     TMongoWire::LocateMsgBody(m_replyBuffer, offset, length);
-    TCursorReply reply = readCursorReply(m_replyBuffer.Bytes(), offset);
-    if (reply.Ok != 1) {
-        if (reply.Code == CursorNotFoundCode) {
-            m_cursorID = 0;
-            throw EMongoQueryError("MongoWire.Query: cursor not found");
-        }
-        throw EMongoQueryError("MongoWire.Query: " + reply.ErrorMessage);
-    }
-    m_cursorID = reply.CursorID;
-    m_documentOffsets = std::move(reply.DocumentOffsets);
-    m_numberReturned = static_cast<int32_t>(m_documentOffsets.size());
+    readCursorDocument(offset);
 }
 
 bool TMongoWireQuery::Next(const PBSONDocument &document)
@@ -766,7 +866,7 @@ bool TMongoWireQuery::Next(const PBSONDocument &document)
     if (m_documentIndex >= m_numberReturned) {
         if (m_cursorID == 0)
             return false;
-        std::lock_guard<std::recursive_mutex> lock(m_wire.ReadLock);
+        TExchangeLock lock(m_wire);
         if (m_wire.UsesOpMsg()) {
             const PBSONDocument command = NewBSONDocument();
             command->SetElement("getMore", TVariant::FromInt64(m_cursorID));
@@ -786,7 +886,8 @@ bool TMongoWireQuery::Next(const PBSONDocument &document)
     ++NumberToSkip;
     ++m_documentIndex;
     document->ClearValues();
-    if (m_wire.UsesOpMsg())
+    // Command replies locate each document; legacy replies hold them one after another.
+    if (!m_documentOffsets.empty())
         m_replyBuffer.SetPosition(
             static_cast<int64_t>(m_documentOffsets[static_cast<size_t>(m_documentIndex - 1)]));
     document->Load(m_replyBuffer);
@@ -797,7 +898,7 @@ void TMongoWireQuery::KillCursor()
 {
     if (m_cursorID == 0)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_wire.ReadLock);
+    TExchangeLock lock(m_wire);
     const int64_t cursorID = m_cursorID;
     m_cursorID = 0;
     if (m_wire.UsesOpMsg()) {

@@ -39,11 +39,22 @@ public:
     using EMongoException::EMongoException;
 };
 
+// A command the server answered with "ok" other than 1: the server's code (0 when it gave
+// none) and its errmsg come with it.
 class EMongoCommandError : public EMongoException
 {
 public:
     using EMongoException::EMongoException;
+    EMongoCommandError(std::string message, int code, std::string serverMessage)
+        : EMongoException(std::move(message)), Code(code), ServerMessage(std::move(serverMessage))
+    {}
+
+    int Code = 0;
+    std::string ServerMessage;
 };
+
+// Server error codes the client tells apart.
+constexpr int NamespaceNotFoundCode = 26;
 
 // Raised by both authentication mechanisms: "MongoWire: failed to authenticate as " followed by
 // the user name in double quotes.
@@ -109,6 +120,8 @@ public:
                       const PBSONDocument &returnFields = nullptr);
     // Get on "$cmd" that also demands "ok" = 1.
     PBSONDocument Command(const PBSONDocument &command);
+    // Command in the database "admin" (renameCollection, for one, is only taken there).
+    PBSONDocument AdminCommand(const PBSONDocument &command);
     // The command {"insert": collection, "documents": [document]}; per-document write errors
     // fail it as well.
     void Insert(const std::string &collection, const PBSONDocument &document);
@@ -122,6 +135,12 @@ public:
     bool UsesOpMsg() const { return m_serverInfo.MaxWireVersion >= OpMsgWireVersion; }
     // Asks the server again who it is (after the handshake, for one user's SASL mechanisms).
     void Handshake(const std::string &saslSupportedMechsUser);
+    // The longest a whole reply may take, from the request's end to its last byte
+    // (milliseconds, 0: no bound). Open bounds its handshake by the connect time-out and then
+    // sets the receive time-out; a logon that follows bounds itself by the connect time-out
+    // too.
+    void SetReplyTimeout(int milliseconds) { m_replyMilliseconds = milliseconds; }
+    int ReplyTimeout() const { return m_replyMilliseconds; }
     TTcpSocket &Socket() { return *m_socket; }
     int32_t NextRequestID() const { return m_nextRequestID; }
     // For tests of the request-id wrap.
@@ -150,6 +169,7 @@ private:
     };
 
     void receiveExactly(TMemoryStream &buffer, int64_t count);
+    void readReplies(int32_t requestID);
     PBSONDocument getLegacy(const std::string &collection, const PBSONDocument &query,
                             const PBSONDocument &returnFields);
     PBSONDocument runMsgCommand(IBSONDocument &command);
@@ -162,7 +182,16 @@ private:
     std::vector<TPendingRequest> m_pendingRequests;
     int32_t m_nextRequestID = 1;
     TMongoServerInfo m_serverInfo;
+    int m_replyMilliseconds = TSocketTimeouts().ReceiveMilliseconds;
 };
+
+// The first key of a command document, which names the command; empty for an empty document.
+std::string CommandName(const IBSONDocument &command);
+
+// A write command's reply whose "ok" is 1 may still carry rejected writes (a duplicate key, a
+// failed validation) or a write concern error: those fail as EMongoCommandError
+// "Command \"<name>\" failed: <first errmsg>", with "; n = <n>" when some writes were done.
+void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply);
 
 // A cursor over one query on a wire.
 class TMongoWireQuery
@@ -175,17 +204,28 @@ public:
 
     int32_t NumberToReturn = 0;
     int32_t NumberToSkip = 0;
+    // The most documents a find gives (0: no limit), for servers that take cursors as commands;
+    // older servers never hear of it, so the caller counts as well.
+    int64_t Limit = 0;
 
+    // A find; "$query"/"$orderby" wrappers carry a sort.
     void Query(const std::string &collection, const PBSONDocument &query, int32_t flags,
                const PBSONDocument &returnFields = nullptr);
+    // A cursor that a command opens (aggregate, listCollections); the collection is the one its
+    // getMore and killCursors name ("$cmd.listCollections" for the listing).
+    void OpenCursor(const std::string &collection, const PBSONDocument &command);
     // Loads the next result into the given document; false after the last one.
     bool Next(const PBSONDocument &document);
     void KillCursor();
 
     int64_t CursorID() const { return m_cursorID; }
+    // Documents of the current batch that Next gives before it asks the server again.
+    int32_t RemainingInBatch() const { return m_numberReturned - m_documentIndex; }
 
 private:
     void readResponse(int32_t requestID);
+    // A command's reply that holds a cursor: its id and where its batch's documents start.
+    void readCursorDocument(size_t bodyOffset);
     void readMsgResponse(int32_t requestID);
     void sendCursorCommand(IBSONDocument &command);
 

@@ -16,12 +16,20 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
 TLogger &globalLog()
 {
     return TLog::GetLogger("Global");
+}
+
+// What the user of a run must learn: the debug log and, in an unattended run, its log file.
+void tellRun(TLogLevel level, const std::string &text)
+{
+    TLog::GetLogger("Global").Log(level, text);
+    TLog::GetLogger("cmdline").Log(level, text);
 }
 
 bool isBlank(char c)
@@ -263,8 +271,14 @@ void TMongoWriter::SetBatchSize(int batchSize)
 void TMongoWriter::SetFieldNames(const TStringList &names)
 {
     m_fieldNames.Clear();
-    for (const std::string &name : names)
-        m_fieldNames.Add(ReplaceAll(name, "/", "_"));
+    for (const std::string &name : names) {
+        const std::string field = ReplaceAll(name, "/", "_");
+        if (std::find(m_fieldNames.begin(), m_fieldNames.end(), field) != m_fieldNames.end())
+            throw Exception("The destination field \"" + field +
+                            "\" is named twice (\"/\" becomes \"_\"): one of its values "
+                            "would be lost");
+        m_fieldNames.Add(field);
+    }
     m_columnSlots.assign(static_cast<size_t>(m_fieldNames.Count()), nullptr);
     m_jsonDocuments.resize(static_cast<size_t>(m_fieldNames.Count()));
     m_binaryValues.resize(static_cast<size_t>(m_fieldNames.Count()));
@@ -301,30 +315,99 @@ std::string TMongoWriter::NumberKindCacheValue(std::string_view columnName) cons
     return "not_number";
 }
 
-void TMongoWriter::DropCollectionIfNeed()
+namespace {
+
+bool namespaceNotFound(const EMongoCommandError &error)
 {
-    if (LowerCase(LoadType) != "replace")
-        return;
+    return error.Code == NamespaceNotFoundCode || error.ServerMessage == "ns not found";
+}
+
+} // namespace
+
+void TMongoWriter::dropCollection(const std::string &collection)
+{
     // The name goes into the command as a value, never into command text: a name with a
     // quote or a brace stays one name.
-    const std::string commandText = "{drop:\"" + JsonEscape(CollectionName) + "\"}";
+    const std::string commandText = "{drop:\"" + JsonEscape(collection) + "\"}";
+    globalLog().Debug("TMongoWriter.DropCollectionIfNeed: " + commandText);
     try {
-        globalLog().Debug("TMongoWriter.DropCollectionIfNeed: " + commandText);
-        connectedWire().Command(BuildBSONDocument({"drop", CollectionName}));
-    } catch (const std::exception &error) {
+        connectedWire().Command(BuildBSONDocument({"drop", collection}));
+    } catch (const EMongoCommandError &error) {
+        // A collection that is not there is as dropped as can be; any other refusal would
+        // leave old rows mixed with new ones.
+        if (!namespaceNotFound(error))
+            throw;
         globalLog().Debug("TMongoWriter.DropCollectionIfNeed: " + commandText + " " +
                           error.what());
     }
 }
 
+void TMongoWriter::DropCollectionIfNeed()
+{
+    if (LowerCase(LoadType) == "replace")
+        dropCollection(CollectionName);
+}
+
+TMongoWriter::TReplaceMode TMongoWriter::probeReplace()
+{
+    // Renaming a collection that does not exist tells whether the server can rename, without
+    // changing anything: "namespace not found" is the answer of one that can.
+    const std::string database = connectedWire().DatabaseName();
+    for (const bool dropTarget : {true, false}) {
+        const PBSONDocument command =
+            BuildBSONDocument({"renameCollection", database + "." + m_loadCollection, "to",
+                               database + "." + CollectionName});
+        if (dropTarget)
+            command->SetElement("dropTarget", TVariant::FromBoolean(true));
+        try {
+            connectedWire().AdminCommand(command);
+        } catch (const EMongoCommandError &error) {
+            if (namespaceNotFound(error))
+                return dropTarget ? TReplaceMode::Rename : TReplaceMode::DropThenRename;
+            globalLog().Debug(std::string("TMongoWriter.BeforeWork: ") + error.what());
+        }
+    }
+    return TReplaceMode::DropFirst;
+}
+
+void TMongoWriter::renameLoadCollection(bool dropTarget)
+{
+    const std::string database = connectedWire().DatabaseName();
+    const PBSONDocument command =
+        BuildBSONDocument({"renameCollection", database + "." + m_loadCollection, "to",
+                           database + "." + CollectionName});
+    if (dropTarget)
+        command->SetElement("dropTarget", TVariant::FromBoolean(true));
+    connectedWire().AdminCommand(command);
+}
+
 void TMongoWriter::BeforeWork()
 {
-    DropCollectionIfNeed();
+    m_loadCollection = CollectionName;
+    m_replaceMode = TReplaceMode::None;
+    m_runFailed = false;
+    m_loadedRows = 0;
+    if (LowerCase(LoadType) == "replace") {
+        // The rows go to a collection of their own that takes the target's place only when
+        // the run succeeded: a run that fails half-way leaves the old rows as they were.
+        m_loadCollection = CollectionName + "_tarvelox_load_" + std::to_string(::getpid());
+        dropCollection(m_loadCollection);
+        m_replaceMode = probeReplace();
+        if (m_replaceMode == TReplaceMode::DropFirst) {
+            tellRun(TLogLevel::Warn,
+                    "The server cannot rename collections: the collection " + CollectionName +
+                        " is dropped before the new rows are loaded, and a run that fails "
+                        "leaves it with part of them.");
+            m_loadCollection = CollectionName;
+            dropCollection(CollectionName);
+        }
+    }
     ResetDocument();
     discardBatch();
     m_decimalServerKnown = false;
     m_decimalRefusal.clear();
     m_batchStarted = false;
+    m_connectionLost = false;
     m_batching = m_batchSize > 1;
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     // Servers older than the message format of batches get one insert command per row.
@@ -340,6 +423,80 @@ void TMongoWriter::AfterWork()
     // lost silently.
     if (m_batching && m_batch.Count() > 0)
         Flush();
+    if (m_replaceMode == TReplaceMode::None || m_replaceMode == TReplaceMode::DropFirst)
+        return;
+    if (m_runFailed) {
+        dropLoadCollection();
+        return;
+    }
+    const TReplaceMode mode = m_replaceMode;
+    m_replaceMode = TReplaceMode::None;
+    // A run without rows never made its load collection: the target then ends up empty.
+    const auto renameUnlessNothingLoaded = [this](bool dropTarget) {
+        try {
+            renameLoadCollection(dropTarget);
+            return true;
+        } catch (const EMongoCommandError &error) {
+            if (!namespaceNotFound(error))
+                throw;
+            return false;
+        }
+    };
+    if (mode == TReplaceMode::Rename) {
+        try {
+            if (!renameUnlessNothingLoaded(true))
+                dropCollection(CollectionName);
+        } catch (const std::exception &error) {
+            throw EMongoCommandError("The new rows could not take the place of the collection " +
+                                     CollectionName +
+                                     ", which is kept as it was; they are in "
+                                     "the collection " +
+                                     m_loadCollection + ": " + error.what());
+        }
+        return;
+    }
+    tellRun(TLogLevel::Warn,
+            "The server cannot replace a collection in one step: " + CollectionName +
+                " is dropped just before the new rows take its name.");
+    dropCollection(CollectionName);
+    try {
+        renameUnlessNothingLoaded(false);
+    } catch (const std::exception &error) {
+        throw EMongoCommandError("The collection " + CollectionName +
+                                 " was dropped, but the new rows could not take its name; they "
+                                 "are in the collection " +
+                                 m_loadCollection + ": " + error.what());
+    }
+}
+
+bool TMongoWriter::AbortWork(bool lastItem)
+{
+    discardBatch();
+    m_runFailed = true;
+    const bool loadingAside =
+        m_replaceMode == TReplaceMode::Rename || m_replaceMode == TReplaceMode::DropThenRename;
+    if (lastItem)
+        dropLoadCollection();
+    return !loadingAside;
+}
+
+void TMongoWriter::dropLoadCollection()
+{
+    if (m_replaceMode != TReplaceMode::Rename && m_replaceMode != TReplaceMode::DropThenRename)
+        return;
+    m_replaceMode = TReplaceMode::None;
+    try {
+        dropCollection(m_loadCollection);
+        tellRun(TLogLevel::Info, "The run did not complete: the collection " + CollectionName +
+                                     " is kept as it was; the " + std::to_string(m_loadedRows) +
+                                     " rows this run wrote were dropped with the collection " +
+                                     m_loadCollection + ".");
+    } catch (const std::exception &error) {
+        tellRun(TLogLevel::Error,
+                "The run did not complete: the collection " + CollectionName +
+                    " is kept as it was; the rows of this run stay in the collection " +
+                    m_loadCollection + " (" + error.what() + ").");
+    }
 }
 
 void TMongoWriter::BeginRecord()
@@ -713,39 +870,68 @@ void TMongoWriter::startBatch(TMongoWire &wire)
     m_maxBatchCount = m_batchSize;
     if (server.MaxWriteBatchSize > 0 && server.MaxWriteBatchSize < m_maxBatchCount)
         m_maxBatchCount = static_cast<int>(server.MaxWriteBatchSize);
-    m_batch.Start(wire.DatabaseName(), CollectionName, false);
+    m_batch.Start(wire.DatabaseName(), m_loadCollection, false);
     m_batchStarted = true;
 }
 
 void TMongoWriter::Write()
 {
+    clearBatchErrors();
     if (!m_batching) {
-        TMongoWire &wire = connectedWire();
-        if (!m_batchStarted && wire.UsesOpMsg())
-            startBatch(wire);
-        writeOne(wire);
+        writeOne();
         return;
     }
     writeBatched();
 }
 
-void TMongoWriter::writeOne(TMongoWire &wire)
+void TMongoWriter::writeOne()
 {
-    if (!wire.UsesOpMsg()) {
-        wire.Insert(CollectionName, m_rowDocument);
+    TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+    if (!wire || !wire->Socket().Connected()) {
+        // Never sent: the row is known not to be stored.
+        m_connectionLost = true;
+        throw EMongoNotConnected("MongoWire: not connected");
+    }
+    if (!m_batchStarted && wire->UsesOpMsg())
+        startBatch(*wire);
+    if (!wire->UsesOpMsg()) {
+        try {
+            wire->Insert(m_loadCollection, m_rowDocument);
+        } catch (const EMongoCommandError &) {
+            throw;
+        } catch (const std::exception &) {
+            m_connectionLost = true;
+            m_batchUnknownCount = 1;
+            throw;
+        }
+        ++m_loadedRows;
         return;
     }
     m_batch.Restart();
     if (m_batch.Append(*m_rowDocument) == TMongoInsertBatch::TAppendResult::TooLarge)
         throw EMongoCommandError(
             tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
-    m_batch.Send(wire, m_outcome);
+    try {
+        m_batch.Send(*wire, m_outcome);
+    } catch (const std::exception &) {
+        m_batch.Restart();
+        m_connectionLost = true;
+        m_batchUnknownCount = 1;
+        throw;
+    }
     m_batch.Restart();
     if (!m_outcome.Ok)
         throw EMongoCommandError(m_outcome.CommandError);
-    if (!m_outcome.WriteErrors.empty())
+    if (!m_outcome.WriteErrors.empty()) {
+        if (m_outcome.WriteErrors.size() > 1 || m_outcome.WriteErrors.front().Index != 0) {
+            m_connectionLost = true;
+            m_batchUnknownCount = 1;
+            throw EMongoException(brokenWriteErrorsText(1));
+        }
         throw EMongoCommandError(
             TMongoInsertBatch::InsertErrorText(m_outcome.WriteErrors.front().Message));
+    }
+    ++m_loadedRows;
     if (!m_outcome.WriteConcernError.empty())
         throw EMongoCommandError(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
 }
@@ -764,14 +950,14 @@ void TMongoWriter::writeBatched()
     } catch (const std::exception &error) {
         // A row that cannot even join the batch (no connection, a value BSON cannot hold)
         // is the batch's one rejected row, so that the converter counts it.
-        clearBatchErrors();
+        if (dynamic_cast<const EMongoNotConnected *>(&error))
+            m_connectionLost = true;
         rejectRow(current, error.what());
         dropUncommittedValues();
         throw;
     }
     switch (appended) {
     case TMongoInsertBatch::TAppendResult::TooLarge: {
-        clearBatchErrors();
         const std::string message =
             tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize());
         rejectRow(current, message);
@@ -783,8 +969,7 @@ void TMongoWriter::writeBatched()
         try {
             accepted = sendBatch();
         } catch (const std::exception &error) {
-            // The connection is gone: the row waiting for the next message goes with the
-            // others.
+            // The connection is gone: the row waiting for the next message was never sent.
             const TBatchRow moved{0, current.ValueCount, current.RowNumber};
             rejectRow(moved, error.what());
             dropUncommittedValues();
@@ -807,31 +992,64 @@ void TMongoWriter::writeBatched()
         throw EMongoCommandError(m_batchErrorMessage);
 }
 
+std::string TMongoWriter::brokenWriteErrorsText(int rows) const
+{
+    return "MongoWire: invalid response: the server reported write errors for rows the "
+           "message of " +
+           std::to_string(rows) + " rows does not hold";
+}
+
+bool TMongoWriter::writeErrorsFitTheBatch(int rows) const
+{
+    std::vector<bool> seen(static_cast<size_t>(rows), false);
+    for (const TInsertWriteError &error : m_outcome.WriteErrors) {
+        if (error.Index < 0 || error.Index >= rows || seen[static_cast<size_t>(error.Index)])
+            return false;
+        seen[static_cast<size_t>(error.Index)] = true;
+    }
+    return true;
+}
+
 bool TMongoWriter::sendBatch()
 {
     clearBatchErrors();
     if (m_batch.Count() == 0)
         return true;
     const int rows = m_batch.Count();
+    TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+    if (!wire || !wire->Socket().Connected()) {
+        // Never sent: the rows are known not to be stored.
+        m_connectionLost = true;
+        rejectAll("MongoWire: not connected");
+        dropSentRows();
+        m_batch.Restart();
+        throw EMongoNotConnected("MongoWire: not connected");
+    }
     try {
-        m_batch.Send(connectedWire(), m_outcome);
+        m_batch.Send(*wire, m_outcome);
     } catch (const std::exception &error) {
-        rejectAll(error.what());
+        lostRows(error.what());
         dropSentRows();
         m_batch.Restart();
         throw;
     }
     if (!m_outcome.Ok) {
         rejectAll(m_outcome.CommandError);
+    } else if (!writeErrorsFitTheBatch(rows)) {
+        // A reply that names rows the message does not hold cannot say which rows went in.
+        const std::string message = brokenWriteErrorsText(rows);
+        lostRows(message);
+        dropSentRows();
+        m_batch.Restart();
+        throw EMongoException(message);
     } else {
-        for (const TInsertWriteError &error : m_outcome.WriteErrors) {
-            if (error.Index >= 0 && error.Index < static_cast<int>(m_batchRows.size()))
-                rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
-                          TMongoInsertBatch::InsertErrorText(error.Message));
-        }
+        for (const TInsertWriteError &error : m_outcome.WriteErrors)
+            rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
+                      TMongoInsertBatch::InsertErrorText(error.Message));
         if (m_outcome.WriteErrors.empty() && !m_outcome.WriteConcernError.empty())
             rejectAll(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
     }
+    m_loadedRows += rows - m_batchErrorCount;
     if (m_batchErrorCount > 1)
         m_batchErrorMessage += " (" + std::to_string(m_batchErrorCount) + " of " +
                                std::to_string(rows) + " rows rejected)";
@@ -842,6 +1060,7 @@ bool TMongoWriter::sendBatch()
 
 void TMongoWriter::Flush()
 {
+    clearBatchErrors();
     if (!m_batching) {
         m_rowNumber = 0;
         return;
@@ -870,6 +1089,8 @@ void TMongoWriter::clearBatchErrors()
     m_batchErrorRows.clear();
     m_batchErrorText.clear();
     m_batchErrorMessage.clear();
+    m_batchUnknownCount = 0;
+    m_batchUnknownRows.clear();
 }
 
 void TMongoWriter::rejectAll(const std::string &message)
@@ -885,16 +1106,36 @@ std::string_view TMongoWriter::rowValue(const TBatchRow &row, uint32_t column) c
     return std::string_view(m_batchValues).substr(start, m_valueEnds[index] - start);
 }
 
+void TMongoWriter::appendRowLine(std::string &lines, const TBatchRow &row) const
+{
+    if (!lines.empty())
+        lines += "\r\n";
+    for (uint32_t column = 0; column < row.ValueCount; ++column) {
+        if (column > 0)
+            lines += ',';
+        TBadFileCreator::AppendQuoted(lines, rowValue(row, column));
+    }
+}
+
+void TMongoWriter::lostRows(const std::string &message)
+{
+    // The request may have reached the server, whole or in part: nobody can tell which of its
+    // rows were stored.
+    m_connectionLost = true;
+    for (const TBatchRow &row : m_batchRows) {
+        appendRowLine(m_batchUnknownRows, row);
+        m_batchUnknownRows += ',';
+        TBadFileCreator::AppendQuoted(m_batchUnknownRows, "outcome unknown: " + message);
+        ++m_batchUnknownCount;
+    }
+    if (m_batchErrorMessage.empty())
+        m_batchErrorMessage = message;
+}
+
 void TMongoWriter::rejectRow(const TBatchRow &row, const std::string &message)
 {
     // The same line and text the converter writes for a row that fails on its own.
-    if (!m_batchErrorRows.empty())
-        m_batchErrorRows += "\r\n";
-    for (uint32_t column = 0; column < row.ValueCount; ++column) {
-        if (column > 0)
-            m_batchErrorRows += ',';
-        TBadFileCreator::AppendQuoted(m_batchErrorRows, rowValue(row, column));
-    }
+    appendRowLine(m_batchErrorRows, row);
     if (!m_batchErrorText.empty())
         m_batchErrorText += "\r\n";
     m_batchErrorText += "Write Data Error, at:  Row " + std::to_string(row.RowNumber) + "\r\n";

@@ -47,6 +47,11 @@ std::string BinaryAsText(TBinaryAs value);
 // The destination end of a conversion: types every text of a row (embedded document, array,
 // integer, double, boolean, date or string) into one BSON document and inserts the documents
 // into a collection, in unordered batches of BatchSize rows or one by one.
+//
+// "Replace" loads into a collection of its own and renames it over the target only when the
+// run succeeded (renameCollection with dropTarget); a server that renames only onto a free name
+// gets the target dropped just before the rename, and one that cannot rename at all the target
+// dropped before the load, with a warning.
 class TMongoWriter : public TDataWriter
 {
 public:
@@ -68,10 +73,15 @@ public:
 
     void SetConnection(TMongoConnection *connection) { m_connection = connection; }
     TMongoConnection *Connection() const { return m_connection; }
-    // Entry i names the field of column i; every "/" becomes "_".
+    // Entry i names the field of column i; every "/" becomes "_". Two entries that name the
+    // same field (also after that rule) fail with a message naming it: one value would be
+    // lost.
     void SetFieldNames(const TStringList &names);
     void ResetDocument();
+    // Replace: drops the target, ignoring only that it does not exist.
     void DropCollectionIfNeed();
+    // Where this run's rows go: the target, or the collection a Replace loads into.
+    const std::string &LoadCollection() const { return m_loadCollection; }
 
     // The document of the current row, reused from row to row.
     IBSONDocument &RowDocument() const { return *m_rowDocument; }
@@ -84,6 +94,7 @@ public:
     TStringList FieldNames() override { return m_fieldNames; }
     void BeforeWork() override;
     void AfterWork() override;
+    bool AbortWork(bool lastItem) override;
     void BeginRecord() override;
     void SetValue(int index, std::string_view text) override;
     void Write() override;
@@ -91,6 +102,10 @@ public:
     std::string BatchErrorRows() override { return m_batchErrorRows; }
     std::string BatchErrorText() override { return m_batchErrorText; }
     int BatchErrorCount() override { return m_batchErrorCount; }
+    int BatchUnknownCount() override { return m_batchUnknownCount; }
+    std::string BatchUnknownRows() override { return m_batchUnknownRows; }
+    bool ConnectionLost() override { return m_connectionLost; }
+    int PendingCount() override { return static_cast<int>(m_batchRows.size()); }
     void Flush() override;
     std::string Describe() override;
     // The source's column types settle what the texts of a column can be: a character column
@@ -161,15 +176,39 @@ private:
     // Fails the row when the server cannot store Decimal128 values; asked once per run.
     void requireDecimal128Server(std::string_view text);
 
+    // How a Replace run puts its rows in the target's place.
+    enum class TReplaceMode : uint8_t
+    {
+        // Not a Replace run (or its rows already took the target's place).
+        None,
+        // Load aside, then renameCollection with dropTarget.
+        Rename,
+        // Load aside, then drop the target and rename onto its free name.
+        DropThenRename,
+        // Drop the target, then load into it.
+        DropFirst,
+    };
+
     TMongoWire &connectedWire() const;
+    void dropCollection(const std::string &collection);
+    TReplaceMode probeReplace();
+    void renameLoadCollection(bool dropTarget);
+    // A Replace that did not complete: its load collection goes, the target stays.
+    void dropLoadCollection();
     void startBatch(TMongoWire &wire);
-    void writeOne(TMongoWire &wire);
+    void writeOne();
     void writeBatched();
+    // Every write error names a different row of a batch of that many rows.
+    bool writeErrorsFitTheBatch(int rows) const;
+    std::string brokenWriteErrorsText(int rows) const;
     // Sends the gathered rows; true when the server took them all.
     bool sendBatch();
     void clearBatchErrors();
     void rejectAll(const std::string &message);
     void rejectRow(const TBatchRow &row, const std::string &message);
+    // Every row of the batch: its fate is unknown.
+    void lostRows(const std::string &message);
+    void appendRowLine(std::string &lines, const TBatchRow &row) const;
     std::string_view rowValue(const TBatchRow &row, uint32_t column) const;
     // Drops the sent rows' values, keeping those of the row being written.
     void dropSentRows();
@@ -178,6 +217,13 @@ private:
 
     TMongoConnection *m_connection = nullptr;
     TStringList m_fieldNames;
+    std::string m_loadCollection;
+    TReplaceMode m_replaceMode = TReplaceMode::None;
+    // An item of the current run did not complete.
+    bool m_runFailed = false;
+    // Rows the server took in this run.
+    int64_t m_loadedRows = 0;
+    bool m_connectionLost = false;
     PBSONDocument m_rowDocument;
     std::unique_ptr<TDateFormatParser> m_dateParser;
     // Keyed by the lower-case column name; never cleared while the writer lives.
@@ -216,4 +262,6 @@ private:
     std::string m_batchErrorText;
     // The text the failing Write or Flush raises: the first rejected row's message.
     std::string m_batchErrorMessage;
+    int m_batchUnknownCount = 0;
+    std::string m_batchUnknownRows;
 };

@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -48,6 +50,12 @@ std::string openSslErrors()
         text += buffer;
     }
     return text;
+}
+
+int64_t steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool isIpAddress(const std::string &host)
@@ -194,8 +202,34 @@ void TTcpSocket::SetNoDelay(bool noDelay)
     ::setsockopt(m_handle, IPPROTO_TCP, TCP_NODELAY, &value, sizeof value);
 }
 
+void TTcpSocket::SetDeadline(int milliseconds)
+{
+    m_deadline = milliseconds > 0 ? steadyMilliseconds() + milliseconds : 0;
+}
+
+void TTcpSocket::waitForDeadline(short events)
+{
+    if (m_deadline == 0)
+        return;
+    for (;;) {
+        const int64_t left = m_deadline - steadyMilliseconds();
+        if (left <= 0)
+            fail(ETIMEDOUT);
+        pollfd waiting{m_handle, events, 0};
+        const int result = ::poll(&waiting, 1, static_cast<int>(left));
+        if (result > 0)
+            return;
+        if (result == 0)
+            fail(ETIMEDOUT);
+        if (errno != EINTR)
+            fail(errno);
+    }
+}
+
 int TTcpSocket::ReceiveBuf(void *buffer, int size)
 {
+    if (!m_tls || SSL_pending(m_tls->Connection) == 0)
+        waitForDeadline(POLLIN);
     if (m_tls) {
         const int result = SSL_read(m_tls->Connection, buffer, size);
         if (result > 0)
@@ -218,6 +252,7 @@ int TTcpSocket::ReceiveBuf(void *buffer, int size)
 
 int TTcpSocket::SendBuf(const void *buffer, int size)
 {
+    waitForDeadline(POLLOUT);
     if (m_tls) {
         const int result = SSL_write(m_tls->Connection, buffer, size);
         if (result > 0)

@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,10 @@ public:
     // Sends everything or fails.
     void SendAll(const void *buffer, int size);
 
+    // Bounds every receive and send from now on by one overall deadline, however the peer
+    // trickles its bytes: a wait past it fails as a time-out. 0 or less lifts it.
+    void SetDeadline(int milliseconds);
+
     // Negotiates TLS over the connected socket; the host name is checked against the server
     // certificate unless invalid certificates are allowed.
     void StartTls(const TTlsOptions &options, const std::string &host);
@@ -68,10 +73,14 @@ private:
     [[noreturn]] void failTls(const std::string &what);
     void createHandle(int addressFamily);
     void applyTimeouts();
+    // Waits until the socket is ready for the events or the deadline passes (then fails).
+    void waitForDeadline(short events);
 
     int m_handle = -1;
     int m_addressFamily;
     bool m_connected = false;
     bool m_handleUsed = false;
     std::unique_ptr<TTlsSession> m_tls;
+    // Milliseconds of the steady clock; 0: no deadline.
+    int64_t m_deadline = 0;
 };

@@ -32,7 +32,4 @@ public:
     std::string Description() override;
     // <documents>/Tarvelox/<lower-cased table>_bad.csv
     std::string BadFileName() override;
-
-    virtual void SetFetchRows(int rows) = 0;
-    virtual int GetFetchRows() const = 0;
 };

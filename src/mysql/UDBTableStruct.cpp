@@ -39,7 +39,6 @@ void TDBTableStruct::FetchFieldNamesAndTypes(const std::string &statement)
     TUniQuery query(&m_factory->GetConnection());
     query.QueryRecCount = false;
     query.Unidirectional = true;
-    query.FetchRows = 1;
     query.SQL = statement;
     if (!query.DescribeOnly())
         query.Open();

@@ -6,6 +6,66 @@
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
+namespace {
+
+// The text of a single-quoted literal as MariaDB writes it: quotes doubled, backslash escapes.
+std::string unquoteLiteral(std::string_view literal)
+{
+    std::string text;
+    for (size_t position = 1; position + 1 < literal.size(); ++position) {
+        const char c = literal[position];
+        if (c == '\'' && literal[position + 1] == '\'') {
+            text += c;
+            ++position;
+        } else if (c == '\\' && position + 2 < literal.size()) {
+            const char escaped = literal[++position];
+            switch (escaped) {
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'b':
+                text += '\b';
+                break;
+            case '0':
+                text += '\0';
+                break;
+            case 'Z':
+                text += '\x1A';
+                break;
+            default:
+                text += escaped;
+            }
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The default a user would type. MySQL reports the value itself, and SQL NULL for none;
+// MariaDB reports SQL: a quoted literal, NULL for none, current_timestamp() for an expression.
+std::string columnDefault(const TUniQuery &query, int index, bool mariadb)
+{
+    if (query.IsNull(index))
+        return std::string();
+    const std::string_view text = query.Value(index);
+    if (!mariadb)
+        return std::string(text);
+    if (text == "NULL")
+        return std::string();
+    if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'')
+        return unquoteLiteral(text);
+    return std::string(text);
+}
+
+} // namespace
+
 std::string TMysqlDBDictionary::literal(const std::string &text) const
 {
     return "'" + Helper().EscapeLiteral(text) + "'";
@@ -65,8 +125,9 @@ std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string &
     query.SQL = "SELECT COLUMN_NAME, DATA_TYPE, COLUMN_DEFAULT, IS_NULLABLE, "
                 "CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, NUMERIC_SCALE, EXTRA FROM "
                 "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA=" +
-                literal(schema) + " and TABLE_NAME =" + literal(table);
+                schemaLiteral(schema) + " and TABLE_NAME =" + literal(table);
     query.Open();
+    const bool mariadb = m_connection->ServerVersion().find("MariaDB") != std::string::npos;
     for (; !query.Eof(); query.Next()) {
         const std::string column(query.Value(0));
         const std::string dataType = LowerCase(query.Value(1));
@@ -82,7 +143,7 @@ std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string &
         tableInfo->NotNull.Add(column + "=" + (query.Value(3) == "NO" ? "-1" : "0"));
         tableInfo->AutoIncrement.Add(column + "=" +
                                      (query.Value(7) == "auto_increment" ? "-1" : "0"));
-        tableInfo->Defaults.SetValues(column, query.Value(2));
+        tableInfo->Defaults.SetValues(column, columnDefault(query, 2, mariadb));
     }
 
     query.SQL = "SELECT INDEX_NAME,COLUMN_NAME,NON_UNIQUE  FROM INFORMATION_SCHEMA.STATISTICS  "

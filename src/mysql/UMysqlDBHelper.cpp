@@ -6,9 +6,9 @@
 
 std::string TMysqlDBHelper::QuoteName(const std::string &name) const
 {
-    if (name.find('`') != std::string::npos)
-        return name;
-    return "`" + name + "`";
+    // A backtick inside a name is doubled, so that the name stays one identifier whatever it
+    // holds.
+    return "`" + ReplaceAll(name, "`", "``") + "`";
 }
 
 std::string TMysqlDBHelper::EscapeLiteral(const std::string &text) const

@@ -22,6 +22,12 @@ std::string parameter(const TStringList &params, const std::string &name)
     return value;
 }
 
+bool flag(const std::string &text)
+{
+    bool value = false;
+    return TryTextToBool(Trim(text), value) && value;
+}
+
 // The command line is run by /bin/sh, which still expands "$", "`" and "\" inside double
 // quotes; escaping them keeps a password such as pa$$word intact.
 std::string quotedParameter(const std::string &name, const std::string &value)
@@ -65,6 +71,14 @@ void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
     const std::string port = parameter(params, "port");
     Port = TryStrToInt(port) ? port : std::to_string(DefaultPort);
     UseUnicode = LowerCase(parameter(params, "unicode"));
+    ConnectTimeout =
+        LogonTimeoutSeconds("mysql_connect_timeout", parameter(params, "connect_timeout"),
+                            TUniConnection::DefaultConnectTimeout);
+    ReadTimeout = LogonTimeoutSeconds("mysql_read_timeout", parameter(params, "read_timeout"),
+                                      TUniConnection::DefaultReadTimeout);
+    WriteTimeout = LogonTimeoutSeconds("mysql_write_timeout", parameter(params, "write_timeout"),
+                                       TUniConnection::DefaultWriteTimeout);
+    RaiseMaxAllowedPacket = flag(parameter(params, "raise_max_allowed_packet"));
 }
 
 std::string TMysqlDBLogonOption::GetParamsText() const
@@ -72,7 +86,21 @@ std::string TMysqlDBLogonOption::GetParamsText() const
     return " " + quotedParameter("username", Username) + " " +
            quotedParameter("password", Password) + " " + quotedParameter("server", Server) + " " +
            quotedParameter("database", Database) + " " + quotedParameter("port", Port) + " " +
-           quotedParameter("unicode", UseUnicode);
+           quotedParameter("unicode", UseUnicode) + optionalParameters();
+}
+
+std::string TMysqlDBLogonOption::optionalParameters() const
+{
+    std::string text;
+    if (ConnectTimeout != TUniConnection::DefaultConnectTimeout)
+        text += " " + quotedParameter("connect_timeout", std::to_string(ConnectTimeout));
+    if (ReadTimeout != TUniConnection::DefaultReadTimeout)
+        text += " " + quotedParameter("read_timeout", std::to_string(ReadTimeout));
+    if (WriteTimeout != TUniConnection::DefaultWriteTimeout)
+        text += " " + quotedParameter("write_timeout", std::to_string(WriteTimeout));
+    if (RaiseMaxAllowedPacket)
+        text += " " + quotedParameter("raise_max_allowed_packet", "1");
+    return text;
 }
 
 void TMysqlDBLogonOption::ReadFromConnection(const TUniConnection &connection)
@@ -93,6 +121,9 @@ void TMysqlDBLogonOption::WriteToConnection(TUniConnection &connection) const
     connection.Password = Password;
     connection.Database = Database;
     connection.SpecificOptions.SetValues("UseUnicode", UseUnicode);
+    connection.ConnectTimeout = static_cast<unsigned>(ConnectTimeout);
+    connection.ReadTimeout = static_cast<unsigned>(ReadTimeout);
+    connection.WriteTimeout = static_cast<unsigned>(WriteTimeout);
 }
 
 void TMysqlDBLogonOption::ReadFrom(const TUniConnection &connection, const TSSHConnection &tunnel)
@@ -105,7 +136,8 @@ void TMysqlDBLogonOption::ReadFrom(const TUniConnection &connection, const TSSHC
 
 void TMysqlDBLogonOption::AfterConnect(TUniConnection &connection)
 {
-    EnsureMaxAllowedPacket(connection);
+    if (RaiseMaxAllowedPacket)
+        EnsureMaxAllowedPacket(connection);
 }
 
 std::string TMysqlDBLogonOption::GetConnectionName(const TUniConnection &connection) const
@@ -140,6 +172,16 @@ void TMysqlDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::strin
     Port = ini.ReadString(section, "Port", "3306");
     Username = ini.ReadString(section, "Username", "");
     Database = ini.ReadString(section, "Database", "");
+    ConnectTimeout = LogonTimeoutSeconds("[" + section + "] ConnectTimeout",
+                                         ini.ReadString(section, "ConnectTimeout", ""),
+                                         TUniConnection::DefaultConnectTimeout);
+    ReadTimeout = LogonTimeoutSeconds("[" + section + "] ReadTimeout",
+                                      ini.ReadString(section, "ReadTimeout", ""),
+                                      TUniConnection::DefaultReadTimeout);
+    WriteTimeout = LogonTimeoutSeconds("[" + section + "] WriteTimeout",
+                                       ini.ReadString(section, "WriteTimeout", ""),
+                                       TUniConnection::DefaultWriteTimeout);
+    RaiseMaxAllowedPacket = flag(ini.ReadString(section, "RaiseMaxAllowedPacket", ""));
 }
 
 void TMysqlDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
@@ -149,6 +191,16 @@ void TMysqlDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &se
     ini.WriteString(section, "Port", Port);
     ini.WriteString(section, "Username", Username);
     ini.WriteString(section, "Database", Database);
+    // Written only when set or already present, so a section stays as it always was.
+    const auto writeIfSet = [&ini, &section](const char *key, int value, int defaultValue) {
+        if (value != defaultValue || ini.ValueExists(section, key))
+            ini.WriteInteger(section, key, value);
+    };
+    writeIfSet("ConnectTimeout", ConnectTimeout, TUniConnection::DefaultConnectTimeout);
+    writeIfSet("ReadTimeout", ReadTimeout, TUniConnection::DefaultReadTimeout);
+    writeIfSet("WriteTimeout", WriteTimeout, TUniConnection::DefaultWriteTimeout);
+    if (RaiseMaxAllowedPacket || ini.ValueExists(section, "RaiseMaxAllowedPacket"))
+        ini.WriteBool(section, "RaiseMaxAllowedPacket", RaiseMaxAllowedPacket);
 }
 
 void EnsureMaxAllowedPacket(TUniConnection &connection)

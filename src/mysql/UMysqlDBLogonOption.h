@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDBLogonOption.h"
+#include "UUniConnection.h"
 
 // The MySQL logon: account, server, port and default database.
 class TMysqlDBLogonOption : public TDBLogonOption
@@ -11,6 +12,17 @@ public:
     std::string Database;
     // Decimal text; 3306 stands in for an empty or non-numeric text when connecting.
     std::string Port;
+    // Seconds (0: the client library's own): connecting, and each read and write on the
+    // connection ("mysql_connect_timeout", "mysql_read_timeout", "mysql_write_timeout";
+    // "ConnectTimeout", "ReadTimeout", "WriteTimeout" in a session's section). A text that is
+    // no whole number from 0 up fails the logon, naming it.
+    int ConnectTimeout = TUniConnection::DefaultConnectTimeout;
+    int ReadTimeout = TUniConnection::DefaultReadTimeout;
+    int WriteTimeout = TUniConnection::DefaultWriteTimeout;
+    // Raise the server's max_allowed_packet (a server-wide setting) after logon: only when asked
+    // ("mysql_raise_max_allowed_packet=1", "RaiseMaxAllowedPacket=1"). Large rows read without
+    // it: the client's own limit is at its maximum.
+    bool RaiseMaxAllowedPacket = false;
 
     std::string GetDBType() const override;
     // Checks Username, Password, Server and Port in this order.
@@ -25,6 +37,8 @@ public:
     std::string GetConnectionName(const TUniConnection &connection) const override;
 
 protected:
+    // The parameters beyond the logon's own, only where they differ from the defaults.
+    std::string optionalParameters() const;
     void ReadRegistryEntry(const std::string &key) override;
     void WriteRegistryEntry(const std::string &key) const override;
     void ReadIniSection(const TMyIniFile &ini, const std::string &section) override;
@@ -32,5 +46,6 @@ protected:
 };
 
 // Raises the server's max_allowed_packet to 500 MiB when it is lower, then reconnects so that
-// the session sees the new value. Only a failing reconnect is raised.
+// the session sees the new value. Only a failing reconnect is raised. A server-wide change:
+// made only for a logon that asks for it.
 void EnsureMaxAllowedPacket(TUniConnection &connection);

@@ -131,6 +131,26 @@ struct TServerKey
     size_t Bits = 0;
 };
 
+} // namespace
+
+std::string HostKeyFingerprint(ssh_key key)
+{
+    // As OpenSSH shows it: "SHA256:" and the unpadded Base64 of the key blob's SHA-256.
+    unsigned char *hash = nullptr;
+    size_t hashLength = 0;
+    std::string fingerprint;
+    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hashLength) == 0) {
+        if (char *text = ssh_get_fingerprint_hash(SSH_PUBLICKEY_HASH_SHA256, hash, hashLength)) {
+            fingerprint = text;
+            ssh_string_free_char(text);
+        }
+        ssh_clean_pubkey_hash(&hash);
+    }
+    return fingerprint;
+}
+
+namespace {
+
 TServerKey describeServerKey(ssh_session session)
 {
     TServerKey description;
@@ -138,16 +158,7 @@ TServerKey describeServerKey(ssh_session session)
     if (ssh_get_server_publickey(session, &key) != SSH_OK || !key)
         throw ESSHError("Cannot read the server's host key: " + sessionError(session));
     description.Type = ssh_key_type_to_char(ssh_key_type(key));
-    unsigned char *hash = nullptr;
-    size_t hashLength = 0;
-    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_MD5, &hash, &hashLength) == 0) {
-        char *hex = ssh_get_hexa(hash, hashLength);
-        if (hex) {
-            description.Fingerprint = hex;
-            ssh_string_free_char(hex);
-        }
-        ssh_clean_pubkey_hash(&hash);
-    }
+    description.Fingerprint = HostKeyFingerprint(key);
     description.Bits = keyBits(key);
     ssh_key_free(key);
     return description;

@@ -6,6 +6,7 @@
 #include <string>
 
 struct ssh_session_struct;
+struct ssh_key_struct;
 
 // The host key an SSH server offered, as the question about it shows it.
 struct THostKeyDescription
@@ -39,6 +40,10 @@ public:
 };
 
 class TSSHRelay;
+
+// A host key's fingerprint as OpenSSH shows it: "SHA256:" + the unpadded Base64 of the SHA-256
+// of the key's blob.
+std::string HostKeyFingerprint(ssh_key_struct *key);
 
 // The SSH tunnel to the MySQL server: a listener on LocalPort of this machine whose every
 // accepted connection is forwarded through its own direct-tcpip channel to HostName:DestPort as

@@ -27,6 +27,10 @@ MYSQL *newHandle(unsigned connectTimeout, unsigned readTimeout, unsigned writeTi
     setTimeout(handle, MYSQL_OPT_CONNECT_TIMEOUT, connectTimeout);
     setTimeout(handle, MYSQL_OPT_READ_TIMEOUT, readTimeout);
     setTimeout(handle, MYSQL_OPT_WRITE_TIMEOUT, writeTimeout);
+    // The client's own packet limit at its maximum, so that large rows read whatever the
+    // server's max_allowed_packet says; the server's setting is left alone.
+    const unsigned long maxPacket = 1024UL * 1024UL * 1024UL;
+    mysql_optionsv(handle, MYSQL_OPT_MAX_ALLOWED_PACKET, &maxPacket);
     // Text inside the program is UTF-8 whatever the switch says (it was the code page's text on
     // the original platform, which is UTF-8 here); utf8mb4 is the UTF-8 that loses nothing.
     mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");

@@ -53,9 +53,12 @@ public:
     // "UseUnicode" = a boolean text.
     TStringList SpecificOptions;
     // Seconds; a server that does not answer in time fails the call instead of hanging it.
-    unsigned ConnectTimeout = 15;
-    unsigned ReadTimeout = 600;
-    unsigned WriteTimeout = 600;
+    static constexpr unsigned DefaultConnectTimeout = 15;
+    static constexpr unsigned DefaultReadTimeout = 600;
+    static constexpr unsigned DefaultWriteTimeout = 600;
+    unsigned ConnectTimeout = DefaultConnectTimeout;
+    unsigned ReadTimeout = DefaultReadTimeout;
+    unsigned WriteTimeout = DefaultWriteTimeout;
 
     // Fails with EUniError carrying the client's or server's message.
     void Connect();

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int DefaultFetchRows = 50;
-
 bool isZeroDate(std::string_view value)
 {
     // yyyy-mm-dd: a month or day of 0 is no date a writer can store.
@@ -37,7 +35,6 @@ TUniDBReader::TUniDBReader()
 {
     m_query->TrimFixedChar = false;
     m_query->Unidirectional = true;
-    m_query->FetchRows = DefaultFetchRows;
     m_query->QueryRecCount = true;
     m_script->DataSet = m_query.get();
     m_script->OnError = [this](const TScriptStatement &statement, const EUniError &error,
@@ -74,23 +71,12 @@ void TUniDBReader::SetConnection(TUniConnection *connection)
     m_helper = TDBObjectFactory::CreateDBHelper(connection->ProviderName());
 }
 
-void TUniDBReader::SetFetchRows(int rows)
-{
-    m_query->FetchRows = rows;
-}
-
-int TUniDBReader::GetFetchRows() const
-{
-    return m_query->FetchRows;
-}
-
 void TUniDBReader::newQuery()
 {
     const bool recordCount = m_query->QueryRecCount;
     m_query->Close();
     auto query = std::make_unique<TUniQuery>(m_connection);
     query->TrimFixedChar = false;
-    query->FetchRows = DefaultFetchRows;
     query->QueryRecCount = recordCount;
     query->SpecificOptions.SetValues("FetchAll", "False");
     m_query = std::move(query);
@@ -119,6 +105,15 @@ void TUniDBReader::Open()
     }
     m_script->SQL = Statement;
     m_script->Execute();
+    // Earlier statements of a script may fail and be reported; the last one must give the rows
+    // to read, or the item would end "converted" with none.
+    if (!m_query->Active()) {
+        const std::vector<TScriptError> &errors = m_script->Errors();
+        if (!errors.empty() && errors.back().Statement.Text == m_query->SQL)
+            throw EUniError(errors.back().Message, errors.back().ErrorCode);
+        throw Exception("The statement returns no rows to read: " +
+                        (m_query->SQL.empty() ? Statement : m_query->SQL));
+    }
     fillFieldNames();
     CalcRecordCount();
     RecNo = 1;
@@ -142,15 +137,9 @@ void TUniDBReader::OpenFirst(int rowCount)
     try {
         m_query->Open();
     } catch (const Exception &error) {
-        if (Trim(error.Message()) == "Invalid expression") {
-            try {
-                m_query->Open();
-            } catch (const Exception &again) {
-                logger.Debug("TUniDBReader.OpenFirst: " + again.Message());
-            }
-        } else {
-            logger.Debug("TUniDBReader.OpenFirst: " + error.Message());
-        }
+        if (Trim(error.Message()) != "Invalid expression")
+            throw;
+        m_query->Open();
     }
     fillFieldNames();
     CalcRecordCount();
@@ -274,7 +263,8 @@ void TUniDBReader::GotoIndex(int index)
         if (m_query->Eof())
             throw Exception("Query is end");
     }
-    while (RecNo < index)
+    // Past the end there is nothing to walk over: a far index must not spin through numbers.
+    while (RecNo < index && HasData())
         Next();
 }
 

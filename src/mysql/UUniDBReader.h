@@ -39,8 +39,6 @@ public:
     std::string_view Value(int index) override;
     std::string_view FilteredValue(int index) override;
 
-    void SetFetchRows(int rows) override;
-    int GetFetchRows() const override;
     virtual void CalcRecordCount();
     void SetConnection(IProviderConnection &connection) override;
     void SetConnection(TUniConnection *connection);

@@ -81,8 +81,6 @@ public:
 
     std::string SQL;
     bool Unidirectional = true;
-    // Rows per round trip, kept for the callers that set it; the server streams either way.
-    int FetchRows = 50;
     // When on, the row count of a streamed select is asked of the server before its rows come.
     bool QueryRecCount = false;
     // When off, CHAR values keep the blanks that pad them to their declared width.

@@ -1,6 +1,5 @@
 #include "UDBConvertObjectFactory.h"
 
-#include "UAppSettings.h"
 #include "UExceptions.h"
 #include "URttiUtil.h"
 
@@ -20,7 +19,5 @@ std::unique_ptr<TObject> TDBConvertObjectFactory::NewReader() const
     if (!connectionReader)
         throw Exception(TRttiUtil::CastErrorText("IConnectionReader", reader->ClassName()));
     connectionReader->SetConnection(*Connection);
-    const int readBuffer = TDBReadSettings::ReadBuffer;
-    connectionReader->SetFetchRows(readBuffer < 1 || readBuffer > 65535 ? 50 : readBuffer);
     return reader;
 }

@@ -19,7 +19,6 @@ class IConnectionReader
 public:
     virtual ~IConnectionReader() = default;
     virtual void SetConnection(IProviderConnection &connection) = 0;
-    virtual void SetFetchRows(int rows) = 0;
 };
 
 inline constexpr const char *UniDBReaderClassName = "UUniDBReader.TUniDBReader";
@@ -31,8 +30,7 @@ public:
     // The source connection, not owned; set by the application object.
     IProviderConnection *Connection = nullptr;
 
-    // A reader (a TUniDBReader of the database side) on Connection, fetching ReadBuffer rows
-    // per round trip, or 50 when that setting is below 1 or above 65535.
+    // A reader (a TUniDBReader of the database side) on Connection.
     std::unique_ptr<TObject> NewReader() const;
     // The normalised kind of the connection's provider ("Mysql").
     std::string ConnectionKind() const;

@@ -60,3 +60,13 @@ bool TDestOptions::SameFieldsAs(const TDestOptions &other) const
            Formats.Text() == other.Formats.Text() &&
            NullIfValues.Text() == other.NullIfValues.Text();
 }
+
+TStringList SplitDestFields(const std::string &text)
+{
+    TStringList names;
+    names.Delimiter = '|';
+    names.QuoteChar = '\0';
+    names.StrictDelimiter = true;
+    names.SetDelimitedText(text);
+    return names;
+}

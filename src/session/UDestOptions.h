@@ -8,6 +8,10 @@
 class TDataWriter;
 class TDateFormatMatcher;
 
+// The names of the session key "DestFields": every "|" separates, so a trailing one stands for
+// one more, empty, name.
+TStringList SplitDestFields(const std::string &text);
+
 // One mapping entry of a destination: the field a source column becomes.
 struct TDestItemInfo
 {

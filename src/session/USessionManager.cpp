@@ -1,21 +1,30 @@
 #include "USessionManager.h"
 
+#include "UExceptions.h"
 #include "USessionSaver.h"
 
 TSessionManager::TSessionManager(ISessionDialogs &dialogs,
                                  ISessionBatchFileCreator *batchFileCreator)
-    : m_dialogs(dialogs), m_batchFileCreator(batchFileCreator)
+    : m_dialogs(&dialogs), m_batchFileCreator(batchFileCreator)
 {
+}
+
+ISessionDialogs &TSessionManager::Dialogs() const
+{
+    if (!m_dialogs)
+        throw EInvalidOperation("The session manager has no dialogs: sessions are saved from "
+                                "the window");
+    return *m_dialogs;
 }
 
 bool TSessionManager::AskToSave(TTaskSession &session)
 {
-    TSessionSaver saver(session, m_dialogs, m_batchFileCreator);
+    TSessionSaver saver(session, Dialogs(), m_batchFileCreator);
     return saver.AskToSave();
 }
 
 bool TSessionManager::SaveWithDialog(TTaskSession &session)
 {
-    TSessionSaver saver(session, m_dialogs, m_batchFileCreator);
+    TSessionSaver saver(session, Dialogs(), m_batchFileCreator);
     return saver.SaveWithDialog();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UObject.h"
+
 #include <string>
 
 class TTaskSession;
@@ -35,22 +37,30 @@ public:
     virtual void ShowCreateDialogFor(const std::string &sessionFile) = 0;
 };
 
-// Decides when a session is saved, and saves it with the user's file name.
-class TSessionManager
+// Decides when a session is saved, and saves it with the user's file name. The application
+// makes one at start-up, through the class registry; the window gives it its dialogs.
+class TSessionManager : public TObject
 {
 public:
+    TSessionManager() = default;
     // Neither is owned; the batch-file creator may be absent.
     TSessionManager(ISessionDialogs &dialogs, ISessionBatchFileCreator *batchFileCreator);
+
+    void SetDialogs(ISessionDialogs *dialogs) { m_dialogs = dialogs; }
+    void SetBatchFileCreator(ISessionBatchFileCreator *creator) { m_batchFileCreator = creator; }
 
     // Not blank, changed, and the user answers Yes to "Save changed session now?".
     bool AskToSave(TTaskSession &session);
     // Whether the session's file exists after the dialog.
     bool SaveWithDialog(TTaskSession &session);
 
-    ISessionDialogs &Dialogs() const { return m_dialogs; }
+    // Fails when no window gave its dialogs: a run without a window never asks the user.
+    ISessionDialogs &Dialogs() const;
     ISessionBatchFileCreator *BatchFileCreator() const { return m_batchFileCreator; }
 
 private:
-    ISessionDialogs &m_dialogs;
-    ISessionBatchFileCreator *m_batchFileCreator;
+    ISessionDialogs *m_dialogs = nullptr;
+    ISessionBatchFileCreator *m_batchFileCreator = nullptr;
 };
+
+inline constexpr const char *SessionManagerClassName = "USessionManager.TSessionManager";

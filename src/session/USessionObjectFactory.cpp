@@ -10,6 +10,7 @@
 #include "UItemMapColumnOptions.h"
 #include "UItemMapOptions.h"
 #include "URttiUtil.h"
+#include "USessionFileCheck.h"
 #include "USourceOptions.h"
 #include "USourceSetChoiceOptions.h"
 #include "USourceSetOptions.h"
@@ -71,6 +72,11 @@ bool TConvertSessionObjectFactory::IsValidSessionFile(const std::string &fileNam
             return !extension.empty();
     }
     return false;
+}
+
+void TConvertSessionObjectFactory::CheckSessionContent(const std::string &fileName) const
+{
+    CheckSessionFile(fileName, GetConvertTypeOfExtension(ExtractFileExt(fileName)));
 }
 
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::CreateSession(

@@ -40,6 +40,9 @@ class TSessionObjectFactory
 public:
     virtual ~TSessionObjectFactory() = default;
     virtual bool IsValidSessionFile(const std::string &fileName) const = 0;
+    // Fails with ESessionFileInvalid, naming the key and the value, when the content of a file
+    // of a valid kind cannot run (see CheckSessionFile).
+    virtual void CheckSessionContent(const std::string &fileName) const = 0;
     virtual std::unique_ptr<TConvertSession> CreateSession(const std::string &fileName) = 0;
     // The executor (a TConvertSessionExecutor of the engine).
     virtual std::unique_ptr<TObject> CreateExecutor(const std::string &fileName) = 0;
@@ -64,6 +67,7 @@ public:
 
     // The extension with its point, compared case-sensitively.
     bool IsValidSessionFile(const std::string &fileName) const override;
+    void CheckSessionContent(const std::string &fileName) const override;
     std::unique_ptr<TConvertSession> CreateSession(const std::string &fileName) override;
     std::unique_ptr<TObject> CreateExecutor(const std::string &fileName) override;
     std::unique_ptr<TObject> CreateOutputer(const std::string &fileName,

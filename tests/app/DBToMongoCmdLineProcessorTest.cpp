@@ -123,8 +123,8 @@ protected:
         folder = MakeTempFolder("cmdline");
         logFile = folder + "/run.log";
         sessionFile = folder + "/orders.uld";
-        WriteFile(sessionFile, "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
-                               "[SourceDB]\r\nServer=db\r\n[TargetDB]\r\nHost=mongo\r\n");
+        WriteFile(sessionFile, "[Convert]\r\nConvertType=TableToMongoCollection\r\n" + Essentials +
+                                   "[SourceDB]\r\nServer=db\r\n[TargetDB]\r\nHost=mongo\r\n");
         processor.SetSessionObjectFactory(&factory);
         processor.SetSourceLogon(&source);
         processor.SetTargetLogon(&target);
@@ -135,8 +135,11 @@ protected:
     bool run(std::vector<std::string> parameters)
     {
         parameters.push_back("logfile=" + logFile);
-        return processor.Run(parameters, out);
+        return processor.Run(parameters, out, err);
     }
+
+    // What a table session must name to run.
+    static inline const std::string Essentials = "SourceTable=orders\r\nCollection=orders\r\n";
 
     // The log file's text with the timestamps removed.
     std::string log()
@@ -169,6 +172,7 @@ protected:
     TFakeLogon target;
     TDBToMongoCmdLineProcessor processor;
     std::ostringstream out;
+    std::ostringstream err;
 };
 
 } // namespace
@@ -221,7 +225,7 @@ TEST_F(CmdLineProcessorTest, MissingSessionFileFailsTheLogonFirst)
 
 TEST_F(CmdLineProcessorTest, MissingTargetSectionIsReported)
 {
-    WriteFile(sessionFile, "[Convert]\r\n[SourceDB]\r\nServer=db\r\n");
+    WriteFile(sessionFile, "[Convert]\r\n" + Essentials + "[SourceDB]\r\nServer=db\r\n");
     EXPECT_FALSE(run({"session=" + sessionFile}));
     EXPECT_EQ(log(), "[error]\tCan not logon Target DB, no cmd params, no ini values.\n");
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
@@ -244,7 +248,8 @@ TEST_F(CmdLineProcessorTest, SessionFileProblemsAreLoggedAndEndWithCodeTwo)
 
 TEST_F(CmdLineProcessorTest, DamagedSessionFailsInsideTheRun)
 {
-    WriteFile(sessionFile, "[Convert]\r\nConvertType=TableToMongoCollection\r\ndamaged\r\n");
+    WriteFile(sessionFile,
+              "[Convert]\r\nConvertType=TableToMongoCollection\r\n" + Essentials + "damaged\r\n");
     EXPECT_FALSE(run({"server=db", "session=" + sessionFile}));
     EXPECT_EQ(log(), "[info]\t" + sessionFile + "\n[error]\tCollection list cannot be read\n");
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
@@ -290,12 +295,61 @@ TEST_F(CmdLineProcessorTest, RealExecutorReportsAnItemThatCannotConvert)
     EXPECT_EQ(processor.ExitCode(), ExitItemsFailed);
 }
 
-TEST_F(CmdLineProcessorTest, UnwritableLogFileEndsWithCodeTwo)
+TEST_F(CmdLineProcessorTest, UnwritableLogFileEndsWithCodeTwoAndItsReasonOnStandardError)
 {
     logFile = folder + "/no-such-folder/run.log";
     EXPECT_FALSE(run({"session=" + sessionFile}));
     EXPECT_EQ(TScriptedExecutor::Runs, 0);
+    EXPECT_TRUE(source.calls.empty()) << "nothing starts that cannot be logged";
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
+    EXPECT_EQ(err.str(),
+              "tarvelox: Cannot open log file \"" + logFile + "\": No such file or directory\n");
+}
+
+// A session that cannot run is refused before any logon, naming the key and the value.
+TEST_F(CmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNamingTheirFault)
+{
+    const std::string head = "[Convert]\r\nConvertType=TableToMongoCollection\r\n";
+    struct TCase
+    {
+        std::string Content;
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        {"", "it is empty"},
+        {std::string("[\0C\0o\0n\0v\0", 10), "it is no INI text: a NUL byte at offset 1"},
+        {"\x93\x1f\xffrandom bytes\x01", "it has no [Convert] section"},
+        {"[Convert]\r\nConvertType=TableToMongoCol",
+         "the key ConvertType has the value "
+         "\"TableToMongoCol\", which names no convert kind"},
+        {head + "Collection=orders\r\n", "the key SourceTable is missing or empty"},
+        {head + Essentials + "SkipRows=-5\r\n",
+         "the key SkipRows has the value \"-5\"; it must be a whole number from 0 to 2147483647"},
+        {head + Essentials + "LoadRows=99999999999\r\n",
+         "the key LoadRows has the value \"99999999999\"; it must be a whole number from 0 to "
+         "2147483647"},
+        {head + Essentials + "ErrorsToAllow=many\r\n",
+         "the key ErrorsToAllow has the value \"many\"; it must be a whole number from "
+         "-2147483648 to 2147483647"},
+        {head + Essentials + "DestFields=id|name|id\r\n",
+         "the key DestFields has the value \"id|name|id\", which names the field \"id\" twice "
+         "(\"/\" becomes \"_\"): one of its values would be lost"},
+        {head + Essentials + "DestFields=a/b|a_b\r\n", "names the field \"a_b\" twice"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Reason);
+        WriteFile(sessionFile, c.Content);
+        std::remove(logFile.c_str());
+        source.calls.clear();
+        EXPECT_FALSE(run({"server=db", "session=" + sessionFile}));
+        EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
+        EXPECT_TRUE(source.calls.empty());
+        EXPECT_EQ(TScriptedExecutor::Runs, 0);
+        const std::string text = log();
+        EXPECT_EQ(text.rfind("[error]\tinvalid session file: " + sessionFile + ": ", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
+    }
 }
 
 TEST_F(CmdLineProcessorTest, HelpPrintsTheUsageAndRunsNothing)

@@ -90,26 +90,9 @@ elif command == "ferretdb1":
 
 int spawn(const std::vector<std::string> &arguments, const std::string &outputFile)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (output >= 0) {
-            dup2(output, STDOUT_FILENO);
-            dup2(output, STDERR_FILENO);
-            close(output);
-        }
-        // The environment of this process (HOME, XDG_*) goes with the child.
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t child = SpawnProcess(arguments, outputFile);
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
+    if (child < 0 || waitpid(child, &status, 0) != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -131,6 +114,33 @@ void connectTo(TUniConnection &connection, const TTestServer &server)
 }
 
 } // namespace
+
+pid_t SpawnProcess(const std::vector<std::string> &arguments, const std::string &outputFile,
+                   const std::vector<std::pair<std::string, std::string>> &environment)
+{
+    std::vector<char *> argv;
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // A group of its own: a signal meant for it (or for a server the test stops) never
+        // reaches the test.
+        setpgid(0, 0);
+        const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output >= 0) {
+            dup2(output, STDOUT_FILENO);
+            dup2(output, STDERR_FILENO);
+            close(output);
+        }
+        // The environment of this process (HOME, XDG_*) goes with the child.
+        for (const auto &[name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
 
 void TEndToEndTest::SetUp()
 {

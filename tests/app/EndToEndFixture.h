@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
+
+// Starts a child process whose output goes to the file; the environment entries replace the
+// inherited ones. The caller waits for it.
+pid_t SpawnProcess(const std::vector<std::string> &arguments, const std::string &outputFile,
+                   const std::vector<std::pair<std::string, std::string>> &environment = {});
 
 // One stored document as the independent client reads it: field name -> "type:value", the type
 // being the BSON type's alias ("int", "long", "double", "decimal", "string", "date", "bool",

@@ -720,6 +720,13 @@ INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
         << log;
     EXPECT_FALSE(contains(log, "Row 6")) << log;
     EXPECT_TRUE(contains(log, "] Succeeded 1 tables\r\n")) << log;
-    EXPECT_EQ(Count("overflow"), 1);
+    EXPECT_TRUE(contains(log, "Rows read: 5 = written 1 + rejected 4 + outcome unknown 0 + "
+                              "skipped 0"))
+        << log;
+    // A Replace that did not complete replaces nothing.
+    EXPECT_TRUE(contains(log, "the collection overflow is kept as it was; the 1 rows this run "
+                              "wrote were dropped"))
+        << log;
+    EXPECT_EQ(Count("overflow"), 0);
     EXPECT_EQ(Count("items"), 3);
 }

@@ -4,6 +4,8 @@
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "ULogonBatchFileCreator.h"
+#include "URttiUtil.h"
 #include "UTarvelox.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,14 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
     EXPECT_EQ(TAccessPoints::Application, &app);
     EXPECT_EQ(app.AppName(), "tarvelox");
     EXPECT_FALSE(TAccessPoints::UseFixedDateTimeText);
+    ASSERT_NE(app.SessionManager(), nullptr);
+    ASSERT_NE(app.BatchFileCreator(), nullptr);
+    EXPECT_EQ(app.SessionManager()->BatchFileCreator(), app.BatchFileCreator());
+    EXPECT_NE(app.BatchFileCreator()->SourceLogonOption, nullptr);
+    EXPECT_NE(app.BatchFileCreator()->DestLogonOption, nullptr);
+    // Without a window nothing may wait on a dialog: asking for one fails at once.
+    EXPECT_THROW(app.SessionManager()->Dialogs(), EInvalidOperation);
+    EXPECT_THROW(app.BatchFileCreator()->ShowCreateDialog(), EInvalidOperation);
     EXPECT_THROW(TTarvelox second, EAbort) << "a second application object is refused";
     EXPECT_EQ(&TConvertApp::AsConvertApp(), &app) << "the refused one changed nothing";
 
@@ -81,6 +91,22 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
         } catch (const Exception &error) {
             EXPECT_EQ(error.Message(), text);
         }
+    }
+}
+
+TEST(TTarvelox, AClassThatNoLibraryRegisteredStopsStartUpNamingIt)
+{
+    setCommandLine({"/opt/tarvelox/bin/tarvelox"});
+    InitializeUnits();
+    for (const char *name : {SessionManagerClassName, LogonBatchFileCreatorClassName}) {
+        TRttiUtil::Unregister(name);
+        std::string shown;
+        TExceptionStat::SetErrorDialog([&](const std::string &message) { shown = message; });
+        EXPECT_THROW(TTarvelox::GetInstance(), EAbort);
+        TExceptionStat::SetErrorDialog(nullptr);
+        EXPECT_EQ(shown, std::string("Can not find class type: ") + name);
+        EXPECT_EQ(TAccessPoints::Application, nullptr) << "nothing is left half-built";
+        registerSessionClasses();
     }
 }
 

@@ -33,31 +33,6 @@ TEST(GetConfigFolder, FolderThatCannotBeCreatedFailsNamingIt)
     }
 }
 
-TEST(LoadConfigSettings, ReadBufferOutsideItsRangeMeansFifty)
-{
-    struct Case
-    {
-        const char *content;
-        int readBuffer;
-    };
-    const Case cases[] = {
-        {"[DBRead]\nReadBuffer=200\n", 200},
-        {"[DBRead]\nReadBuffer=0\n", 50},
-        {"[DBRead]\nReadBuffer=-5\n", 50},
-        {"[DBRead]\nReadBuffer=65536\n", 50},
-        {"[DBRead]\nReadBuffer=65535\n", 65535},
-        {"[DBRead]\nReadBuffer=50\n[Unload]\nReadBuffer=300\n", 300},
-        {"[Unload]\nReadBuffer=400\n", 400},
-        {"[DBRead]\nReadBuffer=abc\n", 50},
-    };
-    const std::string file = MakeTempFolder("config") + "/config.ini";
-    for (const Case &item : cases) {
-        WriteFile(file, item.content);
-        LoadConfigSettings(file);
-        EXPECT_EQ(TDBReadSettings::ReadBuffer, item.readBuffer) << item.content;
-    }
-}
-
 TEST(LoadConfigSettings, MissingFileLeavesDefaultsAndKeysAreRead)
 {
     const std::string file = MakeTempFolder("config") + "/config.ini";
@@ -67,7 +42,6 @@ TEST(LoadConfigSettings, MissingFileLeavesDefaultsAndKeysAreRead)
     EXPECT_EQ(TDBImportSettings::DefaultFieldType, "TEXT");
 
     LoadConfigSettings(file + ".missing");
-    EXPECT_EQ(TDBReadSettings::ReadBuffer, 50);
     EXPECT_FALSE(TDBExportSettings::NotCreateEmptyExportFile);
     EXPECT_EQ(TDBImportSettings::DefaultFieldType, "");
 }

@@ -111,15 +111,16 @@ TEST_F(ConvertSessionExecutorTest, OneToOneSessionReportsRowsWithoutSetSummary)
     makeSession("TableToMongoCollection", {"orders"});
     EXPECT_TRUE(executor.Execute());
     const auto all = lines();
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all[0], "Start Convert");
     EXPECT_EQ(all[1], "From Table: orders");
     EXPECT_EQ(all[2], "To Collection: memory");
     EXPECT_TRUE(
         std::regex_match(all[3], std::regex(R"(3 records    Elapsed: \d\d:\d\d:\d\d\.\d{3})")))
         << all[3];
-    EXPECT_EQ(all[4], "Total Convert Records: 3");
-    EXPECT_EQ(all[5], "End Convert");
+    EXPECT_EQ(all[4], "Rows read: 3 = written 3 + rejected 0 + outcome unknown 0 + skipped 0");
+    EXPECT_EQ(all[5], "Total Convert Records: 3");
+    EXPECT_EQ(all[6], "End Convert");
     EXPECT_TRUE(executor.AllItemsSucceeded());
 }
 
@@ -204,6 +205,25 @@ TEST_F(ConvertSessionExecutorTest, ItemWithFailedRowsIsPartlyAndItsRowsCount)
     const std::vector<std::string> second(batch.calls.end() - 5, batch.calls.end() - 1);
     EXPECT_EQ(second,
               (std::vector<std::string>{"source p2", "result Partly", "rows 3", "dest target"}));
+}
+
+// Each item states its accounting line; the rows a failed item wrote are in the destination
+// and in the total.
+TEST_F(ConvertSessionExecutorTest, EveryItemAccountsForItsRowsAndFailedItemsCountWhatTheyWrote)
+{
+    TMemoryDatabase::Tables["p1"] = NumberedRows(5);
+    TMemoryDatabase::Tables["p2"] = NumberedRows(5);
+    TMemoryDatabase::Tables["p2"][1] = {"bad", "x"};
+    makeSession("TableSetToMongoCollection", {"p1", "p2"});
+    auto &source =
+        dynamic_cast<TEngineTestSourceOptions &>(session->SourceSetOptions().SourceOptions());
+    source.Reader->FailNextAtRow = 4;
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(hasLine("Rows read: 4 = written 4 + rejected 0 + outcome unknown 0 + skipped 0"));
+    EXPECT_TRUE(hasLine("Rows read: 4 = written 3 + rejected 1 + outcome unknown 0 + skipped 0"));
+    EXPECT_TRUE(hasLine("Total Convert Records: 7"));
+    EXPECT_EQ(writer().Records.size(), 7u);
+    EXPECT_TRUE(hasLine("Failed (partly) 2 tables"));
 }
 
 TEST_F(ConvertSessionExecutorTest, LockedFileErrorAddsAHint)

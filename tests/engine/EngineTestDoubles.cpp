@@ -5,6 +5,8 @@
 #include "UExceptions.h"
 #include "URttiUtil.h"
 
+#include <algorithm>
+
 TRows NumberedRows(int count)
 {
     TRows rows;
@@ -16,12 +18,13 @@ TRows NumberedRows(int count)
 void TMemoryReader::Open()
 {
     ++OpenCount;
+    Opened = true;
     RecNo = 1;
 }
 
 void TMemoryReader::GotoIndex(int index)
 {
-    while (RecNo < index)
+    while (RecNo < index && HasData())
         ++RecNo;
 }
 
@@ -46,8 +49,33 @@ void TMemoryWriter::SetValue(int index, std::string_view text)
     m_record.emplace_back(text);
 }
 
+namespace {
+
+bool holds(const std::vector<std::string> &record, const std::string &value)
+{
+    return std::find(record.begin(), record.end(), value) != record.end();
+}
+
+std::string csvLine(const std::vector<std::string> &record)
+{
+    std::string line;
+    for (size_t i = 0; i < record.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        TBadFileCreator::AppendQuoted(line, record[i]);
+    }
+    return line;
+}
+
+} // namespace
+
 void TMemoryWriter::Write()
 {
+    m_unknown = 0;
+    if (!Batch && holds(m_record, "lost")) {
+        m_unknown = 1;
+        throw Exception("Connection reset by peer");
+    }
     if (Batch) {
         m_buffer.push_back(m_record);
         if (static_cast<int>(m_buffer.size()) >= BatchSize)
@@ -64,6 +92,19 @@ void TMemoryWriter::Flush()
 {
     m_batchErrors = 0;
     m_batchRows.clear();
+    m_unknown = 0;
+    m_unknownRows.clear();
+    if (std::any_of(m_buffer.begin(), m_buffer.end(),
+                    [](const auto &record) { return holds(record, "lost"); })) {
+        for (const auto &record : m_buffer) {
+            if (!m_unknownRows.empty())
+                m_unknownRows += "\r\n";
+            m_unknownRows += csvLine(record) + ",\"outcome unknown: Connection reset by peer\"";
+            ++m_unknown;
+        }
+        m_buffer.clear();
+        throw Exception("Connection reset by peer");
+    }
     for (const auto &record : m_buffer) {
         bool rejected = false;
         for (const std::string &value : record)
@@ -72,15 +113,9 @@ void TMemoryWriter::Flush()
             Records.push_back(record);
             continue;
         }
-        std::string line;
-        for (size_t i = 0; i < record.size(); ++i) {
-            if (i > 0)
-                line += ',';
-            TBadFileCreator::AppendQuoted(line, record[i]);
-        }
         if (!m_batchRows.empty())
             m_batchRows += "\r\n";
-        m_batchRows += line;
+        m_batchRows += csvLine(record);
         ++m_batchErrors;
     }
     m_buffer.clear();

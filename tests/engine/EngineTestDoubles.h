@@ -25,6 +25,9 @@ public:
     TRows Rows;
     bool Countable = true;
     bool CountUnknown = false;
+    // Counts its rows only while open, as a database reader does.
+    bool CountOnlyWhenOpen = false;
+    bool Opened = false;
     std::string BadFile;
     std::string SourceName = "memory";
     // Next fails on this row without moving (0: never).
@@ -36,14 +39,23 @@ public:
     int CloseCount = 0;
 
     void Open() override;
-    void Close() override { ++CloseCount; }
+    void Close() override
+    {
+        ++CloseCount;
+        Opened = false;
+    }
     void GotoIndex(int index) override;
     bool HasData() override { return RecNo >= 1 && RecNo <= static_cast<int>(Rows.size()); }
     void Next() override;
     std::string ColumnName(int index) override { return Columns[index]; }
     std::string_view Value(int index) override { return Rows[RecNo - 1][index]; }
     std::string_view FilteredValue(int index) override;
-    int RowCount() override { return Countable ? static_cast<int>(Rows.size()) : -1; }
+    int RowCount() override
+    {
+        if (CountOnlyWhenOpen && !Opened)
+            return 0;
+        return Countable ? static_cast<int>(Rows.size()) : -1;
+    }
     int ColumnCount() override { return Columns.Count(); }
     bool RowCountUnknown() override { return CountUnknown; }
     std::string Description() override { return "From Table: " + SourceName; }
@@ -51,8 +63,10 @@ public:
 };
 
 // A destination held in memory. A record holding the value "bad" is rejected by Write, the
-// value "unsettable" by SetValue. In batch mode records are kept until BatchSize is reached or
-// Flush is called; the rejected ones of a batch are reported together.
+// value "unsettable" by SetValue; a record holding "lost" breaks the connection while it is
+// sent (outcome unknown). In batch mode records are kept until BatchSize is reached or Flush is
+// called; the rejected ones of a batch are reported together, and a batch with a "lost" record
+// is lost as a whole.
 class TMemoryWriter : public TDataWriter
 {
 public:
@@ -60,6 +74,8 @@ public:
     TRows Records;
     int BeforeWorkCount = 0;
     int AfterWorkCount = 0;
+    int AbortWorkCount = 0;
+    bool AbortedAsLastItem = false;
     bool Batch = false;
     int BatchSize = 4;
     std::string FailMessage = "Document rejected";
@@ -68,6 +84,13 @@ public:
     TStringList FieldNames() override { return Fields; }
     void BeforeWork() override { ++BeforeWorkCount; }
     void AfterWork() override { ++AfterWorkCount; }
+    bool AbortWork(bool lastItem) override
+    {
+        ++AbortWorkCount;
+        AbortedAsLastItem = lastItem;
+        m_buffer.clear();
+        return true;
+    }
     void BeginRecord() override { m_record.clear(); }
     void SetValue(int index, std::string_view text) override;
     void Write() override;
@@ -75,6 +98,10 @@ public:
     std::string BatchErrorRows() override { return m_batchRows; }
     std::string BatchErrorText() override { return BatchText; }
     int BatchErrorCount() override { return m_batchErrors; }
+    int PendingCount() override { return static_cast<int>(m_buffer.size()); }
+    int BatchUnknownCount() override { return m_unknown; }
+    std::string BatchUnknownRows() override { return m_unknownRows; }
+    bool ConnectionLost() override { return m_unknown > 0; }
     void Flush() override;
     std::string Describe() override { return "To Collection: memory"; }
     bool NeedSourceStruct() override { return false; }
@@ -84,6 +111,8 @@ private:
     std::vector<std::string> m_record;
     std::string m_batchRows;
     int m_batchErrors = 0;
+    std::string m_unknownRows;
+    int m_unknown = 0;
 };
 
 // The tables of the in-memory "database" the test source options read.

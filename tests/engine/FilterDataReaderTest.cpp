@@ -17,7 +17,7 @@ TEST(TPartRowDataReader, WindowOfTenRowsStartsAtItsFirstRow)
     EXPECT_EQ(window.Value(0), "3");
 }
 
-TEST(TPartRowDataReader, RowCountIsCutToTheRowsLeftAndNeverNegative)
+TEST(TPartRowDataReader, RowCountIsCutToTheRowsLeftNeverNegativeAndUnknownWhenTheSourceIs)
 {
     struct Case
     {
@@ -25,7 +25,7 @@ TEST(TPartRowDataReader, RowCountIsCutToTheRowsLeftAndNeverNegative)
         bool countable;
         int expected;
     };
-    for (const Case &c : {Case{4, true, 2}, Case{2, true, 0}, Case{0, false, 0}}) {
+    for (const Case &c : {Case{4, true, 2}, Case{2, true, 0}, Case{0, false, -1}}) {
         TMemoryReader inner;
         inner.Rows = NumberedRows(c.innerRows);
         inner.Countable = c.countable;

@@ -117,10 +117,8 @@ TEST_F(GridDataConverterTest, RowFailuresCarryTheirTexts)
 {
     setRow(2, {"bad", " padded "});
     setRow(4, {"4", "unsettable"});
-    source.Reader->FailValueRow = 6;
-    source.Reader->FailValueColumn = 1;
     converter.Convert();
-    ASSERT_EQ(errors.size(), 4u);
+    ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], "Write Data Error, at:  Row 2\r\n"
                          "Col: 0  Value: bad  Length: 3\r\n"
                          "Col: 1  Value: padded  Length: 6\r\n"
@@ -128,38 +126,110 @@ TEST_F(GridDataConverterTest, RowFailuresCarryTheirTexts)
     EXPECT_EQ(
         errors[1],
         "Set Value Error, at  Row 4, Col: 1 [name], Value: unsettable\r\nCannot set field 1");
-    EXPECT_EQ(errors[2], "Read Data Error, at:  Row 6\r\nCannot read the value");
-    EXPECT_EQ(errors[3], "On record index 11, Please see the Bad File: " + folder + "/t_bad.csv.");
-    EXPECT_EQ(converter.Status().ErrorCount, 3);
-    EXPECT_EQ(converter.Status().RowCount, 7);
-    // The write and set-value failures go to the bad-row file; the read failure does not.
+    EXPECT_EQ(errors[2], "On record index 11, Please see the Bad File: " + folder + "/t_bad.csv.");
+    EXPECT_EQ(converter.Status().ErrorCount, 2);
+    EXPECT_EQ(converter.Status().RowCount, 8);
     EXPECT_EQ(ReadFile(folder + "/t_bad.csv"),
               "\xEF\xBB\xBF\"bad\",\" padded \"\r\n\"4\",\"unsettable\"\r\n");
 }
 
-TEST_F(GridDataConverterTest, PartSelectionConvertsTheWindowOfRows)
+// What every item states at its end: read = written + rejected + outcome unknown + skipped.
+TEST_F(GridDataConverterTest, AccountingAddsUpWhateverEndsTheItem)
 {
-    rows.LoadRowsType = "Part";
-    rows.LoadRows = 4;
-    rows.SkipRows = 2;
-    converter.Convert();
-    ASSERT_EQ(writer().Records.size(), 4u);
-    EXPECT_EQ(writer().Records.front()[0], "3");
-    EXPECT_EQ(writer().Records.back()[0], "6");
-    EXPECT_EQ(converter.Status().RowCount, 4);
+    struct TCase
+    {
+        const char *Name;
+        bool Batch;
+        std::vector<int> BadRows;
+        int ErrorsToAllow;
+        long long Read, Written, Rejected, Skipped;
+    };
+    const TCase cases[] = {
+        {"clean", false, {}, 50, 10, 10, 0, 0},
+        {"rejected rows", false, {2, 5}, 50, 10, 8, 2, 0},
+        {"rejected rows in batches", true, {2, 5, 10}, 50, 10, 7, 3, 0},
+        // The first batch exceeds the allowance: the item ends there.
+        {"allowance exceeded in a batch", true, {1, 2, 3, 4, 5}, 3, 4, 0, 4, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryDatabase::Tables["t"] = NumberedRows(10);
+        for (const int row : c.BadRows)
+            setRow(row, {"bad", "x"});
+        writer().Batch = c.Batch;
+        writer().Records.clear();
+        misc.ErrorsToAllow = c.ErrorsToAllow;
+        converter.Convert();
+        const TConvertStatus &status = converter.Status();
+        EXPECT_EQ(status.ReadCount, c.Read);
+        EXPECT_EQ(status.RowCount, c.Written);
+        EXPECT_EQ(status.ErrorCount, c.Rejected);
+        EXPECT_EQ(status.UnknownCount, 0);
+        EXPECT_EQ(status.SkippedCount, c.Skipped);
+        EXPECT_EQ(static_cast<long long>(writer().Records.size()), c.Written);
+        EXPECT_EQ(status.ReadCount,
+                  status.RowCount + status.ErrorCount + status.UnknownCount + status.SkippedCount);
+    }
 }
 
-TEST_F(GridDataConverterTest, PartSelectionSkippingEveryRowFails)
+TEST_F(GridDataConverterTest, PartSelectionConvertsTheWindowOfRowsCountedOrNot)
 {
-    rows.LoadRowsType = "part";
-    rows.LoadRows = 4;
-    rows.SkipRows = 10;
-    try {
+    for (const bool countable : {true, false}) {
+        SCOPED_TRACE(countable ? "counted" : "not counted");
+        source.Reader->Countable = countable;
+        writer().Records.clear();
+        rows.LoadRowsType = "Part";
+        rows.LoadRows = 4;
+        rows.SkipRows = 2;
         converter.Convert();
-        FAIL() << "no failure";
-    } catch (const Exception &error) {
-        EXPECT_EQ(error.Message(), "Error: Skip rows (10) >= Total rows (10)");
+        ASSERT_EQ(writer().Records.size(), 4u);
+        EXPECT_EQ(writer().Records.front()[0], "3");
+        EXPECT_EQ(writer().Records.back()[0], "6");
+        EXPECT_EQ(converter.Status().RowCount, 4);
+        EXPECT_EQ(converter.Status().SkippedCount, 2);
+        EXPECT_EQ(converter.Status().ReadCount, 6);
     }
+}
+
+TEST_F(GridDataConverterTest, PartSelectionSkippingEveryRowFailsOnTheOpenedSource)
+{
+    // Counted only once opened, as a database reader is: the check must wait for the open.
+    source.Reader->CountOnlyWhenOpen = true;
+    struct TCase
+    {
+        int SkipRows;
+        const char *Message;
+    };
+    const TCase cases[] = {
+        {10, "Error: Skip rows (10) >= Total rows (10)"},
+        {2147483647, "Error: Skip rows (2147483647) >= Total rows (10)"},
+        {-1, "SkipRows must be 0 or more, not -1"},
+    };
+    for (const TCase &c : cases) {
+        rows.LoadRowsType = "part";
+        rows.LoadRows = 4;
+        rows.SkipRows = c.SkipRows;
+        try {
+            converter.Convert();
+            ADD_FAILURE() << "no failure for " << c.SkipRows;
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), c.Message);
+        }
+        EXPECT_TRUE(writer().Records.empty());
+        EXPECT_EQ(writer().BeforeWorkCount, 0);
+    }
+}
+
+TEST_F(GridDataConverterTest, PartSelectionStartingNearTheEndOfTheRangeOfAnUncountedSource)
+{
+    source.Reader->Countable = false;
+    rows.LoadRowsType = "Part";
+    rows.LoadRows = 2147483647;
+    rows.SkipRows = 2147483647;
+    converter.Convert();
+    EXPECT_TRUE(writer().Records.empty());
+    EXPECT_EQ(converter.Status().SkippedCount, 10);
+    EXPECT_EQ(converter.Status().ReadCount, 10);
 }
 
 TEST_F(GridDataConverterTest, SkipRowsHaveNoEffectWhenAllRowsAreTaken)
@@ -209,14 +279,139 @@ TEST_F(GridDataConverterTest, StopEndsTheItemAfterTheCurrentRowWithoutFixingTheT
     EXPECT_TRUE(converter.IsStopped());
 }
 
-TEST_F(GridDataConverterTest, ReaderThatCannotMoveOnEndsTheItem)
+// A source that fails to read fails the item: the rows read before are still written, the
+// broken row is no "failed row", and nothing commits the run.
+TEST_F(GridDataConverterTest, ReadFailureFailsTheItemAfterWritingWhatWasRead)
 {
-    source.Reader->FailNextAtRow = 4;
-    misc.ErrorsToAllow = 0;
-    converter.Convert();
-    EXPECT_EQ(writer().Records.size(), 4u);
+    struct TCase
+    {
+        const char *Name;
+        bool Batch;
+        int FailNextAtRow, FailValueRow;
+        const char *Error;
+        long long Written, Skipped;
+    };
+    const TCase cases[] = {
+        {"moving on", false, 4, 0, "Read Data Error, at:  Row 4\r\nLost connection to the server",
+         4, 0},
+        {"moving on, batched", true, 4, 0,
+         "Read Data Error, at:  Row 4\r\nLost connection to the server", 4, 0},
+        {"a value", false, 0, 6, "Read Data Error, at:  Row 6\r\nCannot read the value", 5, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        errors.clear();
+        writer().Records.clear();
+        writer().Batch = c.Batch;
+        writer().AfterWorkCount = 0;
+        writer().AbortWorkCount = 0;
+        source.Reader->FailNextAtRow = c.FailNextAtRow;
+        source.Reader->FailValueRow = c.FailValueRow;
+        source.Reader->FailValueColumn = 1;
+        misc.ErrorsToAllow = 0;
+        EXPECT_THROW(converter.Convert(), Exception);
+        EXPECT_EQ(static_cast<long long>(writer().Records.size()), c.Written);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front(), c.Error);
+        const TConvertStatus &status = converter.Status();
+        EXPECT_EQ(status.ErrorCount, 0);
+        EXPECT_EQ(status.RowCount, c.Written);
+        EXPECT_EQ(status.SkippedCount, c.Skipped);
+        EXPECT_EQ(status.ReadCount, c.Written + c.Skipped);
+        EXPECT_EQ(writer().AfterWorkCount, 0);
+        EXPECT_EQ(writer().AbortWorkCount, 1);
+        EXPECT_TRUE(writer().AbortedAsLastItem);
+    }
+}
+
+// The connection broke while rows were on their way: they are "outcome unknown", kept in the
+// bad-row file with that reason, and the item ends at once instead of failing row after row.
+TEST_F(GridDataConverterTest, LostConnectionEndsTheItemWithItsRowsOfUnknownOutcome)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool Batch;
+        long long Written, Unknown;
+    };
+    // Rows 1 to 4 go out as the first batch; row 6 breaks the second.
+    const TCase cases[] = {{"row by row", false, 5, 1}, {"batched", true, 4, 4}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryDatabase::Tables["t"] = NumberedRows(10);
+        setRow(6, {"6", "lost"});
+        errors.clear();
+        writer().Records.clear();
+        writer().Batch = c.Batch;
+        misc.ErrorsToAllow = 1000;
+        TLogCapture log;
+        EXPECT_THROW(converter.Convert(), Exception);
+        const TConvertStatus &status = converter.Status();
+        EXPECT_EQ(status.RowCount, c.Written);
+        EXPECT_EQ(status.UnknownCount, c.Unknown);
+        EXPECT_EQ(status.ErrorCount, 0);
+        EXPECT_EQ(status.ReadCount, c.Written + c.Unknown);
+        EXPECT_EQ(log.Count("[error]\tConnection reset by peer"), 1)
+            << "one line for the whole loss";
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find("Outcome unknown"), std::string::npos) << errors.front();
+        const std::string badRows = ReadFile(folder + "/t_bad.csv");
+        EXPECT_NE(badRows.find("\"6\",\"lost\",\"outcome unknown: Connection reset by peer\""),
+                  std::string::npos)
+            << badRows;
+    }
+}
+
+TEST_F(GridDataConverterTest, OnlyACompletedItemCommitsItsWork)
+{
+    struct TCase
+    {
+        const char *Name;
+        int ErrorsToAllow;
+        bool Stop;
+        int AfterWork, AbortWork;
+    };
+    const TCase cases[] = {{"completed with rejected rows", 5, false, 1, 0},
+                           {"error allowance exceeded", 1, false, 0, 1},
+                           {"stopped", 5, true, 0, 1}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryDatabase::Tables["t"] = NumberedRows(10);
+        setRow(2, {"bad", "x"});
+        setRow(3, {"bad", "x"});
+        writer().AfterWorkCount = 0;
+        writer().AbortWorkCount = 0;
+        misc.ErrorsToAllow = c.ErrorsToAllow;
+        converter.ProcessMessages = [&] {
+            if (c.Stop)
+                converter.Stop();
+        };
+        converter.Convert();
+        EXPECT_EQ(writer().AfterWorkCount, c.AfterWork);
+        EXPECT_EQ(writer().AbortWorkCount, c.AbortWork);
+    }
+}
+
+TEST_F(GridDataConverterTest, BadRowFileThatCannotBeWrittenFailsTheItem)
+{
+    // A regular file where the folders should be, here and in the documents folder's place:
+    // nothing can be created below either.
+    WriteFile(folder + "/blocked", "");
+    source.Reader->BadFile = folder + "/blocked/t_bad.csv";
+    const std::string home = getenv("HOME");
+    setenv("HOME", (folder + "/blocked/home").c_str(), 1);
+    setRow(3, {"bad", "x"});
+    std::string message;
+    try {
+        converter.Convert();
+    } catch (const Exception &error) {
+        message = error.Message();
+    }
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_NE(message.find("Cannot write the bad-row file \"" + folder + "/blocked/t_bad.csv\""),
+              std::string::npos)
+        << message;
     EXPECT_EQ(converter.Status().ErrorCount, 1);
-    EXPECT_EQ(errors.front(), "Read Data Error, at:  Row 4\r\nLost connection to the server");
 }
 
 TEST_F(GridDataConverterTest, BatchWriterReportsRejectedRowsPerBatch)

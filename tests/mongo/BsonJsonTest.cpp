@@ -181,3 +181,166 @@ TEST(TBsonJson, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
     const std::string allowed = "{a:" + std::string(150, '[') + std::string(150, ']') + "}";
     EXPECT_EQ(BsonToJson(*JsonToBson(allowed)).size(), allowed.size() + 2);
 }
+
+namespace {
+
+// The value read from shell notation, as the compact writer shows it inside {"v": ...}, and
+// the BSON type it saves as.
+struct TShellRead
+{
+    std::string Json;
+    int BsonType = 0;
+    size_t End = 0;
+};
+
+TShellRead readShell(std::string_view text)
+{
+    size_t position = 0;
+    const PBSONDocument document = NewBSONDocument();
+    document->SetElement("v", ReadShellValue(text, position));
+    const std::string bytes = SaveBSONToBytes(*document);
+    return {BsonToJson(*document), static_cast<unsigned char>(bytes[4]), position};
+}
+
+std::string shellError(std::string_view text)
+{
+    try {
+        size_t position = 0;
+        ReadShellValue(text, position);
+    } catch (const EJsonDecodeException &error) {
+        return error.Message();
+    }
+    return "(parsed)";
+}
+
+} // namespace
+
+TEST(TBsonJson, ShellNotationReadsWhatPeopleTypeIntoTheShell)
+{
+    struct TCase
+    {
+        const char *Text;
+        const char *Json;
+        int BsonType;
+    };
+    const TCase cases[] = {
+        {"{name: 'O\\'Neil', 'k': \"v\"}", "{\"v\":{\"name\":\"O'Neil\",\"k\":\"v\"}}", 0x03},
+        {"[1, 'x', {a: 1},]", "{\"v\":[1,\"x\",{\"a\":1}]}", 0x04},
+        {"ObjectId(\"5f1d7a2b3c4d5e6f70819203\")",
+         "{\"v\":\"ObjectID(\\\"5f1d7a2b3c4d5e6f70819203\\\")\"}", 0x07},
+        {"ObjectId('5F1D7A2B3C4D5E6F70819203')",
+         "{\"v\":\"ObjectID(\\\"5f1d7a2b3c4d5e6f70819203\\\")\"}", 0x07},
+        {"NumberLong(5)", "{\"v\":5}", 0x12},
+        {"NumberLong(\"9007199254740993\")", "{\"v\":9007199254740993}", 0x12},
+        {"NumberInt( '7' )", "{\"v\":7}", 0x10},
+        {"NumberDecimal(\"1.10\")", "{\"v\":{\"$numberDecimal\":\"1.10\"}}", 0x13},
+        {"ISODate(\"2020-01-02T03:04:05Z\")", "{\"v\":\"2020-01-02T03:04:05.000\"}", 0x09},
+        {"-2.5", "{\"v\":-2.5}", 0x01},
+        {"'it''s'", "{\"v\":\"it\"}", 0x02},
+        {"{when: ISODate(\"2021-06-01\"), id: ObjectId(\"000000000000000000000001\"), "
+         "n: NumberLong(1)}",
+         "{\"v\":{\"when\":\"2021-06-01T00:00:00.000\",\"id\":\"ObjectID(\\\"00000000000000000000"
+         "0001\\\")\",\"n\":1}}",
+         0x03},
+    };
+    for (const TCase &test : cases) {
+        const TShellRead read = readShell(test.Text);
+        EXPECT_EQ(read.Json, test.Json) << test.Text;
+        EXPECT_EQ(read.BsonType, test.BsonType) << test.Text;
+    }
+    // The position ends just past the value, in the middle of a longer text.
+    EXPECT_EQ(readShell("  {a: 1} , 5").End, 8u);
+    EXPECT_EQ(readShell("'it''s'").End, 4u);
+}
+
+TEST(TBsonJson, ShellRegularExpressionsKeepTheirPatternAndFlags)
+{
+    size_t position = 0;
+    const PBSONDocument document = NewBSONDocument();
+    document->SetElement("v", ReadShellValue("/^a\\/b[/x]c/im)", position));
+    EXPECT_EQ(position, 14u);
+    const std::string bytes = SaveBSONToBytes(*document);
+    // Type, key, pattern and flags as two C strings.
+    EXPECT_EQ(bytes.substr(4, bytes.size() - 5), std::string("\x0Bv\0^a\\/b[/x]c\0im\0", 17));
+    EXPECT_EQ(LoadBSONFromBytes(bytes)->GetElement("v").StringValue(),
+              std::string(RegexMarker) + "/^a\\/b[/x]c/im");
+}
+
+TEST(TBsonJson, ShellNotationErrorsSayWhatIsWrongWhere)
+{
+    EXPECT_EQ(
+        shellError("{_id: ObjectId(\"12\")}"),
+        "JSON ObjectId needs 24 hexadecimal digits\r\n(#16)\"...bjectId( >>> \" <<< 12\")}\"");
+    EXPECT_EQ(shellError("NumberInt(3000000000)")
+                  .rfind("JSON NumberInt needs an integer of 32 bits"
+                         "\r\n(#11)",
+                         0),
+              0u);
+    EXPECT_EQ(shellError("NumberLong(1.5)").rfind("JSON NumberLong needs an integer\r\n", 0), 0u);
+    EXPECT_EQ(
+        shellError("NumberDecimal(\"x\")").rfind("JSON NumberDecimal needs a decimal number", 0),
+        0u);
+    EXPECT_EQ(shellError("NumberLong 5").rfind("JSON NumberLong misspelled", 0), 0u);
+    EXPECT_EQ(shellError("{a: /abc}").rfind("JSON regular expression not closed\r\n(#5)", 0), 0u);
+    EXPECT_EQ(shellError("{a: Objectid(\"5f1d7a2b3c4d5e6f70819203\")}")
+                  .rfind("JSON Unrecognized value type\r\n(#5)", 0),
+              0u);
+    EXPECT_EQ(shellError("[1, 2"), "JSON with 1 objects or arrays not closed");
+    // Plain JSON readers (cell values of a conversion) take none of the shell's notation.
+    EXPECT_EQ(decodeError("{a:'x'}"), "JSON Unrecognized value type\r\n(#4)\"{a: >>> ' <<< x'}\"");
+    EXPECT_EQ(decodeError("{a:NumberLong(1)}").rfind("JSON Unrecognized value type", 0), 0u);
+    EXPECT_EQ(decodeError("{\"a\":\"\\'\"}").rfind("JSON Unknown escape sequence", 0), 0u);
+}
+
+TEST(TBsonJson, PrettyJsonIndentsAndSortsMembersByName)
+{
+    const PBSONDocument document = JsonToBson(
+        "{\"b\":1,\"a\":{\"d\":[1,2],\"c\":[{\"y\":1,\"x\":[]}]},\"_id\":\"k\",\"e\":{},"
+        "\"B\":[]}");
+    EXPECT_EQ(PrettyJson(*document), "{\n"
+                                     "  \"B\": [],\n"
+                                     "  \"_id\": \"k\",\n"
+                                     "  \"a\": {\n"
+                                     "    \"c\": [\n"
+                                     "      {\n"
+                                     "        \"x\": [],\n"
+                                     "        \"y\": 1\n"
+                                     "      }\n"
+                                     "    ],\n"
+                                     "    \"d\": [1, 2]\n"
+                                     "  },\n"
+                                     "  \"b\": 1,\n"
+                                     "  \"e\": {}\n"
+                                     "}");
+    // Keys compare as UTF-16 code units: U+FF5E sorts after U+1F600's leading surrogate.
+    const PBSONDocument keys = JsonToBson("{\"\xEF\xBD\x9E\":1,\"\xF0\x9F\x98\x80\":2}");
+    EXPECT_EQ(PrettyJson(*keys), "{\n  \"\xF0\x9F\x98\x80\": 2,\n  \"\xEF\xBD\x9E\": 1\n}");
+}
+
+TEST(TBsonJson, PrettyJsonWritesEachTypeAsTheCompactWriterDoes)
+{
+    unsigned char objectId[12] = {0x5f, 0x1d, 0x7a, 0x2b, 0x3c, 0x4d,
+                                  0x5e, 0x6f, 0x70, 0x81, 0x92, 0x03};
+    const PBSONDocument document = NewBSONDocument();
+    document->SetElement("i", TVariant::FromInt64(9007199254740993));
+    document->SetElement("t", TVariant::FromDate(EncodeDateTime({2020, 1, 2, 3, 4, 5, 6})));
+    document->SetElement("o", TVariant::FromString(ObjectIdText(objectId)));
+    document->SetElement("m", TVariant::FromDecimal128(TextToDecimal128("-12.50")));
+    document->SetElement("y", TVariant::FromBytes(std::string("\x01\xFF\x00", 3)));
+    document->SetElement("f", TVariant::FromDouble(0.1));
+    EXPECT_EQ(PrettyJson(*document), "{\n"
+                                     "  \"f\": 0.1,\n"
+                                     "  \"i\": 9007199254740993,\n"
+                                     "  \"m\": {\"$numberDecimal\": \"-12.50\"},\n"
+                                     "  \"o\": \"ObjectID(\\\"5f1d7a2b3c4d5e6f70819203\\\")\",\n"
+                                     "  \"t\": \"2020-01-02T03:04:05.006\",\n"
+                                     "  \"y\": [1, 255, 0]\n"
+                                     "}");
+    EXPECT_EQ(BsonToJson(*document),
+              "{\"i\":9007199254740993,\"t\":\"2020-01-02T03:04:05.006\",\"o\":\"ObjectID(\\\"5f1"
+              "d7a2b3c4d5e6f70819203\\\")\",\"m\":{\"$numberDecimal\":\"-12.50\"},\"y\":[1,255,0],"
+              "\"f\":0.1}");
+    // Single values: a count, a list of names.
+    EXPECT_EQ(PrettyJson(TVariant::FromInt64(42)), "42");
+    EXPECT_EQ(PrettyJson(TVariant::FromString("x")), "\"x\"");
+}

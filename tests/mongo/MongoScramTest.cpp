@@ -36,6 +36,8 @@ TEST(TScramClient, UnacceptableServerFirstMessagesAreRefused)
 {
     const char *cases[] = {
         "r=abcNONCE,s=QSXCR+Q6sek8bf92,i=0",    // iteration count 0
+        "r=abcNONCE,s=QSXCR+Q6sek8bf92,i=4095", // fewer iterations than the minimum
+        "r=abc,s=QSXCR+Q6sek8bf92,i=4096",      // nonce without the server's part
         "r=abcNONCE,i=4096",                    // no salt
         "r=xyzNONCE,s=QSXCR+Q6sek8bf92,i=4096", // nonce not extending the client's
         "s=QSXCR+Q6sek8bf92,i=4096",            // no nonce

@@ -232,7 +232,7 @@ TEST(TMongoWireFraming, CommandsGoAsOpMsgWithTheDatabaseAdded)
                        0}));                   // 47: body terminator
 }
 
-TEST(TMongoWireFraming, ASilentServerTimesOutInsteadOfHanging)
+TEST(TMongoWireFraming, ASilentServerFailsTheHandshakeWithinTheConnectTimeOut)
 {
     // A listener that never accepts: the kernel completes the connection, nobody answers.
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -245,7 +245,9 @@ TEST(TMongoWireFraming, ASilentServerTimesOutInsteadOfHanging)
     ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
     TMongoWire wire("db");
     TMongoWireOptions options;
-    options.Timeouts.ReceiveMilliseconds = 300;
+    // Connecting and the handshake share the connect time-out; the receive time-out is for
+    // later replies.
+    options.Timeouts.ConnectMilliseconds = 300;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(errorOf<ETcpSocketError>([&] { wire.Open("127.0.0.1", ntohs(address.sin_port),
                                                        options); }),
@@ -253,4 +255,41 @@ TEST(TMongoWireFraming, ASilentServerTimesOutInsteadOfHanging)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_FALSE(wire.Socket().Connected());
     ::close(listener);
+}
+
+// Hostile replies: neither a length claim nor a slow drip may hold the client beyond its
+// bounds.
+TEST(TMongoWireFraming, AReplyLongerThanTheServersLimitFailsAtOnce)
+{
+    TMockMongoServer server("huge-reply");
+    TMongoWire wire("db");
+    wire.Open("127.0.0.1", server.Port());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf<EMongoException>([&] {
+                  wire.Command(BuildBSONDocument({"ping", 1}));
+              }),
+              "MongoWire: invalid response: a reply of 2000000000 bytes is larger than the "
+              "server's limit of 48000000 bytes");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_FALSE(wire.Socket().Connected()) << "nothing more may be read from that stream";
+    wire.Close();
+    EXPECT_EQ(lastLine(server.Finish()), "PASS");
+}
+
+TEST(TMongoWireFraming, AReplyHasOneDeadlineHoweverSlowlyItTrickles)
+{
+    TMockMongoServer server("trickle");
+    TMongoWire wire("db");
+    TMongoWireOptions options;
+    options.Timeouts.ReceiveMilliseconds = 1500;
+    wire.Open("127.0.0.1", server.Port(), options);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf<ETcpSocketError>([&] {
+                  wire.Command(BuildBSONDocument({"ping", 1}));
+              }),
+              std::strerror(ETIMEDOUT));
+    // Each byte came well within 1.5 s; the reply as a whole did not.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    wire.Close();
+    EXPECT_EQ(lastLine(server.Finish()), "PASS");
 }

@@ -166,6 +166,18 @@ TEST(TMongoWireServer, FailedCommandsAndRejectedDocumentsRaiseCommandErrors)
     EXPECT_EQ(commandError(*wire, BuildBSONDocument({"noSuchCommand", 1})).rfind(
                   "Command \"noSuchCommand\" failed: ", 0),
               0u);
+    // The server's code comes with its message, in the text and apart.
+    try {
+        wire->AdminCommand(BuildBSONDocument({"renameCollection", server.Database + ".absent",
+                                              "to", server.Database + ".other"}));
+        ADD_FAILURE() << "renamed what does not exist";
+    } catch (const EMongoCommandError &error) {
+        EXPECT_EQ(error.Code, NamespaceNotFoundCode);
+        EXPECT_FALSE(error.ServerMessage.empty());
+        EXPECT_EQ(error.Message(), "Command \"renameCollection\" failed: " + error.ServerMessage +
+                                       " (code 26)");
+    }
+    EXPECT_EQ(wire->DatabaseName(), server.Database) << "the admin command changed nothing";
     const std::string collection = freshCollection(*wire, "wire_duplicate");
     wire->Insert(collection, BuildBSONDocument({"_id", 7}));
     try {
@@ -286,18 +298,7 @@ TEST(TMongoWire, OpenToAClosedPortFailsWithTheSystemsText)
 {
     // A port that was free a moment ago: bind, note it, close.
     TMongoWire wire("test");
-    int port = 1;
-    {
-        const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        ::getsockname(handle, reinterpret_cast<sockaddr *>(&address), &length);
-        port = ntohs(address.sin_port);
-        ::close(handle);
-    }
+    const int port = FreeLoopbackPort();
     try {
         wire.Open("127.0.0.1", port);
         ADD_FAILURE() << "connected to a closed port";

@@ -18,45 +18,6 @@
 
 namespace {
 
-int freeLoopbackPort()
-{
-    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(handle, reinterpret_cast<sockaddr *>(&address), &length);
-    ::close(handle);
-    return ntohs(address.sin_port);
-}
-
-bool acceptsConnections(int port)
-{
-    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool connected =
-        ::connect(handle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    ::close(handle);
-    return connected;
-}
-
-std::string ferretdbBinary()
-{
-    if (const char *configured = std::getenv("TARVELOX_FERRETDB"))
-        return configured;
-    for (const std::string &candidate : {std::string("/root/go/bin/ferretdb"),
-                                        std::string(std::getenv("HOME") ? std::getenv("HOME")
-                                                                        : "/root")
-                                            + "/go/bin/ferretdb"})
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    return "ferretdb";
-}
-
 class TMongoWireTls : public ::testing::Test
 {
 protected:
@@ -76,11 +37,12 @@ protected:
             return;
         }
         s_caFile = certificate;
-        s_port = freeLoopbackPort();
-        const std::string plainAddress = "--listen-addr=127.0.0.1:"
-                                         + std::to_string(freeLoopbackPort());
+        s_port = FreeLoopbackPort();
+        const std::string plainAddress =
+            "--listen-addr=127.0.0.1:" + std::to_string(FreeLoopbackPort());
         const std::string tlsAddress = "--listen-tls=127.0.0.1:" + std::to_string(s_port);
-        const std::string binary = ferretdbBinary();
+        const std::string found = FerretdbBinary();
+        const std::string binary = found.empty() ? std::string("ferretdb") : found;
         const std::string args[] = {
             "--handler=sqlite", "--sqlite-url=file:" + s_folder + "/", "--state-dir=" + s_folder,
             plainAddress, tlsAddress, "--listen-tls-cert-file=" + certificate,
@@ -98,9 +60,9 @@ protected:
             ::execvp(binary.c_str(), argv.data());
             ::_exit(127);
         }
-        for (int attempt = 0; attempt < 300 && !acceptsConnections(s_port); ++attempt)
+        for (int attempt = 0; attempt < 300 && !AcceptsConnections(s_port); ++attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!acceptsConnections(s_port))
+        if (!AcceptsConnections(s_port))
             s_problem = "FerretDB did not open its TLS listener: " + ReadFile(s_folder
                                                                                + "/ferretdb.log");
     }

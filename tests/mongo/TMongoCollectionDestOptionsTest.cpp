@@ -293,7 +293,10 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerAppliesAnItemToTheCollectionOpt
     contain.BinaryAs = TBinaryAs::Hex;
     TMongoCollectionDestOptions options;
     options.AddItem(nameOnly("left over"));
-    contain.ApplyItem(options, TDestSetItem{"shop/orders", "orders"});
+    // The collection's fields are then asked of the server: without its factory that fails
+    // aloud rather than leaving the field list silently empty.
+    EXPECT_THROW(contain.ApplyItem(options, TDestSetItem{"shop/orders", "orders"}),
+                 EInvalidOperation);
     EXPECT_EQ(options.Collection, "shop_orders");
     EXPECT_EQ(options.LoadType, "Replace");
     EXPECT_EQ(options.BatchSize, 1);

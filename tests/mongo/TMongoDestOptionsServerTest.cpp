@@ -26,13 +26,7 @@ protected:
     {
         m_factory = std::make_unique<TMongoObjectFactory>();
         TMongoConnection &connection = m_factory->GetConnection();
-        connection.Host = server.Host;
-        connection.Port = server.Port;
-        connection.Database = server.Database;
-        connection.Username = server.User;
-        connection.Password = server.Password;
-        connection.AuthDatabase = server.AuthDatabase;
-        connection.Connect();
+        connectTo(connection, server);
         m_convertFactory.SetConnection(&connection);
         TAccessPoints::MongoObjectFactory = m_factory.get();
         TAccessPoints::MongoConvertObjectFactory = &m_convertFactory;

@@ -1,6 +1,7 @@
 // Whole conversions through the engine's converter into FerretDB at different batch sizes:
 // what arrived, the bad-row file and the counts.
 
+#include "UAccessPoints.h"
 #include "UConvertItem.h"
 #include "UConvertMiscOptions.h"
 #include "UConvertRowsSelectOptions.h"
@@ -9,6 +10,7 @@
 #include "UGridDataConverter.h"
 #include "UMongoCollectionDestOptions.h"
 #include "UMongoConnection.h"
+#include "UMongoObjectFactory.h"
 #include "UMongoWriter.h"
 #include "USourceOptions.h"
 
@@ -87,9 +89,14 @@ struct TRunOutcome
 
 TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
                         const std::string &collection, int batchSize,
-                        const std::vector<std::vector<std::string>> &rows, int errorsToAllow)
+                        const std::vector<std::vector<std::string>> &rows, int errorsToAllow,
+                        const std::string &loadType = "Replace")
 {
     const std::string folder = MakeTempFolder("writer-" + std::to_string(batchSize));
+    // The destination asks the process's MongoDB object factory for the collection's fields.
+    TMongoObjectFactory factory;
+    connectTo(factory.GetConnection(), server);
+    TAccessPoints::MongoObjectFactory = &factory;
     TRowsSourceOptions source;
     source.Reader.Columns = {"_id", "name", "amount"};
     source.Reader.Rows = rows;
@@ -97,7 +104,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     TMongoCollectionDestOptions dest;
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
-    dest.LoadType = "Replace";
+    dest.LoadType = loadType;
     dest.BatchSize = batchSize;
     for (const char *field : {"_id", "name", "amount"})
         dest.AddItem(TDestItemInfo{field, "", "", false});
@@ -111,7 +118,13 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     item.MiscOptions = &misc;
     TGridDataConverter converter;
     converter.SetConvertItem(&item);
-    converter.Convert();
+    try {
+        converter.Convert();
+    } catch (...) {
+        TAccessPoints::MongoObjectFactory = nullptr;
+        throw;
+    }
+    TAccessPoints::MongoObjectFactory = nullptr;
 
     TRunOutcome outcome;
     outcome.RowCount = converter.Status().RowCount;
@@ -180,8 +193,13 @@ TEST(TMongoWriterConverter, TheErrorAllowanceIsCheckedAfterEveryBatch)
     for (int i = 1; i <= 400; ++i)
         rows.push_back({std::to_string(i <= 100 ? i % 10 : i), "n", "1"});
     const std::string collection = freshCollection(server, "allowance");
-    const TRunOutcome outcome = convertRows(server, *connection, collection, 100, rows, 50);
-    EXPECT_EQ(outcome.ErrorCount, 90);
+    const TRunOutcome appended =
+        convertRows(server, *connection, collection, 100, rows, 50, "Append");
+    EXPECT_EQ(appended.ErrorCount, 90);
     // The first batch is in; the item stopped before the next batch was sent.
+    EXPECT_EQ(countOf(server, collection), "10\n");
+    // A Replace the allowance stopped keeps the collection as it was.
+    const TRunOutcome replaced = convertRows(server, *connection, collection, 100, rows, 50);
+    EXPECT_EQ(replaced.ErrorCount, 90);
     EXPECT_EQ(countOf(server, collection), "10\n");
 }

@@ -7,6 +7,7 @@
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
 
+#include "MockMongoServer.h"
 #include "TMongoWriterTestSupport.h"
 #include "TestServers.h"
 
@@ -114,6 +115,7 @@ TEST(TMongoWriterServer, ReplaceDropsTheCollectionAndAppendAdds)
         writeRow(writer, {"1"});
         writeRow(writer, {"2"});
         writer.Flush();
+        writer.AfterWork();
         EXPECT_EQ(countOf(server, collection), entry.Count);
     }
 }
@@ -133,6 +135,7 @@ TEST(TMongoWriterServer, ACollectionNameWithQuotesCannotDropAnotherCollection)
     writer.LoadType = "Replace";
     writer.SetFieldNames({"n"});
     writer.BeforeWork();
+    writer.AfterWork();
     TLog::GetLogger("Global").RemoveAppender(&log);
     EXPECT_EQ(countOf(server, victim), "1\n");
     // The name went to the server as one value (the log shows it escaped).
@@ -173,7 +176,8 @@ TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
                                           "Command \"insert\" failed: E11000";
                 EXPECT_EQ(writer.BatchErrorText().substr(0, start.size()), start);
             } else {
-                EXPECT_EQ(writer.BatchErrorRows(), "\"3\",\"dup, again\"\r\n\"5\",\"line break\"");
+                EXPECT_EQ(writer.BatchErrorRows(),
+                          "\"3\",\"dup, again\"\r\n\"5\",\"line\r\nbreak\"");
                 EXPECT_NE(writer.BatchErrorText().find("Write Data Error, at:  Row 8\r\n"),
                           std::string::npos);
             }
@@ -184,4 +188,128 @@ TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
     EXPECT_EQ(failures[0].substr(0, 34), "Command \"insert\" failed: E11000 du");
     EXPECT_NE(failures[1].find("(2 of 4 rows rejected)"), std::string::npos);
     EXPECT_EQ(countOf(server, collection), "6\n");
+}
+
+// Replace loads aside and takes the target's place only when the run succeeded. FerretDB renames
+// only onto a free name, so the target is dropped just before the rename.
+TEST(TMongoWriterServer, ReplaceKeepsTheOldCollectionUnlessTheRunSucceeds)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    for (const bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "succeeding run" : "failing run");
+        const std::string collection = freshCollection(server, "replace");
+        runPython(server,
+                  "db['" + collection + "'].insert_many([{'_id': i} for i in range(3)])\n");
+        const auto connection = connect(server);
+        TMongoWriter writer;
+        writer.SetConnection(connection.get());
+        writer.CollectionName = collection;
+        writer.LoadType = "Replace";
+        writer.SetBatchSize(2);
+        writer.SetFieldNames({"_id", "note"});
+        TMemoryLogAppender log;
+        TLog::GetLogger("Global").AddAppender(&log);
+        writer.BeforeWork();
+        EXPECT_NE(writer.LoadCollection(), collection);
+        for (const char *id : {"10", "11", "12"})
+            writeRow(writer, {id, "new"});
+        // The old rows are still there while the new ones load.
+        EXPECT_EQ(countOf(server, collection), "3\n");
+        if (succeeds) {
+            writer.Flush();
+            writer.AfterWork();
+        } else {
+            writer.AbortWork(true);
+        }
+        TLog::GetLogger("Global").RemoveAppender(&log);
+        EXPECT_EQ(countOf(server, collection), "3\n");
+        EXPECT_EQ(runPython(server, "print(db['" + collection +
+                                        "'].find_one({'_id': 10}) is not "
+                                        "None)\n"),
+                  succeeds ? "True\n" : "False\n");
+        EXPECT_EQ(runPython(server, "print(sorted(n for n in db.list_collection_names() if n."
+                                    "startswith('" +
+                                        collection + "_tarvelox')))\n"),
+                  "[]\n")
+            << "the load collection is gone either way";
+        EXPECT_EQ(log.GetText().find("cannot replace a collection in one step") !=
+                      std::string::npos,
+                  succeeds)
+            << "FerretDB has no dropTarget: the fallback is said when it is taken";
+    }
+}
+
+namespace {
+
+// A writer of the collection "c" in the database "db" of a scripted server.
+void connectToMock(TMongoConnection &connection, TMongoWriter &writer,
+                   const TMockMongoServer &server)
+{
+    connection.Host = "127.0.0.1";
+    connection.Port = server.Port();
+    connection.Database = "db";
+    connection.Connect();
+    writer.SetConnection(&connection);
+    writer.CollectionName = "c";
+}
+
+} // namespace
+
+TEST(TMongoWriterScripted, ReplaceRenamesWithDropTargetWhereTheServerCan)
+{
+    TMockMongoServer server("replace-rename");
+    {
+        TMongoConnection connection;
+        TMongoWriter writer;
+        connectToMock(connection, writer, server);
+        writer.LoadType = "Replace";
+        writer.SetBatchSize(4);
+        writer.SetFieldNames({"_id"});
+        writer.BeforeWork();
+        writeRow(writer, {"1"});
+        writeRow(writer, {"2"});
+        writer.Flush();
+        writer.AfterWork();
+    }
+    const std::string load = "c_tarvelox_load_" + std::to_string(::getpid());
+    EXPECT_EQ(server.Finish(),
+              (std::vector<std::string>{
+                  "drop " + load, "renameCollection db." + load + " db.c dropTarget=True",
+                  "insert " + load + " 2", "renameCollection db." + load + " db.c dropTarget=True",
+                  "PASS"}));
+}
+
+TEST(TMongoWriterScripted, WriteErrorsNamingRowsTheBatchDoesNotHoldLeaveItsRowsUnknown)
+{
+    TMockMongoServer server("broken-write-errors");
+    {
+        TMongoConnection connection;
+        TMongoWriter writer;
+        connectToMock(connection, writer, server);
+        writer.SetBatchSize(4);
+        writer.SetFieldNames({"_id", "v"});
+        writer.BeforeWork();
+        writeRow(writer, {"1", "a"});
+        writeRow(writer, {"2", "b"});
+        EXPECT_THROW(writer.Flush(), EMongoException);
+        EXPECT_EQ(writer.BatchErrorCount(), 0);
+        EXPECT_EQ(writer.BatchUnknownCount(), 2);
+        EXPECT_TRUE(writer.ConnectionLost());
+        EXPECT_EQ(writer.BatchUnknownRows(),
+                  "\"1\",\"a\",\"outcome unknown: MongoWire: invalid response: the server "
+                  "reported write errors for rows the message of 2 rows does not hold\"\r\n"
+                  "\"2\",\"b\",\"outcome unknown: MongoWire: invalid response: the server "
+                  "reported write errors for rows the message of 2 rows does not hold\"");
+    }
+    EXPECT_EQ(server.Finish(), (std::vector<std::string>{"insert c 2", "PASS"}));
+}
+
+TEST(TMongoWriter, FieldNamedTwiceIsRefused)
+{
+    for (const TStringList &names : {TStringList{"a", "b", "a"}, TStringList{"a/b", "a_b"}}) {
+        TMongoWriter writer;
+        EXPECT_THROW(writer.SetFieldNames(names), Exception) << names.Text();
+    }
+    TMongoWriter writer;
+    EXPECT_NO_THROW(writer.SetFieldNames({"name", "Name"})) << "field names tell case apart";
 }

@@ -83,15 +83,20 @@ std::string freshCollection(const TTestServer &server, const std::string &name)
     return collection;
 }
 
+void connectTo(TMongoConnection &connection, const TTestServer &server)
+{
+    connection.Host = server.Host;
+    connection.Port = server.Port;
+    connection.Database = server.Database;
+    connection.Username = server.User;
+    connection.Password = server.Password;
+    connection.AuthDatabase = server.AuthDatabase;
+    connection.Connect();
+}
+
 std::unique_ptr<TMongoConnection> connect(const TTestServer &server)
 {
     auto connection = std::make_unique<TMongoConnection>();
-    connection->Host = server.Host;
-    connection->Port = server.Port;
-    connection->Database = server.Database;
-    connection->Username = server.User;
-    connection->Password = server.Password;
-    connection->AuthDatabase = server.AuthDatabase;
-    connection->Connect();
+    connectTo(*connection, server);
     return connection;
 }

@@ -22,3 +22,5 @@ std::string countOf(const TTestServer &server, const std::string &collection);
 // A collection name of this test process alone, dropped beforehand.
 std::string freshCollection(const TTestServer &server, const std::string &name);
 std::unique_ptr<TMongoConnection> connect(const TTestServer &server);
+// Logs the connection on to the test server.
+void connectTo(TMongoConnection &connection, const TTestServer &server);

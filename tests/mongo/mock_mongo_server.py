@@ -38,6 +38,15 @@ def legacy_server():
     return server
 
 
+def msg_server():
+    from mockupdb import MockupDB
+
+    server = MockupDB(auto_ismaster=True, max_wire_version=13, request_timeout=20)
+    server.run()
+    print(server.port, flush=True)
+    return server
+
+
 def scenario_get(server):
     from mockupdb import OpReply, REPLY_FLAGS
 
@@ -84,6 +93,55 @@ def scenario_cursor(server):
     request = server.receives()
     expect(request.doc == {"ping": 1}, "ping after kill")
     request.reply(OK)
+
+
+def scenario_runner_legacy(server):
+    # A find with a limit: the old protocol cannot tell the server, so the client kills the
+    # cursor the server keeps.
+    from bson.int64 import Int64
+    from mockupdb import OpGetMore, OpKillCursors, OpReply
+
+    request = server.receives()
+    expect(request.namespace == "db.coll" and request.num_to_skip == 1
+           and request.num_to_return == 2,
+           "find %r %r %r" % (request.namespace, request.num_to_skip, request.num_to_return))
+    expect(request.doc == {"$query": {"a": 1}, "$orderby": {"c": 1}}, "query %r" % request.doc)
+    request.replies(OpReply([{"n": 0}, {"n": 1}], cursor_id=55))
+    request = server.receives(OpKillCursors)
+    expect(list(request.cursor_ids) == [55], "kill %r" % request)
+    # An aggregate: a command that answers with a cursor, read on with OP_GET_MORE.
+    request = server.receives()
+    expect(request.namespace in ("db", "db.$cmd") and request.doc == {
+        "aggregate": "coll", "pipeline": [{"$match": {}}], "cursor": {"batchSize": 200}},
+        "aggregate %r %r" % (request.namespace, request.doc))
+    request.replies(OpReply([{"cursor": {"id": Int64(66), "ns": "db.coll",
+                                         "firstBatch": [{"x": 1}]}, "ok": 1}]))
+    request = server.receives(OpGetMore)
+    expect(request.namespace == "db.coll" and request.cursor_id == 66, "get more %r" % request)
+    request.replies(OpReply([{"x": 2}], cursor_id=0))
+
+
+def scenario_msg_runner(server):
+    # Filter, projection, sort, skip and limit all go to the server in the find command; the
+    # server keeps a cursor open at the limit all the same, and the client kills it.
+    from bson.int64 import Int64
+
+    request = server.receives()
+    command = dict(request.doc)
+    command.pop("$db", None)
+    expect(command == {"find": "coll", "filter": {"a": 1}, "sort": {"c": -1},
+                       "projection": {"b": 1}, "skip": 2, "limit": 3, "batchSize": 3},
+           "find %r" % command)
+    request.reply({"cursor": {"id": Int64(99), "ns": "db.coll",
+                              "firstBatch": [{"b": 1}, {"b": 2}, {"b": 3}]}, "ok": 1})
+    request = server.receives()
+    expect(request.doc.get("killCursors") == "coll" and list(request.doc["cursors"]) == [99],
+           "kill %r" % request.doc)
+    request.reply({"cursorsKilled": [Int64(99)], "ok": 1})
+    # A collection name with a double quote and a backslash goes over as it stands.
+    request = server.receives()
+    expect(request.doc.get("drop") == 'a"b\\c', "drop %r" % request.doc)
+    request.reply({"ok": 1})
 
 
 def hashed_password(user, password):
@@ -214,18 +272,9 @@ def op_msg(response_to, document):
 
 
 def scenario_raw(wire_version):
-    listener = socket.socket()
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(1)
-    print(listener.getsockname()[1], flush=True)
-    listener.settimeout(20)
-    connection, _ = listener.accept()
-    connection.settimeout(20)
+    listener, connection = accept_with_handshake({"maxWireVersion": wire_version,
+                                                  "maxBsonObjectSize": 1000})
     received = []
-    handshake = receive_message(connection)
-    request_id = struct.unpack("<i", handshake[4:8])[0]
-    connection.sendall(op_reply(request_id, {"ok": 1, "maxWireVersion": wire_version,
-                                             "maxBsonObjectSize": 1000}))
     message = receive_message(connection)
     received.append(message)
     request_id = struct.unpack("<i", message[4:8])[0]
@@ -243,14 +292,125 @@ def scenario_raw(wire_version):
     connection.close()
 
 
+def accept_with_handshake(extra=None):
+    """Listens, takes one connection and answers its handshake as a current server."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    print(listener.getsockname()[1], flush=True)
+    listener.settimeout(20)
+    connection, _ = listener.accept()
+    connection.settimeout(20)
+    handshake = receive_message(connection)
+    reply = {"ok": 1, "maxWireVersion": 21, "maxMessageSizeBytes": 48000000}
+    reply.update(extra or {})
+    connection.sendall(op_reply(struct.unpack("<i", handshake[4:8])[0], reply))
+    return listener, connection
+
+
+def command_of(message):
+    """The body document of an OP_MSG request, and its document sequences."""
+    import bson as bson_module
+    position, body, sequences = 20, None, {}
+    while position < len(message):
+        kind = message[position]
+        length = struct.unpack("<i", message[position + 1:position + 5])[0]
+        if kind == 0:
+            body = bson_module.decode(message[position + 1:position + 1 + length])
+            position += 1 + length
+        else:
+            section = message[position + 5:position + 1 + length]
+            name, documents = section.split(b"\0", 1)
+            sequences[name.decode()] = bson_module.decode_all(documents)
+            position += 1 + length
+    return body, sequences
+
+
+def scenario_huge_reply():
+    """A reply header that claims almost 2 GB, then data as fast as the client takes it."""
+    listener, connection = accept_with_handshake()
+    request = receive_message(connection)
+    request_id = struct.unpack("<i", request[4:8])[0]
+    connection.sendall(struct.pack("<iiii", 2000000000, 902, request_id, 2013))
+    try:
+        for _ in range(2000):
+            connection.sendall(b"\0" * 1048576)
+        fail("the client read 2 GB")
+    except OSError:
+        pass
+
+
+def scenario_trickle():
+    """A valid reply, one byte every half second."""
+    listener, connection = accept_with_handshake()
+    request = receive_message(connection)
+    reply = op_msg(struct.unpack("<i", request[4:8])[0], {"ok": 1.0, "note": "x" * 64})
+    try:
+        for byte in reply:
+            connection.sendall(bytes([byte]))
+            import time
+            time.sleep(0.5)
+        fail("the client waited for the whole reply")
+    except OSError:
+        pass
+
+
+# Replies by command name for the scripted writer scenarios: each request's command name is
+# printed, the reply is the first of the name's list (the last one repeats).
+SCRIPTS = {
+    # renameCollection with dropTarget is known: the rows go aside and take the target's place.
+    "replace-rename": {
+        "drop": [{"ok": 1.0}],
+        "renameCollection": [{"ok": 0.0, "code": 26, "errmsg": "ns not found"}, {"ok": 1.0}],
+        "insert": [{"ok": 1.0, "n": 2}],
+    },
+    # A reply that names a row the message does not hold.
+    "broken-write-errors": {
+        "drop": [{"ok": 1.0}],
+        "renameCollection": [{"ok": 0.0, "code": 59, "errmsg": "no such command"}],
+        "insert": [{"ok": 1.0, "n": 1,
+                    "writeErrors": [{"index": 7, "code": 11000, "errmsg": "E11000"}]}],
+    },
+}
+
+
+def scenario_script(name):
+    script = {key: list(value) for key, value in SCRIPTS[name].items()}
+    listener, connection = accept_with_handshake()
+    while True:
+        request = receive_message(connection)
+        if request is None:
+            break
+        body, sequences = command_of(request)
+        command = next(iter(body))
+        detail = ""
+        if command == "renameCollection":
+            detail = " %s %s dropTarget=%s" % (body["renameCollection"], body["to"],
+                                               body.get("dropTarget", False))
+        elif command in ("drop", "insert"):
+            detail = " " + body[command]
+            if command == "insert":
+                detail += " %d" % len(sequences.get("documents", body.get("documents", [])))
+        print(command + detail, flush=True)
+        replies = script[command]
+        reply = replies.pop(0) if len(replies) > 1 else replies[0]
+        connection.sendall(op_msg(struct.unpack("<i", request[4:8])[0], reply))
+
+
 def main():
     scenario = sys.argv[1]
     if scenario == "raw-legacy":
         scenario_raw(2)
     elif scenario == "raw-opmsg":
         scenario_raw(21)
+    elif scenario == "huge-reply":
+        scenario_huge_reply()
+    elif scenario == "trickle":
+        scenario_trickle()
+    elif scenario in SCRIPTS:
+        scenario_script(scenario)
     else:
-        server = legacy_server()
+        server = msg_server() if scenario.startswith("msg_") else legacy_server()
         try:
             globals()["scenario_" + scenario](server)
         except SystemExit:

@@ -1,6 +1,7 @@
 #include "MysqlSchemaTest.h"
 #include "UDBHelper.h"
 #include "UMysqlDBDictionary.h"
+#include "UStringUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,25 @@ TEST_F(TMysqlDBDictionaryTest, TableInfoHoldsTypesFlagsKeysAndIndexes)
               (TStringList{"id", "code"}));
 }
 
+TEST_F(TMysqlDBDictionaryTest, DefaultsAreTheValuesAUserTypes)
+{
+    Exec("create table d (quoted varchar(20) default 'O''Brien', "
+         "slashes varchar(20) default 'a\\\\b\\nc', word varchar(10) default 'NULL', "
+         "none varchar(10), number int default 5, stamp timestamp null default "
+         "current_timestamp, day date default '2024-01-01')");
+    for (const std::string &schema : {Schema(), std::string()}) {
+        const std::unique_ptr<TTableInfo> info = Dictionary.GetTableInfo(schema, "d");
+        ASSERT_EQ(info->Columns.Count(), 7) << "schema '" << schema << "'";
+        EXPECT_EQ(info->Defaults.Values("quoted"), "O'Brien");
+        EXPECT_EQ(info->Defaults.Values("slashes"), "a\\b\nc");
+        EXPECT_EQ(info->Defaults.Values("word"), "NULL");
+        EXPECT_EQ(info->Defaults.IndexOfName("none"), -1);
+        EXPECT_EQ(info->Defaults.Values("number"), "5");
+        EXPECT_EQ(LowerCase(info->Defaults.Values("stamp")), "current_timestamp()");
+        EXPECT_EQ(info->Defaults.Values("day"), "2024-01-01");
+    }
+}
+
 TEST_F(TMysqlDBDictionaryTest, TableWithoutKeysHasEmptyKeyLists)
 {
     Exec("create table plain (x int)");
@@ -95,6 +115,15 @@ TEST_F(TMysqlDBDictionaryTest, TableWithoutKeysHasEmptyKeyLists)
     EXPECT_TRUE(info->IndexColumns.IsEmpty());
     EXPECT_TRUE(info->IndexKinds.IsEmpty());
     EXPECT_TRUE(Dictionary.GetSingleColumnUniqueKeys(Schema(), "plain").IsEmpty());
+}
+
+TEST_F(TMysqlDBDictionaryTest, EmptySchemaMeansTheCurrentDatabaseForColumnsAndIndexesAlike)
+{
+    Exec("create table keyed (id int primary key, code int, key ix_code (code))");
+    const std::unique_ptr<TTableInfo> info = Dictionary.GetTableInfo("", "keyed");
+    EXPECT_EQ(info->Columns, (TStringList{"id", "code"}));
+    EXPECT_EQ(info->PrimaryKey, TStringList{"id=-1"});
+    EXPECT_EQ(info->IndexColumns.Values("ix_code"), "code");
 }
 
 TEST_F(TMysqlDBDictionaryTest, NamesWithQuotesAreEscapedNotInjected)
@@ -115,6 +144,7 @@ TEST_F(TMysqlDBDictionaryTest, StatementsForTheSqlWindow)
     EXPECT_EQ(Dictionary.GetSelectAllStatement("shop", "order items"),
               "select * from `shop`.`order items`");
     EXPECT_EQ(Dictionary.GetDropTableStatement("", "t"), "drop table `t`");
+    EXPECT_EQ(Dictionary.GetSelectAllStatement("", "odd`name"), "select * from `odd``name`");
     EXPECT_EQ(Dictionary.GetConnectionName(), Connection().Username + "@" + Connection().Server +
                                                   ":" + std::to_string(Connection().Port) + ":" +
                                                   Schema());

@@ -25,12 +25,12 @@ public:
 
 } // namespace
 
-TEST(TMysqlDBHelper, QuoteNameWrapsInBackticksUnlessOneIsPresent)
+TEST(TMysqlDBHelper, QuoteNameWrapsInBackticksDoublingThoseInside)
 {
     const TMysqlDBHelper helper;
     EXPECT_EQ(helper.QuoteName("my table"), "`my table`");
-    EXPECT_EQ(helper.QuoteName("a`b"), "a`b");
-    EXPECT_EQ(helper.QuoteName("`done`"), "`done`");
+    EXPECT_EQ(helper.QuoteName("a`b"), "`a``b`");
+    EXPECT_EQ(helper.QuoteName("x` from y; drop table z; -- "), "`x`` from y; drop table z; -- `");
     EXPECT_EQ(helper.QuoteTableName("t"), "`t`");
     EXPECT_EQ(helper.QuoteColumnName("c"), "`c`");
 }

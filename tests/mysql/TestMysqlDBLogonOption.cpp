@@ -114,6 +114,46 @@ TEST(TMysqlDBLogonOption, ParamsTextEscapesWhatTheShellWouldExpand)
     EXPECT_NE(text.find("mysql_password=\"pa\\$\\$\\\"w\\`\\\\d\""), std::string::npos) << text;
 }
 
+// The settings beyond the logon: time-outs and the opt-in packet raise, from parameters and a
+// session's section alike; a time-out that is no number of seconds names itself.
+TEST(TMysqlDBLogonOption, TimeOutsAndThePacketRaiseAreReadWrittenAndChecked)
+{
+    TMysqlDBLogonOption option;
+    option.LoadFromParams(TStringList{"mysql_connect_timeout=5", "mysql_read_timeout= 7 ",
+                                      "write_timeout=9", "mysql_raise_max_allowed_packet=1"});
+    EXPECT_EQ(option.ConnectTimeout, 5);
+    EXPECT_EQ(option.ReadTimeout, 7);
+    EXPECT_EQ(option.WriteTimeout, 9);
+    EXPECT_TRUE(option.RaiseMaxAllowedPacket);
+    TUniConnection connection;
+    option.WriteToConnection(connection);
+    EXPECT_EQ(connection.ConnectTimeout, 5u);
+    EXPECT_EQ(connection.ReadTimeout, 7u);
+    EXPECT_EQ(connection.WriteTimeout, 9u);
+    EXPECT_NE(option.GetParamsText().find(" mysql_read_timeout=\"7\""), std::string::npos);
+
+    const std::string file = MakeTempFolder("mysql-timeouts") + "/s.uld";
+    option.SaveToIni(file, "SourceDB");
+    TMysqlDBLogonOption readBack;
+    readBack.LoadFromIni(file, "SourceDB");
+    EXPECT_EQ(readBack.ReadTimeout, 7);
+    EXPECT_TRUE(readBack.RaiseMaxAllowedPacket);
+
+    TMysqlDBLogonOption defaults;
+    defaults.LoadFromParams(TStringList{"mysql_server=s"});
+    EXPECT_EQ(defaults.ConnectTimeout, 15);
+    EXPECT_EQ(defaults.ReadTimeout, 600);
+    EXPECT_FALSE(defaults.RaiseMaxAllowedPacket);
+    for (const char *bad : {"mysql_read_timeout=-1", "mysql_read_timeout=soon"}) {
+        try {
+            defaults.LoadFromParams(TStringList{bad});
+            ADD_FAILURE() << bad;
+        } catch (const EConvertError &error) {
+            EXPECT_EQ(error.Message().rfind("mysql_read_timeout: '", 0), 0u) << error.Message();
+        }
+    }
+}
+
 TEST(TMysqlDBLogonOption, RegistryEntryRoundTripsWithTunnel)
 {
     TMysqlDBLogonOption option;
@@ -372,7 +412,8 @@ TEST(TMysqlDBLogonOption, MovesSettingsIntoAndOutOfTheConnectionAndTunnel)
     EXPECT_EQ(readBack.SSHOption->Passphrase, "phrase");
 }
 
-TEST(TMysqlDBLogonOption, AfterConnectRaisesThePacketSizeAndReconnects)
+// A server-wide setting is changed only for a logon that asks for it.
+TEST(TMysqlDBLogonOption, AfterConnectRaisesThePacketSizeOnlyWhenAskedAndThenReconnects)
 {
     TARVELOX_REQUIRE_SERVER(server, MysqlTestServer, "MariaDB");
     TUniConnection connection;
@@ -381,6 +422,11 @@ TEST(TMysqlDBLogonOption, AfterConnectRaisesThePacketSizeAndReconnects)
     connection.ExecSQL("set @marker = 1");
     TMysqlDBLogonOption option;
     TDebugHelper::ClearLog();
+    option.AfterConnect(connection);
+    EXPECT_EQ(connection.QueryValue("select @marker"), "1") << "same session, nothing done";
+    EXPECT_EQ(TDebugHelper::GetLogText().find("max_allowed_packet"), std::string::npos);
+
+    option.RaiseMaxAllowedPacket = true;
     option.AfterConnect(connection);
     EXPECT_TRUE(connection.Connected());
     // A fresh session has lost the user variable of the old one.

@@ -203,6 +203,20 @@ TEST(TSSHConnection, UnknownHostKeyFailsWithoutAnyoneToAsk)
                   0u)
             << error.Message();
         EXPECT_NE(error.Message().find(", 256 bits)"), std::string::npos) << error.Message();
+        // The fingerprint OpenSSH shows for the same key.
+        const std::string command = "ssh-keygen -l -E sha256 -f '" + ssh.KnownHosts + "'";
+        std::string listed;
+        if (std::FILE *pipe = ::popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                listed += buffer;
+            ::pclose(pipe);
+        }
+        const size_t start = listed.find("SHA256:");
+        ASSERT_NE(start, std::string::npos) << listed;
+        const std::string fingerprint = listed.substr(start, listed.find(' ', start) - start);
+        EXPECT_NE(error.Message().find("fingerprint " + fingerprint + ","), std::string::npos)
+            << error.Message() << " / " << listed;
     }
 }
 

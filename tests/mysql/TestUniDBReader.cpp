@@ -197,16 +197,41 @@ TEST_F(TUniDBReaderTest, QueryScriptCanPrepareItsSelect)
     EXPECT_EQ(Reader.Value(0), "1");
 }
 
-TEST_F(TUniDBReaderTest, FailingStatementIsReportedAndOpenReturns)
+// A script may carry on past a failing statement, but the rows must come from its last one:
+// a failed or row-less last statement fails the open instead of reading nothing.
+TEST_F(TUniDBReaderTest, OpenFailsWhenTheLastStatementGivesNoRows)
 {
-    Reader.SourceKind = "Query";
-    Reader.Statement = "select * from nowhere";
+    struct TCase
+    {
+        const char *Statement;
+        const char *Error;
+        size_t Reported;
+    };
+    const TCase cases[] = {
+        {"select * from nowhere", "nowhere' doesn't exist", 1},
+        {"select 1; select * from nowhere", "nowhere' doesn't exist", 1},
+        {"set @a = 1", "The statement returns no rows to read: set @a = 1", 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Statement);
+        Unhandled.clear();
+        Reader.SourceKind = "Query";
+        Reader.Statement = c.Statement;
+        try {
+            Reader.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const Exception &error) {
+            EXPECT_NE(error.Message().find(c.Error), std::string::npos) << error.Message();
+        }
+        EXPECT_EQ(Unhandled.size(), c.Reported);
+        Reader.Close();
+    }
+    // Earlier failures are reported and passed over when the last statement gives rows.
+    Unhandled.clear();
+    Reader.Statement = "select * from nowhere; select 7 as n";
     Reader.Open();
-    ASSERT_EQ(Unhandled.size(), 1u);
-    EXPECT_NE(Unhandled[0].find("nowhere"), std::string::npos);
-    EXPECT_EQ(Reader.ColumnCount(), 0);
-    EXPECT_FALSE(Reader.HasData());
-    EXPECT_EQ(Reader.RowCount(), -1);
+    EXPECT_EQ(Unhandled.size(), 1u);
+    EXPECT_EQ(Reader.Value(0), "7");
 }
 
 TEST_F(TUniDBReaderTest, OpenFirstLimitsTableStatementsOnly)
@@ -230,8 +255,7 @@ TEST_F(TUniDBReaderTest, OpenFirstLimitsTableStatementsOnly)
 
     Reader.SourceKind = "Table";
     Reader.Statement = "select * from nowhere";
-    Reader.OpenFirst(10);
-    EXPECT_EQ(Reader.ColumnCount(), 0) << "a failing preview leaves no fields";
+    EXPECT_THROW(Reader.OpenFirst(10), EUniError) << "a failing preview is no empty table";
     EXPECT_TRUE(Unhandled.empty());
 }
 
@@ -273,16 +297,6 @@ TEST_F(TUniDBReaderTest, DescriptionAndBadFileName)
     Reader.Statement = longer;
     EXPECT_EQ(Reader.Description(), "From Query: " + longer.substr(0, 40) + "   ......   " +
                                         longer.substr(longer.size() - 20));
-}
-
-TEST_F(TUniDBReaderTest, FetchRowsSetting)
-{
-    Reader.SetFetchRows(500);
-    EXPECT_EQ(Reader.GetFetchRows(), 500);
-    Reader.SourceKind = "Query";
-    Reader.Statement = "select 1";
-    Reader.Open();
-    EXPECT_EQ(Reader.GetFetchRows(), 50) << "a full read always fetches 50 rows at a time";
 }
 
 TEST_F(TUniDBReaderTest, LargeReadStreamsWithFlatMemory)

@@ -262,28 +262,18 @@ class TTestReader : public TObject, public IConnectionReader
 {
 public:
     IProviderConnection *Connection = nullptr;
-    int FetchRows = 0;
     void SetConnection(IProviderConnection &connection) override { Connection = &connection; }
-    void SetFetchRows(int rows) override { FetchRows = rows; }
 };
 
-TEST_F(TSessionObjectFactoryTest, ReadersFetchTheConfiguredRowsOrFifty)
+TEST_F(TSessionObjectFactoryTest, ReadersAreMadeForTheSourceConnection)
 {
     TRttiUtil::RegisterType<TTestReader>(UniDBReaderClassName);
     TTestConnection connection;
     TDBConvertObjectFactory factory;
     factory.Connection = &connection;
     EXPECT_EQ(factory.ConnectionKind(), "Mysql");
-    const int saved = TDBReadSettings::ReadBuffer;
-    for (const auto &[setting, expected] :
-         {std::pair{0, 50}, {1, 1}, {500, 500}, {65535, 65535}, {65536, 50}, {-3, 50}}) {
-        TDBReadSettings::ReadBuffer = setting;
-        std::unique_ptr<TObject> reader = factory.NewReader();
-        auto &testReader = dynamic_cast<TTestReader &>(*reader);
-        EXPECT_EQ(testReader.FetchRows, expected) << setting;
-        EXPECT_EQ(testReader.Connection, &connection);
-    }
-    TDBReadSettings::ReadBuffer = saved;
+    std::unique_ptr<TObject> reader = factory.NewReader();
+    EXPECT_EQ(dynamic_cast<TTestReader &>(*reader).Connection, &connection);
     TRttiUtil::Unregister(UniDBReaderClassName);
 }
 

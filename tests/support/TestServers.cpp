@@ -1,5 +1,10 @@
 #include "TestServers.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace {
@@ -63,4 +68,42 @@ std::string TestPython()
 bool RunningInCI()
 {
     return environment("CI") == "true";
+}
+
+std::string FerretdbBinary()
+{
+    if (const char *configured = std::getenv("TARVELOX_FERRETDB"); configured && *configured)
+        return configured;
+    for (const std::string &candidate :
+         {std::string("/root/go/bin/ferretdb"),
+          std::string(std::getenv("HOME") ? std::getenv("HOME") : "/root") + "/go/bin/ferretdb"})
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    return std::string();
+}
+
+int FreeLoopbackPort()
+{
+    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(handle, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(handle, reinterpret_cast<sockaddr *>(&address), &length);
+    ::close(handle);
+    return ntohs(address.sin_port);
+}
+
+bool AcceptsConnections(int port)
+{
+    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool connected =
+        ::connect(handle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(handle);
+    return connected;
 }

@@ -32,6 +32,13 @@ std::optional<TTestServer> SshTestServer();
 // Only `User` is set: cron needs no address, the crontab command reaches it.
 std::optional<TTestServer> CronTestServer();
 std::string TestPython();
+// The FerretDB binary, for tests that start servers of their own: TARVELOX_FERRETDB (which
+// scripts/test-servers env prints), else where scripts/setup installs it; empty when none.
+std::string FerretdbBinary();
+// A loopback port that was free a moment ago.
+int FreeLoopbackPort();
+// Something listens on the loopback port.
+bool AcceptsConnections(int port);
 // True when CI=true: a test whose server is missing must fail rather than skip.
 bool RunningInCI();
 

@@ -8,6 +8,7 @@
 #include "UMongoLogonForm.h"
 #include "UMysqlLogonForm.h"
 #include "UUniConnection.h"
+#include "UMysqlDBLogonOption.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>
@@ -341,7 +342,10 @@ TEST(TDBToMongoLogonForm, AServerThatDoesNotAnswerFailsWithinTheTimeOut)
     TSilentPort silent;
     ASSERT_NE(silent.Port, 0);
     TUiTestContext context;
-    context.Source.GetConnection().ConnectTimeout = 2;
+    // The logon's options carry the time-out onto the connection at every connect.
+    auto *option = dynamic_cast<TMysqlDBLogonOption *>(&context.Source.GetLogon().GetLogonOption());
+    ASSERT_NE(option, nullptr);
+    option->ConnectTimeout = 2;
     TShownLogon logon(context);
     TTestServer nowhere;
     nowhere.Host = "127.0.0.1";

@@ -37,16 +37,11 @@ std::string GetConfigIniFile()
 
 void LoadConfigSettings(const std::string &configIniFile)
 {
-    TDBReadSettings::ReadBuffer = 50;
     TDBExportSettings::NotCreateEmptyExportFile = false;
     TDBImportSettings::DefaultFieldType.clear();
     if (!FileExists(configIniFile))
         return;
     const TMyIniFile ini(configIniFile);
-    int readBuffer = ini.ReadInteger("DBRead", "ReadBuffer", 50);
-    if (readBuffer == 50)
-        readBuffer = ini.ReadInteger("Unload", "ReadBuffer", 50);
-    TDBReadSettings::ReadBuffer = (readBuffer < 1 || readBuffer > 65535) ? 50 : readBuffer;
     TDBExportSettings::NotCreateEmptyExportFile =
         ini.ReadBool("DBExport", "NotCreateEmptyExportFile", false);
     TDBImportSettings::DefaultFieldType = ini.ReadString("DBImport", "DefaultFieldType", "");

@@ -12,14 +12,8 @@ public:
     static void Save();
 };
 
-// The three settings read once from config.ini at start-up.
-class TDBReadSettings
-{
-public:
-    // Rows fetched per round trip by the database reader.
-    static inline int ReadBuffer = 50;
-};
-
+// The settings read once from config.ini at start-up. (The reader streams its rows as the
+// server sends them, so a rows-per-fetch setting would have nothing to set.)
 class TDBExportSettings
 {
 public:
@@ -34,5 +28,5 @@ public:
 
 // The product's configuration file: GetConfigFolder("Tarvelox") + "config.ini".
 std::string GetConfigIniFile();
-// Reads the three settings from the file; a missing or unreadable file leaves the defaults.
+// Reads the settings from the file; a missing or unreadable file leaves the defaults.
 void LoadConfigSettings(const std::string &configIniFile);

@@ -207,6 +207,17 @@ std::string UnscramblePassword(std::string_view text)
     return password;
 }
 
+int LogonTimeoutSeconds(const std::string &name, const std::string &text, int defaultValue)
+{
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty())
+        return defaultValue;
+    const std::optional<int> value = TryStrToInt(trimmed);
+    if (!value || *value < 0)
+        throw EConvertError(name + ": '" + text + "' is not a number of seconds (0 or more)");
+    return *value;
+}
+
 bool TryTextToBool(std::string_view text, bool &value)
 {
     const std::string trimmed = Trim(text);

@@ -36,6 +36,10 @@ std::string ReadRegistryText(std::string_view key, std::string_view valueName);
 // letter case; nothing else is a boolean.
 bool TryTextToBool(std::string_view text, bool &value);
 
+// A time-out of a logon in seconds: a whole number from 0 up, or the default for an empty
+// text; anything else fails with EConvertError naming the setting and its text.
+int LogonTimeoutSeconds(const std::string &name, const std::string &text, int defaultValue);
+
 // Base of the logon options of both sides: the password with its scrambling, the
 // recent-connection list in the registry, a section of a session file and the command line.
 class TLogonOption : public TObject

@@ -4,6 +4,7 @@
 #include "UDBObjectFactory.h"
 #include "ULog.h"
 #include "UMongoObjectFactory.h"
+#include "UMysqlDBLogonOption.h"
 #include "USSHConnection.h"
 #include "UUniConnection.h"
 
@@ -11,10 +12,12 @@ TMainContext::TMainContext(TDBObjectFactory &source, TMongoObjectFactory &target
                            IUserDialogs &dialogs, TWindowStateStore &windowState)
     : Source(source), Target(target), Dialogs(dialogs), WindowState(windowState), HostKeys(dialogs)
 {
-    Source.GetConnection().ConnectTimeout = ConnectTimeoutSeconds;
+    // The logon options carry the time-outs onto the connections at every connect.
+    if (auto *mysql = dynamic_cast<TMysqlDBLogonOption *>(&Source.GetLogon().GetLogonOption()))
+        mysql->ConnectTimeout = ConnectTimeoutSeconds;
     Source.GetLogon().GetTunnel().Timeout = ConnectTimeoutSeconds;
     Source.GetLogon().GetTunnel().HostKeyConfirmation = &HostKeys;
-    Target.GetConnection().Timeouts.ConnectMilliseconds = ConnectTimeoutSeconds * 1000;
+    Target.GetLogon().GetLogonOption().ConnectTimeout = ConnectTimeoutSeconds;
 }
 
 TMainContext::~TMainContext()

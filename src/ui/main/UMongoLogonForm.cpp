@@ -199,7 +199,6 @@ bool TMongoLogonForm::listDatabases()
     if (listing->AuthDatabase.empty())
         listing->AuthDatabase = listing->Database;
     listing->Database = "admin";
-    listing->Timeouts = m_context.Target.GetConnection().Timeouts;
     auto names = std::make_shared<TStringList>();
     const QString typed = m_ui->cbbDatabase->currentText().trimmed();
     m_context.TargetWorker.Post(

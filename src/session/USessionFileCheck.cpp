@@ -1,0 +1,109 @@
+#include "USessionFileCheck.h"
+
+#include "UDestOptions.h"
+#include "UFileUtils.h"
+#include "UMyIniFile.h"
+#include "UStringUtils.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const char *const MainSection = "Convert";
+
+[[noreturn]] void invalid(const std::string &reason)
+{
+    throw ESessionFileInvalid(reason);
+}
+
+std::string quoted(const std::string &value)
+{
+    return "\"" + value + "\"";
+}
+
+// A whole number within [lowest, highest], or the key's default when it is absent or empty.
+void checkNumber(const TMyIniFile &ini, const char *key, int64_t lowest)
+{
+    const std::string text = Trim(ini.ReadString(MainSection, key, ""));
+    if (text.empty())
+        return;
+    constexpr int64_t highest = std::numeric_limits<int32_t>::max();
+    const std::optional<int64_t> value = TryStrToInt64(text);
+    if (!value || *value < lowest || *value > highest)
+        invalid("the key " + std::string(key) + " has the value " + quoted(text) +
+                "; it must be a whole number from " + std::to_string(lowest) + " to " +
+                std::to_string(highest));
+}
+
+void requireOneOf(const TMyIniFile &ini, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys)
+        if (!Trim(ini.ReadString(MainSection, key, "")).empty())
+            return;
+    std::string names;
+    for (const char *key : keys)
+        names += (names.empty() ? "" : " or ") + std::string(key);
+    invalid("the key " + names + " is missing or empty");
+}
+
+// Fields as the writer names them: every "/" becomes "_"; MongoDB tells case apart.
+void checkDestFields(const TMyIniFile &ini)
+{
+    const std::string text = Trim(ini.ReadString(MainSection, "DestFields", ""));
+    if (text.empty())
+        return;
+    std::vector<std::string> fields;
+    for (const std::string &name : SplitDestFields(text)) {
+        const std::string field = ReplaceAll(name, "/", "_");
+        if (std::find(fields.begin(), fields.end(), field) != fields.end())
+            invalid("the key DestFields has the value " + quoted(text) +
+                    ", which names the field " + quoted(field) +
+                    " twice (\"/\" becomes \"_\"): one of its values would be lost");
+        fields.push_back(field);
+    }
+}
+
+} // namespace
+
+void CheckSessionFile(const std::string &fileName, const std::string &convertType)
+{
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(fileName);
+    } catch (const Exception &error) {
+        invalid("it cannot be read: " + error.Message());
+    }
+    if (Trim(bytes).empty())
+        invalid("it is empty");
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string::npos)
+        invalid("it is no INI text: a NUL byte at offset " + std::to_string(nul) +
+                " (a damaged file, or one saved as UTF-16)");
+    const TMyIniFile ini(fileName);
+    if (!ini.SectionExists(MainSection))
+        invalid("it has no [Convert] section");
+
+    const std::string type = Trim(ini.ReadString(MainSection, "ConvertType", ""));
+    const std::string kind = type.empty() ? convertType : type;
+    if (kind == "TableToMongoCollection") {
+        requireOneOf(ini, {"SourceTable"});
+    } else if (kind == "QueryToMongoCollection") {
+        requireOneOf(ini, {"Sql"});
+    } else if (kind == "TableSetToMongoCollection" || kind == "TableSetToMongoCollectionSet") {
+        requireOneOf(ini, {"SelectedItems", "SelectedTables", "Tables", "TableMaps"});
+    } else {
+        invalid("the key ConvertType has the value " + quoted(type) +
+                ", which names no convert kind");
+    }
+    if (kind != "TableSetToMongoCollectionSet")
+        requireOneOf(ini, {"Collection"});
+
+    checkNumber(ini, "SkipRows", 0);
+    checkNumber(ini, "LoadRows", 0);
+    checkNumber(ini, "BatchSize", 0);
+    checkNumber(ini, "ErrorsToAllow", std::numeric_limits<int32_t>::min());
+    checkDestFields(ini);
+}
