@@ -104,6 +104,7 @@ void TDBToMongo::RunGUI()
     start.ExecutablePath = TApp::ExecutablePath();
     start.HandleException = [this](const std::string &message) { HandleException(message); };
     start.SystemInfo = [this] { return GetSystemInfo(); };
+    start.SessionManager = SessionManager();
     RunMainWindow(start);
 #else
     throw Exception("This build has no window: start it with parameters.");

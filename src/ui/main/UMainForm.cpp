@@ -666,7 +666,10 @@ int RunMainWindow(const TMainWindowStart &start)
     });
     RegisterWizardClasses();
     TPlainSessionDialogs sessionDialogs(dialogs);
-    TSessionManager sessionManager(sessionDialogs, nullptr);
+    TSessionManager ownSessionManager;
+    TSessionManager &sessionManager =
+        start.SessionManager ? *start.SessionManager : ownSessionManager;
+    sessionManager.SetDialogs(&sessionDialogs);
     TWindowStateStore windowState;
     int result = 0;
     {
@@ -681,6 +684,7 @@ int RunMainWindow(const TMainWindowStart &start)
         // The window goes first; the context then waits for work still on the workers, whose
         // server time-outs bound the wait.
     }
+    sessionManager.SetDialogs(nullptr);
     TExceptionStat::SetErrorDialog(nullptr);
     return result;
 }

@@ -16,6 +16,7 @@ class THelpWindow;
 class TMainContext;
 class TMDIPager;
 class TMongoObjectView;
+class TSessionManager;
 
 namespace Ui {
 class TMainForm;
@@ -125,6 +126,9 @@ struct TMainWindowStart
     std::string ExecutablePath;
     std::function<void(const std::string &message)> HandleException;
     std::function<std::string()> SystemInfo;
+    // The program's session manager (not owned); the window gives it its dialogs while it
+    // runs. Without one the window keeps its own.
+    TSessionManager *SessionManager = nullptr;
 };
 
 // Runs the window loop with the main window until it closes, over the factories of the

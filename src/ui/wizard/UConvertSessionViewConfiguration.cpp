@@ -11,6 +11,7 @@
 #include "UDestSetOptions.h"
 #include "UFieldMapController.h"
 #include "ULog.h"
+#include "USourceOptions.h"
 #include "USourceSetOptions.h"
 #include "UUIPackage.h"
 #include "UWizardEnvironment.h"
@@ -141,7 +142,17 @@ bool TConvertSessionViewConfiguration::SaveSession()
 void TConvertSessionViewConfiguration::LoadSession(const std::string &fileName)
 {
     TConvertSession &session = m_session;
-    m_environment.RunOnServer(nullptr, [&session, &fileName] { session.Load(fileName); });
+    TSourceOptions &source = session.SourceSetOptions().SourceOptions();
+    m_environment.RunOnServer(nullptr, [&session, &source, &fileName] {
+        source.KeepLoadingWithoutPreview = true;
+        try {
+            session.Load(fileName);
+        } catch (...) {
+            source.KeepLoadingWithoutPreview = false;
+            throw;
+        }
+        source.KeepLoadingWithoutPreview = false;
+    });
     m_formMapper.LoadSessionOptions();
 }
 

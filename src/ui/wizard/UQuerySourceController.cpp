@@ -4,13 +4,14 @@
 #include "USourceSubOptions.h"
 #include "UStringUtils.h"
 
-#include <QPlainTextEdit>
+#include "UCodeEditor.h"
+
 #include <QPushButton>
 
 void TSourceQueryUIPackage::Bind(QWidget &form)
 {
     TPartUIPackage::Bind(form);
-    edtSql = find<QPlainTextEdit>("edtSql");
+    edtSql = find<TCodeEditor>("edtSql");
     btnGetFields = find<QPushButton>("btnGetFields", false);
     btnRun = find<QPushButton>("btnRun", false);
 }
@@ -39,7 +40,7 @@ TSourceQueryView::TSourceQueryView(TWizardEnvironment &environment,
 
 bool TSourceQueryView::Validate()
 {
-    if (Package.edtSql->toPlainText().trimmed().isEmpty())
+    if (Package.edtSql->text().trimmed().isEmpty())
         return Reject(Package.edtSql, "Please input query.");
     return true;
 }
@@ -55,14 +56,15 @@ void TSourceQueryController::InitUI()
 void TSourceQueryController::SaveOptions()
 {
     const auto &view = static_cast<TSourceQueryView &>(*View());
-    m_options->Sql = ReplaceAll(view.Package.edtSql->toPlainText().toStdString(), "\n", "\r\n");
+    const std::string text = view.Package.edtSql->text().toStdString();
+    m_options->Sql = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
 }
 
 void TSourceQueryController::LoadOptions()
 {
     auto &view = static_cast<TSourceQueryView &>(*View());
     TFillingView filling(view);
-    view.Package.edtSql->setPlainText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
+    view.Package.edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
 }
 
 void TSourceQueryController::SetModel(TDataConvertModel *model)

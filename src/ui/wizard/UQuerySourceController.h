@@ -5,6 +5,7 @@
 #include "UUIPackage.h"
 
 class QPushButton;
+class TCodeEditor;
 class TQuerySourceOptions;
 class TSourceQueryOptions;
 
@@ -12,7 +13,7 @@ class TSourceQueryUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
-    QPlainTextEdit *edtSql = nullptr;
+    TCodeEditor *edtSql = nullptr;
     // Optional.
     QPushButton *btnGetFields = nullptr;
     QPushButton *btnRun = nullptr;

@@ -6,6 +6,7 @@
 #include "ui_USetMongoCollectionDlg.h"
 #include "ui_USimpleSummaryDlg.h"
 
+#include "UCodeEditor.h"
 #include "UConvertSession.h"
 #include "UStringUtils.h"
 
@@ -40,7 +41,7 @@ TOpenQueryDlg::TOpenQueryDlg(QWidget *parent)
 {
     setObjectName("OpenQueryDlg");
     m_ui->setupUi(WorkArea());
-    m_ui->edtSql->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui->edtSql->setLanguage(TCodeLanguage::Sql);
     m_ui->splQuery->setStretchFactor(0, 1);
     m_ui->splQuery->setStretchFactor(1, 1);
     prepareGrid(*m_ui->grdData);
