@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "UCodeEditor.h"
 #include "UConvertMiscController.h"
+#include "UConvertRowsSelectOptions.h"
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
@@ -77,6 +78,9 @@ void typeField(QTableView *grid, int row, const QString &name)
     ASSERT_NE(editor, nullptr);
     TypeInto(editor->lineEdit(), name);
     QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    // The grid takes the text once the editor has closed.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [grid] { return grid->viewport()->findChild<QComboBox *>() == nullptr; }, 2000));
 }
 
 } // namespace
@@ -181,4 +185,377 @@ TEST_F(TWizardTest, TableWizardConvertsATableIntoACollection)
         << m_sessionDialogs.Questions[0];
     EXPECT_FALSE(wizard->IsOpen());
     EXPECT_EQ(wizard->CurrentPage(), nullptr);
+}
+
+TEST_F(TWizardTest, QueryWizardConvertsTheRowsOfAQuery)
+{
+    RunSql(R"SQL(
+create table items (id int, title varchar(30), price decimal(40,10));
+insert into items values (1, 'pen', 1.5), (2, 'ink', 2.25), (3, 'cap', NULL);
+)SQL");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("QueryToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenQueryDlg");
+    ASSERT_NE(source, nullptr);
+    auto *editor = Child<TCodeEditor>(source, "edtSql");
+    editor->setFocus();
+    QTest::keyClicks(editor->textArea(), "select id, title, price");
+    QTest::keyClick(editor->textArea(), Qt::Key_Return);
+    QTest::keyClicks(editor->textArea(), "from items where id < 3");
+    Click(source, "btnGetFields");
+    auto *sample = Child<QTableView>(source, "grdData");
+    ASSERT_EQ(sample->model()->rowCount(), 2);
+    EXPECT_EQ(sample->model()->index(1, 1).data().toString(), "ink");
+    SaveScreenshot(source, "QueryWizard_Source");
+
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    ASSERT_NE(target, nullptr);
+    auto *collection = Child<QComboBox>(target, "cbbDestCollection");
+    EXPECT_EQ(collection->currentText(), "Data") << "a query's item is its data";
+    TypeInto(collection->lineEdit(), "priced_items");
+    // FerretDB 1 stores no Decimal128: the page's value kind makes the wide DECIMAL a double.
+    Choose(Child<QComboBox>(target, "cbbDecimalAs"), "double");
+    EXPECT_EQ(ColumnTexts(fieldGrid(target), TFieldMapModel::DestColumn),
+              QStringList({"id", "title", "price"}));
+    SaveScreenshot(target, "QueryWizard_Target");
+
+    Click(target, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(Child<QPlainTextEdit>(summary, "memSummary")->toPlainText(),
+              "From : select id, title, price\nfrom items where id < 3\nTo : Collection: "
+              "priced_items");
+    SaveScreenshot(summary, "QueryWizard_Summary");
+    Click(summary, "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_TRUE(OutputLines(convert).contains("Total Convert Records: 2"));
+    SaveScreenshot(convert, "QueryWizard_Convert");
+
+    const std::vector<TStoredDocument> documents = DocumentsWithoutId("priced_items", "id");
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0], (TStoredDocument{{"id", "long:1"},
+                                             {"title", "string:\"pen\""},
+                                             {"price", "double:1.5"}}));
+    EXPECT_EQ(documents[1].at("price"), "double:2.25");
+
+    Click(convert, "btnView");
+    EXPECT_EQ(m_viewedQueries, std::vector<QString>{"db.priced_items.find()"});
+}
+
+TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
+{
+    RunSql(CustomersTable);
+    struct TCase
+    {
+        const char *Name;
+        const char *ConvertType;
+        // Fills the shown pages up to the page under test and answers it.
+        std::function<TWizardDlg *(TConvertWizard &)> Reach;
+        const char *Message;
+    };
+    const auto reachTarget = [this](TConvertWizard &wizard) {
+        TWizardDlg *source = Page(wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+        Click(source, "btnNext");
+        return Page(wizard, "SetMongoCollectionDlg");
+    };
+    const TCase cases[] = {
+        {"no table", "TableToMongoCollection",
+         [this](TConvertWizard &wizard) { return Page(wizard, "OpenTableDlg"); },
+         "choice or input table name"},
+        {"blank query", "QueryToMongoCollection",
+         [this](TConvertWizard &wizard) {
+             TWizardDlg *page = Page(wizard, "OpenQueryDlg");
+             QTest::keyClicks(Child<TCodeEditor>(page, "edtSql")->textArea(), "   ");
+             return page;
+         },
+         "Please input query."},
+        {"no collection", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             TypeInto(Child<QComboBox>(page, "cbbDestCollection")->lineEdit(), "  ");
+             return page;
+         },
+         "Input collection name"},
+        {"no field", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             Click(page, "btnSelectNone");
+             return page;
+         },
+         "please select table fields."},
+        {"a field without a name", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 1, "");
+             return page;
+         },
+         "please config field #2"},
+        {"a field twice", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 2, "id");
+             return page;
+         },
+         "field #3 should not same as field #1 please change it."},
+        {"the same field once the slash is replaced", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 0, "a/b");
+             typeField(fieldGrid(page), 1, "a_b");
+             return page;
+         },
+         "field #2 should not same as field #1 please change it."},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        std::unique_ptr<TConvertWizard> wizard = NewWizard(entry.ConvertType);
+        wizard->OpenFirstPage();
+        TWizardDlg *page = entry.Reach(*wizard);
+        ASSERT_NE(page, nullptr);
+        NewMessages();
+        Click(page, "btnNext");
+        EXPECT_EQ(NewMessages(), QStringList{entry.Message});
+        EXPECT_EQ(wizard->CurrentPage(), page) << "the page stays";
+        Click(page, "btnCancel");
+        EXPECT_FALSE(wizard->IsOpen());
+    }
+}
+
+TEST_F(TWizardTest, SavedSessionReopensOnTheSummaryAndRunsFromTheCommandLine)
+{
+    RunSql(CustomersTable);
+    const std::string sessionFile = m_folder + "/saved customers.uld";
+    std::vector<TStoredDocument> fromWindow;
+    {
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+        Click(source, "btnNext");
+        TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+        Choose(Child<QComboBox>(target, "cbbLoadType"), "Replace");
+        toggleInclude(fieldGrid(target), rowOf(fieldGrid(target), "city"));
+        Click(target, "btnNext");
+        Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+        ASSERT_TRUE(WaitForRunEnd(*wizard));
+        TWizardDlg *convert = Page(*wizard, "OutputDlg");
+        m_sessionDialogs.SaveAs = sessionFile;
+        Click(convert, "btnSaveConfig");
+        ASSERT_TRUE(FileExists(sessionFile));
+        ASSERT_EQ(m_sessionDialogs.SaveRequests.size(), 1u);
+        EXPECT_EQ(m_sessionDialogs.SaveRequests[0].DefaultExt, "uld");
+        Click(convert, "btnClose");
+        EXPECT_TRUE(m_sessionDialogs.Questions.empty()) << "a saved session closes unasked";
+        EXPECT_FALSE(wizard->IsOpen());
+        fromWindow = DocumentsWithoutId("customers", "id");
+        ASSERT_EQ(fromWindow.size(), 3u);
+        EXPECT_EQ(fromWindow[0].count("city"), 0u);
+    }
+
+    std::unique_ptr<TConvertWizard> reopened = NewWizard("TableToMongoCollection");
+    reopened->OpenSessionFile(sessionFile);
+    EXPECT_TRUE(NewMessages().isEmpty());
+    TWizardDlg *summary = Page(*reopened, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(Child<QPlainTextEdit>(summary, "memSummary")
+                    ->toPlainText()
+                    .endsWith("To : Collection: customers"));
+    Click(summary, "btnBack");
+    TWizardDlg *target = Page(*reopened, "SetMongoCollectionDlg");
+    EXPECT_EQ(Child<QComboBox>(target, "cbbDestCollection")->currentText(), "customers");
+    EXPECT_EQ(Child<QComboBox>(target, "cbbLoadType")->currentText(), "Replace");
+    QTableView *grid = fieldGrid(target);
+    EXPECT_EQ(ColumnTexts(grid, TFieldMapModel::DestColumn),
+              QStringList({"id", "name", "", "joined", "credit"}));
+    EXPECT_FALSE(included(grid, rowOf(grid, "city")));
+    EXPECT_TRUE(included(grid, rowOf(grid, "joined")));
+    Click(target, "btnBack");
+    TWizardDlg *source = Page(*reopened, "OpenTableDlg");
+    EXPECT_EQ(Child<QComboBox>(source, "cbbSourceTable")->currentText(), "customers");
+    EXPECT_EQ(Child<QTableView>(source, "grdData")->model()->rowCount(), 3);
+    Click(source, "btnNext");
+    Click(Page(*reopened, "SetMongoCollectionDlg"), "btnNext");
+    Click(Page(*reopened, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*reopened));
+    EXPECT_EQ(DocumentsWithoutId("customers", "id"), fromWindow);
+    Click(Page(*reopened, "OutputDlg"), "btnClose");
+    EXPECT_TRUE(m_sessionDialogs.Questions.empty());
+
+    ASSERT_EQ(RunSession(sessionFile, PrefixedLogonParameters()), 0) << LogText();
+    EXPECT_EQ(DocumentsWithoutId("customers", "id"), fromWindow);
+}
+
+TEST_F(TWizardTest, QueryGoesOnWithoutShowDataAndRunsWhatTheEditorHolds)
+{
+    RunSql(CustomersTable);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("QueryToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenQueryDlg");
+    auto *editor = Child<TCodeEditor>(source, "edtSql");
+    QTest::keyClicks(editor->textArea(), "select id, name from customers where id = 1");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(Child<QComboBox>(target, "cbbDestCollection")->currentText(), "")
+        << "the query was not applied to the other pages";
+    EXPECT_EQ(fieldGrid(target)->model()->rowCount(), 0);
+    TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "people");
+    NewMessages();
+    Click(target, "btnNext");
+    EXPECT_EQ(NewMessages(), QStringList{"please select table fields."});
+
+    Click(target, "btnBack");
+    Click(source, "btnGetFields");
+    // Changed after "Show Data": the run reads the text as it stands.
+    editor->setText("select id, name from customers where id <= 2");
+    Click(source, "btnNext");
+    EXPECT_EQ(fieldGrid(target)->model()->rowCount(), 2);
+    TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "people");
+    Click(target, "btnNext");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_EQ(Count("people"), 2);
+}
+
+TEST_F(TWizardTest, StoredTableThatNoLongerExistsLoadsWithoutIt)
+{
+    RunSql(CustomersTable);
+    const std::string sessionFile = WriteSession("gone.uld",
+                                                 "[Convert]\r\n"
+                                                 "ConvertType=TableToMongoCollection\r\n"
+                                                 "SourceType=Table\r\n"
+                                                 "DestType=MongoCollection\r\n"
+                                                 "SourceSchema=" +
+                                                     m_database +
+                                                     "\r\n"
+                                                     "SourceTable=gone\r\n"
+                                                     "Collection=gone\r\n"
+                                                     "LoadType=Append\r\n");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenSessionFile(sessionFile);
+    EXPECT_EQ(NewMessages(), QStringList{"Source DB Table: \"gone\" not exists."});
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    Click(summary, "btnBack");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnBack");
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    auto *tables = Child<QComboBox>(source, "cbbSourceTable");
+    EXPECT_EQ(tables->currentIndex(), -1);
+    EXPECT_GE(tables->findText("customers"), 0);
+    Click(source, "btnNext");
+    EXPECT_EQ(NewMessages(), QStringList{"choice or input table name"});
+}
+
+TEST_F(TWizardTest, StopEndsALongRunWithinASecondAndThePageRunsAgain)
+{
+    RunSql(R"SQL(
+create table big (id int primary key, name varchar(40), amount decimal(12,2));
+insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
+)SQL");
+    const QString title = QGuiApplication::applicationDisplayName();
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "big");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    Click(summary, "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    auto *bar = Child<QProgressBar>(convert, "pbConvert");
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000))
+        << "the run shows its progress while it lasts";
+    EXPECT_EQ(bar->maximum(), 200000);
+    for (const char *button : {"btnBack", "btnClose", "btnSaveConfig", "btnView"})
+        EXPECT_FALSE(Child<QPushButton>(convert, button)->isEnabled()) << button;
+    EXPECT_TRUE(Child<QLabel>(convert, "lblMessage")->text().contains(" records / 200000 records"));
+    SaveScreenshot(convert, "TableWizard_ConvertRunning");
+
+    QElapsedTimer stopping;
+    stopping.start();
+    Click(convert, "btnStop");
+    ASSERT_TRUE(WaitForRunEnd(*wizard, 5000));
+    EXPECT_LT(stopping.elapsed(), 1000) << "Stop ends the run within a second";
+    EXPECT_EQ(OutputLines(convert).count("Stopped"), 2);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "TarveloxConvert Stop");
+    const long long stored = Count("big");
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 200000);
+
+    // The page is usable again: back to the summary, ten rows this time.
+    Click(convert, "btnBack");
+    ASSERT_EQ(wizard->CurrentPage(), summary);
+    Choose(Child<QComboBox>(summary, "cbbConvertRows"), "Part");
+    auto *rows = Child<QSpinBox>(summary, "edtConvertRows");
+    EXPECT_TRUE(rows->isVisible());
+    rows->setValue(10);
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_TRUE(OutputLines(convert).contains("Total Convert Records: 10"));
+    EXPECT_FALSE(OutputLines(convert).contains("Stopped")) << "each run starts a clear page";
+    EXPECT_EQ(Count("big"), stored + 10);
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)
+{
+    RunSql(CustomersTable);
+    // Today's log of an earlier run: opening a wizard keeps its lines.
+    const std::string defaultLog = TConvertMiscController::DefaultLogFile().toStdString();
+    WriteFile(defaultLog, "[earlier run]\r\n");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    EXPECT_EQ(ReadFile(defaultLog), "[earlier run]\r\n");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+
+    // Tests run as root, which may write into any folder: a path below a regular file is one
+    // no user can create.
+    auto *logFile = Child<TFileNameEdit>(summary, "edtLogFile");
+    EXPECT_TRUE(logFile->Edit()->isReadOnly()) << "a log file is chosen, not typed";
+    WriteFile(m_folder + "/plain.txt", "x");
+    const QString unwritable = QString::fromStdString(m_folder + "/plain.txt/run.log");
+    m_ui->Dialogs.FileAnswer = unwritable;
+    QTest::mouseClick(logFile->BrowseButton(), Qt::LeftButton);
+    const QStringList messages = NewMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Can not create log file \"" + unwritable + "\": "))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(", please select another file."));
+    EXPECT_EQ(logFile->FileName(), "");
+    const QString chosen = QString::fromStdString(m_folder + "/mine.log");
+    m_ui->Dialogs.FileAnswer = chosen;
+    QTest::mouseClick(logFile->BrowseButton(), Qt::LeftButton);
+    EXPECT_TRUE(NewMessages().isEmpty());
+    EXPECT_EQ(logFile->FileName(), chosen);
+
+    Choose(Child<QComboBox>(summary, "cbbConvertRows"), "Part");
+    for (const char *control : {"edtConvertRows", "edtSkipRows", "lblSkipRows"})
+        EXPECT_TRUE(Child<QWidget>(summary, control)->isVisible()) << control;
+    Child<QSpinBox>(summary, "edtConvertRows")->setValue(2);
+    Child<QSpinBox>(summary, "edtSkipRows")->setValue(1);
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    std::vector<TStoredDocument> documents = Documents("customers", "id");
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0].at("id"), "long:2");
+    const std::string log = ReadFile(chosen.toStdString());
+    EXPECT_NE(log.find("Converting..."), std::string::npos);
+    EXPECT_NE(log.find("Total Convert Records: 2"), std::string::npos);
+
+    // "All" takes no row count, but the skip stays as the hidden box holds it.
+    Click(Page(*wizard, "OutputDlg"), "btnBack");
+    Choose(Child<QComboBox>(summary, "cbbConvertRows"), "All");
+    EXPECT_FALSE(Child<QSpinBox>(summary, "edtSkipRows")->isVisible());
+    wizard->Configuration().SaveAll();
+    const TConvertRowsSelectOptions &rows = wizard->Session().RowsSelectOptions();
+    EXPECT_EQ(rows.LoadRowsType, "All");
+    EXPECT_EQ(rows.LoadRows, 0);
+    EXPECT_EQ(rows.SkipRows, 1);
 }
