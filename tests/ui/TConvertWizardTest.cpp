@@ -9,9 +9,11 @@
 #include "UFieldMapModel.h"
 #include "UFileNameEdit.h"
 #include "UFileUtils.h"
+#include "UMainForm.h"
 #include "UWizardDlg.h"
 #include "WizardTestSupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -474,11 +477,22 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     EXPECT_TRUE(Child<QLabel>(convert, "lblMessage")->text().contains(" records / 200000 records"));
     SaveScreenshot(convert, "TableWizard_ConvertRunning");
 
+    // Closing the page asks to stop first; No goes on with the run.
+    m_ui->Dialogs.ConfirmAnswer = false;
+    convert->close();
+    EXPECT_EQ(m_ui->Dialogs.Texts("confirm"),
+              QStringList{"The conversion is still running. Stop it?"});
+    EXPECT_TRUE(convert->isVisible());
+    EXPECT_TRUE(wizard->Configuration().ExecuteController().IsRunning());
+    m_ui->Dialogs.ConfirmAnswer = true;
     QElapsedTimer stopping;
     stopping.start();
-    Click(convert, "btnStop");
+    convert->close();
     ASSERT_TRUE(WaitForRunEnd(*wizard, 5000));
-    EXPECT_LT(stopping.elapsed(), 1000) << "Stop ends the run within a second";
+    EXPECT_TRUE(convert->isVisible()) << "the stopped run's page stays for a look";
+    const qint64 stopMilliseconds = stopping.elapsed();
+    RecordProperty("StopMilliseconds", int(stopMilliseconds));
+    EXPECT_LT(stopMilliseconds, 1000) << "Stop ends the run within a second";
     EXPECT_EQ(OutputLines(convert).count("Stopped"), 2);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "TarveloxConvert Stop");
     const long long stored = Count("big");
@@ -558,4 +572,110 @@ TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)
     EXPECT_EQ(rows.LoadRowsType, "All");
     EXPECT_EQ(rows.LoadRows, 0);
     EXPECT_EQ(rows.SkipRows, 1);
+}
+
+namespace {
+
+// Closes the wizard page of that name once it is shown (the main window waits for its wizard
+// meanwhile) and tells whether it was.
+class TPageCloser
+{
+public:
+    TPageCloser(QWidget &window, const char *pageName) : m_window(window), m_name(pageName)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *page = m_window.findChild<TWizardDlg *>(m_name);
+            if (!page || !page->isVisible())
+                return;
+            m_seen = true;
+            m_timer.stop();
+            if (OnSeen)
+                OnSeen();
+            page->close();
+        });
+        m_timer.start();
+    }
+
+    bool Seen() const { return m_seen; }
+    // Looks at the wizard's pages while the one awaited is shown.
+    std::function<void()> OnSeen;
+
+private:
+    QWidget &m_window;
+    QString m_name;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+} // namespace
+
+TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
+{
+    RunSql(CustomersTable);
+    const std::string sessionFile = WriteSession("customers.uld",
+                                                 "[Convert]\r\n"
+                                                 "ConvertType=TableToMongoCollection\r\n"
+                                                 "SourceType=Table\r\n"
+                                                 "DestType=MongoCollection\r\n"
+                                                 "SourceSchema=" +
+                                                     m_database +
+                                                     "\r\n"
+                                                     "SourceTable=customers\r\n"
+                                                     "Collection=people\r\n");
+    TMainContext &context = *m_ui->Context;
+    context.SessionFactory = &m_factory;
+    context.SessionManager = m_sessions.get();
+    TMainForm form(context);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.IsLoggedOn(); }, 10000));
+    const auto action = [&form](const char *name) {
+        return form.findChild<QAction *>(name);
+    };
+    for (const char *name : {"actTableToCollection", "actQueryToCollection",
+                             "actTableToCollectionSession", "actQueryToCollectionSession"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+    for (const char *name : {"actTablesToCollections", "actTablesToCollection",
+                             "actTablesToCollectionsSession", "actTablesToCollectionSession"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name << " comes with the set kinds";
+
+    {
+        TPageCloser closer(form, "OpenTableDlg");
+        closer.OnSeen = [&form] {
+            auto *convert = form.findChild<TWizardDlg *>("OutputDlg");
+            ASSERT_NE(convert, nullptr);
+            EXPECT_FALSE(convert->findChild<QPushButton *>("btnView")->isEnabled())
+                << "without a query window there is nothing to view";
+        };
+        action("actTableToCollection")->trigger();
+        EXPECT_TRUE(closer.Seen());
+    }
+    {
+        TPageCloser closer(form, "OpenQueryDlg");
+        action("actQueryToCollection")->trigger();
+        EXPECT_TRUE(closer.Seen());
+    }
+    {
+        m_ui->Dialogs.FileAnswer = QString::fromStdString(sessionFile);
+        TPageCloser closer(form, "SimpleSummaryDlg");
+        action("actTableToCollectionSession")->trigger();
+        EXPECT_TRUE(closer.Seen()) << "a session opens on its summary";
+    }
+    {
+        // The start page's recent sessions.
+        TPageCloser closer(form, "SimpleSummaryDlg");
+        emit form.SessionFileRequested("TableToMongoCollection",
+                                       QString::fromStdString(sessionFile));
+        EXPECT_TRUE(closer.Seen());
+    }
+    EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty()) << m_ui->Dialogs.Texts("error")
+                                                               .join('\n')
+                                                               .toStdString();
+    // A session file that cannot be read is reported; no wizard is left open.
+    m_ui->Dialogs.FileAnswer = QString::fromStdString(WriteSession("broken.uld", "[Convert]\r\n"
+                                                                   "Columns=x\r\n"));
+    action("actTableToCollectionSession")->trigger();
+    EXPECT_EQ(m_ui->Dialogs.Texts("error").size(), 1);
+    EXPECT_EQ(form.findChild<TWizardDlg *>("SimpleSummaryDlg"), nullptr);
+    form.close();
 }
