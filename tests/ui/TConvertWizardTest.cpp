@@ -6,6 +6,7 @@
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
+#include "UFieldMapController.h"
 #include "UFieldMapModel.h"
 #include "UFileNameEdit.h"
 #include "UFileUtils.h"
@@ -137,6 +138,18 @@ TEST_F(TWizardTest, TableWizardConvertsATableIntoACollection)
         grid->model()->index(rowOf(grid, "name"), TFieldMapModel::DestColumn).data().toString(),
         "full_name");
     SaveScreenshot(target, "TableWizard_Target");
+    // The grid as the text a session keeps per table, and back.
+    TFieldMapController &map = wizard->Configuration().FieldMap();
+    const std::string mapText =
+        "-1;id;id;;0|-1;name;full_name;;0|0;city;;;0|-1;joined;joined;;0|-1;credit;credit;;0";
+    EXPECT_EQ(map.MapToText(), mapText);
+    map.MapFromText("-1;id;key;;0|0;name;;;0|-1;city;town;;0|0;joined;;;0|0;credit;;;0");
+    EXPECT_EQ(ColumnTexts(grid, TFieldMapModel::DestColumn),
+              QStringList({"key", "", "town", "", ""}));
+    EXPECT_TRUE(included(grid, 2));
+    EXPECT_FALSE(included(grid, 1));
+    map.MapFromText(mapText);
+    EXPECT_EQ(map.MapToText(), mapText);
 
     Click(target, "btnNext");
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");

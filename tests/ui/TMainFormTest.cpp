@@ -160,7 +160,9 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
         {"actHelpContent", true, true},
         {"actShowLog", true, true},
         {"actWindowCascade", true, true},
-        {"actTableToCollection", false, false}, // its wizard comes later
+        {"actTableToCollection", true, false},
+        {"actQueryToCollectionSession", true, false},
+        {"actTablesToCollections", false, false}, // the set kinds' wizards come later
     };
     auto *taskList = Child<QToolButton>(&form, "btnTaskList");
     for (const auto &action : actions)

@@ -3,6 +3,7 @@
 #include "UDateFormatMatcher.h"
 #include "UDestOptions.h"
 #include "UFieldMapModel.h"
+#include "UFieldsMapStringTranslator.h"
 #include "USourceOptions.h"
 #include "UUIPackage.h"
 #include "UWizardEnvironment.h"
@@ -224,6 +225,25 @@ void TFieldMapController::SaveOptions()
         item.Flag = view.GetFlag(row);
         m_destOptions->AddMappedItem(item);
     }
+}
+
+std::string TFieldMapController::MapToText()
+{
+    SaveOptions();
+    TFieldsMapStringTranslator translator;
+    translator.SourceOptions = m_sourceOptions;
+    translator.DestOptions = m_destOptions;
+    return translator.OptionsToText();
+}
+
+void TFieldMapController::MapFromText(const std::string &text)
+{
+    TFieldsMapStringTranslator translator;
+    translator.SourceOptions = m_sourceOptions;
+    translator.DestOptions = m_destOptions;
+    translator.TextToOptions(text);
+    m_sourceOptions->MapColumns = true;
+    LoadOptions();
 }
 
 void TFieldMapController::LoadOptions()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class TDestOptions;
 class TFieldMapDelegate;
@@ -78,6 +79,10 @@ public:
     void SetDetectedFormat(const QString &columnName, int row);
     void SaveOptions() override;
     void LoadOptions() override;
+    // The grid as a field map text, the form a session keeps per table
+    // ("include;column;field;format;flag" entries joined by "|"), and back.
+    std::string MapToText();
+    void MapFromText(const std::string &text);
 
 protected:
     TFieldMapView &FieldMapView() const;
