@@ -17,6 +17,8 @@
 #include "UWizardEnvironment.h"
 #include "UWizardObjectFactory.h"
 
+#include <array>
+
 void TConvertSessionFormMapper::LoadSessionOptions()
 {
     for (TDataConvertController *controller : m_controllers)
@@ -56,15 +58,10 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(
     m_sourceSet->OnChange = [this](QObject *) { sourceChanged(); };
     m_destSet->OnChange = [this](QObject *) { destChanged(); };
     m_fieldMap->OnChange = [this](QObject *) { fieldMapChanged(); };
-    for (TDataConvertController *controller :
-         {static_cast<TDataConvertController *>(m_sourceSet.get()),
-          static_cast<TDataConvertController *>(m_destSet.get()),
-          static_cast<TDataConvertController *>(m_itemMap.get()),
-          static_cast<TDataConvertController *>(m_fieldMap.get()),
-          static_cast<TDataConvertController *>(m_preview.get()),
-          static_cast<TDataConvertController *>(m_rowsSelect.get()),
-          static_cast<TDataConvertController *>(m_execute.get()),
-          static_cast<TDataConvertController *>(m_misc.get())})
+    const std::array<TDataConvertController *, 8> controllers = {
+        m_sourceSet.get(), m_destSet.get(),    m_itemMap.get(), m_fieldMap.get(),
+        m_preview.get(),   m_rowsSelect.get(), m_execute.get(), m_misc.get()};
+    for (TDataConvertController *controller : controllers)
         m_formMapper.Add(controller);
 
     m_agent->SetSession(&session);

@@ -26,13 +26,18 @@ std::string itemTypeOf(const TConvertTypeOptions &options, const std::string &ty
     return options.Is1To1() ? type : TConvertTypeOptions::SetElementType(type);
 }
 
+std::unique_ptr<TPartUIPackage> newPackage(const std::string &className)
+{
+    return CreateWizardObject<TPartUIPackage>(className, "TPartUIPackage");
+}
+
 } // namespace
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceUIPackage(const std::string &type)
 {
     const std::string className = m_factory.SourceUIPackageClassName(type);
     if (className != ShowDataSourceUIPackage)
-        return CreateWizardObject<TPartUIPackage>(className, "TPartUIPackage");
+        return newPackage(className);
     auto package = std::make_unique<TShowDataSourceUIPackage>();
     package->SetOrigin(*this, TConvertSessionObjectFactory::OriginType(type));
     return package;
@@ -51,8 +56,7 @@ std::unique_ptr<TSourceController> TWizardObjectFactory::NewSourceController(
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestUIPackage(const std::string &type)
 {
-    return CreateWizardObject<TPartUIPackage>(
-        "T" + m_factory.GetDestTypeClass(type, "DestUIPackage"), "TPartUIPackage");
+    return newPackage("T" + m_factory.GetDestTypeClass(type, "DestUIPackage"));
 }
 
 std::unique_ptr<TDestController> TWizardObjectFactory::NewDestController(const std::string &type)
@@ -67,7 +71,7 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceAreaUIPackage(
     const std::string className = m_factory.SourceAreaUIPackageClassName(options);
     if (options.Is1To1())
         return NewSourceUIPackage(options.SourceType);
-    return CreateWizardObject<TPartUIPackage>(className, "TPartUIPackage");
+    return newPackage(className);
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestAreaUIPackage(
@@ -76,35 +80,31 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestAreaUIPackage(
     const std::string className = m_factory.DestAreaUIPackageClassName(options);
     if (!options.IsNToN())
         return NewDestUIPackage(options.DestType);
-    return CreateWizardObject<TPartUIPackage>(className, "TPartUIPackage");
+    return newPackage(className);
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewItemMapUIPackage(
     const TConvertTypeOptions &options)
 {
-    return CreateWizardObject<TPartUIPackage>(m_factory.ItemMapUIPackageClassName(options),
-                                              "TPartUIPackage");
+    return newPackage(m_factory.ItemMapUIPackageClassName(options));
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewFieldMapUIPackage(
     const TConvertTypeOptions &options)
 {
-    return CreateWizardObject<TPartUIPackage>(m_factory.FieldMapUIPackageClassName(options),
-                                              "TPartUIPackage");
+    return newPackage(m_factory.FieldMapUIPackageClassName(options));
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewPreviewUIPackage(
     const TConvertTypeOptions &options)
 {
-    return CreateWizardObject<TPartUIPackage>(m_factory.PreviewUIPackageClassName(options),
-                                              "TPartUIPackage");
+    return newPackage(m_factory.PreviewUIPackageClassName(options));
 }
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewExecuteUIPackage(
     const TConvertTypeOptions &options)
 {
-    return CreateWizardObject<TPartUIPackage>(m_factory.ExecuteUIPackageClassName(options),
-                                              "TPartUIPackage");
+    return newPackage(m_factory.ExecuteUIPackageClassName(options));
 }
 
 std::unique_ptr<TSourceSetController> TWizardObjectFactory::NewSourceSetController(
