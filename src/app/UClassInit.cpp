@@ -7,6 +7,10 @@
 #include "UMysqlDBClassInit.h"
 #include "UTableCreateClasses.h"
 
+#ifdef TARVELOX_WITH_GUI
+#include "UBatchClassInit.h"
+#endif
+
 void InitializeUnits()
 {
     registerSessionClasses();
@@ -14,6 +18,10 @@ void InitializeUnits()
     registerMysqlClasses();
     registerMongoDestClasses();
     registerTableCreateClasses();
+#ifdef TARVELOX_WITH_GUI
+    // The session manager and the batch-file creator show the window's dialogs.
+    registerBatchClasses();
+#endif
     LoadConfigSettings(GetConfigIniFile());
     TAppSettings::Load();
 }

@@ -15,6 +15,7 @@
 #include "URttiUtil.h"
 
 #ifdef TARVELOX_WITH_GUI
+#include "ULogonBatchFileCreator.h"
 #include "UMainForm.h"
 #endif
 
@@ -102,6 +103,7 @@ void TDBToMongo::RunGUI()
 #ifdef TARVELOX_WITH_GUI
     TMainWindowStart start;
     start.ExecutablePath = TApp::ExecutablePath();
+    start.BatchFileCreator = BatchFileCreator();
     start.HandleException = [this](const std::string &message) { HandleException(message); };
     start.SystemInfo = [this] { return GetSystemInfo(); };
     start.SessionManager = SessionManager();

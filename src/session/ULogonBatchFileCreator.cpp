@@ -3,12 +3,10 @@
 #include "UExceptions.h"
 #include "URttiUtil.h"
 
-void TLogonBatchFileCreator::ShowCreateDialogFor(const std::string &sessionFile)
+std::unique_ptr<IBatchFileCreateDialog> TLogonBatchFileCreator::CreateDialog()
 {
-    if (!ShowDialog)
-        throw EInvalidOperation("The batch-file creator has no dialog: batch files are made "
-                                "from the window");
-    ShowDialog(sessionFile);
+    throw EInvalidOperation("The batch-file creator has no dialog: batch files are made "
+                            "from the window");
 }
 
 void registerSessionClasses()

@@ -17,6 +17,11 @@ ISessionDialogs &TSessionManager::Dialogs() const
     return *m_dialogs;
 }
 
+TSessionManager::TSessionManager(std::unique_ptr<ISessionDialogs> dialogs)
+    : m_ownDialogs(std::move(dialogs)), m_dialogs(m_ownDialogs.get())
+{
+}
+
 bool TSessionManager::AskToSave(TTaskSession &session)
 {
     TSessionSaver saver(session, Dialogs(), m_batchFileCreator);

@@ -2,6 +2,7 @@
 
 #include "UObject.h"
 
+#include <memory>
 #include <string>
 
 class TTaskSession;
@@ -45,7 +46,10 @@ public:
     TSessionManager() = default;
     // Neither is owned; the batch-file creator may be absent.
     TSessionManager(ISessionDialogs &dialogs, ISessionBatchFileCreator *batchFileCreator);
+    // Owns the dialogs; the application object gives it the batch-file creator afterwards.
+    explicit TSessionManager(std::unique_ptr<ISessionDialogs> dialogs);
 
+    // Neither is owned; either may be unset.
     void SetDialogs(ISessionDialogs *dialogs) { m_dialogs = dialogs; }
     void SetBatchFileCreator(ISessionBatchFileCreator *creator) { m_batchFileCreator = creator; }
 
@@ -59,6 +63,7 @@ public:
     ISessionBatchFileCreator *BatchFileCreator() const { return m_batchFileCreator; }
 
 private:
+    std::unique_ptr<ISessionDialogs> m_ownDialogs;
     ISessionDialogs *m_dialogs = nullptr;
     ISessionBatchFileCreator *m_batchFileCreator = nullptr;
 };

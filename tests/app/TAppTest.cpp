@@ -1,11 +1,18 @@
 #include "TestSupport.h"
 #include "UAccessPoints.h"
 #include "UClassInit.h"
+#include "UDBLogon.h"
+#include "UDBLogonOption.h"
+#include "UDBObjectFactory.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
 #include "ULogonBatchFileCreator.h"
+#include "UMongoLogon.h"
+#include "UMongoLogonOption.h"
+#include "UMongoObjectFactory.h"
 #include "URttiUtil.h"
+#include "USessionManager.h"
 #include "UTarvelox.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +73,19 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
     EXPECT_EQ(TAccessPoints::Application, &app);
     EXPECT_EQ(app.AppName(), "tarvelox");
     EXPECT_FALSE(TAccessPoints::UseFixedDateTimeText);
+    // The session manager and the batch-file creator, the creator over both logons.
     ASSERT_NE(app.SessionManager(), nullptr);
     ASSERT_NE(app.BatchFileCreator(), nullptr);
     EXPECT_EQ(app.SessionManager()->BatchFileCreator(), app.BatchFileCreator());
-    EXPECT_NE(app.BatchFileCreator()->SourceLogonOption, nullptr);
-    EXPECT_NE(app.BatchFileCreator()->DestLogonOption, nullptr);
+    EXPECT_EQ(app.BatchFileCreator()->SourceLogonOption,
+              &TAccessPoints::SourceObjectFactory->GetLogon().GetLogonOption());
+    EXPECT_EQ(app.BatchFileCreator()->DestLogonOption,
+              &TAccessPoints::MongoObjectFactory->GetLogon().GetLogonOption());
+#ifndef TARVELOX_WITH_GUI
     // Without a window nothing may wait on a dialog: asking for one fails at once.
     EXPECT_THROW(app.SessionManager()->Dialogs(), EInvalidOperation);
     EXPECT_THROW(app.BatchFileCreator()->ShowCreateDialog(), EInvalidOperation);
+#endif
     EXPECT_THROW(TTarvelox second, EAbort) << "a second application object is refused";
     EXPECT_EQ(&TConvertApp::AsConvertApp(), &app) << "the refused one changed nothing";
 

@@ -1,5 +1,6 @@
 #include "EndToEndFixture.h"
 
+#include "TestLogonOptions.h"
 #include "TestSupport.h"
 #include "UMongoLogonOption.h"
 #include "UMysqlDBLogonOption.h"
@@ -197,22 +198,11 @@ void TEndToEndTest::AddLogonSections(const std::string &sessionFile,
                                      const std::string &mongoPassword) const
 {
     TMysqlDBLogonOption source;
-    source.Server = m_mysql.Host;
-    source.Port = std::to_string(m_mysql.Port);
-    source.Username = m_mysql.User;
-    source.Password = m_mysql.Password;
-    source.Database = m_database;
-    source.UseUnicode = "True";
+    TMongoLogonOption target;
+    FillLogonOptions(m_mysql, m_mongo, m_database, source, target);
     source.SavePassword = true;
     source.SaveToIni(sessionFile, "SourceDB");
-
-    TMongoLogonOption target;
-    target.Host = m_mongo.Host;
-    target.Port = m_mongo.Port;
-    target.Database = m_database;
-    target.Username = m_mongo.User;
     target.Password = mongoPassword;
-    target.AuthDatabase = m_mongo.AuthDatabase;
     target.SavePassword = true;
     target.SaveToIni(sessionFile, "TargetDB");
 }
@@ -285,6 +275,15 @@ int TEndToEndTest::RunSession(const std::string &sessionFile,
                                        "logfile=" + LogFileName()};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
     return spawn(arguments, m_folder + "/tarvelox-output-" + std::to_string(++m_runs) + ".txt");
+}
+
+int TEndToEndTest::RunProgram(const std::vector<std::string> &arguments, std::string &output)
+{
+    const std::string outputFile =
+        m_folder + "/program-output-" + std::to_string(++m_runs) + ".txt";
+    const int code = spawn(arguments, outputFile);
+    output = ReadFile(outputFile);
+    return code;
 }
 
 std::string TEndToEndTest::LogText() const

@@ -68,6 +68,9 @@ protected:
 
     // tarvelox session=<file> logfile=<log> <parameters>; answers the exit code.
     int RunSession(const std::string &sessionFile, const std::vector<std::string> &parameters);
+    // Runs a program (or an executable script) with the arguments; answers the exit code and
+    // leaves what it printed in output.
+    int RunProgram(const std::vector<std::string> &arguments, std::string &output);
     std::string LogFileName() const { return m_folder + "/run.log"; }
     std::string LogText() const;
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,4 +68,13 @@ std::string ReadFile(const std::string &fileName)
     std::stringstream buffer;
     buffer << stream.rdbuf();
     return buffer.str();
+}
+
+std::vector<std::string> FileNamesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 // A fresh, empty folder under the test run's temporary folder.
@@ -12,3 +13,5 @@ void PrepareTestEnvironment();
 void CleanTestEnvironment();
 void WriteFile(const std::string &fileName, std::string_view content);
 std::string ReadFile(const std::string &fileName);
+// The names of everything in the folder, hidden files included, sorted.
+std::vector<std::string> FileNamesIn(const std::string &folder);

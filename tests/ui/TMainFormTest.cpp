@@ -1,17 +1,23 @@
 #include "ScreenshotSupport.h"
 #include "TestSupport.h"
 #include "UAppSettings.h"
+#include "UDBLogon.h"
+#include "UDBLogonOption.h"
 #include "UDBObjectView.h"
 #include "UDBToMongoInfoDlg.h"
 #include "UDBToMongoLogonForm.h"
 #include "UFileUtils.h"
 #include "UHelpWindow.h"
 #include "ULog.h"
+#include "ULogonBatchFileCreateDlg.h"
 #include "UMDIPager.h"
 #include "UMainForm.h"
 #include "UMongoConnection.h"
+#include "UMongoLogon.h"
+#include "UMongoLogonOption.h"
 #include "UMongoObjectView.h"
 #include "UMruList.h"
+#include "UQtLogonBatchFileCreator.h"
 #include "USystemUtils.h"
 #include "UTaskSession.h"
 #include "UUniConnection.h"
@@ -160,6 +166,7 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
         {"actHelpContent", true, true},
         {"actShowLog", true, true},
         {"actWindowCascade", true, true},
+        {"actCreateBatchFile", true, false},
         {"actTableToCollection", true, false},
         {"actQueryToCollectionSession", true, false},
         {"actTablesToCollections", false, false}, // the set kinds' wizards come later
@@ -222,6 +229,32 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
     log->resize(960, 600);
     SaveScreenshot(log, "LogViewerForm");
     log->close();
+
+    // Create Batch File: the dialog over the current logons with every file name empty, so
+    // that OK at once names the first one missing.
+    Child<QAction>(&form, "actCreateBatchFile")->trigger();
+    EXPECT_EQ(context.Dialogs.Texts("error"),
+              QStringList{"This program was started without its batch-file creator: no batch "
+                          "file can be made."});
+    context.Dialogs.Shown.clear();
+    TQtLogonBatchFileCreator creator;
+    creator.SetUserDialogs(&context.Dialogs);
+    creator.SourceLogonOption = &context.Source.GetLogon().GetLogonOption();
+    creator.DestLogonOption = &context.Target.GetLogon().GetLogonOption();
+    context.Context->BatchFileCreator = &creator;
+    QStringList batchFields;
+    WhenModal<TLogonBatchFileCreateDlg>([&batchFields](TLogonBatchFileCreateDlg *dialog) {
+        batchFields << Child<QLabel>(dialog, "lblSourceDBType")->text()
+                    << Child<QLabel>(dialog, "lblDestDBType")->text();
+        for (const char *name : {"edtSessionFile", "edtLogFile", "edtBatchFile"})
+            batchFields << Child<QLineEdit>(dialog, name)->text();
+        QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
+    });
+    Child<QAction>(&form, "actCreateBatchFile")->trigger();
+    EXPECT_EQ(batchFields, (QStringList{"Mysql (Source DB)", "Mongo (Target DB)", "", "", ""}));
+    EXPECT_EQ(context.Dialogs.Texts("message"), QStringList{"Please enter sessoin file name."});
+    context.Context->BatchFileCreator = nullptr;
 
     // Logoff closes the child windows and both connections.
     form.Pager().AddForm([](QWidget *parent) { return new QWidget(parent); }, "a child");

@@ -50,7 +50,7 @@ public:
         return FileToChoose;
     }
     QString ChooseSaveFile(QWidget *, const QString &, const QString &, const QString &,
-                           bool) override
+                           const QString &) override
     {
         return FileToChoose;
     }

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -54,7 +55,7 @@ QString TRecordingDialogs::ChooseOpenFile(QWidget *, const QString &, const QStr
 }
 
 QString TRecordingDialogs::ChooseSaveFile(QWidget *, const QString &, const QString &,
-                                          const QString &, bool)
+                                          const QString &, const QString &)
 {
     return FileAnswer;
 }
@@ -215,4 +216,29 @@ QString ConnectForm(QWidget *form, int timeoutMilliseconds)
                          timeoutMilliseconds))
         ADD_FAILURE() << "still connecting after " << timeoutMilliseconds << " ms";
     return status->text();
+}
+
+void WhenReady(std::function<bool()> attempt, int timeoutMilliseconds)
+{
+    auto *timer = new QTimer;
+    auto waited = std::make_shared<int>(0);
+    constexpr int interval = 20;
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, waited, attempt, timeoutMilliseconds] {
+                         // Stopped first: the attempt may run a nested event loop of its own.
+                         timer->stop();
+                         if (attempt()) {
+                             timer->deleteLater();
+                             return;
+                         }
+                         *waited += interval;
+                         if (*waited >= timeoutMilliseconds) {
+                             ADD_FAILURE() << "waited " << timeoutMilliseconds << " ms in vain";
+                             timer->deleteLater();
+                             return;
+                         }
+                         timer->start();
+                     });
+    timer->start();
 }

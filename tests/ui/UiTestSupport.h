@@ -7,10 +7,12 @@
 #include "UUserDialogs.h"
 #include "UWindowState.h"
 
+#include <QApplication>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -40,7 +42,7 @@ public:
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile) override;
     QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
-                           const QString &startFile, bool confirmOverwrite) override;
+                           const QString &startFile, const QString &defaultSuffix) override;
     bool OpenExternally(const QUrl &url) override;
 
     // The texts of one kind, in the order shown.
@@ -95,3 +97,20 @@ void FillMongoForm(QWidget *form, const TTestServer &mongo, const QString &datab
 // Clicks the form's Connect button and waits until its status is no longer "Connecting ...";
 // answers the status.
 QString ConnectForm(QWidget *form, int timeoutMilliseconds = 30000);
+
+// Runs the attempt from the event loop every few milliseconds until it answers true; fails the
+// test when it has not within the time. For dialogs shown with exec(), which blocks the test
+// until they close: schedule the user's part first, then make the call that opens them.
+void WhenReady(std::function<bool()> attempt, int timeoutMilliseconds = 10000);
+
+// Runs the action on the next modal dialog of type T, as soon as it is shown.
+template <typename T> void WhenModal(std::function<void(T *)> action)
+{
+    WhenReady([action] {
+        auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return false;
+        action(dialog);
+        return true;
+    });
+}

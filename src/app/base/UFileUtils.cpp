@@ -13,6 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,6 +67,41 @@ void WriteTextFile(std::string_view text, const std::string &fileName)
     if (fileName.empty())
         return;
     writeBytes(fileName, std::string(text) + "\r\n", "wb");
+}
+
+void WriteFileAtomically(const std::string &fileName, std::string_view bytes, unsigned permissions)
+{
+    const auto fail = [&fileName](int error) {
+        throw EInOutError("Cannot write file \"" + fileName + "\": " + std::strerror(error));
+    };
+    if (fileName.empty())
+        fail(ENOENT);
+    // Beside the target, so that the rename stays on one file system.
+    std::string temporary =
+        ExtractFilePath(fileName) + "." + ExtractFileName(fileName) + ".XXXXXX";
+    const int handle = mkstemp(temporary.data());
+    if (handle < 0)
+        fail(errno);
+    int error = 0;
+    for (size_t done = 0; done < bytes.size() && error == 0;) {
+        const ssize_t written = ::write(handle, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno != EINTR)
+            error = errno;
+        else if (written > 0)
+            done += static_cast<size_t>(written);
+    }
+    if (error == 0 && fchmod(handle, static_cast<mode_t>(permissions)) != 0)
+        error = errno;
+    if (error == 0 && fsync(handle) != 0)
+        error = errno;
+    if (::close(handle) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), fileName.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        fail(error);
+    }
 }
 
 std::string TestFileCreation(const std::string &fileName)

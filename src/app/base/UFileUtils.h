@@ -14,6 +14,12 @@ std::string GetDocumentsFolder();
 
 // Creates or overwrites the file with the text and a line break; nothing for an empty name.
 void WriteTextFile(std::string_view text, const std::string &fileName);
+// Writes the bytes into a new file beside the target and renames it over the target, so that
+// readers see either the old file whole or the new one whole; the new file gets the
+// permission bits given (e.g. 0755). On a failure the temporary file is removed, the target is
+// left as it was, and EInOutError names the file and the reason.
+void WriteFileAtomically(const std::string &fileName, std::string_view bytes,
+                         unsigned permissions);
 // Writes an empty line to the file; answers an empty text or the failure's message.
 std::string TestFileCreation(const std::string &fileName);
 // Appends the text and a line break, creating the file when missing.

@@ -95,6 +95,11 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     }
 }
 
+std::string ShellQuote(std::string_view text)
+{
+    return "'" + ReplaceAll(text, "'", "'\\''") + "'";
+}
+
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')

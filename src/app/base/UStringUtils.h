@@ -15,6 +15,9 @@ std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// The text as one word of a POSIX shell command line: between single quotes, every single
+// quote inside written as '\''; the shell expands nothing in it.
+std::string ShellQuote(std::string_view text);
 
 // The value of a hexadecimal digit (either letter case), or -1 for any other character.
 int HexDigitValue(char c);

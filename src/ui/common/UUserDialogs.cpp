@@ -75,11 +75,18 @@ QString TQtUserDialogs::ChooseOpenFile(QWidget *parent, const QString &caption,
 
 QString TQtUserDialogs::ChooseSaveFile(QWidget *parent, const QString &caption,
                                        const QString &filter, const QString &startFile,
-                                       bool confirmOverwrite)
+                                       const QString &defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(
-        parent, caption, startFile, filter, nullptr,
-        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(parent, caption, startFile, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!startFile.isEmpty())
+        dialog.selectFile(startFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool TQtUserDialogs::OpenExternally(const QUrl &url)

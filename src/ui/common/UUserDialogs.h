@@ -42,10 +42,11 @@ public:
     // ("Text files (*.txt);;All files (*)").
     virtual QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                                    const QString &startFile) = 0;
-    // A file to write, which may not exist yet, or an empty text when the user cancels. Without
-    // confirmOverwrite an existing file is taken as it is (a log file the program appends to).
+    // A file to write, existing or not, or an empty text when the user cancels. A name typed
+    // without extension gets the default suffix (without point; none when empty). The caller
+    // decides what an existing file means, so the chooser does not ask about replacing it.
     virtual QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
-                                   const QString &startFile, bool confirmOverwrite = true) = 0;
+                                   const QString &startFile, const QString &defaultSuffix) = 0;
     // Hands a file or an address to the desktop's program for it; false when none took it.
     virtual bool OpenExternally(const QUrl &url) = 0;
 };
@@ -62,7 +63,7 @@ public:
     QString ChooseOpenFile(QWidget *parent, const QString &caption, const QString &filter,
                            const QString &startFile) override;
     QString ChooseSaveFile(QWidget *parent, const QString &caption, const QString &filter,
-                           const QString &startFile, bool confirmOverwrite) override;
+                           const QString &startFile, const QString &defaultSuffix) override;
     bool OpenExternally(const QUrl &url) override;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class IUserDialogs;
+class TBatchFileCreator;
 class QWidget;
 class TConvertSessionObjectFactory;
 class TSessionManager;
@@ -41,6 +42,9 @@ public:
     // The program's information text for "Database Information"; it asks the servers, so the
     // window calls it on the target worker. Empty: only what the window knows itself.
     std::function<std::string()> SystemInfo;
+    // The application's batch-file creator behind "Create Batch File"; not owned. Unset: the
+    // command says it is missing.
+    TBatchFileCreator *BatchFileCreator = nullptr;
     // What the convert wizards need besides: the session object factory, the session manager
     // that saves their sessions, and the modal MongoDB query window (empty while the program has
     // none; the wizards' "View" is then off). None is owned.

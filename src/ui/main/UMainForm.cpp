@@ -5,6 +5,7 @@
 #include "UAboutDlg.h"
 #include "UAccessPoints.h"
 #include "UAppSettings.h"
+#include "ULogonBatchFileCreator.h"
 #include "UChildArea.h"
 #include "UConvertWizard.h"
 #include "UDBDictionary.h"
@@ -65,7 +66,6 @@ const char *const LaterCommands[] = {
     "actQuerySource",
     "actQueryTarget",
     "actOpenSql",
-    "actCreateBatchFile",
     "actViewTableData",
     "actViewCollectionData",
 };
@@ -209,6 +209,7 @@ void TMainForm::connectActions()
     connect(m_ui->actDatabaseInformation, &QAction::triggered, this,
             &TMainForm::ShowDatabaseInformation);
     connect(m_ui->actScheduledTasks, &QAction::triggered, this, &TMainForm::ShowTaskList);
+    connect(m_ui->actCreateBatchFile, &QAction::triggered, this, &TMainForm::CreateBatchFile);
     connect(m_btnTaskList, &QToolButton::clicked, this, &TMainForm::ShowStart);
     connect(m_ui->actHelpContent, &QAction::triggered, this, [this] { ShowHelp("index"); });
     connect(m_ui->actShowLog, &QAction::triggered, this, &TMainForm::ShowLog);
@@ -432,6 +433,16 @@ void TMainForm::ShowTaskList()
     form.exec();
 }
 
+void TMainForm::CreateBatchFile()
+{
+    if (!m_context.BatchFileCreator) {
+        m_context.Dialogs.ShowError(this, "This program was started without its batch-file "
+                                          "creator: no batch file can be made.");
+        return;
+    }
+    m_context.BatchFileCreator->ShowCreateDialog();
+}
+
 void TMainForm::ShowLog()
 {
     auto *viewer = new TLogViewerForm(fromStd(TDebugHelper::GetLogText()), this);
@@ -598,41 +609,6 @@ private:
     std::function<void(const std::string &message)> m_handler;
 };
 
-// The questions of saving a session, asked with the program's plain dialogs: Yes/No, and a
-// file chooser for the name. The save-session dialog of the batch-file work takes their place.
-class TPlainSessionDialogs : public ISessionDialogs
-{
-public:
-    explicit TPlainSessionDialogs(IUserDialogs &dialogs) : m_dialogs(dialogs) {}
-
-    bool ConfirmYesNo(const std::string &text) override
-    {
-        TChoice choice;
-        choice.Text = fromStd(text);
-        choice.Buttons = {"Yes", "No"};
-        choice.CancelIndex = 1;
-        return m_dialogs.Choose(QApplication::activeWindow(), choice) == 0;
-    }
-
-    bool ShowSaveSessionDialog(TSessionSaveRequest &request) override
-    {
-        const QString filter = fromStd(request.Filter).section('|', 0, 0);
-        const QString fileName = m_dialogs.ChooseSaveFile(
-            QApplication::activeWindow(), fromStd(request.Caption), filter,
-            fromStd(request.FileName));
-        if (fileName.isEmpty())
-            return false;
-        request.FileName = fileName.toStdString();
-        if (QFileInfo(fileName).suffix().isEmpty() && !request.DefaultExt.empty())
-            request.FileName += "." + request.DefaultExt;
-        request.MakeBatchFile = false;
-        return true;
-    }
-
-private:
-    IUserDialogs &m_dialogs;
-};
-
 } // namespace
 
 int RunMainWindow(const TMainWindowStart &start)
@@ -665,26 +641,21 @@ int RunMainWindow(const TMainWindowStart &start)
             QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
     });
     RegisterWizardClasses();
-    TPlainSessionDialogs sessionDialogs(dialogs);
-    TSessionManager ownSessionManager;
-    TSessionManager &sessionManager =
-        start.SessionManager ? *start.SessionManager : ownSessionManager;
-    sessionManager.SetDialogs(&sessionDialogs);
     TWindowStateStore windowState;
     int result = 0;
     {
         TMainContext context(*source, *target, dialogs, windowState);
         context.SystemInfo = start.SystemInfo;
+        context.BatchFileCreator = start.BatchFileCreator;
         context.SessionFactory =
             dynamic_cast<TConvertSessionObjectFactory *>(TAccessPoints::SessionObjectFactory);
-        context.SessionManager = &sessionManager;
+        context.SessionManager = start.SessionManager;
         TMainForm mainForm(context);
         mainForm.show();
         result = QApplication::exec();
         // The window goes first; the context then waits for work still on the workers, whose
         // server time-outs bound the wait.
     }
-    sessionManager.SetDialogs(nullptr);
     TExceptionStat::SetErrorDialog(nullptr);
     return result;
 }

@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TBatchFileCreator;
 class TDBObjectView;
 class TDBToMongoLogonForm;
 class THelpWindow;
@@ -52,6 +53,8 @@ public slots:
     // The start page after the first logon of a run, unless the user turned it off.
     void ShowStartOnce();
     void ShowTaskList();
+    // The batch-file dialog with all three file names empty.
+    void CreateBatchFile();
     void ShowLog();
     void ShowDatabaseInformation();
     void ShowHelp(const QString &topic);
@@ -124,10 +127,11 @@ private:
 struct TMainWindowStart
 {
     std::string ExecutablePath;
+    // The application's batch-file creator, for "Create Batch File"; not owned.
+    TBatchFileCreator *BatchFileCreator = nullptr;
     std::function<void(const std::string &message)> HandleException;
     std::function<std::string()> SystemInfo;
-    // The program's session manager (not owned); the window gives it its dialogs while it
-    // runs. Without one the window keeps its own.
+    // The application's session manager, which saves the wizards' sessions; not owned.
     TSessionManager *SessionManager = nullptr;
 };
 

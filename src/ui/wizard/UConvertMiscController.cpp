@@ -30,7 +30,7 @@ void TConvertMiscController::InitUI()
     logFile.Browse = [&environment, &logFile](const QString &current) {
         return environment.Dialogs.ChooseSaveFile(logFile.window(), "Log File",
                                                   "Log files (*.log);;All files (*)", current,
-                                                  false);
+                                                  "log");
     };
     QObject::connect(&logFile, &TFileNameEdit::FileNameChanged, &logFile,
                      [this](const QString &fileName) { logFileChanged(fileName); });

@@ -168,8 +168,7 @@ std::string CronCommandForProgram(std::string_view programFile)
                           std::string_view("_@%+=:,./-").find(c) != std::string_view::npos;
         plain = plain && safe;
     }
-    const std::string quoted =
-        plain ? std::string(programFile) : "'" + ReplaceAll(programFile, "'", "'\\''") + "'";
+    const std::string quoted = plain ? std::string(programFile) : ShellQuote(programFile);
     return ReplaceAll(quoted, "%", "\\%");
 }
 
