@@ -105,8 +105,7 @@ void TDBSourceOptions::Prepare()
     } catch (const std::exception &error) {
         if (!KeepLoadingWithoutPreview)
             throw;
-        TLog::GetLogger("Global").Info(std::string("The source has no preview: ") +
-                                       error.what());
+        TLog::GetLogger("Global").Info(std::string("The source has no preview: ") + error.what());
         OriginColumnNames.Clear();
         SampleRows.clear();
         m_tableStruct->Clear();

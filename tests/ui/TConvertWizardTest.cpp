@@ -176,7 +176,8 @@ TEST_F(TWizardTest, TableWizardConvertsATableIntoACollection)
     EXPECT_TRUE(lines.contains("Start Convert"));
     EXPECT_TRUE(lines.contains("Total Convert Records: 3"));
     EXPECT_EQ(lines.last(), "End Convert");
-    EXPECT_TRUE(Child<QLabel>(convert, "lblMessage")->text().startsWith("3 records,    Elapsed: "));
+    EXPECT_TRUE(
+        Child<QLabel>(convert, "lblMessage")->text().startsWith("3 records,    Elapsed: "));
     EXPECT_EQ(Child<QLabel>(convert, "lblMessage")->toolTip(),
               Child<QLabel>(convert, "lblMessage")->text());
     EXPECT_EQ(Child<QLabel>(convert, "lblPercent")->text(), "100 %");
@@ -251,9 +252,9 @@ insert into items values (1, 'pen', 1.5), (2, 'ink', 2.25), (3, 'cap', NULL);
 
     const std::vector<TStoredDocument> documents = DocumentsWithoutId("priced_items", "id");
     ASSERT_EQ(documents.size(), 2u);
-    EXPECT_EQ(documents[0], (TStoredDocument{{"id", "long:1"},
-                                             {"title", "string:\"pen\""},
-                                             {"price", "double:1.5"}}));
+    EXPECT_EQ(
+        documents[0],
+        (TStoredDocument{{"id", "long:1"}, {"title", "string:\"pen\""}, {"price", "double:1.5"}}));
     EXPECT_EQ(documents[1].at("price"), "double:2.25");
 
     Click(convert, "btnView");
@@ -439,17 +440,17 @@ TEST_F(TWizardTest, QueryGoesOnWithoutShowDataAndRunsWhatTheEditorHolds)
 TEST_F(TWizardTest, StoredTableThatNoLongerExistsLoadsWithoutIt)
 {
     RunSql(CustomersTable);
-    const std::string sessionFile = WriteSession("gone.uld",
-                                                 "[Convert]\r\n"
-                                                 "ConvertType=TableToMongoCollection\r\n"
-                                                 "SourceType=Table\r\n"
-                                                 "DestType=MongoCollection\r\n"
-                                                 "SourceSchema=" +
-                                                     m_database +
-                                                     "\r\n"
-                                                     "SourceTable=gone\r\n"
-                                                     "Collection=gone\r\n"
-                                                     "LoadType=Append\r\n");
+    const std::string sessionFile =
+        WriteSession("gone.uld", "[Convert]\r\n"
+                                 "ConvertType=TableToMongoCollection\r\n"
+                                 "SourceType=Table\r\n"
+                                 "DestType=MongoCollection\r\n"
+                                 "SourceSchema=" +
+                                     m_database +
+                                     "\r\n"
+                                     "SourceTable=gone\r\n"
+                                     "Collection=gone\r\n"
+                                     "LoadType=Append\r\n");
     std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
     wizard->OpenSessionFile(sessionFile);
     EXPECT_EQ(NewMessages(), QStringList{"Source DB Table: \"gone\" not exists."});
@@ -487,7 +488,8 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     EXPECT_EQ(bar->maximum(), 200000);
     for (const char *button : {"btnBack", "btnClose", "btnSaveConfig", "btnView"})
         EXPECT_FALSE(Child<QPushButton>(convert, button)->isEnabled()) << button;
-    EXPECT_TRUE(Child<QLabel>(convert, "lblMessage")->text().contains(" records / 200000 records"));
+    EXPECT_TRUE(
+        Child<QLabel>(convert, "lblMessage")->text().contains(" records / 200000 records"));
     SaveScreenshot(convert, "TableWizard_ConvertRunning");
 
     // Closing the page asks to stop first; No goes on with the run.
@@ -626,25 +628,23 @@ private:
 TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
 {
     RunSql(CustomersTable);
-    const std::string sessionFile = WriteSession("customers.uld",
-                                                 "[Convert]\r\n"
-                                                 "ConvertType=TableToMongoCollection\r\n"
-                                                 "SourceType=Table\r\n"
-                                                 "DestType=MongoCollection\r\n"
-                                                 "SourceSchema=" +
-                                                     m_database +
-                                                     "\r\n"
-                                                     "SourceTable=customers\r\n"
-                                                     "Collection=people\r\n");
+    const std::string sessionFile =
+        WriteSession("customers.uld", "[Convert]\r\n"
+                                      "ConvertType=TableToMongoCollection\r\n"
+                                      "SourceType=Table\r\n"
+                                      "DestType=MongoCollection\r\n"
+                                      "SourceSchema=" +
+                                          m_database +
+                                          "\r\n"
+                                          "SourceTable=customers\r\n"
+                                          "Collection=people\r\n");
     TMainContext &context = *m_ui->Context;
     context.SessionFactory = &m_factory;
     context.SessionManager = m_sessions.get();
     TMainForm form(context);
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&form] { return form.IsLoggedOn(); }, 10000));
-    const auto action = [&form](const char *name) {
-        return form.findChild<QAction *>(name);
-    };
+    const auto action = [&form](const char *name) { return form.findChild<QAction *>(name); };
     for (const char *name : {"actTableToCollection", "actQueryToCollection",
                              "actTableToCollectionSession", "actQueryToCollectionSession"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
@@ -681,12 +681,11 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
                                        QString::fromStdString(sessionFile));
         EXPECT_TRUE(closer.Seen());
     }
-    EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty()) << m_ui->Dialogs.Texts("error")
-                                                               .join('\n')
-                                                               .toStdString();
+    EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty())
+        << m_ui->Dialogs.Texts("error").join('\n').toStdString();
     // A session file that cannot be read is reported; no wizard is left open.
     m_ui->Dialogs.FileAnswer = QString::fromStdString(WriteSession("broken.uld", "[Convert]\r\n"
-                                                                   "Columns=x\r\n"));
+                                                                                 "Columns=x\r\n"));
     action("actTableToCollectionSession")->trigger();
     EXPECT_EQ(m_ui->Dialogs.Texts("error").size(), 1);
     EXPECT_EQ(form.findChild<TWizardDlg *>("SimpleSummaryDlg"), nullptr);

@@ -4,13 +4,13 @@
 #include "UDBToMongoSessionObjectFactory.h"
 #include "UDataConvertController.h"
 #include "UDataConvertView.h"
+#include "ULog.h"
 #include "UQuerySourceOptions.h"
 #include "USessionManager.h"
 #include "UShowDataSourceController.h"
 #include "UUIPackage.h"
 #include "UWizardEnvironment.h"
 #include "UiTestSupport.h"
-#include "ULog.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -33,8 +33,9 @@ struct TOfflineWizard
     TUiTestContext Ui;
     TSessionManager Sessions;
     TDBToMongoSessionObjectFactory Factory;
-    TWizardEnvironment Environment{Ui.Dialogs,   Ui.Context->SourceWorker, Sessions, Factory,
-                                   Ui.Source,    Ui.Target,                Ui.WindowState};
+    TWizardEnvironment Environment{
+        Ui.Dialogs,    Ui.Context->SourceWorker, Sessions, Factory, Ui.Source, Ui.Target,
+        Ui.WindowState};
 };
 
 // A form with the controls of the row choice.
@@ -276,8 +277,7 @@ TEST(TWizardFramework, ServerWorkRaisesItsErrorOnTheWindowsThread)
 {
     TOfflineWizard wizard;
     EXPECT_EQ(failureOf([&] {
-                  wizard.Environment.RunOnServer(nullptr,
-                                                 [] { throw Exception("server gone"); });
+                  wizard.Environment.RunOnServer(nullptr, [] { throw Exception("server gone"); });
               }),
               "server gone");
     EXPECT_FALSE(wizard.Environment.IsBusy());

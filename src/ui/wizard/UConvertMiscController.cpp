@@ -19,8 +19,8 @@ QString TConvertMiscController::DefaultLogFile()
 
 void TConvertMiscController::InitUI()
 {
-    m_package = &CastOrFail<TConvertMiscUIPackage>(UIPackage(), "TPartUIPackage",
-                                                   "TConvertMiscUIPackage");
+    m_package =
+        &CastOrFail<TConvertMiscUIPackage>(UIPackage(), "TPartUIPackage", "TConvertMiscUIPackage");
     if (m_options)
         m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
     TFileNameEdit &logFile = *m_package->edtLogFile;
@@ -28,9 +28,8 @@ void TConvertMiscController::InitUI()
     logFile.SetTypingAllowed(false);
     TWizardEnvironment &environment = Environment();
     logFile.Browse = [&environment, &logFile](const QString &current) {
-        return environment.Dialogs.ChooseSaveFile(logFile.window(), "Log File",
-                                                  "Log files (*.log);;All files (*)", current,
-                                                  "log");
+        return environment.Dialogs.ChooseSaveFile(
+            logFile.window(), "Log File", "Log files (*.log);;All files (*)", current, "log");
     };
     QObject::connect(&logFile, &TFileNameEdit::FileNameChanged, &logFile,
                      [this](const QString &fileName) { logFileChanged(fileName); });
@@ -47,9 +46,8 @@ void TConvertMiscController::logFileChanged(const QString &fileName)
     if (file.open(QIODevice::Append))
         return;
     Environment().Dialogs.ShowMessage(m_package->edtLogFile->window(),
-                                      "Can not create log file \"" + fileName +
-                                          "\": " + file.errorString() +
-                                          ", please select another file.");
+                                      "Can not create log file \"" + fileName + "\": " +
+                                          file.errorString() + ", please select another file.");
     m_package->edtLogFile->SetFileName(QString());
 }
 

@@ -51,8 +51,7 @@ void TConvertRowsSelectController::SaveOptions()
 {
     const TConvertRowsSelectUIPackage &package = view().Package;
     m_options->LoadRowsType = package.cbbConvertRows->currentText().toStdString();
-    m_options->LoadRows =
-        m_options->LoadRowsType != "All" ? package.edtConvertRows->value() : 0;
+    m_options->LoadRows = m_options->LoadRowsType != "All" ? package.edtConvertRows->value() : 0;
     // Kept also while hidden: the skip applies whatever the row choice says.
     m_options->SkipRows = package.edtSkipRows->value();
 }

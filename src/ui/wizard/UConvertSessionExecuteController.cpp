@@ -45,9 +45,9 @@ void TConvertSessionExecuteController::InitUI()
     auto &package = CastOrFail<TConvertExecuteUIPackage>(UIPackage(), "TPartUIPackage",
                                                          "TConvertExecuteUIPackage");
     TOutputUIPackage &output = package.Output();
-    m_display = std::make_unique<TQueuedRunDisplay>(output.pbConvert, output.lblMessage,
-                                                    output.memOutput, output.lblPercent,
-                                                    output.lblNotify);
+    m_display =
+        std::make_unique<TQueuedRunDisplay>(output.pbConvert, output.lblMessage, output.memOutput,
+                                            output.lblPercent, output.lblNotify);
     m_outputer->Setup(m_display.get(), m_display.get());
 }
 

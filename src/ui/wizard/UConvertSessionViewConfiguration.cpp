@@ -2,14 +2,14 @@
 
 #include "UConvertMiscController.h"
 #include "UConvertMiscOptions.h"
-#include "UConvertRowsSelectOptions.h"
-#include "UItemMapOptions.h"
 #include "UConvertRowsSelectController.h"
+#include "UConvertRowsSelectOptions.h"
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
 #include "UDataConvertController.h"
 #include "UDestSetOptions.h"
 #include "UFieldMapController.h"
+#include "UItemMapOptions.h"
 #include "ULog.h"
 #include "USourceOptions.h"
 #include "USourceSetOptions.h"
@@ -39,12 +39,13 @@ bool TConvertSessionFormMapper::IsValid()
     return true;
 }
 
-TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(
-    TConvertSession &session, TConvertUIPackage &package, TWizardObjectFactory &factory,
-    TWizardEnvironment &environment)
+TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSession &session,
+                                                                   TConvertUIPackage &package,
+                                                                   TWizardObjectFactory &factory,
+                                                                   TWizardEnvironment &environment)
     : m_session(session), m_package(package), m_environment(environment),
-      m_agent(std::make_unique<TConvertSessionSaveLoadAgent>(environment.SessionManager,
-                                                             m_formMapper))
+      m_agent(
+          std::make_unique<TConvertSessionSaveLoadAgent>(environment.SessionManager, m_formMapper))
 {
     const TConvertTypeOptions &type = session.ConvertTypeOptions();
     m_sourceSet = factory.NewSourceSetController(type);

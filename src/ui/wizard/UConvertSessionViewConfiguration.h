@@ -48,8 +48,7 @@ public:
                                      TWizardEnvironment &environment);
     ~TConvertSessionViewConfiguration();
     TConvertSessionViewConfiguration(const TConvertSessionViewConfiguration &) = delete;
-    TConvertSessionViewConfiguration &operator=(const TConvertSessionViewConfiguration &) =
-        delete;
+    TConvertSessionViewConfiguration &operator=(const TConvertSessionViewConfiguration &) = delete;
 
     TSourceSetController &SourceSet() const { return *m_sourceSet; }
     TDestSetController &DestSet() const { return *m_destSet; }

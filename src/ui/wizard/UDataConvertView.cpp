@@ -6,8 +6,7 @@
 #include <QObject>
 #include <QWidget>
 
-TDataConvertView::TDataConvertView(TWizardEnvironment &environment) : m_environment(environment)
-{}
+TDataConvertView::TDataConvertView(TWizardEnvironment &environment) : m_environment(environment) {}
 
 TDataConvertView::~TDataConvertView() = default;
 

@@ -60,18 +60,16 @@ bool TFieldMapView::Validate()
     for (int row : included)
         if (GetDestField(row).isEmpty()) {
             SelectRow(row);
-            return Reject(Package.grdFields,
-                          "please config field #" + QString::number(row + 1));
+            return Reject(Package.grdFields, "please config field #" + QString::number(row + 1));
         }
     for (size_t later = 1; later < included.size(); ++later)
         for (size_t earlier = 0; earlier < later; ++earlier)
             if (GetDestField(included[later]) == GetDestField(included[earlier])) {
                 SelectRow(included[later]);
-                return Reject(Package.grdFields,
-                              "field #" + QString::number(included[later] + 1) +
-                                  " should not same as field #" +
-                                  QString::number(included[earlier] + 1) +
-                                  " please change it.");
+                return Reject(Package.grdFields, "field #" + QString::number(included[later] + 1) +
+                                                     " should not same as field #" +
+                                                     QString::number(included[earlier] + 1) +
+                                                     " please change it.");
             }
     return true;
 }

@@ -27,8 +27,8 @@ TMongoCollectionDestView::TMongoCollectionDestView(TWizardEnvironment &environme
     TMongoDictionary &dictionary = environment.Target.GetDictionary();
     environment.RunOnServer(Package.Form(),
                             [&] { collections = dictionary.GetCollectionNames(); });
-    for (QComboBox *combo : {Package.cbbDestCollection, Package.cbbLoadType,
-                             Package.cbbDecimalAs, Package.cbbBinaryAs})
+    for (QComboBox *combo : {Package.cbbDestCollection, Package.cbbLoadType, Package.cbbDecimalAs,
+                             Package.cbbBinaryAs})
         RegisterEventControl(combo);
     QObject::connect(Package.cbbDestCollection, &QComboBox::currentTextChanged,
                      Package.cbbDestCollection, [this] { DoChange(Package.cbbDestCollection); });
@@ -66,8 +66,8 @@ bool TMongoCollectionDestView::Validate()
 
 void TMongoCollectionDestController::InitUI()
 {
-    auto &package = CastOrFail<TMongoCollectionDestUIPackage>(
-        UIPackage(), "TPartUIPackage", "TMongoCollectionDestUIPackage");
+    auto &package = CastOrFail<TMongoCollectionDestUIPackage>(UIPackage(), "TPartUIPackage",
+                                                              "TMongoCollectionDestUIPackage");
     SetView(std::make_unique<TMongoCollectionDestView>(Environment(), package));
 }
 
@@ -81,12 +81,10 @@ void TMongoCollectionDestController::SaveOptions()
     const TMongoCollectionDestUIPackage &package = view().Package;
     m_options->Collection = view().Collection().toStdString();
     m_options->LoadType = package.cbbLoadType->currentText().toStdString();
-    m_options->DecimalAs =
-        DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString()).value_or(
-            TDecimalAs::Auto);
-    m_options->BinaryAs =
-        BinaryAsFromText(package.cbbBinaryAs->currentText().toStdString()).value_or(
-            TBinaryAs::Auto);
+    m_options->DecimalAs = DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString())
+                               .value_or(TDecimalAs::Auto);
+    m_options->BinaryAs = BinaryAsFromText(package.cbbBinaryAs->currentText().toStdString())
+                              .value_or(TBinaryAs::Auto);
 }
 
 void TMongoCollectionDestController::LoadOptions()
@@ -95,12 +93,12 @@ void TMongoCollectionDestController::LoadOptions()
     const TMongoCollectionDestUIPackage &package = destView.Package;
     destView.SetCollection(QString::fromStdString(m_options->Collection));
     TFillingView filling(destView);
-    const int loadType =
-        package.cbbLoadType->findText(QString::fromStdString(m_options->LoadType),
-                                      Qt::MatchFixedString);
+    const int loadType = package.cbbLoadType->findText(QString::fromStdString(m_options->LoadType),
+                                                       Qt::MatchFixedString);
     if (loadType >= 0)
         package.cbbLoadType->setCurrentIndex(loadType);
-    package.cbbDecimalAs->setCurrentText(QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
+    package.cbbDecimalAs->setCurrentText(
+        QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
     package.cbbBinaryAs->setCurrentText(QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
 }
 

@@ -8,8 +8,7 @@
 TMongoCollectionFieldMapView::TMongoCollectionFieldMapView(TWizardEnvironment &environment,
                                                            TFieldMapUIPackage &package)
     : TFieldMapView(environment, package,
-                    {"Include", "File Column", "Collection Field", "Date/Number Format",
-                     "NULLIF"})
+                    {"Include", "File Column", "Collection Field", "Date/Number Format", "NULLIF"})
 {}
 
 QString TMongoCollectionFieldMapView::GetDestField(int row) const

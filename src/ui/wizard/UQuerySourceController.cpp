@@ -28,8 +28,7 @@ void TQuerySourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_query.SetEnvironment(environment);
 }
 
-TSourceQueryView::TSourceQueryView(TWizardEnvironment &environment,
-                                   TSourceQueryUIPackage &package)
+TSourceQueryView::TSourceQueryView(TWizardEnvironment &environment, TSourceQueryUIPackage &package)
     : TDataConvertView(environment), Package(package)
 {
     for (QPushButton *button : {Package.btnGetFields, Package.btnRun})
@@ -47,8 +46,8 @@ bool TSourceQueryView::Validate()
 
 void TSourceQueryController::InitUI()
 {
-    auto &package = CastOrFail<TSourceQueryUIPackage>(UIPackage(), "TPartUIPackage",
-                                                      "TSourceQueryUIPackage");
+    auto &package =
+        CastOrFail<TSourceQueryUIPackage>(UIPackage(), "TPartUIPackage", "TSourceQueryUIPackage");
     SetView(std::make_unique<TSourceQueryView>(Environment(), package));
 }
 

@@ -67,9 +67,8 @@ void TSourceDataGridMapper::Fill()
     for (int row = 0; row < rowCount; ++row) {
         m_model->setVerticalHeaderItem(row, new QStandardItem(QString::number(row + 1)));
         for (int column = 0; column < columnCount; ++column) {
-            const QString value = column < rows[row].Count()
-                                      ? QString::fromStdString(rows[row][column])
-                                      : QString();
+            const QString value =
+                column < rows[row].Count() ? QString::fromStdString(rows[row][column]) : QString();
             auto *item = new QStandardItem(value);
             item->setEditable(false);
             m_model->setItem(row, column, item);

@@ -138,13 +138,12 @@ void TSourceSchemaController::LoadOptions()
 
 void TSourceSchemaController::SetModel(TDataConvertModel *model)
 {
-    m_options = &CastOrFail<TSourceSchemaOptions>(model, "TDataConvertModel",
-                                                  "TSourceSchemaOptions");
+    m_options =
+        &CastOrFail<TSourceSchemaOptions>(model, "TDataConvertModel", "TSourceSchemaOptions");
     TDataConvertController::SetModel(model);
 }
 
-TSourceTableView::TSourceTableView(TWizardEnvironment &environment,
-                                   TSourceTableUIPackage &package)
+TSourceTableView::TSourceTableView(TWizardEnvironment &environment, TSourceTableUIPackage &package)
     : TDataConvertView(environment), Package(package)
 {
     RegisterEventControl(Package.cbbSourceTable);
@@ -183,8 +182,8 @@ bool TSourceTableView::Validate()
 
 void TSourceTableController::InitUI()
 {
-    auto &package = CastOrFail<TSourceTableUIPackage>(UIPackage(), "TPartUIPackage",
-                                                      "TSourceTableUIPackage");
+    auto &package =
+        CastOrFail<TSourceTableUIPackage>(UIPackage(), "TPartUIPackage", "TSourceTableUIPackage");
     SetView(std::make_unique<TSourceTableView>(Environment(), package));
 }
 

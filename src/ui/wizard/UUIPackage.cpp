@@ -88,7 +88,7 @@ void TConvertUIPackage::Setup(TWizardObjectFactory &factory,
 
 std::array<TUIPackage *, 8> TConvertUIPackage::members() const
 {
-    return {m_sourceArea.get(), m_destArea.get(), m_itemMap.get(), m_fieldMap.get(),
+    return {m_sourceArea.get(), m_destArea.get(),   m_itemMap.get(), m_fieldMap.get(),
             m_preview.get(),    m_rowsSelect.get(), m_execute.get(), m_misc.get()};
 }
 

@@ -29,8 +29,7 @@ class TWizardObjectFactory;
 std::string CastErrorText(const std::string &declared, const std::string &wanted,
                           const std::string &actual);
 
-template <typename T>
-T &CastOrFail(TObject *object, const char *declared, const char *wanted)
+template <typename T> T &CastOrFail(TObject *object, const char *declared, const char *wanted)
 {
     if (auto *typed = dynamic_cast<T *>(object))
         return *typed;

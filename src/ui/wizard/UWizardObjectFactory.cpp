@@ -8,8 +8,8 @@
 #include "UMongoCollectionDestController.h"
 #include "UMongoCollectionFieldMapController.h"
 #include "UQuerySourceController.h"
-#include "UShowDataSourceController.h"
 #include "USessionObjectFactory.h"
+#include "UShowDataSourceController.h"
 #include "USourceSetController.h"
 #include "UTableSourceController.h"
 #include "UUIPackage.h"
@@ -43,8 +43,8 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceUIPackage(const s
     return package;
 }
 
-std::unique_ptr<TSourceController> TWizardObjectFactory::NewSourceController(
-    const std::string &type)
+std::unique_ptr<TSourceController>
+TWizardObjectFactory::NewSourceController(const std::string &type)
 {
     const std::string className = m_factory.SourceControllerClassName(type);
     if (className != ShowDataSourceController)
@@ -65,8 +65,8 @@ std::unique_ptr<TDestController> TWizardObjectFactory::NewDestController(const s
         "T" + m_factory.GetDestTypeClass(type, "DestController"), "TDestController");
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceAreaUIPackage(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewSourceAreaUIPackage(const TConvertTypeOptions &options)
 {
     const std::string className = m_factory.SourceAreaUIPackageClassName(options);
     if (options.Is1To1())
@@ -74,8 +74,8 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceAreaUIPackage(
     return newPackage(className);
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestAreaUIPackage(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewDestAreaUIPackage(const TConvertTypeOptions &options)
 {
     const std::string className = m_factory.DestAreaUIPackageClassName(options);
     if (!options.IsNToN())
@@ -83,32 +83,32 @@ std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestAreaUIPackage(
     return newPackage(className);
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewItemMapUIPackage(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewItemMapUIPackage(const TConvertTypeOptions &options)
 {
     return newPackage(m_factory.ItemMapUIPackageClassName(options));
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewFieldMapUIPackage(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewFieldMapUIPackage(const TConvertTypeOptions &options)
 {
     return newPackage(m_factory.FieldMapUIPackageClassName(options));
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewPreviewUIPackage(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewPreviewUIPackage(const TConvertTypeOptions &options)
 {
     return newPackage(m_factory.PreviewUIPackageClassName(options));
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewExecuteUIPackage(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewExecuteUIPackage(const TConvertTypeOptions &options)
 {
     return newPackage(m_factory.ExecuteUIPackageClassName(options));
 }
 
-std::unique_ptr<TSourceSetController> TWizardObjectFactory::NewSourceSetController(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TSourceSetController>
+TWizardObjectFactory::NewSourceSetController(const TConvertTypeOptions &options)
 {
     auto controller = CreateWizardObject<TSourceSetController>(
         m_factory.SourceSetControllerClassName(options), "TSourceSetController");
@@ -118,8 +118,8 @@ std::unique_ptr<TSourceSetController> TWizardObjectFactory::NewSourceSetControll
     return controller;
 }
 
-std::unique_ptr<TDestSetController> TWizardObjectFactory::NewDestSetController(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TDestSetController>
+TWizardObjectFactory::NewDestSetController(const TConvertTypeOptions &options)
 {
     auto controller = CreateWizardObject<TDestSetController>(
         m_factory.DestSetControllerClassName(options), "TDestSetController");
@@ -129,8 +129,8 @@ std::unique_ptr<TDestSetController> TWizardObjectFactory::NewDestSetController(
     return controller;
 }
 
-std::unique_ptr<TItemMapController> TWizardObjectFactory::NewItemMapController(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TItemMapController>
+TWizardObjectFactory::NewItemMapController(const TConvertTypeOptions &options)
 {
     const std::string className = m_factory.ItemMapControllerClassName(options);
     if (className.empty())
@@ -140,22 +140,22 @@ std::unique_ptr<TItemMapController> TWizardObjectFactory::NewItemMapController(
     return CreateWizardObject<TItemMapController>(className, "TItemMapController");
 }
 
-std::unique_ptr<TFieldMapController> TWizardObjectFactory::NewFieldMapController(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TFieldMapController>
+TWizardObjectFactory::NewFieldMapController(const TConvertTypeOptions &options)
 {
-    return CreateWizardObject<TFieldMapController>(
-        m_factory.FieldMapControllerClassName(options), "TFieldMapController");
+    return CreateWizardObject<TFieldMapController>(m_factory.FieldMapControllerClassName(options),
+                                                   "TFieldMapController");
 }
 
-std::unique_ptr<TPreviewController> TWizardObjectFactory::NewPreviewController(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TPreviewController>
+TWizardObjectFactory::NewPreviewController(const TConvertTypeOptions &options)
 {
     return CreateWizardObject<TPreviewController>(m_factory.PreviewControllerClassName(options),
                                                   "TPreviewController");
 }
 
-std::unique_ptr<TConvertSessionExecuteController> TWizardObjectFactory::NewExecuteController(
-    const TConvertTypeOptions &options)
+std::unique_ptr<TConvertSessionExecuteController>
+TWizardObjectFactory::NewExecuteController(const TConvertTypeOptions &options)
 {
     return CreateWizardObject<TConvertSessionExecuteController>(
         m_factory.ExecuteControllerClassName(options), "TConvertSessionExecuteController");

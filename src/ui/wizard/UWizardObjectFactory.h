@@ -43,15 +43,14 @@ public:
     std::unique_ptr<TPartUIPackage> NewFieldMapUIPackage(const TConvertTypeOptions &options);
     std::unique_ptr<TPartUIPackage> NewPreviewUIPackage(const TConvertTypeOptions &options);
     std::unique_ptr<TPartUIPackage> NewExecuteUIPackage(const TConvertTypeOptions &options);
-    std::unique_ptr<TSourceSetController> NewSourceSetController(
-        const TConvertTypeOptions &options);
+    std::unique_ptr<TSourceSetController>
+    NewSourceSetController(const TConvertTypeOptions &options);
     std::unique_ptr<TDestSetController> NewDestSetController(const TConvertTypeOptions &options);
     std::unique_ptr<TItemMapController> NewItemMapController(const TConvertTypeOptions &options);
-    std::unique_ptr<TFieldMapController> NewFieldMapController(
-        const TConvertTypeOptions &options);
+    std::unique_ptr<TFieldMapController> NewFieldMapController(const TConvertTypeOptions &options);
     std::unique_ptr<TPreviewController> NewPreviewController(const TConvertTypeOptions &options);
-    std::unique_ptr<TConvertSessionExecuteController> NewExecuteController(
-        const TConvertTypeOptions &options);
+    std::unique_ptr<TConvertSessionExecuteController>
+    NewExecuteController(const TConvertTypeOptions &options);
 
     // The page form of an item type and a page kind ("Source", "Dest", "Summary", "Convert").
     std::unique_ptr<TWizardDlg> NewWizardDlg(const std::string &itemType,
@@ -66,8 +65,8 @@ private:
 template <typename T>
 std::unique_ptr<T> CreateWizardObject(const std::string &className, const char *expectedClass)
 {
-    const std::string name = className.size() > 1 && className[0] == 'T' ? className.substr(1)
-                                                                           : className;
+    const std::string name =
+        className.size() > 1 && className[0] == 'T' ? className.substr(1) : className;
     return TRttiUtil::CreateObjectAs<T>("U" + name + ".T" + name, expectedClass);
 }
 
