@@ -106,6 +106,7 @@ void TDBToMongo::RunGUI()
     start.BatchFileCreator = BatchFileCreator();
     start.HandleException = [this](const std::string &message) { HandleException(message); };
     start.SystemInfo = [this] { return GetSystemInfo(); };
+    start.SessionManager = SessionManager();
     RunMainWindow(start);
 #else
     throw Exception("This build has no window: start it with parameters.");

@@ -196,6 +196,12 @@ void TConvertSessionExecutor::Stop()
         Outputer()->Message("Stopped");
 }
 
+void TConvertSessionExecutor::ClearStop()
+{
+    m_stopped = false;
+    m_converter->ClearStop();
+}
+
 void TConvertSessionExecutor::reportFailure(const std::exception &error, const std::string &place)
 {
     const std::string message = error.what();

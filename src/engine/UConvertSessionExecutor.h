@@ -4,6 +4,7 @@
 #include "USessionExecutor.h"
 #include "UStringList.h"
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <string>
@@ -27,8 +28,11 @@ public:
     // The session must be a TConvertSession whose item is the engine's TConvertItem.
     void SetSession(TTaskSession *session) override;
     bool Execute() override;
-    // Ends the current item after its row; no further item starts.
+    // Ends the current item after its row; no further item starts. May be called from another
+    // thread than the one running Execute.
     void Stop() override;
+    // Takes back a stop before the executor runs again.
+    void ClearStop();
     bool AllItemsSucceeded() const override;
     virtual void ConvertAll();
 
@@ -51,7 +55,7 @@ private:
     void reportFailure(const std::exception &error, const std::string &place);
     void reportItemResult(const std::string &outcome);
 
-    bool m_stopped = false;
+    std::atomic<bool> m_stopped = false;
     bool m_guiMode = false;
     bool m_ran = false;
     int m_itemCount = 0;

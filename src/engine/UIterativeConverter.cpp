@@ -57,7 +57,6 @@ void TIterativeConverter::rowLoop()
 
 void TIterativeConverter::StartConvert()
 {
-    m_stopped = false;
     m_loggedErrors = 0;
     CalcTotalRows();
     m_status->Start();

@@ -2,6 +2,7 @@
 
 #include "UConvertStatus.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,7 +22,11 @@ public:
 
     // Converts the current item; exceptions that escape reach the caller (the item failed).
     bool Convert();
+    // May come from another thread than the one converting; the row loop ends after its row.
+    // A stop stays in force (also for later items) until ClearStop, so that one pressed while
+    // an item is still being prepared is not lost.
     void Stop() { m_stopped = true; }
+    void ClearStop() { m_stopped = false; }
     bool IsStopped() const { return m_stopped; }
 
     TConvertStatus &Status() const { return *m_status; }
@@ -70,7 +75,7 @@ protected:
 private:
     void rowLoop();
 
-    bool m_stopped = false;
+    std::atomic<bool> m_stopped = false;
     bool m_allowanceExceeded = false;
     bool m_broken = false;
     std::string m_brokenMessage;

@@ -124,7 +124,9 @@ bool TMongoCollectionDestOptions::SameAs(const TDataConvertModel &other) const
         BatchSize != options->BatchSize || DecimalAs != options->DecimalAs ||
         BinaryAs != options->BinaryAs)
         return false;
-    return SameFieldsAs(*options);
+    // Only the field names are kept in the session file (formats and NULLIF texts are not), so
+    // only they can make a session differ from the file it was saved to.
+    return DestFieldNames.Text() == options->DestFieldNames.Text();
 }
 
 void TMongoCollectionDestOptions::Prepare()

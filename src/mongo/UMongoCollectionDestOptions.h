@@ -46,6 +46,7 @@ public:
     std::string GetShortDescription() const override;
     std::string GetDestName() const override;
     bool AcceptsFormat(const std::string &fieldName) const override;
+    TDateFormatMatcher *DateFormatMatcher() const override { return m_dateFormatMatcher.get(); }
 
 protected:
     // From the process-wide MongoDB convert object factory, bound to its connection.

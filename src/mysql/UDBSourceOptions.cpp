@@ -3,6 +3,7 @@
 #include "UAccessPoints.h"
 #include "UDBObjectFactory.h"
 #include "UDBTableStruct.h"
+#include "ULog.h"
 #include "UMyIniFile.h"
 #include "URttiUtil.h"
 #include "USourceSubOptions.h"
@@ -98,6 +99,20 @@ void TDBSourceOptions::DropStaleSelection()
 }
 
 void TDBSourceOptions::Prepare()
+{
+    try {
+        readPreview();
+    } catch (const std::exception &error) {
+        if (!KeepLoadingWithoutPreview)
+            throw;
+        TLog::GetLogger("Global").Info(std::string("The source has no preview: ") + error.what());
+        OriginColumnNames.Clear();
+        SampleRows.clear();
+        m_tableStruct->Clear();
+    }
+}
+
+void TDBSourceOptions::readPreview()
 {
     OriginColumnNames.Clear();
     SampleRows.clear();

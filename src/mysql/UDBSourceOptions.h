@@ -44,6 +44,7 @@ public:
     virtual void DropStaleSelection();
 
 protected:
+    void readPreview();
     // "Columns", "SelectedColumnNames", "MapColumns".
     void writeSelection(TMyIniFile &ini, const std::string &section) const;
     void readSelection(const TMyIniFile &ini, const std::string &section);

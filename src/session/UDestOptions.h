@@ -6,6 +6,7 @@
 #include <string>
 
 class TDataWriter;
+class TDateFormatMatcher;
 
 // The names of the session key "DestFields": every "|" separates, so a trailing one stands for
 // one more, empty, name.
@@ -50,6 +51,8 @@ public:
     virtual std::string GetDestName() const = 0;
     // Whether a format may be stored for the field (the date format matcher's answer).
     virtual bool AcceptsFormat(const std::string &fieldName) const;
+    // The matcher that proposes a column's date format on the field map; none by default.
+    virtual TDateFormatMatcher *DateFormatMatcher() const { return nullptr; }
 
     void ClearFields();
     void AddItem(const TDestItemInfo &item);

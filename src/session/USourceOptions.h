@@ -30,6 +30,10 @@ public:
     TStringList OriginColumnNames;
     // Up to ten rows of the source, as read by the last preview.
     std::vector<TStringList> SampleRows;
+    // Set while a window loads a session: a preview that fails (a table dropped since the
+    // session was saved) leaves the source without columns and the load goes on, so that the
+    // pages open and say what is missing. Runs never set it.
+    bool KeepLoadingWithoutPreview = false;
 
     virtual std::string GetItemName() const = 0;
     virtual std::string GetTableName() const = 0;

@@ -151,7 +151,7 @@ TEST_F(TMongoCollectionDestOptionsTest, SaveAndLoadGiveEqualOptions)
     EXPECT_TRUE(saved.SameAs(loaded));
 }
 
-TEST_F(TMongoCollectionDestOptionsTest, SameAsComparesNameLoadTypeBatchSizeAndFields)
+TEST_F(TMongoCollectionDestOptionsTest, SameAsComparesWhatTheFileKeeps)
 {
     const auto base = [] {
         auto options = std::make_unique<TMongoCollectionDestOptions>();
@@ -176,9 +176,12 @@ TEST_F(TMongoCollectionDestOptionsTest, SameAsComparesNameLoadTypeBatchSizeAndFi
          [](TMongoCollectionDestOptions &o) { o.DecimalAs = TDecimalAs::Decimal128; }, false},
         {"binaries", [](TMongoCollectionDestOptions &o) { o.BinaryAs = TBinaryAs::Hex; }, false},
         {"a field", [](TMongoCollectionDestOptions &o) { o.AddItem(nameOnly("b")); }, false},
+        // NULLIF texts, formats and flags are not stored, so they do not count: a session the
+        // field map page filled is the same as the file it was saved to.
         {"a NULLIF text",
-         [](TMongoCollectionDestOptions &o) { o.NullIfValues.SetValues("a", "NULL"); }, false},
-        // Flags are not stored, so they do not count.
+         [](TMongoCollectionDestOptions &o) { o.NullIfValues.SetValues("a", "NULL"); }, true},
+        {"a format", [](TMongoCollectionDestOptions &o) { o.Formats.SetValues("a", "yyyy"); },
+         true},
         {"a flag", [](TMongoCollectionDestOptions &o) { o.FlaggedNames.Add("a"); }, true},
     };
     for (const TCase &entry : cases) {

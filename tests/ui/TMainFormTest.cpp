@@ -139,7 +139,9 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
         {"actShowLog", true, true},
         {"actWindowCascade", true, true},
         {"actCreateBatchFile", true, false},
-        {"actTableToCollection", false, false}, // its wizard comes later
+        {"actTableToCollection", true, false},
+        {"actQueryToCollectionSession", true, false},
+        {"actTablesToCollections", false, false}, // the set kinds' wizards come later
     };
     auto *taskList = Child<QToolButton>(&form, "btnTaskList");
     for (const auto &action : actions)

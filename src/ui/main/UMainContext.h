@@ -8,6 +8,9 @@
 
 class IUserDialogs;
 class TBatchFileCreator;
+class QWidget;
+class TConvertSessionObjectFactory;
+class TSessionManager;
 class TDBObjectFactory;
 class TMongoObjectFactory;
 class TWindowStateStore;
@@ -42,6 +45,12 @@ public:
     // The application's batch-file creator behind "Create Batch File"; not owned. Unset: the
     // command says it is missing.
     TBatchFileCreator *BatchFileCreator = nullptr;
+    // What the convert wizards need besides: the session object factory, the session manager
+    // that saves their sessions, and the modal MongoDB query window (the main window fills it
+    // when empty; the wizards' "View" is off while it is). None is owned.
+    TConvertSessionObjectFactory *SessionFactory = nullptr;
+    TSessionManager *SessionManager = nullptr;
+    std::function<void(QWidget *parent, const QString &query)> ShowModalQuery;
     // Writes an error to the program's log (and with it the exception log of a window run).
     void LogError(const QString &message) const;
 };

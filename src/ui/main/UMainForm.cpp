@@ -5,8 +5,8 @@
 #include "UAboutDlg.h"
 #include "UAccessPoints.h"
 #include "UAppSettings.h"
-#include "ULogonBatchFileCreator.h"
 #include "UChildArea.h"
+#include "UConvertWizard.h"
 #include "UDBConvertFormManager.h"
 #include "UDBDictionary.h"
 #include "UDBLogon.h"
@@ -19,17 +19,23 @@
 #include "UHelpWindow.h"
 #include "ULog.h"
 #include "ULogViewerForm.h"
+#include "ULogonBatchFileCreator.h"
 #include "UMDIPager.h"
 #include "UMainContext.h"
 #include "UMongoConvertFormManager.h"
 #include "UMongoObjectFactory.h"
 #include "UMongoObjectView.h"
+#include "UMongoQueryForm.h"
 #include "UMongoUtil.h"
+#include "USessionManager.h"
+#include "USessionObjectFactory.h"
 #include "UStartTaskDlg.h"
 #include "UTaskListForm.h"
 #include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
+#include "UWizardEnvironment.h"
+#include "UWizardObjectFactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +43,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -56,12 +63,8 @@ namespace {
 // Commands whose windows later versions of the program bring: they stay disabled until their
 // window exists, also while logged on.
 const char *const LaterCommands[] = {
-    "actTableToCollection",
-    "actQueryToCollection",
     "actTablesToCollections",
     "actTablesToCollection",
-    "actTableToCollectionSession",
-    "actQueryToCollectionSession",
     "actTablesToCollectionsSession",
     "actTablesToCollectionSession",
 };
@@ -190,6 +193,28 @@ void TMainForm::connectActions()
     connect(m_ui->actOpenSql, &QAction::triggered, this, &TMainForm::OpenSqlFile);
     connect(m_ui->actViewCollectionData, &QAction::triggered, this,
             &TMainForm::ViewCollectionData);
+    const std::pair<QAction *, const char *> wizards[] = {
+        {m_ui->actTableToCollection, "TableToMongoCollection"},
+        {m_ui->actQueryToCollection, "QueryToMongoCollection"},
+        {m_ui->actTablesToCollections, "TableSetToMongoCollectionSet"},
+        {m_ui->actTablesToCollection, "TableSetToMongoCollection"},
+    };
+    for (const auto &[action, convertType] : wizards)
+        connect(action, &QAction::triggered, this,
+                [this, type = QString(convertType)] { OpenWizard(type); });
+    const std::pair<QAction *, const char *> sessions[] = {
+        {m_ui->actTableToCollectionSession, "TableToMongoCollection"},
+        {m_ui->actQueryToCollectionSession, "QueryToMongoCollection"},
+        {m_ui->actTablesToCollectionsSession, "TableSetToMongoCollectionSet"},
+        {m_ui->actTablesToCollectionSession, "TableSetToMongoCollection"},
+    };
+    for (const auto &[action, convertType] : sessions)
+        connect(action, &QAction::triggered, this,
+                [this, type = QString(convertType)] { OpenSession(type); });
+    connect(this, &TMainForm::SessionFileRequested, this,
+            [this](const QString &convertType, const QString &fileName) {
+                OpenWizard(convertType, fileName);
+            });
     connect(m_ui->actDatabaseInformation, &QAction::triggered, this,
             &TMainForm::ShowDatabaseInformation);
     connect(m_ui->actScheduledTasks, &QAction::triggered, this, &TMainForm::ShowTaskList);
@@ -536,6 +561,66 @@ void TMainForm::ViewCollectionData()
 
 namespace {
 
+// The open dialog's caption and filter for the session files of each kind.
+struct TSessionFileKind
+{
+    const char *ConvertType;
+    const char *Filter;
+};
+
+const TSessionFileKind SessionFileKinds[] = {
+    {"TableToMongoCollection", "Convert Table To Collection Session File (*.uld)"},
+    {"QueryToMongoCollection", "Convert Qeury To Collection Session File (*.ulq)"},
+    {"TableSetToMongoCollectionSet", "Convert Tables To Collections Session File (*.ula)"},
+    {"TableSetToMongoCollection", "Convert Similar Tables To 1 Collection Session File (*.uls)"},
+};
+
+} // namespace
+
+void TMainForm::OpenSession(const QString &convertType)
+{
+    for (const TSessionFileKind &kind : SessionFileKinds) {
+        if (convertType != kind.ConvertType)
+            continue;
+        const QString fileName =
+            m_context.Dialogs.ChooseOpenFile(this, "Open Session", kind.Filter, QString());
+        if (!fileName.isEmpty())
+            OpenWizard(convertType, fileName);
+        return;
+    }
+}
+
+void TMainForm::OpenWizard(const QString &convertType, const QString &sessionFile)
+{
+    if (!m_context.SessionFactory || !m_context.SessionManager)
+        throw Exception("The convert wizards need the session object factory and the session "
+                        "manager.");
+    TWizardEnvironment environment(m_context.Dialogs, m_context.SourceWorker,
+                                   *m_context.SessionManager, *m_context.SessionFactory,
+                                   m_context.Source, m_context.Target, m_context.WindowState);
+    if (!m_context.ShowModalQuery)
+        m_context.ShowModalQuery = [this](QWidget *parent, const QString &query) {
+            ShowQueryModal(m_context.Target, m_context.Dialogs, m_context.WindowState, parent,
+                           query);
+        };
+    environment.ViewQuery = m_context.ShowModalQuery;
+    try {
+        std::unique_ptr<TConvertWizard> wizard =
+            CreateConvertWizard(environment, convertType.toStdString(), this);
+        if (sessionFile.isEmpty())
+            wizard->ShowFirstPage();
+        else
+            wizard->LoadSessionFile(sessionFile.toStdString());
+    } catch (const std::exception &error) {
+        m_context.LogError(fromStd(error.what()));
+        m_context.Dialogs.ShowError(this, fromStd(error.what()));
+    }
+    raise();
+    activateWindow();
+}
+
+namespace {
+
 class TTarveloxApplication : public QApplication
 {
 public:
@@ -579,15 +664,27 @@ int RunMainWindow(const TMainWindowStart &start)
     initMainResources();
     QApplication::setWindowIcon(QIcon(":/icons/tarvelox.svg"));
     TQtUserDialogs dialogs;
+    // A conversion runs on a worker and reports its errors at its end from there: the dialog
+    // is shown on the window's thread.
     TExceptionStat::SetErrorDialog([&dialogs](const std::string &message) {
-        dialogs.ShowError(QApplication::activeWindow(), fromStd(message), QString());
+        const auto show = [&dialogs, text = fromStd(message)] {
+            dialogs.ShowError(QApplication::activeWindow(), text, QString());
+        };
+        if (QThread::currentThread() == qApp->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
     });
+    RegisterWizardClasses();
     TWindowStateStore windowState;
     int result = 0;
     {
         TMainContext context(*source, *target, dialogs, windowState);
         context.SystemInfo = start.SystemInfo;
         context.BatchFileCreator = start.BatchFileCreator;
+        context.SessionFactory =
+            dynamic_cast<TConvertSessionObjectFactory *>(TAccessPoints::SessionObjectFactory);
+        context.SessionManager = start.SessionManager;
         TMainForm mainForm(context);
         mainForm.show();
         result = QApplication::exec();

@@ -19,6 +19,7 @@ class TMainContext;
 class TMDIPager;
 class TMongoConvertFormManager;
 class TMongoObjectView;
+class TSessionManager;
 
 namespace Ui {
 class TMainForm;
@@ -70,6 +71,11 @@ public slots:
     // The selected collection's first documents in a new query window, or "Please select a
     // collection.".
     void ViewCollectionData();
+    // The wizard of the convert kind, empty or filled from a session file; returns when its
+    // pages are closed. A file that cannot be loaded is reported and the wizard not shown.
+    void OpenWizard(const QString &convertType, const QString &sessionFile = QString());
+    // Asks for a session file of the kind, then opens its wizard on it.
+    void OpenSession(const QString &convertType);
 
 signals:
     void LogonStateChanged(bool loggedOn);
@@ -133,6 +139,8 @@ struct TMainWindowStart
     TBatchFileCreator *BatchFileCreator = nullptr;
     std::function<void(const std::string &message)> HandleException;
     std::function<std::string()> SystemInfo;
+    // The application's session manager, which saves the wizards' sessions; not owned.
+    TSessionManager *SessionManager = nullptr;
 };
 
 // Runs the window loop with the main window until it closes, over the factories of the

@@ -1,0 +1,71 @@
+#include "UConvertMiscController.h"
+
+#include "UConvertMiscOptions.h"
+#include "UFileNameEdit.h"
+#include "UFileUtils.h"
+#include "UUIPackage.h"
+#include "UUserDialogs.h"
+#include "UWizardEnvironment.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSpinBox>
+
+QString TConvertMiscController::DefaultLogFile()
+{
+    return QString::fromStdString(GetConfigFolder("Tarvelox")) +
+           QDate::currentDate().toString("yyyyMMdd") + ".log";
+}
+
+void TConvertMiscController::InitUI()
+{
+    m_package =
+        &CastOrFail<TConvertMiscUIPackage>(UIPackage(), "TPartUIPackage", "TConvertMiscUIPackage");
+    if (m_options)
+        m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
+    TFileNameEdit &logFile = *m_package->edtLogFile;
+    // A log file is chosen, not typed, so that every name was checked when it was set.
+    logFile.SetTypingAllowed(false);
+    TWizardEnvironment &environment = Environment();
+    logFile.Browse = [&environment, &logFile](const QString &current) {
+        return environment.Dialogs.ChooseSaveFile(
+            logFile.window(), "Log File", "Log files (*.log);;All files (*)", current, "log");
+    };
+    QObject::connect(&logFile, &TFileNameEdit::FileNameChanged, &logFile,
+                     [this](const QString &fileName) { logFileChanged(fileName); });
+    logFile.SetFileName(DefaultLogFile());
+}
+
+// The file is opened for appending, as a run writes it: an existing log (an earlier run's of
+// the same day) keeps its lines, and a name that cannot be written is refused at once.
+void TConvertMiscController::logFileChanged(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (file.open(QIODevice::Append))
+        return;
+    Environment().Dialogs.ShowMessage(m_package->edtLogFile->window(),
+                                      "Can not create log file \"" + fileName + "\": " +
+                                          file.errorString() + ", please select another file.");
+    m_package->edtLogFile->SetFileName(QString());
+}
+
+void TConvertMiscController::SaveOptions()
+{
+    m_options->ErrorsToAllow = m_package->edtErrorsToAllow->value();
+    m_options->LogFile = m_package->edtLogFile->FileName().toStdString();
+}
+
+void TConvertMiscController::LoadOptions()
+{
+    m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
+    m_package->edtLogFile->SetFileName(QString::fromStdString(m_options->LogFile));
+}
+
+void TConvertMiscController::SetModel(TDataConvertModel *model)
+{
+    m_options =
+        &CastOrFail<TConvertMiscOptions>(model, "TDataConvertModel", "TConvertMiscOptions");
+    TDataConvertController::SetModel(model);
+}

@@ -1,0 +1,79 @@
+#include "UConvertRowsSelectController.h"
+
+#include "UConvertRowsSelectOptions.h"
+#include "UStringUtils.h"
+#include "UUIPackage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+
+TConvertRowsSelectView::TConvertRowsSelectView(TWizardEnvironment &environment,
+                                               TConvertRowsSelectUIPackage &package)
+    : TDataConvertView(environment), Package(package)
+{
+    RegisterEventControl(Package.cbbConvertRows);
+    RegisterEventControl(Package.edtConvertRows);
+    QObject::connect(Package.cbbConvertRows, &QComboBox::currentIndexChanged,
+                     Package.cbbConvertRows, [this](int index) {
+                         ShowPartControls(index != 0);
+                         DoChange(Package.cbbConvertRows);
+                     });
+    QObject::connect(Package.edtConvertRows, &QSpinBox::valueChanged, Package.edtConvertRows,
+                     [this] { DoChange(Package.edtConvertRows); });
+    QObject::connect(Package.edtSkipRows, &QSpinBox::valueChanged, Package.edtSkipRows,
+                     [this] { DoChange(Package.edtSkipRows); });
+    TFillingView filling(*this);
+    Package.cbbConvertRows->setCurrentIndex(0);
+    ShowPartControls(false);
+}
+
+void TConvertRowsSelectView::ShowPartControls(bool visible)
+{
+    Package.edtConvertRows->setVisible(visible);
+    Package.edtSkipRows->setVisible(visible);
+    Package.lblSkipRows->setVisible(visible);
+}
+
+void TConvertRowsSelectController::InitUI()
+{
+    auto &package = CastOrFail<TConvertRowsSelectUIPackage>(UIPackage(), "TPartUIPackage",
+                                                            "TConvertRowsSelectUIPackage");
+    SetView(std::make_unique<TConvertRowsSelectView>(Environment(), package));
+}
+
+TConvertRowsSelectView &TConvertRowsSelectController::view() const
+{
+    return static_cast<TConvertRowsSelectView &>(*View());
+}
+
+void TConvertRowsSelectController::SaveOptions()
+{
+    const TConvertRowsSelectUIPackage &package = view().Package;
+    m_options->LoadRowsType = package.cbbConvertRows->currentText().toStdString();
+    m_options->LoadRows = m_options->LoadRowsType != "All" ? package.edtConvertRows->value() : 0;
+    // Kept also while hidden: the skip applies whatever the row choice says.
+    m_options->SkipRows = package.edtSkipRows->value();
+}
+
+void TConvertRowsSelectController::LoadOptions()
+{
+    TConvertRowsSelectView &rows = view();
+    TFillingView filling(rows);
+    const QString type = QString::fromStdString(m_options->LoadRowsType);
+    const int index = rows.Package.cbbConvertRows->findText(type, Qt::MatchFixedString);
+    if (!type.isEmpty() && index >= 0) {
+        rows.Package.cbbConvertRows->setCurrentIndex(index);
+        if (LowerCase(m_options->LoadRowsType) == "part")
+            rows.ShowPartControls(true);
+    }
+    rows.Package.edtConvertRows->setValue(m_options->LoadRows);
+    rows.Package.edtSkipRows->setValue(m_options->SkipRows);
+}
+
+void TConvertRowsSelectController::SetModel(TDataConvertModel *model)
+{
+    m_options = &CastOrFail<TConvertRowsSelectOptions>(model, "TDataConvertModel",
+                                                       "TConvertRowsSelectOptions");
+    TDataConvertController::SetModel(model);
+}

@@ -1,0 +1,170 @@
+#include "UConvertSessionViewConfiguration.h"
+
+#include "UConvertMiscController.h"
+#include "UConvertMiscOptions.h"
+#include "UConvertRowsSelectController.h"
+#include "UConvertRowsSelectOptions.h"
+#include "UConvertSession.h"
+#include "UConvertSessionExecuteController.h"
+#include "UDataConvertController.h"
+#include "UDestSetOptions.h"
+#include "UFieldMapController.h"
+#include "UItemMapOptions.h"
+#include "ULog.h"
+#include "USourceOptions.h"
+#include "USourceSetOptions.h"
+#include "UUIPackage.h"
+#include "UWizardEnvironment.h"
+#include "UWizardObjectFactory.h"
+
+#include <array>
+
+void TConvertSessionFormMapper::LoadSessionOptions()
+{
+    for (TDataConvertController *controller : m_controllers)
+        controller->LoadSessionOptions();
+}
+
+void TConvertSessionFormMapper::SaveSessionOptions()
+{
+    for (TDataConvertController *controller : m_controllers)
+        controller->SaveSessionOptions();
+}
+
+bool TConvertSessionFormMapper::IsValid()
+{
+    for (TDataConvertController *controller : m_controllers)
+        if (!controller->IsValid())
+            return false;
+    return true;
+}
+
+TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSession &session,
+                                                                   TConvertUIPackage &package,
+                                                                   TWizardObjectFactory &factory,
+                                                                   TWizardEnvironment &environment)
+    : m_session(session), m_package(package), m_environment(environment),
+      m_agent(
+          std::make_unique<TConvertSessionSaveLoadAgent>(environment.SessionManager, m_formMapper))
+{
+    const TConvertTypeOptions &type = session.ConvertTypeOptions();
+    m_sourceSet = factory.NewSourceSetController(type);
+    m_destSet = factory.NewDestSetController(type);
+    m_itemMap = factory.NewItemMapController(type);
+    m_fieldMap = factory.NewFieldMapController(type);
+    m_preview = factory.NewPreviewController(type);
+    m_rowsSelect = std::make_unique<TConvertRowsSelectController>();
+    m_execute = factory.NewExecuteController(type);
+    m_misc = std::make_unique<TConvertMiscController>();
+    m_sourceSet->OnChange = [this](QObject *) { sourceChanged(); };
+    m_destSet->OnChange = [this](QObject *) { destChanged(); };
+    m_fieldMap->OnChange = [this](QObject *) { fieldMapChanged(); };
+    const std::array<TDataConvertController *, 8> controllers = {
+        m_sourceSet.get(), m_destSet.get(),    m_itemMap.get(), m_fieldMap.get(),
+        m_preview.get(),   m_rowsSelect.get(), m_execute.get(), m_misc.get()};
+    for (TDataConvertController *controller : controllers)
+        m_formMapper.Add(controller);
+
+    m_agent->SetSession(&session);
+    m_sourceSet->SetModel(&session.SourceSetOptions());
+    m_destSet->SetModel(&session.DestSetOptions());
+    m_destSet->SetSourceSetOptions(&session.SourceSetOptions());
+    m_itemMap->SetModel(&session.ItemMapOptions());
+    m_fieldMap->SetSourceOptions(&session.SourceSetOptions().SourceOptions());
+    m_fieldMap->SetDestOptions(&session.DestSetOptions().DestOptions());
+    m_preview->SourceOptions = &session.SourceSetOptions().SourceOptions();
+    m_preview->DestOptions = &session.DestSetOptions().DestOptions();
+    m_rowsSelect->SetModel(&session.RowsSelectOptions());
+    m_execute->SetSession(&session);
+    m_misc->SetModel(&session.MiscOptions());
+
+    m_sourceSet->Init(&package.SourceArea());
+    m_destSet->Init(&package.DestArea());
+    m_itemMap->Init(&package.ItemMap());
+    m_fieldMap->Init(&package.FieldMap());
+    m_preview->Init(&package.Preview());
+    m_rowsSelect->Init(&package.RowsSelect());
+    m_execute->Init(&package.Execute());
+    m_misc->Init(&package.Misc());
+}
+
+TConvertSessionViewConfiguration::~TConvertSessionViewConfiguration() = default;
+
+void TConvertSessionViewConfiguration::sourceChanged()
+{
+    m_destSet->SourceChanged();
+    m_itemMap->SourceChanged();
+    m_fieldMap->SourceChanged();
+    m_preview->SourceChanged();
+}
+
+void TConvertSessionViewConfiguration::destChanged()
+{
+    m_itemMap->DestChanged();
+    m_fieldMap->DestChanged();
+}
+
+void TConvertSessionViewConfiguration::fieldMapChanged()
+{
+    m_preview->FieldMapChanged();
+}
+
+void TConvertSessionViewConfiguration::ViewDestination()
+{
+    m_destSet->ViewDestination();
+}
+
+bool TConvertSessionViewConfiguration::CanClose()
+{
+    // Whether the session differs from its file is asked on the worker (a copy of the session
+    // reads the file and asks the servers); only a session that may need saving goes on to
+    // the question.
+    bool mayNeedSaving = true;
+    try {
+        m_formMapper.SaveSessionOptions();
+        TConvertSession &session = m_session;
+        m_environment.RunOnServer(m_package.Execute().Form(), [&session, &mayNeedSaving] {
+            mayNeedSaving = !session.IsBlank() && session.HasChanged();
+        });
+    } catch (const std::exception &error) {
+        TLog::GetLogger("Global").Debug(std::string("CanClose: ") + error.what());
+    }
+    return !mayNeedSaving || m_agent->CanClose();
+}
+
+bool TConvertSessionViewConfiguration::SaveSession()
+{
+    return m_agent->Save();
+}
+
+void TConvertSessionViewConfiguration::LoadSession(const std::string &fileName)
+{
+    TConvertSession &session = m_session;
+    TSourceOptions &source = session.SourceSetOptions().SourceOptions();
+    m_environment.RunOnServer(nullptr, [&session, &source, &fileName] {
+        source.KeepLoadingWithoutPreview = true;
+        try {
+            session.Load(fileName);
+        } catch (...) {
+            source.KeepLoadingWithoutPreview = false;
+            throw;
+        }
+        source.KeepLoadingWithoutPreview = false;
+    });
+    m_formMapper.LoadSessionOptions();
+}
+
+void TConvertSessionViewConfiguration::SaveAll()
+{
+    m_formMapper.SaveSessionOptions();
+}
+
+bool TConvertSessionViewConfiguration::Execute(std::function<void(bool result)> finished)
+{
+    return m_execute->Execute(std::move(finished));
+}
+
+void TConvertSessionViewConfiguration::Stop()
+{
+    m_execute->Stop();
+}

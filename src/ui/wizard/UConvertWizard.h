@@ -1,0 +1,126 @@
+#pragma once
+
+#include "UStringList.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QEventLoop;
+class QWidget;
+class TConvertDlg;
+class TConvertSession;
+class TConvertSessionViewConfiguration;
+class TConvertTypeOptions;
+class TConvertUIPackage;
+class TSummaryDlg;
+class TWizardDlg;
+class TWizardEnvironment;
+class TWizardObjectFactory;
+
+// The interactive way to build and run a convert session: a chain of pages (source, target,
+// summary, convert), one shown at a time; Next checks the page it leaves. The wizard owns the
+// pages, the session, the packages and the controllers' configuration.
+class TConvertWizard
+{
+public:
+    TConvertWizard(TWizardEnvironment &environment,
+                   std::unique_ptr<TConvertTypeOptions> convertType, QWidget *parent);
+    virtual ~TConvertWizard();
+    TConvertWizard(const TConvertWizard &) = delete;
+    TConvertWizard &operator=(const TConvertWizard &) = delete;
+
+    // Makes the pages, the packages, the session and the configuration. Server work (the
+    // source's schemas and tables, the target's collections) is done on the worker.
+    void Build();
+
+    // Shows the first page and returns once the wizard's pages are closed.
+    void ShowFirstPage();
+    // Loads the session file into every page and shows the summary page; returns once the
+    // pages are closed. Fails with "Can not load session" when a page cannot take the file.
+    void LoadSessionFile(const std::string &fileName);
+    // The same two without waiting: the page is shown and the call returns.
+    void OpenFirstPage();
+    void OpenSessionFile(const std::string &fileName);
+    // Waits until the pages are closed.
+    void WaitUntilClosed();
+    bool IsOpen() const;
+
+    TConvertTypeOptions &ConvertType() const { return *m_convertType; }
+    TConvertSession &Session() const { return *m_session; }
+    TConvertUIPackage &UIPackage() const { return *m_package; }
+    TConvertSessionViewConfiguration &Configuration() const { return *m_configuration; }
+    const TStringList &Steps() const { return m_steps; }
+    const std::vector<std::unique_ptr<TWizardDlg>> &Dialogs() const { return m_dialogs; }
+    TWizardDlg *DestDialog() const { return m_destDialog; }
+    TSummaryDlg *SummaryDialog() const { return m_summaryDialog; }
+    TConvertDlg *ConvertDialog() const { return m_convertDialog; }
+    // The page shown now, or null.
+    TWizardDlg *CurrentPage() const;
+
+protected:
+    virtual void CreateSourceDialogs() = 0;
+    virtual void CreateMiddleDialogs() = 0;
+    virtual void FillSteps() = 0;
+    virtual void BindUIPackages() = 0;
+    virtual void AdjustSession() {}
+    virtual void AdjustUIPackage() {}
+    virtual void DestNext(TWizardDlg &page) = 0;
+    virtual void ShowLoadedSession();
+
+    TWizardDlg &AddDialog(const std::string &itemType, const std::string &dlgType);
+    // Shows the page where the one left stood, then hides the one left.
+    void ShowPage(TWizardDlg &page, TWizardDlg *from);
+    TWizardEnvironment &Environment() const { return m_environment; }
+    TWizardObjectFactory &ObjectFactory() const { return *m_objectFactory; }
+    TStringList &MutableSteps() { return m_steps; }
+
+private:
+    void startConvert(TWizardDlg &page);
+    void runConvert();
+    void goBack(TWizardDlg &page);
+    void closeAllPages(TWizardDlg &page);
+    bool canClose(TWizardDlg &page);
+
+    TWizardEnvironment &m_environment;
+    QWidget *m_parent;
+    std::unique_ptr<TConvertTypeOptions> m_convertType;
+    std::unique_ptr<TWizardObjectFactory> m_objectFactory;
+    std::vector<std::unique_ptr<TWizardDlg>> m_dialogs;
+    TWizardDlg *m_destDialog = nullptr;
+    TSummaryDlg *m_summaryDialog = nullptr;
+    TConvertDlg *m_convertDialog = nullptr;
+    std::unique_ptr<TConvertUIPackage> m_package;
+    std::unique_ptr<TConvertSession> m_session;
+    std::unique_ptr<TConvertSessionViewConfiguration> m_configuration;
+    TStringList m_steps;
+    bool m_closing = false;
+    bool m_open = false;
+    QEventLoop *m_waiting = nullptr;
+};
+
+// The wizard of the single-source kinds: table to collection, query to collection.
+class T1To1Wizard : public TConvertWizard
+{
+public:
+    using TConvertWizard::TConvertWizard;
+    TWizardDlg *SourceDialog() const { return m_sourceDialog; }
+
+protected:
+    void CreateSourceDialogs() override;
+    void CreateMiddleDialogs() override {}
+    void FillSteps() override;
+    void BindUIPackages() override;
+    void DestNext(TWizardDlg &page) override;
+
+private:
+    void sourceNext(TWizardDlg &page);
+
+    TWizardDlg *m_sourceDialog = nullptr;
+};
+
+// The wizard of a convert kind ("TableToMongoCollection", ...), built. Fails for a kind this
+// version has no wizard for.
+std::unique_ptr<TConvertWizard> CreateConvertWizard(TWizardEnvironment &environment,
+                                                    const std::string &convertType,
+                                                    QWidget *parent);

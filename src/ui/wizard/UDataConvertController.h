@@ -1,0 +1,167 @@
+#pragma once
+
+#include "UObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class QWidget;
+class TDataConvertModel;
+class TDataConvertView;
+class TDestOptions;
+class TSourceOptions;
+class TSourceSetOptions;
+class TUIPackage;
+class TWizardEnvironment;
+class TWizardObjectFactory;
+
+// Copies values between one view and its options object (the model), checks them, and owns
+// the controllers of nested areas. A user's change travels: control, view, ViewChanged (the
+// view is saved into the model), DoChange (the model re-reads what it derives from the
+// databases, then the owner hears of it).
+class TDataConvertController : public TObject
+{
+public:
+    TDataConvertController();
+    ~TDataConvertController() override;
+    TDataConvertController(const TDataConvertController &) = delete;
+    TDataConvertController &operator=(const TDataConvertController &) = delete;
+
+    std::function<void(QObject *sender)> OnChange;
+
+    TUIPackage *UIPackage() const { return m_package; }
+    TDataConvertModel *Model() const { return m_model; }
+    TDataConvertView *View() const { return m_view.get(); }
+    const std::vector<TDataConvertController *> &SubControllers() const { return m_subs; }
+
+    virtual void SaveOptions() {}
+    virtual void LoadOptions() {}
+    // Casts the package to the class the controller needs and makes its view.
+    virtual void InitUI() {}
+    // Inits each sub-controller with its part of the package; a controller with
+    // sub-controllers must override it.
+    virtual void InitUIForSubControllers();
+    virtual bool ValidateOptions() { return true; }
+    virtual void SetModel(TDataConvertModel *model) { m_model = model; }
+
+    void Init(TUIPackage *package);
+    void ViewChanged(QObject *sender);
+    void DoChange(QObject *sender);
+    // This controller, then its sub-controllers; a failure is logged with the class name and
+    // becomes "Can not load session".
+    void LoadSessionOptions();
+    // The sub-controllers, then this one; a failure becomes "Can not save session".
+    void SaveSessionOptions();
+    // Stops at the first failure, so that one message is shown.
+    bool IsValid();
+    void SaveAndNotify();
+
+protected:
+    void SetView(std::unique_ptr<TDataConvertView> view);
+    // Not owned: the controller that makes a sub-controller keeps it.
+    void AddSubController(TDataConvertController *controller);
+    // The model re-reads what it derives from the databases (on the wizard's worker); a
+    // failure is shown and the change goes on with what the model has.
+    virtual void RefreshModel();
+    TWizardEnvironment &Environment() const;
+    // The form the package was bound to (the page), or null.
+    QWidget *Page() const;
+
+private:
+    TUIPackage *m_package = nullptr;
+    TDataConvertModel *m_model = nullptr;
+    std::unique_ptr<TDataConvertView> m_view;
+    std::vector<TDataConvertController *> m_subs;
+};
+
+// A single source of a page (a table, a query).
+class TSourceController : public TDataConvertController
+{
+public:
+    std::string SetType = "SetType1To1";
+    virtual void SetSetType(const std::string &setType) { SetType = setType; }
+    // Selects the named item, as a set source does for its first item.
+    virtual void SetSourceItem(const std::string &name) = 0;
+};
+
+// The source side of a session: one source, or a set.
+class TSourceSetController : public TDataConvertController
+{
+public:
+    // Makes the sub-controllers for the item type ("Table", "Query") and the set type.
+    virtual void Setup(TWizardObjectFactory &factory, const std::string &itemType,
+                       const std::string &setType) = 0;
+    void SetModel(TDataConvertModel *model) override;
+    TSourceSetOptions *SourceSetOptions() const { return m_sourceSet; }
+
+private:
+    TSourceSetOptions *m_sourceSet = nullptr;
+};
+
+// One destination of a page.
+class TDestController : public TDataConvertController
+{
+public:
+    void SetSourceOptions(TSourceOptions *options) { m_sourceOptions = options; }
+    TSourceOptions *SourceOptions() const { return m_sourceOptions; }
+    // A destination proposes its name from the new source.
+    virtual void SourceChanged() {}
+    // Shows what the destination holds (the convert page's "View").
+    virtual void ViewDestination() = 0;
+
+private:
+    TSourceOptions *m_sourceOptions = nullptr;
+};
+
+// The destination side of a session: one destination, or a set.
+class TDestSetController : public TDataConvertController
+{
+public:
+    virtual void Setup(TWizardObjectFactory &factory, const std::string &itemType) = 0;
+    virtual void SetSourceSetOptions(TSourceSetOptions *options) { m_sourceSet = options; }
+    TSourceSetOptions *SourceSetOptions() const { return m_sourceSet; }
+    virtual void SourceChanged() = 0;
+    virtual void ViewDestination() = 0;
+
+private:
+    TSourceSetOptions *m_sourceSet = nullptr;
+};
+
+class TItemMapController : public TDataConvertController
+{
+public:
+    virtual void SourceChanged() = 0;
+    virtual void DestChanged() = 0;
+    virtual void ConvertFinished() = 0;
+};
+
+// The item map of the kinds with one item per session: nothing to map.
+class TNullItemMapController : public TItemMapController
+{
+public:
+    void SourceChanged() override {}
+    void DestChanged() override {}
+    void ConvertFinished() override {}
+};
+
+class TPreviewController : public TDataConvertController
+{
+public:
+    TSourceOptions *SourceOptions = nullptr;
+    TDestOptions *DestOptions = nullptr;
+    virtual void SelectColumn(int column) = 0;
+    virtual void SourceChanged() = 0;
+    virtual void FieldMapChanged() = 0;
+};
+
+// The program shows no converted-data preview.
+class TNullPreviewController : public TPreviewController
+{
+public:
+    void SelectColumn(int) override {}
+    void SourceChanged() override {}
+    void FieldMapChanged() override {}
+};

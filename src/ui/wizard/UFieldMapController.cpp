@@ -1,0 +1,290 @@
+#include "UFieldMapController.h"
+
+#include "UDateFormatMatcher.h"
+#include "UDestOptions.h"
+#include "UFieldMapModel.h"
+#include "UFieldsMapStringTranslator.h"
+#include "USourceOptions.h"
+#include "UUIPackage.h"
+#include "UWizardEnvironment.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+TFieldMapView::TFieldMapView(TWizardEnvironment &environment, TFieldMapUIPackage &package,
+                             const QStringList &headers)
+    : TDataConvertView(environment), Package(package),
+      m_model(new TFieldMapModel(package.grdFields)),
+      m_delegate(new TFieldMapDelegate(package.grdFields))
+{
+    QTableView &grid = *Package.grdFields;
+    m_model->SetHeaders(headers);
+    grid.setModel(m_model);
+    grid.setItemDelegate(m_delegate);
+    grid.setColumnHidden(TFieldMapModel::FormatColumn, true);
+    grid.setColumnHidden(TFieldMapModel::NullIfColumn, true);
+    grid.horizontalHeader()->setStretchLastSection(true);
+    grid.setColumnWidth(TFieldMapModel::IncludeColumn, 70);
+    grid.setColumnWidth(TFieldMapModel::SourceColumn, 220);
+    grid.setColumnWidth(TFieldMapModel::DestColumn, 220);
+    if (Package.cbMapColumns)
+        RegisterEventControl(Package.cbMapColumns);
+    QObject::connect(m_model, &TFieldMapModel::IncludeEdited, m_model, [this](int row) {
+        if (OnIncludeChanged && !EventsDisabled())
+            OnIncludeChanged(row);
+    });
+    QObject::connect(m_model, &TFieldMapModel::DestFieldEdited, m_model, [this](int row) {
+        if (OnDestFieldChosen && !EventsDisabled())
+            OnDestFieldChosen(row);
+    });
+    QObject::connect(Package.btnSelectAll, &QPushButton::clicked, Package.btnSelectAll,
+                     [this] { SelectAll(); });
+    QObject::connect(Package.btnSelectNone, &QPushButton::clicked, Package.btnSelectNone,
+                     [this] { SelectNone(); });
+}
+
+TFieldMapView::~TFieldMapView() = default;
+
+bool TFieldMapView::Validate()
+{
+    if (Package.cbMapColumns && !Package.cbMapColumns->isChecked())
+        return true;
+    std::vector<int> included;
+    for (int row = 0; row < RowCount(); ++row)
+        if (Included(row))
+            included.push_back(row);
+    if (included.empty())
+        return Reject(Package.grdFields, "please select table fields.");
+    for (int row : included)
+        if (GetDestField(row).isEmpty()) {
+            SelectRow(row);
+            return Reject(Package.grdFields, "please config field #" + QString::number(row + 1));
+        }
+    for (size_t later = 1; later < included.size(); ++later)
+        for (size_t earlier = 0; earlier < later; ++earlier)
+            if (GetDestField(included[later]) == GetDestField(included[earlier])) {
+                SelectRow(included[later]);
+                return Reject(Package.grdFields, "field #" + QString::number(included[later] + 1) +
+                                                     " should not same as field #" +
+                                                     QString::number(included[earlier] + 1) +
+                                                     " please change it.");
+            }
+    return true;
+}
+
+int TFieldMapView::RowCount() const
+{
+    return m_model->rowCount();
+}
+
+int TFieldMapView::SelectedRow() const
+{
+    return Package.grdFields->currentIndex().row();
+}
+
+void TFieldMapView::SelectRow(int row)
+{
+    Package.grdFields->setCurrentIndex(m_model->index(row, TFieldMapModel::DestColumn));
+    Package.grdFields->selectRow(row);
+}
+
+bool TFieldMapView::Included(int row) const
+{
+    return m_model->Row(row).Include;
+}
+
+QString TFieldMapView::SourceColumn(int row) const
+{
+    return m_model->Row(row).SourceColumn;
+}
+
+QString TFieldMapView::Format(int row) const
+{
+    return m_model->Row(row).Format;
+}
+
+void TFieldMapView::SetFormat(int row, const QString &format)
+{
+    TFieldMapRow value = m_model->Row(row);
+    value.Format = format;
+    m_model->SetRow(row, value);
+}
+
+QString TFieldMapView::NullIf(int row) const
+{
+    return m_model->Row(row).NullIf;
+}
+
+void TFieldMapView::SelectAll()
+{
+    setIncludedAll(true);
+}
+
+void TFieldMapView::SelectNone()
+{
+    setIncludedAll(false);
+}
+
+void TFieldMapView::setIncludedAll(bool included)
+{
+    m_model->SetAllIncluded(included);
+    DoChange(included ? Package.btnSelectAll : Package.btnSelectNone);
+}
+
+void TFieldMapView::SetFormats(const QStringList &formats)
+{
+    QTableView &grid = *Package.grdFields;
+    m_model->FormatChoices = formats;
+    grid.setColumnHidden(TFieldMapModel::FormatColumn, formats.isEmpty());
+    if (formats.isEmpty()) {
+        grid.setColumnWidth(TFieldMapModel::SourceColumn, 280);
+        grid.setColumnWidth(TFieldMapModel::DestColumn, 280);
+    }
+    FormatsAssigned();
+}
+
+void TFieldMapView::ClearRow(int row)
+{
+    TFieldMapRow value = m_model->Row(row);
+    value.DestField.clear();
+    value.Format.clear();
+    value.NullIf.clear();
+    m_model->SetRow(row, value);
+}
+
+void TFieldMapView::MapRow(int row, const QString &name)
+{
+    SetDestField(row, name);
+    TFieldMapRow value = m_model->Row(row);
+    value.NullIf = "NULL";
+    m_model->SetRow(row, value);
+}
+
+void TFieldMapController::SetDestOptions(TDestOptions *options)
+{
+    m_destOptions = options;
+    if (View() && !Formats().isEmpty())
+        FieldMapView().SetFormats(Formats());
+}
+
+QStringList TFieldMapController::Formats() const
+{
+    QStringList formats;
+    if (m_destOptions && m_destOptions->DateFormatMatcher())
+        for (const std::string &format : MatcherFormatList(*m_destOptions->DateFormatMatcher()))
+            formats.append(QString::fromStdString(format));
+    return formats;
+}
+
+QString TFieldMapController::DetectFormat(const QString &columnName, int row)
+{
+    (void)row;
+    if (!m_sourceOptions || !m_destOptions || !m_destOptions->DateFormatMatcher())
+        return QString();
+    const int column = m_sourceOptions->IndexOfColumn(columnName.toStdString());
+    if (column < 0)
+        return QString();
+    std::vector<std::vector<std::string>> samples;
+    for (const TStringList &sample : m_sourceOptions->SampleRows)
+        samples.push_back(sample.Lines());
+    return QString::fromStdString(MatchColumn(*m_destOptions->DateFormatMatcher(),
+                                              columnName.toStdString(), column, samples));
+}
+
+void TFieldMapController::SetDetectedFormat(const QString &columnName, int row)
+{
+    FieldMapView().SetFormat(row, DetectFormat(columnName, row));
+}
+
+TFieldMapView &TFieldMapController::FieldMapView() const
+{
+    return static_cast<TFieldMapView &>(*View());
+}
+
+void TFieldMapController::SaveOptions()
+{
+    TFieldMapView &view = FieldMapView();
+    QCheckBox *mapColumns = view.Package.cbMapColumns;
+    m_sourceOptions->MapColumns = mapColumns ? mapColumns->isChecked() : true;
+    if (!m_sourceOptions->MapColumns)
+        return;
+    m_sourceOptions->ClearSelection();
+    m_destOptions->ClearFields();
+    for (int row = 0; row < view.RowCount(); ++row) {
+        if (!view.Included(row))
+            continue;
+        m_sourceOptions->AddSelectedColumn(row, view.SourceColumn(row).toStdString());
+        TDestItemInfo item;
+        item.DestName = view.GetDestField(row).toStdString();
+        item.Format = view.Format(row).toStdString();
+        item.NullIf = view.NullIf(row).toStdString();
+        item.Flag = view.GetFlag(row);
+        m_destOptions->AddMappedItem(item);
+    }
+}
+
+std::string TFieldMapController::MapToText()
+{
+    SaveOptions();
+    TFieldsMapStringTranslator translator;
+    translator.SourceOptions = m_sourceOptions;
+    translator.DestOptions = m_destOptions;
+    return translator.OptionsToText();
+}
+
+void TFieldMapController::MapFromText(const std::string &text)
+{
+    TFieldsMapStringTranslator translator;
+    translator.SourceOptions = m_sourceOptions;
+    translator.DestOptions = m_destOptions;
+    translator.TextToOptions(text);
+    m_sourceOptions->MapColumns = true;
+    LoadOptions();
+}
+
+void TFieldMapController::LoadOptions()
+{
+    TFieldMapView &view = FieldMapView();
+    TFillingView filling(view);
+    QCheckBox *mapColumns = view.Package.cbMapColumns;
+    if (mapColumns)
+        mapColumns->setChecked(m_sourceOptions->MapColumns);
+    // Without the check box the user always maps the columns.
+    if (mapColumns && !m_sourceOptions->MapColumns)
+        return;
+    FillSourceColumns();
+    FillDestFields();
+    m_sourceOptions->SyncIndexesFromNames();
+    const bool hasSelection = m_sourceOptions->SelectedColumnCount() > 0;
+    const int entries = m_destOptions->DestFieldNames.Count();
+    int included = 0;
+    for (int row = 0; row < view.RowCount(); ++row) {
+        TFieldMapRow value = view.Model().Row(row);
+        if (hasSelection && !m_sourceOptions->IsColumnSelected(row)) {
+            value.Include = false;
+            value.DestField.clear();
+            view.Model().SetRow(row, value);
+            continue;
+        }
+        value.Include = true;
+        view.Model().SetRow(row, value);
+        const int entry = entries < view.RowCount()
+                              ? included
+                              : (hasSelection ? m_sourceOptions->PositionInSelection(row) : row);
+        ++included;
+        if (entry >= 0 && entry < entries) {
+            view.SetDestField(row, QString::fromStdString(m_destOptions->FieldName(entry)));
+            view.SetFormat(row, QString::fromStdString(m_destOptions->FieldFormat(entry)));
+            value = view.Model().Row(row);
+            value.NullIf = QString::fromStdString(m_destOptions->FieldNullIf(entry));
+            view.Model().SetRow(row, value);
+            view.SetFlag(row, m_destOptions->FieldFlag(entry));
+        }
+        // A session that maps nothing converts every column under its own name: so does the
+        // grid, instead of fields without a name.
+        if (view.GetDestField(row).isEmpty())
+            view.MapRow(row, view.SourceColumn(row).trimmed());
+    }
+}

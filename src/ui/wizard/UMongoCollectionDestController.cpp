@@ -1,0 +1,130 @@
+#include "UMongoCollectionDestController.h"
+
+#include "UMongoCollectionDestOptions.h"
+#include "UMongoDictionary.h"
+#include "UMongoObjectFactory.h"
+#include "UMongoUtil.h"
+#include "UMongoWriter.h"
+#include "USourceOptions.h"
+#include "UWizardEnvironment.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+void TMongoCollectionDestUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    cbbDestCollection = find<QComboBox>("cbbDestCollection");
+    cbbLoadType = find<QComboBox>("cbbLoadType");
+    cbbDecimalAs = find<QComboBox>("cbbDecimalAs");
+    cbbBinaryAs = find<QComboBox>("cbbBinaryAs");
+}
+
+TMongoCollectionDestView::TMongoCollectionDestView(TWizardEnvironment &environment,
+                                                   TMongoCollectionDestUIPackage &package)
+    : TDataConvertView(environment), Package(package)
+{
+    TStringList collections;
+    TMongoDictionary &dictionary = environment.Target.GetDictionary();
+    environment.RunOnServer(Package.Form(),
+                            [&] { collections = dictionary.GetCollectionNames(); });
+    for (QComboBox *combo : {Package.cbbDestCollection, Package.cbbLoadType, Package.cbbDecimalAs,
+                             Package.cbbBinaryAs})
+        RegisterEventControl(combo);
+    QObject::connect(Package.cbbDestCollection, &QComboBox::currentTextChanged,
+                     Package.cbbDestCollection, [this] { DoChange(Package.cbbDestCollection); });
+    for (QComboBox *combo : {Package.cbbLoadType, Package.cbbDecimalAs, Package.cbbBinaryAs})
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                         [this, combo] { DoChange(combo); });
+    TFillingView filling(*this);
+    for (const std::string &collection : collections)
+        Package.cbbDestCollection->addItem(QString::fromStdString(collection));
+    Package.cbbDestCollection->setCurrentIndex(-1);
+    Package.cbbDestCollection->setEditText(QString());
+    Package.cbbLoadType->setCurrentIndex(0);
+}
+
+QString TMongoCollectionDestView::Collection() const
+{
+    return Package.cbbDestCollection->currentText().trimmed();
+}
+
+void TMongoCollectionDestView::SetCollection(const QString &collection)
+{
+    TFillingView filling(*this);
+    const int index = Package.cbbDestCollection->findText(collection);
+    Package.cbbDestCollection->setCurrentIndex(index);
+    if (index < 0)
+        Package.cbbDestCollection->setEditText(collection);
+}
+
+bool TMongoCollectionDestView::Validate()
+{
+    if (Collection().isEmpty())
+        return Reject(Package.cbbDestCollection, "Input collection name");
+    return true;
+}
+
+void TMongoCollectionDestController::InitUI()
+{
+    auto &package = CastOrFail<TMongoCollectionDestUIPackage>(UIPackage(), "TPartUIPackage",
+                                                              "TMongoCollectionDestUIPackage");
+    SetView(std::make_unique<TMongoCollectionDestView>(Environment(), package));
+}
+
+TMongoCollectionDestView &TMongoCollectionDestController::view() const
+{
+    return static_cast<TMongoCollectionDestView &>(*View());
+}
+
+void TMongoCollectionDestController::SaveOptions()
+{
+    const TMongoCollectionDestUIPackage &package = view().Package;
+    m_options->Collection = view().Collection().toStdString();
+    m_options->LoadType = package.cbbLoadType->currentText().toStdString();
+    m_options->DecimalAs = DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString())
+                               .value_or(TDecimalAs::Auto);
+    m_options->BinaryAs = BinaryAsFromText(package.cbbBinaryAs->currentText().toStdString())
+                              .value_or(TBinaryAs::Auto);
+}
+
+void TMongoCollectionDestController::LoadOptions()
+{
+    TMongoCollectionDestView &destView = view();
+    const TMongoCollectionDestUIPackage &package = destView.Package;
+    destView.SetCollection(QString::fromStdString(m_options->Collection));
+    TFillingView filling(destView);
+    const int loadType = package.cbbLoadType->findText(QString::fromStdString(m_options->LoadType),
+                                                       Qt::MatchFixedString);
+    if (loadType >= 0)
+        package.cbbLoadType->setCurrentIndex(loadType);
+    package.cbbDecimalAs->setCurrentText(
+        QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
+    package.cbbBinaryAs->setCurrentText(QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
+}
+
+void TMongoCollectionDestController::SetModel(TDataConvertModel *model)
+{
+    m_options = &CastOrFail<TMongoCollectionDestOptions>(model, "TDataConvertModel",
+                                                         "TMongoCollectionDestOptions");
+    TDestController::SetModel(model);
+}
+
+void TMongoCollectionDestController::SourceChanged()
+{
+    if (!SourceOptions())
+        return;
+    const QString name = QString::fromStdString(SourceOptions()->DestItemName);
+    view().SetCollection(name);
+    if (!name.isEmpty())
+        view().DoChange(nullptr);
+}
+
+void TMongoCollectionDestController::ViewDestination()
+{
+    TWizardEnvironment &environment = Environment();
+    if (environment.ViewQuery)
+        // Written so that it reads back as this very collection, whatever its name holds.
+        environment.ViewQuery(
+            Page(), QString::fromStdString(CollectionShellText(m_options->Collection)) + ".find()");
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "UDataConvertController.h"
+#include "UDataConvertView.h"
+#include "UUIPackage.h"
+
+class TMongoCollectionDestOptions;
+
+class TMongoCollectionDestUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QComboBox *cbbDestCollection = nullptr;
+    QComboBox *cbbLoadType = nullptr;
+    QComboBox *cbbDecimalAs = nullptr;
+    QComboBox *cbbBinaryAs = nullptr;
+};
+
+// The collection (an existing one, or a new name), how it is loaded, and how DECIMAL and
+// binary columns are stored. The collections are read once, when the view is made.
+class TMongoCollectionDestView : public TDataConvertView
+{
+public:
+    TMongoCollectionDestView(TWizardEnvironment &environment,
+                             TMongoCollectionDestUIPackage &package);
+
+    TMongoCollectionDestUIPackage &Package;
+    QString Collection() const;
+    void SetCollection(const QString &collection);
+    bool Validate() override;
+};
+
+class TMongoCollectionDestController : public TDestController
+{
+public:
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    void SetModel(TDataConvertModel *model) override;
+    // Proposes the source's item name (the table, "Data" for a query) as the collection.
+    void SourceChanged() override;
+    // "db." + collection + ".find()" in the MongoDB query window.
+    void ViewDestination() override;
+
+private:
+    TMongoCollectionDestView &view() const;
+    TMongoCollectionDestOptions *m_options = nullptr;
+};

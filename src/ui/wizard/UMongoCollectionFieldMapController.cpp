@@ -1,0 +1,109 @@
+#include "UMongoCollectionFieldMapController.h"
+
+#include "UFieldMapModel.h"
+#include "UMongoCollectionDestOptions.h"
+#include "USourceOptions.h"
+#include "UUIPackage.h"
+
+TMongoCollectionFieldMapView::TMongoCollectionFieldMapView(TWizardEnvironment &environment,
+                                                           TFieldMapUIPackage &package)
+    : TFieldMapView(environment, package,
+                    {"Include", "File Column", "Collection Field", "Date/Number Format", "NULLIF"})
+{}
+
+QString TMongoCollectionFieldMapView::GetDestField(int row) const
+{
+    return Model().Row(row).DestField;
+}
+
+void TMongoCollectionFieldMapView::SetDestField(int row, const QString &name)
+{
+    TFieldMapRow value = Model().Row(row);
+    value.DestField = name;
+    Model().SetRow(row, value);
+}
+
+void TMongoCollectionFieldMapView::SetFieldList(const QStringList &fields)
+{
+    QStringList choices = fields;
+    choices.removeAll("_id");
+    Model().DestChoices = choices;
+}
+
+void TMongoCollectionFieldMapController::InitUI()
+{
+    auto &package =
+        CastOrFail<TFieldMapUIPackage>(UIPackage(), "TPartUIPackage", "TFieldMapUIPackage");
+    auto view = std::make_unique<TMongoCollectionFieldMapView>(Environment(), package);
+    view->SetFormats(Formats());
+    view->OnIncludeChanged = [this](int) { ViewChanged(nullptr); };
+    view->OnDestFieldChosen = [this](int row) {
+        SetDetectedFormat(this->view().SourceColumn(row), row);
+        ViewChanged(nullptr);
+    };
+    SetView(std::move(view));
+}
+
+TMongoCollectionFieldMapView &TMongoCollectionFieldMapController::view() const
+{
+    return static_cast<TMongoCollectionFieldMapView &>(FieldMapView());
+}
+
+QStringList TMongoCollectionFieldMapController::collectionFields() const
+{
+    QStringList fields;
+    if (const auto *dest = dynamic_cast<const TMongoCollectionDestOptions *>(DestOptions()))
+        for (const std::string &field : dest->FieldNames)
+            if (field != "_id")
+                fields.append(QString::fromStdString(field));
+    return fields;
+}
+
+void TMongoCollectionFieldMapController::FillSourceColumns()
+{
+    std::vector<TFieldMapRow> rows;
+    for (const std::string &column : SourceOptions()->OriginColumnNames) {
+        TFieldMapRow row;
+        row.SourceColumn = QString::fromStdString(column);
+        row.NullIf = "NULL";
+        rows.push_back(row);
+    }
+    view().Model().SetRows(std::move(rows));
+}
+
+void TMongoCollectionFieldMapController::FillDestFields()
+{
+    view().SetFieldList(collectionFields());
+}
+
+void TMongoCollectionFieldMapController::AutoMap()
+{
+    TMongoCollectionFieldMapView &map = view();
+    const int rows = map.RowCount();
+    if (rows == 0 || SourceOptions()->OriginColumnCount() < rows)
+        return;
+    const QStringList fields = collectionFields();
+    for (int row = 0; row < rows; ++row) {
+        map.ClearRow(row);
+        map.MapRow(row, map.SourceColumn(row).trimmed());
+        if (map.GetDestField(row).isEmpty() && fields.size() == rows)
+            map.SetDestField(row, fields[row]);
+        if (!map.GetDestField(row).isEmpty())
+            SetDetectedFormat(map.SourceColumn(row), row);
+    }
+}
+
+void TMongoCollectionFieldMapController::SourceChanged()
+{
+    FillSourceColumns();
+    AutoMap();
+    ViewChanged(nullptr);
+}
+
+void TMongoCollectionFieldMapController::DestChanged()
+{
+    FillSourceColumns();
+    FillDestFields();
+    AutoMap();
+    ViewChanged(nullptr);
+}

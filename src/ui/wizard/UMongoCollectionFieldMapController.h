@@ -1,0 +1,34 @@
+#pragma once
+
+#include "UFieldMapController.h"
+
+// The field column of a collection's field map: typed freely (every "/" becomes "_") or chosen
+// from the collection's fields.
+class TMongoCollectionFieldMapView : public TFieldMapView
+{
+public:
+    TMongoCollectionFieldMapView(TWizardEnvironment &environment, TFieldMapUIPackage &package);
+
+    QString GetDestField(int row) const override;
+    void SetDestField(int row, const QString &name) override;
+    // The collection's field names but "_id".
+    void SetFieldList(const QStringList &fields);
+};
+
+// The columns map of the one-collection target page.
+class TMongoCollectionFieldMapController : public TFieldMapController
+{
+public:
+    void InitUI() override;
+    void FillSourceColumns() override;
+    void FillDestFields() override;
+    void SourceChanged() override;
+    void DestChanged() override;
+    // Maps each column to the field of its own name, or, for a column whose name is only
+    // blanks, to the collection's field at its position when the counts agree.
+    void AutoMap();
+
+private:
+    QStringList collectionFields() const;
+    TMongoCollectionFieldMapView &view() const;
+};

@@ -1,0 +1,98 @@
+#include "UQuerySourceController.h"
+
+#include "UQuerySourceOptions.h"
+#include "USourceSubOptions.h"
+#include "UStringUtils.h"
+
+#include "UCodeEditor.h"
+
+#include <QPushButton>
+
+void TSourceQueryUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    edtSql = find<TCodeEditor>("edtSql");
+    btnGetFields = find<QPushButton>("btnGetFields", false);
+    btnRun = find<QPushButton>("btnRun", false);
+}
+
+void TQuerySourceUIPackage::Bind(QWidget &form)
+{
+    TSourceUIPackage::Bind(form);
+    m_query.Bind(form);
+}
+
+void TQuerySourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
+{
+    TSourceUIPackage::SetEnvironment(environment);
+    m_query.SetEnvironment(environment);
+}
+
+TSourceQueryView::TSourceQueryView(TWizardEnvironment &environment, TSourceQueryUIPackage &package)
+    : TDataConvertView(environment), Package(package)
+{
+    for (QPushButton *button : {Package.btnGetFields, Package.btnRun})
+        if (button)
+            QObject::connect(button, &QPushButton::clicked, button,
+                             [this, button] { DoChange(button); });
+}
+
+bool TSourceQueryView::Validate()
+{
+    if (Package.edtSql->text().trimmed().isEmpty())
+        return Reject(Package.edtSql, "Please input query.");
+    return true;
+}
+
+void TSourceQueryController::InitUI()
+{
+    auto &package =
+        CastOrFail<TSourceQueryUIPackage>(UIPackage(), "TPartUIPackage", "TSourceQueryUIPackage");
+    SetView(std::make_unique<TSourceQueryView>(Environment(), package));
+}
+
+// The session keeps the query's line breaks as CR LF, as it writes them into its file.
+void TSourceQueryController::SaveOptions()
+{
+    const auto &view = static_cast<TSourceQueryView &>(*View());
+    const std::string text = view.Package.edtSql->text().toStdString();
+    m_options->Sql = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
+}
+
+void TSourceQueryController::LoadOptions()
+{
+    auto &view = static_cast<TSourceQueryView &>(*View());
+    TFillingView filling(view);
+    view.Package.edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
+}
+
+void TSourceQueryController::SetModel(TDataConvertModel *model)
+{
+    m_options =
+        &CastOrFail<TSourceQueryOptions>(model, "TDataConvertModel", "TSourceQueryOptions");
+    TDataConvertController::SetModel(model);
+}
+
+TQuerySourceController::TQuerySourceController()
+    : m_query(std::make_unique<TSourceQueryController>())
+{
+    AddSubController(m_query.get());
+    m_query->OnChange = [this](QObject *sender) { ViewChanged(sender); };
+}
+
+TQuerySourceController::~TQuerySourceController() = default;
+
+void TQuerySourceController::InitUIForSubControllers()
+{
+    auto &package = CastOrFail<TQuerySourceUIPackage>(UIPackage(), "TSourceUIPackage",
+                                                      "TQuerySourceUIPackage");
+    m_query->Init(&package.Query());
+}
+
+void TQuerySourceController::SetModel(TDataConvertModel *model)
+{
+    auto &options =
+        CastOrFail<TQuerySourceOptions>(model, "TDataConvertModel", "TQuerySourceOptions");
+    TSourceController::SetModel(model);
+    m_query->SetModel(options.QueryOptions.get());
+}

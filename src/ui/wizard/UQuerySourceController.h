@@ -1,0 +1,70 @@
+#pragma once
+
+#include "UDataConvertController.h"
+#include "UDataConvertView.h"
+#include "UUIPackage.h"
+
+class QPushButton;
+class TCodeEditor;
+class TQuerySourceOptions;
+class TSourceQueryOptions;
+
+class TSourceQueryUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    TCodeEditor *edtSql = nullptr;
+    // Optional.
+    QPushButton *btnGetFields = nullptr;
+    QPushButton *btnRun = nullptr;
+};
+
+class TQuerySourceUIPackage : public TSourceUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+    TSourceQueryUIPackage &Query() { return m_query; }
+
+private:
+    TSourceQueryUIPackage m_query;
+};
+
+// The query text; it is applied (and its first rows read) when the user asks for its data,
+// not while typing.
+class TSourceQueryView : public TDataConvertView
+{
+public:
+    TSourceQueryView(TWizardEnvironment &environment, TSourceQueryUIPackage &package);
+
+    TSourceQueryUIPackage &Package;
+    bool Validate() override;
+};
+
+class TSourceQueryController : public TDataConvertController
+{
+public:
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    void SetModel(TDataConvertModel *model) override;
+
+private:
+    TSourceQueryOptions *m_options = nullptr;
+};
+
+// A query as the source.
+class TQuerySourceController : public TSourceController
+{
+public:
+    TQuerySourceController();
+    ~TQuerySourceController() override;
+
+    void InitUIForSubControllers() override;
+    void SetModel(TDataConvertModel *model) override;
+    // A query has no items to choose from.
+    void SetSourceItem(const std::string &) override {}
+
+private:
+    std::unique_ptr<TSourceQueryController> m_query;
+};

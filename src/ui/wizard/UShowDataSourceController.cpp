@@ -1,0 +1,134 @@
+#include "UShowDataSourceController.h"
+
+#include "USourceOptions.h"
+#include "UWizardObjectFactory.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <algorithm>
+
+void TShowDataSourceUIPackage::SetOrigin(TWizardObjectFactory &factory,
+                                         const std::string &originType)
+{
+    m_origin = factory.NewSourceUIPackage(originType);
+}
+
+void TShowDataSourceUIPackage::Bind(QWidget &form)
+{
+    TSourceUIPackage::Bind(form);
+    m_origin->Bind(form);
+    grdData = find<QTableView>("grdData", false);
+}
+
+void TShowDataSourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
+{
+    TSourceUIPackage::SetEnvironment(environment);
+    m_origin->SetEnvironment(environment);
+}
+
+TSourceDataGridMapper::TSourceDataGridMapper() = default;
+
+TSourceDataGridMapper::~TSourceDataGridMapper() = default;
+
+void TSourceDataGridMapper::SetGrid(QTableView *grid)
+{
+    m_grid = grid;
+    m_model = grid ? new QStandardItemModel(grid) : nullptr;
+    if (grid)
+        grid->setModel(m_model);
+}
+
+void TSourceDataGridMapper::Fill()
+{
+    if (!m_grid || !m_options)
+        return;
+    const TStringList &names = m_options->OriginColumnNames;
+    const std::vector<TStringList> &rows = m_options->SampleRows;
+    const int columnCount = names.Count();
+    const int rowCount = static_cast<int>(rows.size());
+    m_model->clear();
+    m_model->setColumnCount(std::max(columnCount, 1));
+    m_model->setRowCount(std::max(rowCount, 1));
+    QFont font = m_grid->font();
+    const int fontSize = font.pointSize() > 0 ? font.pointSize() : font.pixelSize();
+    const int defaultWidth = m_grid->horizontalHeader()->defaultSectionSize();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_grid->setColumnWidth(column, defaultWidth);
+    for (int column = 0; column < columnCount; ++column) {
+        const QString name = QString::fromStdString(names[column]);
+        m_model->setHorizontalHeaderItem(column, new QStandardItem(name));
+        if (!name.isEmpty())
+            m_grid->setColumnWidth(column, fontSize * int(name.size()));
+    }
+    if (columnCount == 0)
+        m_model->setHorizontalHeaderItem(0, new QStandardItem(QString()));
+    for (int row = 0; row < rowCount; ++row) {
+        m_model->setVerticalHeaderItem(row, new QStandardItem(QString::number(row + 1)));
+        for (int column = 0; column < columnCount; ++column) {
+            const QString value =
+                column < rows[row].Count() ? QString::fromStdString(rows[row][column]) : QString();
+            auto *item = new QStandardItem(value);
+            item->setEditable(false);
+            m_model->setItem(row, column, item);
+            widen(column, value, fontSize);
+        }
+    }
+    if (rowCount == 0)
+        m_model->setVerticalHeaderItem(0, new QStandardItem(QString()));
+}
+
+void TSourceDataGridMapper::widen(int column, const QString &value, int fontSize)
+{
+    const int width = m_grid->columnWidth(column);
+    if (width > MaxColumnWidth) {
+        m_grid->setColumnWidth(column, MaxColumnWidth);
+        return;
+    }
+    const int wanted = std::min(fontSize * int(value.size()), MaxColumnWidth);
+    if (wanted > width)
+        m_grid->setColumnWidth(column, wanted);
+}
+
+void TShowDataSourceController::SetOrigin(TWizardObjectFactory &factory,
+                                          const std::string &originType)
+{
+    m_origin = factory.NewSourceController(originType);
+    AddSubController(m_origin.get());
+    m_origin->OnChange = [this](QObject *sender) { originChanged(sender); };
+}
+
+void TShowDataSourceController::LoadOptions()
+{
+    // A loaded session's source read its sample rows while it loaded.
+    m_mapper.Fill();
+}
+
+void TShowDataSourceController::InitUIForSubControllers()
+{
+    auto &package = CastOrFail<TShowDataSourceUIPackage>(UIPackage(), "TSourceUIPackage",
+                                                         "TShowDataSourceUIPackage");
+    m_origin->Init(&package.Origin());
+    if (package.grdData)
+        m_mapper.SetGrid(package.grdData);
+}
+
+void TShowDataSourceController::SetModel(TDataConvertModel *model)
+{
+    TSourceController::SetModel(model);
+    m_origin->SetModel(model);
+    m_mapper.SetSourceOptions(
+        &CastOrFail<TSourceOptions>(model, "TDataConvertModel", "TSourceOptions"));
+}
+
+void TShowDataSourceController::SetSourceItem(const std::string &name)
+{
+    m_origin->SetSourceItem(name);
+}
+
+void TShowDataSourceController::originChanged(QObject *sender)
+{
+    m_mapper.Fill();
+    DoChange(sender);
+}

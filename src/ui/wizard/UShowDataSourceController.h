@@ -1,0 +1,74 @@
+#pragma once
+
+#include "UDataConvertController.h"
+#include "UUIPackage.h"
+
+#include <memory>
+#include <string>
+
+class QStandardItemModel;
+class QTableView;
+
+// A source package with the sample grid beside it: wraps the package of the origin type
+// ("Table_Origin", "Query_Origin").
+class TShowDataSourceUIPackage : public TSourceUIPackage
+{
+public:
+    void SetOrigin(TWizardObjectFactory &factory, const std::string &originType);
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+
+    TPartUIPackage &Origin() const { return *m_origin; }
+    // Optional.
+    QTableView *grdData = nullptr;
+
+private:
+    std::unique_ptr<TPartUIPackage> m_origin;
+};
+
+// Copies the column names and sample rows of source options into a grid. A column is as wide
+// as its name (font size times characters); a value widens it up to 200 pixels, and a column
+// wider than 200 pixels is narrowed to 200 once it shows values.
+class TSourceDataGridMapper
+{
+public:
+    TSourceDataGridMapper();
+    ~TSourceDataGridMapper();
+
+    static constexpr int MaxColumnWidth = 200;
+
+    void SetGrid(QTableView *grid);
+    QTableView *Grid() const { return m_grid; }
+    void SetSourceOptions(TSourceOptions *options) { m_options = options; }
+    void Fill();
+
+private:
+    void widen(int column, const QString &value, int fontSize);
+
+    QTableView *m_grid = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    TSourceOptions *m_options = nullptr;
+};
+
+// Wraps the controller of the origin type and shows its sample rows in the page's grid.
+class TShowDataSourceController : public TSourceController
+{
+public:
+    void SetOrigin(TWizardObjectFactory &factory, const std::string &originType);
+    TSourceController &Origin() const { return *m_origin; }
+
+    void LoadOptions() override;
+    void InitUIForSubControllers() override;
+    void SetModel(TDataConvertModel *model) override;
+    void SetSourceItem(const std::string &name) override;
+
+protected:
+    // The origin re-read the model just before reporting its change.
+    void RefreshModel() override {}
+
+private:
+    void originChanged(QObject *sender);
+
+    std::unique_ptr<TSourceController> m_origin;
+    TSourceDataGridMapper m_mapper;
+};

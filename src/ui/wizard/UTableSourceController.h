@@ -1,0 +1,125 @@
+#pragma once
+
+#include "UDataConvertController.h"
+#include "UDataConvertView.h"
+#include "UUIPackage.h"
+
+#include <QStringList>
+
+class QPushButton;
+class TSourceSchemaOptions;
+class TSourceTableOptions;
+class TTableSourceOptions;
+
+class TSourceSchemaUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QLabel *lblSourceSchema = nullptr;
+    QComboBox *cbbSourceSchema = nullptr;
+    QCheckBox *chkShowViews = nullptr;
+};
+
+class TSourceTableUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QLabel *lblSourceTable = nullptr;
+    QComboBox *cbbSourceTable = nullptr;
+    // Optional.
+    QPushButton *btnShowSourceTableData = nullptr;
+};
+
+class TTableSourceUIPackage : public TSourceUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+    TSourceSchemaUIPackage &Schema() { return m_schema; }
+    TSourceTableUIPackage &Table() { return m_table; }
+
+private:
+    TSourceSchemaUIPackage m_schema;
+    TSourceTableUIPackage m_table;
+};
+
+// The schemas of the source, read when the view is made; without any, the schema choice is
+// hidden.
+class TSourceSchemaView : public TDataConvertView
+{
+public:
+    TSourceSchemaView(TWizardEnvironment &environment, TSourceSchemaUIPackage &package);
+
+    TSourceSchemaUIPackage &Package;
+    QString Schema() const;
+    bool ShowViews() const;
+    // False when the schema is not in the list.
+    bool SelectSchema(const QString &schema);
+    bool Validate() override;
+};
+
+class TSourceSchemaController : public TDataConvertController
+{
+public:
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    void SetModel(TDataConvertModel *model) override;
+    TSourceSchemaView &SchemaView() const;
+
+private:
+    TSourceSchemaOptions *m_options = nullptr;
+};
+
+class TSourceTableView : public TDataConvertView
+{
+public:
+    TSourceTableView(TWizardEnvironment &environment, TSourceTableUIPackage &package);
+
+    TSourceTableUIPackage &Package;
+    QString Table() const;
+    // Lists the tables and selects the one of that name, or none.
+    void FillTables(const QStringList &tables, const QString &select);
+    // Selects the table of that name (exactly), or none; false when it is not listed.
+    bool SelectTable(const QString &table);
+    bool Validate() override;
+};
+
+class TSourceTableController : public TDataConvertController
+{
+public:
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    void SetModel(TDataConvertModel *model) override;
+    TSourceTableView &TableView() const;
+    // Reads the tables (and views) of the schema and lists them, keeping the table chosen.
+    void RefreshTables(const std::string &schema, bool showViews);
+
+private:
+    TSourceTableOptions *m_options = nullptr;
+};
+
+// A table of a schema as the source: the schema and the table are two areas of the page.
+class TTableSourceController : public TSourceController
+{
+public:
+    TTableSourceController();
+    ~TTableSourceController() override;
+
+    void SaveOptions() override;
+    void InitUIForSubControllers() override;
+    void SetModel(TDataConvertModel *model) override;
+    void SetSourceItem(const std::string &name) override;
+
+protected:
+    // No table chosen: nothing to read, the preview is empty.
+    void RefreshModel() override;
+
+private:
+    void schemaChanged(QObject *sender);
+
+    TTableSourceOptions *m_options = nullptr;
+    std::unique_ptr<TSourceSchemaController> m_schema;
+    std::unique_ptr<TSourceTableController> m_table;
+};

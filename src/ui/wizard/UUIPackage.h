@@ -1,0 +1,177 @@
+#pragma once
+
+#include "UExceptions.h"
+#include "UObject.h"
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+class TConvertTypeOptions;
+class TFileNameEdit;
+class TWizardEnvironment;
+class TWizardObjectFactory;
+
+// "Cast Error: <declared> to <wanted>, Real type: <actual>": a package or model of another
+// class than a controller needs.
+std::string CastErrorText(const std::string &declared, const std::string &wanted,
+                          const std::string &actual);
+
+template <typename T> T &CastOrFail(TObject *object, const char *declared, const char *wanted)
+{
+    if (auto *typed = dynamic_cast<T *>(object))
+        return *typed;
+    throw Exception(CastErrorText(declared, wanted, object ? object->ClassName() : "nil"));
+}
+
+// The control of that name and class on the form. A missing required control fails with "Can
+// not find '<name>' in '<form>'", a control of another class with the cast error; a missing
+// optional one is null.
+template <typename T> T *FindControl(QWidget &form, const char *name, bool required = true)
+{
+    QObject *found = form.findChild<QObject *>(QString::fromLatin1(name));
+    if (!found) {
+        if (!required)
+            return nullptr;
+        throw Exception("Can not find '" + std::string(name) + "' in '" +
+                        form.objectName().toStdString() + "'");
+    }
+    T *typed = qobject_cast<T *>(found);
+    if (!typed)
+        throw Exception(CastErrorText("TComponent", T::staticMetaObject.className(),
+                                      found->metaObject()->className()));
+    return typed;
+}
+
+// The controls one area of a page needs, looked up by name on the form that shows the area.
+class TUIPackage : public TObject
+{
+public:
+    virtual void Bind(QWidget &form) { m_form = &form; }
+    // The form the package was bound to; null before.
+    QWidget *Form() const { return m_form; }
+    virtual void SetEnvironment(TWizardEnvironment &environment) { m_environment = &environment; }
+    TWizardEnvironment &Environment() const;
+
+protected:
+    template <typename T> T *find(const char *name, bool required = true) const
+    {
+        return FindControl<T>(*m_form, name, required);
+    }
+
+private:
+    QWidget *m_form = nullptr;
+    TWizardEnvironment *m_environment = nullptr;
+};
+
+// The empty package of an area a kind does not show, and the declared class of every area's
+// package.
+class TPartUIPackage : public TUIPackage
+{
+};
+
+class TNullItemMapUIPackage : public TPartUIPackage
+{
+};
+
+// The source area of a single-source page; SetType is how the source is used in a set.
+class TSourceUIPackage : public TPartUIPackage
+{
+public:
+    std::string SetType = "SetType1To1";
+};
+
+class TConvertRowsSelectUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QComboBox *cbbConvertRows = nullptr;
+    QSpinBox *edtConvertRows = nullptr;
+    QSpinBox *edtSkipRows = nullptr;
+    QLabel *lblSkipRows = nullptr;
+};
+
+class TConvertMiscUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QSpinBox *edtErrorsToAllow = nullptr;
+    TFileNameEdit *edtLogFile = nullptr;
+};
+
+class TOutputUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QProgressBar *pbConvert = nullptr;
+    QLabel *lblMessage = nullptr;
+    QLabel *lblNotify = nullptr;
+    QLabel *lblPercent = nullptr;
+    QPlainTextEdit *memOutput = nullptr;
+};
+
+class TConvertExecuteUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+    TOutputUIPackage &Output() { return m_output; }
+    QPushButton *btnView = nullptr;
+
+private:
+    TOutputUIPackage m_output;
+};
+
+class TFieldMapUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QCheckBox *cbMapColumns = nullptr;
+    QTableView *grdFields = nullptr;
+    QPushButton *btnSelectAll = nullptr;
+    QPushButton *btnSelectNone = nullptr;
+};
+
+// The packages of one convert kind, made through the factories in this order: source area,
+// destination area, item map, field map, preview, rows select, execute, misc.
+class TConvertUIPackage : public TUIPackage
+{
+public:
+    void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType);
+    // Binds all eight members to one form.
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+
+    TPartUIPackage &SourceArea() const { return *m_sourceArea; }
+    TPartUIPackage &DestArea() const { return *m_destArea; }
+    TPartUIPackage &ItemMap() const { return *m_itemMap; }
+    TPartUIPackage &FieldMap() const { return *m_fieldMap; }
+    TPartUIPackage &Preview() const { return *m_preview; }
+    TConvertRowsSelectUIPackage &RowsSelect() const { return *m_rowsSelect; }
+    TPartUIPackage &Execute() const { return *m_execute; }
+    TConvertMiscUIPackage &Misc() const { return *m_misc; }
+
+private:
+    std::array<TUIPackage *, 8> members() const;
+
+    std::unique_ptr<TPartUIPackage> m_sourceArea;
+    std::unique_ptr<TPartUIPackage> m_destArea;
+    std::unique_ptr<TPartUIPackage> m_itemMap;
+    std::unique_ptr<TPartUIPackage> m_fieldMap;
+    std::unique_ptr<TPartUIPackage> m_preview;
+    std::unique_ptr<TConvertRowsSelectUIPackage> m_rowsSelect;
+    std::unique_ptr<TPartUIPackage> m_execute;
+    std::unique_ptr<TConvertMiscUIPackage> m_misc;
+};

@@ -1,0 +1,102 @@
+#include "UWizardDlg.h"
+
+#include "ui_UWizardDlg.h"
+
+#include "UStringList.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+TWizardDlg::TWizardDlg(QWidget *parent)
+    : QDialog(parent), m_frame(std::make_unique<Ui::TWizardDlg>())
+{
+    m_frame->setupUi(this);
+    // A page stands for the whole wizard: it blocks the main window as a dialog would.
+    setWindowModality(Qt::ApplicationModal);
+    connect(m_frame->btnNext, &QPushButton::clicked, this, [this] {
+        if (OnNext)
+            OnNext(*this);
+    });
+    connect(m_frame->btnBack, &QPushButton::clicked, this, [this] {
+        if (OnBack)
+            OnBack(*this);
+    });
+    connect(m_frame->btnCancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TWizardDlg::~TWizardDlg() = default;
+
+void TWizardDlg::SetSteps(const TStringList &steps, int index)
+{
+    QListWidget *list = m_frame->wimg1;
+    list->clear();
+    for (int step = 0; step < steps.Count(); ++step) {
+        const QString name = QString::fromStdString(steps.Names(step));
+        const QString comment = QString::fromStdString(steps.ValueFromIndex(step));
+        auto *item = new QListWidgetItem(name + "\n" + comment, list);
+        QFont font = item->font();
+        font.setBold(step == index);
+        item->setFont(font);
+        if (step != index)
+            item->setForeground(list->palette().color(QPalette::Disabled, QPalette::Text));
+    }
+    if (index >= 0 && index < steps.Count()) {
+        list->setCurrentRow(index);
+        setWindowTitle(QString::fromStdString(steps.Names(index)));
+    }
+}
+
+void TWizardDlg::HideBack()
+{
+    m_frame->btnBack->hide();
+}
+
+QListWidget *TWizardDlg::WizardImage() const
+{
+    return m_frame->wimg1;
+}
+
+QPushButton *TWizardDlg::NextButton() const
+{
+    return m_frame->btnNext;
+}
+
+QPushButton *TWizardDlg::BackButton() const
+{
+    return m_frame->btnBack;
+}
+
+QPushButton *TWizardDlg::CancelButton() const
+{
+    return m_frame->btnCancel;
+}
+
+void TWizardDlg::reject()
+{
+    close();
+}
+
+QWidget *TWizardDlg::WorkArea()
+{
+    auto *work = new QWidget(m_frame->pnlWork);
+    m_frame->layWork->addWidget(work);
+    return work;
+}
+
+QHBoxLayout *TWizardDlg::ButtonRow() const
+{
+    return m_frame->layButtons;
+}
+
+void TWizardDlg::closeEvent(QCloseEvent *event)
+{
+    if (OnCanClose && !OnCanClose(*this)) {
+        event->ignore();
+        return;
+    }
+    // Not QDialog's handler: it would reject, and rejecting closes.
+    QWidget::closeEvent(event);
+    if (OnClose)
+        OnClose(*this);
+}

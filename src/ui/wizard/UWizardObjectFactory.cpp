@@ -1,0 +1,210 @@
+#include "UWizardObjectFactory.h"
+
+#include "UConvertSessionExecuteController.h"
+#include "UConvertTypeOptions.h"
+#include "UDataConvertController.h"
+#include "UExceptions.h"
+#include "UFieldMapController.h"
+#include "UMongoCollectionDestController.h"
+#include "UMongoCollectionFieldMapController.h"
+#include "UQuerySourceController.h"
+#include "USessionObjectFactory.h"
+#include "UShowDataSourceController.h"
+#include "USourceSetController.h"
+#include "UTableSourceController.h"
+#include "UUIPackage.h"
+#include "UWizardDlg.h"
+#include "UWizardPages.h"
+
+namespace {
+
+const char *const ShowDataSourceUIPackage = "TShowDataSourceUIPackage";
+const char *const ShowDataSourceController = "TShowDataSourceController";
+
+std::string itemTypeOf(const TConvertTypeOptions &options, const std::string &type)
+{
+    return options.Is1To1() ? type : TConvertTypeOptions::SetElementType(type);
+}
+
+std::unique_ptr<TPartUIPackage> newPackage(const std::string &className)
+{
+    return CreateWizardObject<TPartUIPackage>(className, "TPartUIPackage");
+}
+
+} // namespace
+
+std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceUIPackage(const std::string &type)
+{
+    const std::string className = m_factory.SourceUIPackageClassName(type);
+    if (className != ShowDataSourceUIPackage)
+        return newPackage(className);
+    auto package = std::make_unique<TShowDataSourceUIPackage>();
+    package->SetOrigin(*this, TConvertSessionObjectFactory::OriginType(type));
+    return package;
+}
+
+std::unique_ptr<TSourceController>
+TWizardObjectFactory::NewSourceController(const std::string &type)
+{
+    const std::string className = m_factory.SourceControllerClassName(type);
+    if (className != ShowDataSourceController)
+        return CreateWizardObject<TSourceController>(className, "TSourceController");
+    auto controller = std::make_unique<TShowDataSourceController>();
+    controller->SetOrigin(*this, TConvertSessionObjectFactory::OriginType(type));
+    return controller;
+}
+
+std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestUIPackage(const std::string &type)
+{
+    return newPackage("T" + m_factory.GetDestTypeClass(type, "DestUIPackage"));
+}
+
+std::unique_ptr<TDestController> TWizardObjectFactory::NewDestController(const std::string &type)
+{
+    return CreateWizardObject<TDestController>(
+        "T" + m_factory.GetDestTypeClass(type, "DestController"), "TDestController");
+}
+
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewSourceAreaUIPackage(const TConvertTypeOptions &options)
+{
+    const std::string className = m_factory.SourceAreaUIPackageClassName(options);
+    if (options.Is1To1())
+        return NewSourceUIPackage(options.SourceType);
+    return newPackage(className);
+}
+
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewDestAreaUIPackage(const TConvertTypeOptions &options)
+{
+    const std::string className = m_factory.DestAreaUIPackageClassName(options);
+    if (!options.IsNToN())
+        return NewDestUIPackage(options.DestType);
+    return newPackage(className);
+}
+
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewItemMapUIPackage(const TConvertTypeOptions &options)
+{
+    return newPackage(m_factory.ItemMapUIPackageClassName(options));
+}
+
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewFieldMapUIPackage(const TConvertTypeOptions &options)
+{
+    return newPackage(m_factory.FieldMapUIPackageClassName(options));
+}
+
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewPreviewUIPackage(const TConvertTypeOptions &options)
+{
+    return newPackage(m_factory.PreviewUIPackageClassName(options));
+}
+
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewExecuteUIPackage(const TConvertTypeOptions &options)
+{
+    return newPackage(m_factory.ExecuteUIPackageClassName(options));
+}
+
+std::unique_ptr<TSourceSetController>
+TWizardObjectFactory::NewSourceSetController(const TConvertTypeOptions &options)
+{
+    auto controller = CreateWizardObject<TSourceSetController>(
+        m_factory.SourceSetControllerClassName(options), "TSourceSetController");
+    const std::string setType =
+        options.Is1To1() ? "SetType1To1" : (options.IsNTo1() ? "SetTypeNTo1" : "SetTypeNToN");
+    controller->Setup(*this, itemTypeOf(options, options.SourceType), setType);
+    return controller;
+}
+
+std::unique_ptr<TDestSetController>
+TWizardObjectFactory::NewDestSetController(const TConvertTypeOptions &options)
+{
+    auto controller = CreateWizardObject<TDestSetController>(
+        m_factory.DestSetControllerClassName(options), "TDestSetController");
+    controller->Setup(*this, options.IsNToN()
+                                 ? TConvertTypeOptions::SetElementType(options.DestType)
+                                 : options.DestType);
+    return controller;
+}
+
+std::unique_ptr<TItemMapController>
+TWizardObjectFactory::NewItemMapController(const TConvertTypeOptions &options)
+{
+    const std::string className = m_factory.ItemMapControllerClassName(options);
+    if (className.empty())
+        throw Exception("TConvertSessionObjectFactory.NewItemMapController Error "
+                        "ConvertTypeOptions: " +
+                        options.DescribeTypes());
+    return CreateWizardObject<TItemMapController>(className, "TItemMapController");
+}
+
+std::unique_ptr<TFieldMapController>
+TWizardObjectFactory::NewFieldMapController(const TConvertTypeOptions &options)
+{
+    return CreateWizardObject<TFieldMapController>(m_factory.FieldMapControllerClassName(options),
+                                                   "TFieldMapController");
+}
+
+std::unique_ptr<TPreviewController>
+TWizardObjectFactory::NewPreviewController(const TConvertTypeOptions &options)
+{
+    return CreateWizardObject<TPreviewController>(m_factory.PreviewControllerClassName(options),
+                                                  "TPreviewController");
+}
+
+std::unique_ptr<TConvertSessionExecuteController>
+TWizardObjectFactory::NewExecuteController(const TConvertTypeOptions &options)
+{
+    return CreateWizardObject<TConvertSessionExecuteController>(
+        m_factory.ExecuteControllerClassName(options), "TConvertSessionExecuteController");
+}
+
+std::unique_ptr<TWizardDlg> TWizardObjectFactory::NewWizardDlg(const std::string &itemType,
+                                                               const std::string &dlgType,
+                                                               QWidget *parent)
+{
+    auto page = CreateWizardObject<TWizardDlg>(m_factory.WizardDlgClassName(itemType, dlgType),
+                                               "TWizardDlg");
+    // Keeps the flags of a dialog: a plain setParent would make the page a child widget.
+    page->setParent(parent, page->windowFlags());
+    return page;
+}
+
+namespace {
+
+template <typename T> void registerWizardClass(const char *name)
+{
+    const std::string qualified = std::string("U") + name + ".T" + name;
+    if (!TRttiUtil::IsRegistered(qualified))
+        TRttiUtil::RegisterType<T>(qualified);
+}
+
+} // namespace
+
+void RegisterWizardClasses()
+{
+    registerWizardClass<TConvertUIPackage>("ConvertUIPackage");
+    registerWizardClass<TPartUIPackage>("PartUIPackage");
+    registerWizardClass<TNullItemMapUIPackage>("NullItemMapUIPackage");
+    registerWizardClass<TConvertExecuteUIPackage>("ConvertExecuteUIPackage");
+    registerWizardClass<TFieldMapUIPackage>("FieldMapUIPackage");
+    registerWizardClass<TTableSourceUIPackage>("TableSourceUIPackage");
+    registerWizardClass<TQuerySourceUIPackage>("QuerySourceUIPackage");
+    registerWizardClass<TMongoCollectionDestUIPackage>("MongoCollectionDestUIPackage");
+    registerWizardClass<T1ItemSourceSetController>("1ItemSourceSetController");
+    registerWizardClass<T1ItemDestSetController>("1ItemDestSetController");
+    registerWizardClass<TTableSourceController>("TableSourceController");
+    registerWizardClass<TQuerySourceController>("QuerySourceController");
+    registerWizardClass<TMongoCollectionDestController>("MongoCollectionDestController");
+    registerWizardClass<TMongoCollectionFieldMapController>("MongoCollectionFieldMapController");
+    registerWizardClass<TNullItemMapController>("NullItemMapController");
+    registerWizardClass<TNullPreviewController>("NullPreviewController");
+    registerWizardClass<TConvertSessionExecuteController>("ConvertSessionExecuteController");
+    registerWizardClass<TOpenTableDlg>("OpenTableDlg");
+    registerWizardClass<TOpenQueryDlg>("OpenQueryDlg");
+    registerWizardClass<TSetMongoCollectionDlg>("SetMongoCollectionDlg");
+    registerWizardClass<TSimpleSummaryDlg>("SimpleSummaryDlg");
+    registerWizardClass<TOutputDlg>("OutputDlg");
+}

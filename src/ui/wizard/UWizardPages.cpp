@@ -1,0 +1,142 @@
+#include "UWizardPages.h"
+
+#include "ui_UOpenQueryDlg.h"
+#include "ui_UOpenTableDlg.h"
+#include "ui_UOutputDlg.h"
+#include "ui_USetMongoCollectionDlg.h"
+#include "ui_USimpleSummaryDlg.h"
+
+#include "UCodeEditor.h"
+#include "UConvertSession.h"
+#include "UStringUtils.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+void prepareGrid(QTableView &grid)
+{
+    grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
+    grid.horizontalHeader()->setHighlightSections(false);
+}
+
+} // namespace
+
+TOpenTableDlg::TOpenTableDlg(QWidget *parent)
+    : TWizardDlg(parent), m_ui(std::make_unique<Ui::TOpenTableDlg>())
+{
+    setObjectName("OpenTableDlg");
+    m_ui->setupUi(WorkArea());
+    prepareGrid(*m_ui->grdData);
+}
+
+TOpenTableDlg::~TOpenTableDlg() = default;
+
+TOpenQueryDlg::TOpenQueryDlg(QWidget *parent)
+    : TWizardDlg(parent), m_ui(std::make_unique<Ui::TOpenQueryDlg>())
+{
+    setObjectName("OpenQueryDlg");
+    m_ui->setupUi(WorkArea());
+    m_ui->edtSql->setLanguage(TCodeLanguage::Sql);
+    m_ui->splQuery->setStretchFactor(0, 1);
+    m_ui->splQuery->setStretchFactor(1, 1);
+    prepareGrid(*m_ui->grdData);
+}
+
+TOpenQueryDlg::~TOpenQueryDlg() = default;
+
+TSetMongoCollectionDlg::TSetMongoCollectionDlg(QWidget *parent)
+    : TWizardDlg(parent), m_ui(std::make_unique<Ui::TSetMongoCollectionDlg>())
+{
+    setObjectName("SetMongoCollectionDlg");
+    m_ui->setupUi(WorkArea());
+    prepareGrid(*m_ui->grdFields);
+}
+
+TSetMongoCollectionDlg::~TSetMongoCollectionDlg() = default;
+
+TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget *parent)
+    : TSummaryDlg(parent), m_ui(std::make_unique<Ui::TSimpleSummaryDlg>())
+{
+    setObjectName("SimpleSummaryDlg");
+    m_ui->setupUi(WorkArea());
+}
+
+TSimpleSummaryDlg::~TSimpleSummaryDlg() = default;
+
+void TSimpleSummaryDlg::ShowSummary(TConvertSession &session)
+{
+    m_ui->memSummary->setPlainText(
+        QString::fromStdString(ReplaceAll(session.Describe(), "\r\n", "\n")));
+}
+
+TOutputDlg::TOutputDlg(QWidget *parent)
+    : TConvertDlg(parent), m_ui(std::make_unique<Ui::TOutputDlg>())
+{
+    setObjectName("OutputDlg");
+    m_ui->setupUi(WorkArea());
+    // One row of buttons: the run's own beside Back, in place of Next and Cancel.
+    NextButton()->hide();
+    CancelButton()->hide();
+    QHBoxLayout *row = ButtonRow();
+    row->insertWidget(0, m_ui->btnView);
+    row->insertWidget(1, m_ui->btnSaveConfig);
+    row->addWidget(m_ui->btnStop);
+    row->addWidget(m_ui->btnClose);
+    QPalette notify = m_ui->lblNotify->palette();
+    notify.setColor(QPalette::WindowText, Qt::blue);
+    m_ui->lblNotify->setPalette(notify);
+    m_ui->memOutput->setMaximumBlockCount(20000);
+    m_ui->memOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui->btnStop->setEnabled(false);
+    connect(m_ui->btnStop, &QPushButton::clicked, this, [this] {
+        if (OnStop)
+            OnStop();
+        m_ui->memOutput->appendPlainText("Stopped");
+        m_ui->btnClose->setEnabled(true);
+    });
+    connect(m_ui->btnSaveConfig, &QPushButton::clicked, this, [this] {
+        if (OnSaveSession)
+            OnSaveSession();
+    });
+    connect(m_ui->btnView, &QPushButton::clicked, this, [this] {
+        if (OnView)
+            OnView();
+    });
+    connect(m_ui->btnClose, &QPushButton::clicked, this, [this] {
+        if (!OnCloseQuery || OnCloseQuery())
+            close();
+    });
+}
+
+TOutputDlg::~TOutputDlg() = default;
+
+void TOutputDlg::BeforeConvert()
+{
+    setRunning(true);
+}
+
+void TOutputDlg::AfterConvert()
+{
+    setRunning(false);
+}
+
+void TOutputDlg::SetViewAvailable(bool available)
+{
+    m_viewAvailable = available;
+    m_ui->btnView->setEnabled(available && !m_ui->btnStop->isEnabled());
+}
+
+void TOutputDlg::setRunning(bool running)
+{
+    BackButton()->setEnabled(!running);
+    m_ui->btnClose->setEnabled(!running);
+    m_ui->btnSaveConfig->setEnabled(!running);
+    m_ui->btnView->setEnabled(!running && m_viewAvailable);
+    m_ui->btnStop->setEnabled(running);
+    (running ? m_ui->btnStop : m_ui->btnClose)->setFocus();
+}

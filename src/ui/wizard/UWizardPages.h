@@ -1,0 +1,88 @@
+#pragma once
+
+#include "UWizardDlg.h"
+
+#include <memory>
+
+class QHBoxLayout;
+
+namespace Ui {
+class TOpenTableDlg;
+class TOpenQueryDlg;
+class TSetMongoCollectionDlg;
+class TSimpleSummaryDlg;
+class TOutputDlg;
+} // namespace Ui
+
+// The page forms of the wizards. Their controls are found by name by the packages that the
+// controllers work with; the forms themselves hold no logic beyond their buttons.
+
+// The source page of a table: schema, table and its first rows.
+class TOpenTableDlg : public TWizardDlg
+{
+    Q_OBJECT
+public:
+    explicit TOpenTableDlg(QWidget *parent = nullptr);
+    ~TOpenTableDlg() override;
+
+private:
+    std::unique_ptr<Ui::TOpenTableDlg> m_ui;
+};
+
+// The source page of a query: the query and the first rows it gives.
+class TOpenQueryDlg : public TWizardDlg
+{
+    Q_OBJECT
+public:
+    explicit TOpenQueryDlg(QWidget *parent = nullptr);
+    ~TOpenQueryDlg() override;
+
+private:
+    std::unique_ptr<Ui::TOpenQueryDlg> m_ui;
+};
+
+// The target page of the one-collection kinds: collection, load type, value kinds and the
+// columns map.
+class TSetMongoCollectionDlg : public TWizardDlg
+{
+    Q_OBJECT
+public:
+    explicit TSetMongoCollectionDlg(QWidget *parent = nullptr);
+    ~TSetMongoCollectionDlg() override;
+
+private:
+    std::unique_ptr<Ui::TSetMongoCollectionDlg> m_ui;
+};
+
+// The summary page: what converts into what, which rows, the error allowance and the log.
+class TSimpleSummaryDlg : public TSummaryDlg
+{
+    Q_OBJECT
+public:
+    explicit TSimpleSummaryDlg(QWidget *parent = nullptr);
+    ~TSimpleSummaryDlg() override;
+
+    void ShowSummary(TConvertSession &session) override;
+
+private:
+    std::unique_ptr<Ui::TSimpleSummaryDlg> m_ui;
+};
+
+// The convert page of the single-source kinds: one item's progress and the run's lines.
+class TOutputDlg : public TConvertDlg
+{
+    Q_OBJECT
+public:
+    explicit TOutputDlg(QWidget *parent = nullptr);
+    ~TOutputDlg() override;
+
+    void BeforeConvert() override;
+    void AfterConvert() override;
+    void SetViewAvailable(bool available) override;
+
+private:
+    void setRunning(bool running);
+
+    std::unique_ptr<Ui::TOutputDlg> m_ui;
+    bool m_viewAvailable = true;
+};

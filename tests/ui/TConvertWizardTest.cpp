@@ -1,0 +1,693 @@
+#include "ScreenshotSupport.h"
+#include "TestSupport.h"
+#include "UCodeEditor.h"
+#include "UConvertMiscController.h"
+#include "UConvertRowsSelectOptions.h"
+#include "UConvertSession.h"
+#include "UConvertSessionExecuteController.h"
+#include "UConvertSessionViewConfiguration.h"
+#include "UFieldMapController.h"
+#include "UFieldMapModel.h"
+#include "UFileNameEdit.h"
+#include "UFileUtils.h"
+#include "UMainForm.h"
+#include "UWizardDlg.h"
+#include "WizardTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr const char *CustomersTable = R"SQL(
+create table customers (id int primary key, name varchar(60), city varchar(40),
+    joined datetime, credit decimal(10,2));
+insert into customers values
+    (1, 'Ada Lovelace', 'London', '2021-03-04 05:06:07', 12.50),
+    (2, 'Grace Hopper', 'New York', '2022-11-30 23:59:59', 0.00),
+    (3, 'Édith Piaf', NULL, NULL, 7.25);
+)SQL";
+
+// The field map grid of the target page and one of its cells.
+QTableView *fieldGrid(TWizardDlg *page)
+{
+    return Child<QTableView>(page, "grdFields");
+}
+
+int rowOf(QTableView *grid, const QString &sourceColumn)
+{
+    const QStringList columns = TWizardTest::ColumnTexts(grid, TFieldMapModel::SourceColumn);
+    return int(columns.indexOf(sourceColumn));
+}
+
+// Space on the Include cell of the row, as a user toggles it.
+void toggleInclude(QTableView *grid, int row)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, TFieldMapModel::IncludeColumn));
+    QTest::keyClick(grid, Qt::Key_Space);
+}
+
+bool included(QTableView *grid, int row)
+{
+    return grid->model()->index(row, TFieldMapModel::IncludeColumn).data(Qt::CheckStateRole) ==
+           Qt::Checked;
+}
+
+// Types a field name into the row's field cell through its editor and commits it with Enter.
+void typeField(QTableView *grid, int row, const QString &name)
+{
+    const QModelIndex cell = grid->model()->index(row, TFieldMapModel::DestColumn);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = grid->viewport()->findChild<QComboBox *>();
+    ASSERT_NE(editor, nullptr);
+    TypeInto(editor->lineEdit(), name);
+    QTest::keyClick(editor->lineEdit(), Qt::Key_Return);
+    // The grid takes the text once the editor has closed.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [grid] { return grid->viewport()->findChild<QComboBox *>() == nullptr; }, 2000));
+}
+
+} // namespace
+
+TEST_F(TWizardTest, TableWizardConvertsATableIntoACollection)
+{
+    RunSql(CustomersTable);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->windowTitle(), "Source");
+    EXPECT_FALSE(Child<QPushButton>(source, "btnBack")->isVisible());
+    QListWidget *steps = Child<QListWidget>(source, "wimg1");
+    ASSERT_EQ(steps->count(), 4);
+    EXPECT_EQ(steps->item(0)->text(), "Source\nConfig Source");
+    EXPECT_TRUE(steps->item(0)->font().bold());
+    EXPECT_EQ(steps->item(3)->text(), "Convert\nConvert Data");
+    EXPECT_EQ(Child<QComboBox>(source, "cbbSourceSchema")->currentText(),
+              QString::fromStdString(m_database));
+    auto *tables = Child<QComboBox>(source, "cbbSourceTable");
+    EXPECT_EQ(tables->currentIndex(), -1) << "no table is chosen for the user";
+    Choose(tables, "customers");
+    auto *sample = Child<QTableView>(source, "grdData");
+    ASSERT_EQ(sample->model()->rowCount(), 3);
+    EXPECT_EQ(sample->model()->headerData(1, Qt::Horizontal).toString(), "name");
+    EXPECT_EQ(sample->model()->headerData(0, Qt::Vertical).toString(), "1");
+    EXPECT_EQ(sample->model()->index(2, 1).data().toString(), "Édith Piaf");
+    SaveScreenshot(source, "TableWizard_Source");
+
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->windowTitle(), "Target");
+    EXPECT_FALSE(source->isVisible());
+    EXPECT_EQ(Child<QComboBox>(target, "cbbDestCollection")->currentText(), "customers")
+        << "the table's name is proposed";
+    EXPECT_EQ(Child<QComboBox>(target, "cbbLoadType")->currentText(), "Append");
+    QTableView *grid = fieldGrid(target);
+    EXPECT_EQ(ColumnTexts(grid, TFieldMapModel::SourceColumn),
+              QStringList({"id", "name", "city", "joined", "credit"}));
+    EXPECT_EQ(ColumnTexts(grid, TFieldMapModel::DestColumn),
+              QStringList({"id", "name", "city", "joined", "credit"}));
+    EXPECT_TRUE(grid->isColumnHidden(TFieldMapModel::FormatColumn));
+    EXPECT_TRUE(grid->isColumnHidden(TFieldMapModel::NullIfColumn));
+    toggleInclude(grid, rowOf(grid, "city"));
+    EXPECT_FALSE(included(grid, rowOf(grid, "city")));
+    typeField(grid, rowOf(grid, "name"), "full/name");
+    EXPECT_EQ(
+        grid->model()->index(rowOf(grid, "name"), TFieldMapModel::DestColumn).data().toString(),
+        "full_name");
+    SaveScreenshot(target, "TableWizard_Target");
+    // The grid as the text a session keeps per table, and back.
+    TFieldMapController &map = wizard->Configuration().FieldMap();
+    const std::string mapText =
+        "-1;id;id;;0|-1;name;full_name;;0|0;city;;;0|-1;joined;joined;;0|-1;credit;credit;;0";
+    EXPECT_EQ(map.MapToText(), mapText);
+    map.MapFromText("-1;id;key;;0|0;name;;;0|-1;city;town;;0|0;joined;;;0|0;credit;;;0");
+    EXPECT_EQ(ColumnTexts(grid, TFieldMapModel::DestColumn),
+              QStringList({"key", "", "town", "", ""}));
+    EXPECT_TRUE(included(grid, 2));
+    EXPECT_FALSE(included(grid, 1));
+    map.MapFromText(mapText);
+    EXPECT_EQ(map.MapToText(), mapText);
+
+    Click(target, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    const QString description = Child<QPlainTextEdit>(summary, "memSummary")->toPlainText();
+    EXPECT_TRUE(description.startsWith("From : DB: ")) << description.toStdString();
+    EXPECT_TRUE(description.endsWith(QString::fromStdString(", Table: " + m_database +
+                                                            ".customers\nTo : Collection: "
+                                                            "customers")))
+        << description.toStdString();
+    EXPECT_EQ(Child<QComboBox>(summary, "cbbConvertRows")->currentText(), "All");
+    EXPECT_FALSE(Child<QSpinBox>(summary, "edtConvertRows")->isVisible());
+    EXPECT_EQ(Child<QSpinBox>(summary, "edtErrorsToAllow")->value(), 50);
+    EXPECT_EQ(Child<TFileNameEdit>(summary, "edtLogFile")->FileName(),
+              TConvertMiscController::DefaultLogFile());
+    SaveScreenshot(summary, "TableWizard_Summary");
+
+    Click(summary, "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    ASSERT_NE(convert, nullptr);
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    const QStringList lines = OutputLines(convert);
+    EXPECT_EQ(lines.first(), "Converting...");
+    EXPECT_TRUE(lines.contains("Start Convert"));
+    EXPECT_TRUE(lines.contains("Total Convert Records: 3"));
+    EXPECT_EQ(lines.last(), "End Convert");
+    EXPECT_TRUE(
+        Child<QLabel>(convert, "lblMessage")->text().startsWith("3 records,    Elapsed: "));
+    EXPECT_EQ(Child<QLabel>(convert, "lblMessage")->toolTip(),
+              Child<QLabel>(convert, "lblMessage")->text());
+    EXPECT_EQ(Child<QLabel>(convert, "lblPercent")->text(), "100 %");
+    EXPECT_EQ(Child<QProgressBar>(convert, "pbConvert")->value(), 3);
+    EXPECT_TRUE(Child<QLabel>(convert, "lblNotify")->text().isEmpty());
+    SaveScreenshot(convert, "TableWizard_Convert");
+
+    const std::vector<TStoredDocument> documents = Documents("customers", "id");
+    ASSERT_EQ(documents.size(), 3u);
+    EXPECT_EQ(documents[0].at("id"), "long:1");
+    EXPECT_EQ(documents[0].at("full_name"), "string:\"Ada Lovelace\"");
+    EXPECT_EQ(documents[0].at("joined"), "date:2021-03-04T05:06:07.000");
+    EXPECT_EQ(documents[0].at("credit"), "double:12.5");
+    EXPECT_EQ(documents[0].count("city"), 0u) << "the unticked column is not converted";
+    EXPECT_EQ(documents[0].count("name"), 0u);
+    EXPECT_EQ(documents[2].at("full_name"), "string:\"Édith Piaf\"");
+
+    // A new session is not saved yet: Close asks, and No closes the wizard.
+    Click(convert, "btnClose");
+    ASSERT_EQ(m_sessionDialogs.Questions.size(), 1u);
+    EXPECT_EQ(m_sessionDialogs.Questions[0].rfind("Save changed session now?\r\nFrom : ", 0), 0u)
+        << m_sessionDialogs.Questions[0];
+    EXPECT_FALSE(wizard->IsOpen());
+    EXPECT_EQ(wizard->CurrentPage(), nullptr);
+}
+
+TEST_F(TWizardTest, QueryWizardConvertsTheRowsOfAQuery)
+{
+    RunSql(R"SQL(
+create table items (id int, title varchar(30), price decimal(40,10));
+insert into items values (1, 'pen', 1.5), (2, 'ink', 2.25), (3, 'cap', NULL);
+)SQL");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("QueryToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenQueryDlg");
+    ASSERT_NE(source, nullptr);
+    auto *editor = Child<TCodeEditor>(source, "edtSql");
+    editor->setFocus();
+    QTest::keyClicks(editor->textArea(), "select id, title, price");
+    QTest::keyClick(editor->textArea(), Qt::Key_Return);
+    QTest::keyClicks(editor->textArea(), "from items where id < 3");
+    Click(source, "btnGetFields");
+    auto *sample = Child<QTableView>(source, "grdData");
+    ASSERT_EQ(sample->model()->rowCount(), 2);
+    EXPECT_EQ(sample->model()->index(1, 1).data().toString(), "ink");
+    SaveScreenshot(source, "QueryWizard_Source");
+
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    ASSERT_NE(target, nullptr);
+    auto *collection = Child<QComboBox>(target, "cbbDestCollection");
+    EXPECT_EQ(collection->currentText(), "Data") << "a query's item is its data";
+    TypeInto(collection->lineEdit(), "priced_items");
+    // FerretDB 1 stores no Decimal128: the page's value kind makes the wide DECIMAL a double.
+    Choose(Child<QComboBox>(target, "cbbDecimalAs"), "double");
+    EXPECT_EQ(ColumnTexts(fieldGrid(target), TFieldMapModel::DestColumn),
+              QStringList({"id", "title", "price"}));
+    SaveScreenshot(target, "QueryWizard_Target");
+
+    Click(target, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(Child<QPlainTextEdit>(summary, "memSummary")->toPlainText(),
+              "From : select id, title, price\nfrom items where id < 3\nTo : Collection: "
+              "priced_items");
+    SaveScreenshot(summary, "QueryWizard_Summary");
+    Click(summary, "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_TRUE(OutputLines(convert).contains("Total Convert Records: 2"));
+    SaveScreenshot(convert, "QueryWizard_Convert");
+
+    const std::vector<TStoredDocument> documents = DocumentsWithoutId("priced_items", "id");
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(
+        documents[0],
+        (TStoredDocument{{"id", "long:1"}, {"title", "string:\"pen\""}, {"price", "double:1.5"}}));
+    EXPECT_EQ(documents[1].at("price"), "double:2.25");
+
+    Click(convert, "btnView");
+    EXPECT_EQ(m_viewedQueries, std::vector<QString>{"db.priced_items.find()"});
+}
+
+TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
+{
+    RunSql(CustomersTable);
+    struct TCase
+    {
+        const char *Name;
+        const char *ConvertType;
+        // Fills the shown pages up to the page under test and answers it.
+        std::function<TWizardDlg *(TConvertWizard &)> Reach;
+        const char *Message;
+    };
+    const auto reachTarget = [this](TConvertWizard &wizard) {
+        TWizardDlg *source = Page(wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+        Click(source, "btnNext");
+        return Page(wizard, "SetMongoCollectionDlg");
+    };
+    const TCase cases[] = {
+        {"no table", "TableToMongoCollection",
+         [this](TConvertWizard &wizard) { return Page(wizard, "OpenTableDlg"); },
+         "choice or input table name"},
+        {"blank query", "QueryToMongoCollection",
+         [this](TConvertWizard &wizard) {
+             TWizardDlg *page = Page(wizard, "OpenQueryDlg");
+             QTest::keyClicks(Child<TCodeEditor>(page, "edtSql")->textArea(), "   ");
+             return page;
+         },
+         "Please input query."},
+        {"no collection", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             TypeInto(Child<QComboBox>(page, "cbbDestCollection")->lineEdit(), "  ");
+             return page;
+         },
+         "Input collection name"},
+        {"no field", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             Click(page, "btnSelectNone");
+             return page;
+         },
+         "please select table fields."},
+        {"a field without a name", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 1, "");
+             return page;
+         },
+         "please config field #2"},
+        {"a field twice", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 2, "id");
+             return page;
+         },
+         "field #3 should not same as field #1 please change it."},
+        {"the same field once the slash is replaced", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 0, "a/b");
+             typeField(fieldGrid(page), 1, "a_b");
+             return page;
+         },
+         "field #2 should not same as field #1 please change it."},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        std::unique_ptr<TConvertWizard> wizard = NewWizard(entry.ConvertType);
+        wizard->OpenFirstPage();
+        TWizardDlg *page = entry.Reach(*wizard);
+        ASSERT_NE(page, nullptr);
+        NewMessages();
+        Click(page, "btnNext");
+        EXPECT_EQ(NewMessages(), QStringList{entry.Message});
+        EXPECT_EQ(wizard->CurrentPage(), page) << "the page stays";
+        Click(page, "btnCancel");
+        EXPECT_FALSE(wizard->IsOpen());
+    }
+}
+
+TEST_F(TWizardTest, SavedSessionReopensOnTheSummaryAndRunsFromTheCommandLine)
+{
+    RunSql(CustomersTable);
+    const std::string sessionFile = m_folder + "/saved customers.uld";
+    std::vector<TStoredDocument> fromWindow;
+    {
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+        Click(source, "btnNext");
+        TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+        Choose(Child<QComboBox>(target, "cbbLoadType"), "Replace");
+        toggleInclude(fieldGrid(target), rowOf(fieldGrid(target), "city"));
+        Click(target, "btnNext");
+        Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+        ASSERT_TRUE(WaitForRunEnd(*wizard));
+        TWizardDlg *convert = Page(*wizard, "OutputDlg");
+        m_sessionDialogs.SaveAs = sessionFile;
+        Click(convert, "btnSaveConfig");
+        ASSERT_TRUE(FileExists(sessionFile));
+        ASSERT_EQ(m_sessionDialogs.SaveRequests.size(), 1u);
+        EXPECT_EQ(m_sessionDialogs.SaveRequests[0].DefaultExt, "uld");
+        Click(convert, "btnClose");
+        EXPECT_TRUE(m_sessionDialogs.Questions.empty()) << "a saved session closes unasked";
+        EXPECT_FALSE(wizard->IsOpen());
+        fromWindow = DocumentsWithoutId("customers", "id");
+        ASSERT_EQ(fromWindow.size(), 3u);
+        EXPECT_EQ(fromWindow[0].count("city"), 0u);
+    }
+
+    std::unique_ptr<TConvertWizard> reopened = NewWizard("TableToMongoCollection");
+    reopened->OpenSessionFile(sessionFile);
+    EXPECT_TRUE(NewMessages().isEmpty());
+    TWizardDlg *summary = Page(*reopened, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(Child<QPlainTextEdit>(summary, "memSummary")
+                    ->toPlainText()
+                    .endsWith("To : Collection: customers"));
+    Click(summary, "btnBack");
+    TWizardDlg *target = Page(*reopened, "SetMongoCollectionDlg");
+    EXPECT_EQ(Child<QComboBox>(target, "cbbDestCollection")->currentText(), "customers");
+    EXPECT_EQ(Child<QComboBox>(target, "cbbLoadType")->currentText(), "Replace");
+    QTableView *grid = fieldGrid(target);
+    EXPECT_EQ(ColumnTexts(grid, TFieldMapModel::DestColumn),
+              QStringList({"id", "name", "", "joined", "credit"}));
+    EXPECT_FALSE(included(grid, rowOf(grid, "city")));
+    EXPECT_TRUE(included(grid, rowOf(grid, "joined")));
+    Click(target, "btnBack");
+    TWizardDlg *source = Page(*reopened, "OpenTableDlg");
+    EXPECT_EQ(Child<QComboBox>(source, "cbbSourceTable")->currentText(), "customers");
+    EXPECT_EQ(Child<QTableView>(source, "grdData")->model()->rowCount(), 3);
+    Click(source, "btnNext");
+    Click(Page(*reopened, "SetMongoCollectionDlg"), "btnNext");
+    Click(Page(*reopened, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*reopened));
+    EXPECT_EQ(DocumentsWithoutId("customers", "id"), fromWindow);
+    Click(Page(*reopened, "OutputDlg"), "btnClose");
+    EXPECT_TRUE(m_sessionDialogs.Questions.empty());
+
+    ASSERT_EQ(RunSession(sessionFile, PrefixedLogonParameters()), 0) << LogText();
+    EXPECT_EQ(DocumentsWithoutId("customers", "id"), fromWindow);
+}
+
+TEST_F(TWizardTest, QueryGoesOnWithoutShowDataAndRunsWhatTheEditorHolds)
+{
+    RunSql(CustomersTable);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("QueryToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenQueryDlg");
+    auto *editor = Child<TCodeEditor>(source, "edtSql");
+    QTest::keyClicks(editor->textArea(), "select id, name from customers where id = 1");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(Child<QComboBox>(target, "cbbDestCollection")->currentText(), "")
+        << "the query was not applied to the other pages";
+    EXPECT_EQ(fieldGrid(target)->model()->rowCount(), 0);
+    TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "people");
+    NewMessages();
+    Click(target, "btnNext");
+    EXPECT_EQ(NewMessages(), QStringList{"please select table fields."});
+
+    Click(target, "btnBack");
+    Click(source, "btnGetFields");
+    // Changed after "Show Data": the run reads the text as it stands.
+    editor->setText("select id, name from customers where id <= 2");
+    Click(source, "btnNext");
+    EXPECT_EQ(fieldGrid(target)->model()->rowCount(), 2);
+    TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "people");
+    Click(target, "btnNext");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_EQ(Count("people"), 2);
+}
+
+TEST_F(TWizardTest, StoredTableThatNoLongerExistsLoadsWithoutIt)
+{
+    RunSql(CustomersTable);
+    const std::string sessionFile =
+        WriteSession("gone.uld", "[Convert]\r\n"
+                                 "ConvertType=TableToMongoCollection\r\n"
+                                 "SourceType=Table\r\n"
+                                 "DestType=MongoCollection\r\n"
+                                 "SourceSchema=" +
+                                     m_database +
+                                     "\r\n"
+                                     "SourceTable=gone\r\n"
+                                     "Collection=gone\r\n"
+                                     "LoadType=Append\r\n");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenSessionFile(sessionFile);
+    EXPECT_EQ(NewMessages(), QStringList{"Source DB Table: \"gone\" not exists."});
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    Click(summary, "btnBack");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnBack");
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    auto *tables = Child<QComboBox>(source, "cbbSourceTable");
+    EXPECT_EQ(tables->currentIndex(), -1);
+    EXPECT_GE(tables->findText("customers"), 0);
+    Click(source, "btnNext");
+    EXPECT_EQ(NewMessages(), QStringList{"choice or input table name"});
+}
+
+TEST_F(TWizardTest, StopEndsALongRunWithinASecondAndThePageRunsAgain)
+{
+    RunSql(R"SQL(
+create table big (id int primary key, name varchar(40), amount decimal(12,2));
+insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
+)SQL");
+    const QString title = QGuiApplication::applicationDisplayName();
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "big");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    Click(summary, "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    auto *bar = Child<QProgressBar>(convert, "pbConvert");
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000))
+        << "the run shows its progress while it lasts";
+    EXPECT_EQ(bar->maximum(), 200000);
+    for (const char *button : {"btnBack", "btnClose", "btnSaveConfig", "btnView"})
+        EXPECT_FALSE(Child<QPushButton>(convert, button)->isEnabled()) << button;
+    EXPECT_TRUE(
+        Child<QLabel>(convert, "lblMessage")->text().contains(" records / 200000 records"));
+    SaveScreenshot(convert, "TableWizard_ConvertRunning");
+
+    // Closing the page asks to stop first; No goes on with the run.
+    m_ui->Dialogs.ConfirmAnswer = false;
+    convert->close();
+    EXPECT_EQ(m_ui->Dialogs.Texts("confirm"),
+              QStringList{"The conversion is still running. Stop it?"});
+    EXPECT_TRUE(convert->isVisible());
+    EXPECT_TRUE(wizard->Configuration().ExecuteController().IsRunning());
+    m_ui->Dialogs.ConfirmAnswer = true;
+    QElapsedTimer stopping;
+    stopping.start();
+    convert->close();
+    ASSERT_TRUE(WaitForRunEnd(*wizard, 5000));
+    EXPECT_TRUE(convert->isVisible()) << "the stopped run's page stays for a look";
+    const qint64 stopMilliseconds = stopping.elapsed();
+    RecordProperty("StopMilliseconds", int(stopMilliseconds));
+    EXPECT_LT(stopMilliseconds, 1000) << "Stop ends the run within a second";
+    EXPECT_EQ(OutputLines(convert).count("Stopped"), 2);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "TarveloxConvert Stop");
+    const long long stored = Count("big");
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, 200000);
+
+    // The page is usable again: back to the summary, ten rows this time.
+    Click(convert, "btnBack");
+    ASSERT_EQ(wizard->CurrentPage(), summary);
+    Choose(Child<QComboBox>(summary, "cbbConvertRows"), "Part");
+    auto *rows = Child<QSpinBox>(summary, "edtConvertRows");
+    EXPECT_TRUE(rows->isVisible());
+    rows->setValue(10);
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_TRUE(OutputLines(convert).contains("Total Convert Records: 10"));
+    EXPECT_FALSE(OutputLines(convert).contains("Stopped")) << "each run starts a clear page";
+    EXPECT_EQ(Count("big"), stored + 10);
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)
+{
+    RunSql(CustomersTable);
+    // Today's log of an earlier run: opening a wizard keeps its lines.
+    const std::string defaultLog = TConvertMiscController::DefaultLogFile().toStdString();
+    WriteFile(defaultLog, "[earlier run]\r\n");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    EXPECT_EQ(ReadFile(defaultLog), "[earlier run]\r\n");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+
+    // Tests run as root, which may write into any folder: a path below a regular file is one
+    // no user can create.
+    auto *logFile = Child<TFileNameEdit>(summary, "edtLogFile");
+    EXPECT_TRUE(logFile->Edit()->isReadOnly()) << "a log file is chosen, not typed";
+    WriteFile(m_folder + "/plain.txt", "x");
+    const QString unwritable = QString::fromStdString(m_folder + "/plain.txt/run.log");
+    m_ui->Dialogs.FileAnswer = unwritable;
+    QTest::mouseClick(logFile->BrowseButton(), Qt::LeftButton);
+    const QStringList messages = NewMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Can not create log file \"" + unwritable + "\": "))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(", please select another file."));
+    EXPECT_EQ(logFile->FileName(), "");
+    const QString chosen = QString::fromStdString(m_folder + "/mine.log");
+    m_ui->Dialogs.FileAnswer = chosen;
+    QTest::mouseClick(logFile->BrowseButton(), Qt::LeftButton);
+    EXPECT_TRUE(NewMessages().isEmpty());
+    EXPECT_EQ(logFile->FileName(), chosen);
+
+    Choose(Child<QComboBox>(summary, "cbbConvertRows"), "Part");
+    for (const char *control : {"edtConvertRows", "edtSkipRows", "lblSkipRows"})
+        EXPECT_TRUE(Child<QWidget>(summary, control)->isVisible()) << control;
+    Child<QSpinBox>(summary, "edtConvertRows")->setValue(2);
+    Child<QSpinBox>(summary, "edtSkipRows")->setValue(1);
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    std::vector<TStoredDocument> documents = Documents("customers", "id");
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0].at("id"), "long:2");
+    const std::string log = ReadFile(chosen.toStdString());
+    EXPECT_NE(log.find("Converting..."), std::string::npos);
+    EXPECT_NE(log.find("Total Convert Records: 2"), std::string::npos);
+
+    // "All" takes no row count, but the skip stays as the hidden box holds it.
+    Click(Page(*wizard, "OutputDlg"), "btnBack");
+    Choose(Child<QComboBox>(summary, "cbbConvertRows"), "All");
+    EXPECT_FALSE(Child<QSpinBox>(summary, "edtSkipRows")->isVisible());
+    wizard->Configuration().SaveAll();
+    const TConvertRowsSelectOptions &rows = wizard->Session().RowsSelectOptions();
+    EXPECT_EQ(rows.LoadRowsType, "All");
+    EXPECT_EQ(rows.LoadRows, 0);
+    EXPECT_EQ(rows.SkipRows, 1);
+}
+
+namespace {
+
+// Closes the wizard page of that name once it is shown (the main window waits for its wizard
+// meanwhile) and tells whether it was.
+class TPageCloser
+{
+public:
+    TPageCloser(QWidget &window, const char *pageName) : m_window(window), m_name(pageName)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            auto *page = m_window.findChild<TWizardDlg *>(m_name);
+            if (!page || !page->isVisible())
+                return;
+            m_seen = true;
+            m_timer.stop();
+            if (OnSeen)
+                OnSeen();
+            page->close();
+        });
+        m_timer.start();
+    }
+
+    bool Seen() const { return m_seen; }
+    // Looks at the wizard's pages while the one awaited is shown.
+    std::function<void()> OnSeen;
+
+private:
+    QWidget &m_window;
+    QString m_name;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+} // namespace
+
+TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
+{
+    RunSql(CustomersTable);
+    const std::string sessionFile =
+        WriteSession("customers.uld", "[Convert]\r\n"
+                                      "ConvertType=TableToMongoCollection\r\n"
+                                      "SourceType=Table\r\n"
+                                      "DestType=MongoCollection\r\n"
+                                      "SourceSchema=" +
+                                          m_database +
+                                          "\r\n"
+                                          "SourceTable=customers\r\n"
+                                          "Collection=people\r\n");
+    TMainContext &context = *m_ui->Context;
+    context.SessionFactory = &m_factory;
+    context.SessionManager = m_sessions.get();
+    TMainForm form(context);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.IsLoggedOn(); }, 10000));
+    const auto action = [&form](const char *name) { return form.findChild<QAction *>(name); };
+    for (const char *name : {"actTableToCollection", "actQueryToCollection",
+                             "actTableToCollectionSession", "actQueryToCollectionSession"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+    for (const char *name : {"actTablesToCollections", "actTablesToCollection",
+                             "actTablesToCollectionsSession", "actTablesToCollectionSession"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name << " comes with the set kinds";
+
+    {
+        TPageCloser closer(form, "OpenTableDlg");
+        closer.OnSeen = [&form] {
+            auto *convert = form.findChild<TWizardDlg *>("OutputDlg");
+            ASSERT_NE(convert, nullptr);
+            EXPECT_TRUE(convert->findChild<QPushButton *>("btnView")->isEnabled())
+                << "the main window gives the wizards its modal query window";
+        };
+        action("actTableToCollection")->trigger();
+        EXPECT_TRUE(closer.Seen());
+    }
+    {
+        TPageCloser closer(form, "OpenQueryDlg");
+        action("actQueryToCollection")->trigger();
+        EXPECT_TRUE(closer.Seen());
+    }
+    {
+        m_ui->Dialogs.FileAnswer = QString::fromStdString(sessionFile);
+        TPageCloser closer(form, "SimpleSummaryDlg");
+        action("actTableToCollectionSession")->trigger();
+        EXPECT_TRUE(closer.Seen()) << "a session opens on its summary";
+    }
+    {
+        // The start page's recent sessions.
+        TPageCloser closer(form, "SimpleSummaryDlg");
+        emit form.SessionFileRequested("TableToMongoCollection",
+                                       QString::fromStdString(sessionFile));
+        EXPECT_TRUE(closer.Seen());
+    }
+    EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty())
+        << m_ui->Dialogs.Texts("error").join('\n').toStdString();
+    // A session file that cannot be read is reported; no wizard is left open.
+    m_ui->Dialogs.FileAnswer = QString::fromStdString(WriteSession("broken.uld", "[Convert]\r\n"
+                                                                                 "Columns=x\r\n"));
+    action("actTableToCollectionSession")->trigger();
+    EXPECT_EQ(m_ui->Dialogs.Texts("error").size(), 1);
+    EXPECT_EQ(form.findChild<TWizardDlg *>("SimpleSummaryDlg"), nullptr);
+    form.close();
+}

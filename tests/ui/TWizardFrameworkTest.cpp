@@ -1,0 +1,284 @@
+#include "UConvertMiscOptions.h"
+#include "UConvertRowsSelectController.h"
+#include "UConvertRowsSelectOptions.h"
+#include "UDBToMongoSessionObjectFactory.h"
+#include "UDataConvertController.h"
+#include "UDataConvertView.h"
+#include "ULog.h"
+#include "UQuerySourceOptions.h"
+#include "USessionManager.h"
+#include "UShowDataSourceController.h"
+#include "UUIPackage.h"
+#include "UWizardEnvironment.h"
+#include "UiTestSupport.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// What a wizard part needs without a server: the window's context, a session manager and the
+// program's session factory.
+struct TOfflineWizard
+{
+    TUiTestContext Ui;
+    TSessionManager Sessions;
+    TDBToMongoSessionObjectFactory Factory;
+    TWizardEnvironment Environment{
+        Ui.Dialogs,    Ui.Context->SourceWorker, Sessions, Factory, Ui.Source, Ui.Target,
+        Ui.WindowState};
+};
+
+// A form with the controls of the row choice.
+struct TRowsForm
+{
+    TRowsForm()
+    {
+        Form.setObjectName("RowsForm");
+        auto *layout = new QVBoxLayout(&Form);
+        Rows->setObjectName("cbbConvertRows");
+        Rows->addItems({"All", "Part"});
+        Count->setObjectName("edtConvertRows");
+        Skip->setObjectName("edtSkipRows");
+        SkipLabel->setObjectName("lblSkipRows");
+        for (QWidget *control : std::initializer_list<QWidget *>{Rows, Count, Skip, SkipLabel})
+            layout->addWidget(control);
+        Form.show();
+    }
+
+    QWidget Form;
+    QComboBox *Rows = new QComboBox(&Form);
+    QSpinBox *Count = new QSpinBox(&Form);
+    QSpinBox *Skip = new QSpinBox(&Form);
+    QLabel *SkipLabel = new QLabel("Skip Rows", &Form);
+};
+
+std::string failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+// The rows options counting how often the model is refreshed.
+class TCountingRowsOptions : public TConvertRowsSelectOptions
+{
+public:
+    void Prepare() override { ++Prepared; }
+    int Prepared = 0;
+};
+
+// A controller whose steps the test decides.
+class TScriptedController : public TDataConvertController
+{
+public:
+    std::function<void()> Load;
+    std::function<void()> Save;
+    std::function<bool()> Valid;
+    void LoadOptions() override
+    {
+        if (Load)
+            Load();
+    }
+    void SaveOptions() override
+    {
+        if (Save)
+            Save();
+    }
+    bool ValidateOptions() override { return Valid ? Valid() : true; }
+    void Adopt(TDataConvertController &sub) { AddSubController(&sub); }
+};
+
+} // namespace
+
+TEST(TWizardFramework, PackagesFindTheirControlsByNameAndClass)
+{
+    TRowsForm rows;
+    TConvertRowsSelectUIPackage package;
+    package.Bind(rows.Form);
+    EXPECT_EQ(package.edtSkipRows, rows.Skip);
+
+    auto *wrong = new QLineEdit(&rows.Form);
+    delete rows.Skip;
+    wrong->setObjectName("edtSkipRows");
+    EXPECT_EQ(failureOf([&] { package.Bind(rows.Form); }),
+              "Cast Error: TComponent to QSpinBox, Real type: QLineEdit");
+    delete rows.SkipLabel;
+    delete wrong;
+    EXPECT_EQ(failureOf([&] { package.Bind(rows.Form); }),
+              "Can not find 'edtSkipRows' in 'RowsForm'");
+
+    // A check box of the field map is optional, its grid is not.
+    QWidget fieldForm;
+    fieldForm.setObjectName("FieldForm");
+    TFieldMapUIPackage fields;
+    EXPECT_EQ(failureOf([&] { fields.Bind(fieldForm); }),
+              "Can not find 'grdFields' in 'FieldForm'");
+}
+
+TEST(TWizardFramework, ControllersRefuseAPackageOrModelOfAnotherClass)
+{
+    TOfflineWizard wizard;
+    TConvertRowsSelectController controller;
+    TConvertMiscOptions misc;
+    EXPECT_EQ(failureOf([&] { controller.SetModel(&misc); }),
+              "Cast Error: TDataConvertModel to TConvertRowsSelectOptions, Real type: "
+              "TConvertMiscOptions");
+    TPartUIPackage empty;
+    empty.SetEnvironment(wizard.Environment);
+    EXPECT_EQ(failureOf([&] { controller.Init(&empty); }),
+              "Cast Error: TPartUIPackage to TConvertRowsSelectUIPackage, Real type: "
+              "TPartUIPackage");
+
+    TScriptedController parent;
+    TScriptedController sub;
+    parent.Adopt(sub);
+    EXPECT_EQ(failureOf([&] { parent.Init(&empty); }),
+              "Should inherited InitUIForSubControllers for TScriptedController");
+}
+
+TEST(TWizardFramework, FillingFromCodeReportsNoChangeAndOnlyAnOwnedChangeRefreshes)
+{
+    TOfflineWizard wizard;
+    TRowsForm rows;
+    TConvertRowsSelectUIPackage package;
+    package.SetEnvironment(wizard.Environment);
+    package.Bind(rows.Form);
+    TCountingRowsOptions options;
+    TConvertRowsSelectController controller;
+    controller.SetModel(&options);
+    controller.Init(&package);
+    EXPECT_FALSE(rows.Count->isVisible());
+
+    options.LoadRowsType = "part";
+    options.LoadRows = 7;
+    options.SkipRows = 3;
+    int changes = 0;
+    controller.OnChange = [&changes](QObject *) { ++changes; };
+    for (int cycle = 0; cycle < 3; ++cycle)
+        controller.LoadSessionOptions();
+    EXPECT_EQ(changes, 0) << "filling from code is no user's change";
+    EXPECT_EQ(rows.Rows->currentText(), "Part");
+    EXPECT_TRUE(rows.Count->isVisible());
+    EXPECT_TRUE(rows.SkipLabel->isVisible());
+    EXPECT_EQ(rows.Skip->value(), 3);
+
+    rows.Count->setValue(9);
+    EXPECT_EQ(changes, 1) << "after filling, the user's changes count again";
+    EXPECT_EQ(options.LoadRows, 9);
+    EXPECT_EQ(options.Prepared, 1);
+
+    // Without a listener a change is saved, but the model is not refreshed.
+    controller.OnChange = nullptr;
+    rows.Rows->setCurrentIndex(0);
+    EXPECT_FALSE(rows.Count->isVisible());
+    EXPECT_EQ(options.LoadRowsType, "All");
+    EXPECT_EQ(options.LoadRows, 0);
+    EXPECT_EQ(options.SkipRows, 3);
+    EXPECT_EQ(options.Prepared, 1);
+
+    // An unknown row choice leaves the combo as it is.
+    options.LoadRowsType = "Some";
+    controller.LoadSessionOptions();
+    EXPECT_EQ(rows.Rows->currentText(), "All");
+}
+
+TEST(TWizardFramework, FailuresOfLoadingAndSavingBecomeSessionErrors)
+{
+    TScriptedController parent;
+    TScriptedController failing;
+    TScriptedController later;
+    parent.Adopt(failing);
+    parent.Adopt(later);
+    bool laterLoaded = false;
+    failing.Load = [] { throw Exception("boom"); };
+    later.Load = [&laterLoaded] { laterLoaded = true; };
+    TDebugHelper::ClearLog();
+    EXPECT_EQ(failureOf([&] { parent.LoadSessionOptions(); }), "Can not load session");
+    EXPECT_FALSE(laterLoaded);
+    const std::string log = TDebugHelper::GetLogText();
+    EXPECT_NE(log.find("Class: TScriptedController.LoadSessionOptions, boom"), std::string::npos)
+        << log;
+
+    failing.Load = nullptr;
+    later.Save = [] { throw Exception("disk full"); };
+    EXPECT_EQ(failureOf([&] { parent.SaveSessionOptions(); }), "Can not save session");
+    EXPECT_NE(TDebugHelper::GetLogText().find(
+                  "Class: TScriptedController.SaveSessionOptions, disk full"),
+              std::string::npos);
+}
+
+TEST(TWizardFramework, ValidationStopsAtTheFirstFailure)
+{
+    TScriptedController parent;
+    TScriptedController first;
+    TScriptedController second;
+    parent.Adopt(first);
+    parent.Adopt(second);
+    int asked = 0;
+    first.Valid = [&asked] {
+        ++asked;
+        return false;
+    };
+    second.Valid = [&asked] {
+        ++asked;
+        return true;
+    };
+    EXPECT_FALSE(parent.IsValid());
+    EXPECT_EQ(asked, 1) << "a later area is not validated";
+    first.Valid = [] { return true; };
+    EXPECT_TRUE(parent.IsValid()) << "a controller without a view is its options and subs";
+}
+
+TEST(TWizardFramework, SampleGridColumnsTakeTheWidthOfTheirTexts)
+{
+    TOfflineWizard wizard;
+    QTableView grid;
+    grid.setFont(QFont("DejaVu Sans", 9));
+    TQuerySourceOptions options(&wizard.Ui.Source);
+    TSourceDataGridMapper mapper;
+    mapper.SetGrid(&grid);
+    mapper.SetSourceOptions(&options);
+
+    mapper.Fill();
+    EXPECT_EQ(grid.model()->columnCount(), 1) << "an empty source leaves one empty cell";
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+
+    const std::string longName(40, 'n');
+    options.OriginColumnNames = TStringList{longName, "qty", "note"};
+    mapper.Fill();
+    EXPECT_EQ(grid.columnWidth(0), 360) << "9 points times 40 characters";
+    EXPECT_EQ(grid.columnWidth(1), 27);
+
+    options.SampleRows = {TStringList{"x", "12345", "a"},
+                          TStringList{"y", "7", std::string(30, 'b')}};
+    mapper.Fill();
+    EXPECT_EQ(grid.columnWidth(0), TSourceDataGridMapper::MaxColumnWidth)
+        << "a wide column is narrowed once it shows values";
+    EXPECT_EQ(grid.columnWidth(1), 45) << "widened to its longest value";
+    EXPECT_EQ(grid.columnWidth(2), TSourceDataGridMapper::MaxColumnWidth);
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Vertical).toString(), "2");
+    EXPECT_EQ(grid.model()->index(0, 1).data().toString(), "12345");
+}
+
+TEST(TWizardFramework, ServerWorkRaisesItsErrorOnTheWindowsThread)
+{
+    TOfflineWizard wizard;
+    EXPECT_EQ(failureOf([&] {
+                  wizard.Environment.RunOnServer(nullptr, [] { throw Exception("server gone"); });
+              }),
+              "server gone");
+    EXPECT_FALSE(wizard.Environment.IsBusy());
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "EndToEndFixture.h"
+#include "UConvertWizard.h"
+#include "UDBConvertObjectFactory.h"
+#include "UDBToMongoSessionObjectFactory.h"
+#include "UMongoConvertObjectFactory.h"
+#include "USessionManager.h"
+#include "UWizardEnvironment.h"
+#include "UiTestSupport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QTableView;
+class TWizardDlg;
+
+// Answers the session manager's questions in place of the save-session dialog: Yes or No, and
+// the file a session is saved to.
+class TScriptedSessionDialogs : public ISessionDialogs
+{
+public:
+    bool ConfirmYesNo(const std::string &text) override;
+    bool ShowSaveSessionDialog(TSessionSaveRequest &request) override;
+
+    bool YesNoAnswer = false;
+    // Empty: the dialog is cancelled.
+    std::string SaveAs;
+    std::vector<std::string> Questions;
+    std::vector<TSessionSaveRequest> SaveRequests;
+};
+
+// A wizard test: databases of its own on both servers (the end-to-end fixture), the window's
+// factories logged on to them, the process-wide access points the session models use, and the
+// environment a wizard is built in.
+class TWizardTest : public TEndToEndTest
+{
+public:
+    // The texts of a column of a grid.
+    static QStringList ColumnTexts(QTableView *grid, int column);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A built wizard of the kind, first page not shown yet.
+    std::unique_ptr<TConvertWizard> NewWizard(const char *convertType);
+    // The page shown now; fails the test when its objectName differs.
+    TWizardDlg *Page(TConvertWizard &wizard, const char *name);
+    // Clicks Next (or another button) of the shown page.
+    void Click(TWizardDlg *page, const char *button);
+    // Chooses an entry of a drop-down list as a user does.
+    void Choose(QComboBox *combo, const QString &text);
+    // Waits until the convert page's run has ended (Close is usable again).
+    bool WaitForRunEnd(TConvertWizard &wizard, int milliseconds = 120000);
+    // The messages shown since the last call.
+    QStringList NewMessages();
+    // The lines of the convert page's output.
+    QStringList OutputLines(TWizardDlg *page);
+    // The documents of the test's collection without their "_id" (the window's runs and the
+    // command line's make different ones), sorted by the field.
+    std::vector<TStoredDocument> DocumentsWithoutId(const std::string &collection,
+                                                    const std::string &sortField);
+    std::unique_ptr<TUiTestContext> m_ui;
+    TDBToMongoSessionObjectFactory m_factory;
+    TDBConvertObjectFactory m_dbConvert;
+    TMongoConvertObjectFactory m_mongoConvert;
+    TScriptedSessionDialogs m_sessionDialogs;
+    std::unique_ptr<TSessionManager> m_sessions;
+    std::unique_ptr<TWizardEnvironment> m_environment;
+    std::vector<QString> m_viewedQueries;
+
+private:
+    int m_messagesSeen = 0;
+};
