@@ -2,6 +2,7 @@
 
 #include "UAppSettings.h"
 #include "UEngineClasses.h"
+#include "ULog.h"
 #include "ULogonBatchFileCreator.h"
 #include "UMongoDestClasses.h"
 #include "UMysqlDBClassInit.h"
@@ -9,6 +10,7 @@
 
 void InitializeUnits()
 {
+    TLog::GetLogger("Global");
     registerSessionClasses();
     registerEngineClasses();
     registerMysqlClasses();

@@ -1,6 +1,5 @@
 #include "UDBToMongo.h"
 
-#include "UAccessPoints.h"
 #include "UCmdLineLogons.h"
 #include "UDBToMongoCmdLineProcessor.h"
 #include "UDBConvertObjectFactory.h"
@@ -9,10 +8,12 @@
 #include "UDBObjectFactory.h"
 #include "UUniConnection.h"
 #include "UDBToMongoSessionObjectFactory.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoConvertObjectFactory.h"
 #include "UMongoObjectFactory.h"
 #include "UExceptions.h"
 #include "URttiUtil.h"
+#include "USourceAccessPoints.h"
 
 #ifdef TARVELOX_WITH_GUI
 #include "UMainForm.h"
@@ -48,18 +49,18 @@ void TDBToMongo::CreateObjectFactories()
     m_mongoConvertObjectFactory = std::make_unique<TMongoConvertObjectFactory>();
     m_dbConvertObjectFactory->Connection = &m_sourceObjectFactory->GetConnection();
     m_mongoConvertObjectFactory->SetConnection(&m_mongoObjectFactory->GetConnection());
-    TAccessPoints::SourceObjectFactory = m_sourceObjectFactory.get();
-    TAccessPoints::MongoObjectFactory = m_mongoObjectFactory.get();
-    TAccessPoints::DBConvertObjectFactory = m_dbConvertObjectFactory.get();
-    TAccessPoints::MongoConvertObjectFactory = m_mongoConvertObjectFactory.get();
+    TSourceAccessPoints::SourceObjectFactory = m_sourceObjectFactory.get();
+    TMongoAccessPoints::MongoObjectFactory = m_mongoObjectFactory.get();
+    TSourceAccessPoints::DBConvertObjectFactory = m_dbConvertObjectFactory.get();
+    TMongoAccessPoints::MongoConvertObjectFactory = m_mongoConvertObjectFactory.get();
 }
 
 void TDBToMongo::FreeObjectFactories()
 {
-    TAccessPoints::SourceObjectFactory = nullptr;
-    TAccessPoints::MongoObjectFactory = nullptr;
-    TAccessPoints::DBConvertObjectFactory = nullptr;
-    TAccessPoints::MongoConvertObjectFactory = nullptr;
+    TSourceAccessPoints::SourceObjectFactory = nullptr;
+    TMongoAccessPoints::MongoObjectFactory = nullptr;
+    TSourceAccessPoints::DBConvertObjectFactory = nullptr;
+    TMongoAccessPoints::MongoConvertObjectFactory = nullptr;
     m_sourceObjectFactory.reset();
     m_mongoObjectFactory.reset();
     m_dbConvertObjectFactory.reset();

@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 #include "UAccessPoints.h"
 #include "UClassInit.h"
+#include "UEngineAccessPoints.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
 #include "ULogonBatchFileCreator.h"
+#include "UMongoAccessPoints.h"
 #include "URttiUtil.h"
+#include "USourceAccessPoints.h"
 #include "UTarvelox.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +62,8 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
     InitializeUnits();
     TTarvelox &app = TTarvelox::GetInstance();
     EXPECT_EQ(&TTarvelox::GetInstance(), &app);
-    EXPECT_NE(TAccessPoints::SourceObjectFactory, nullptr);
-    EXPECT_NE(TAccessPoints::MongoObjectFactory, nullptr);
+    EXPECT_NE(TSourceAccessPoints::SourceObjectFactory, nullptr);
+    EXPECT_NE(TMongoAccessPoints::MongoObjectFactory, nullptr);
     EXPECT_NE(TAccessPoints::SessionObjectFactory, nullptr);
     EXPECT_EQ(&TApp::AsApp(), &app);
     EXPECT_EQ(TAccessPoints::Application, &app);
@@ -144,7 +147,7 @@ TEST(TApp, WindowPathCollectsErrorsInTheExceptionLogOfTheProgram)
 {
     setCommandLine({"/opt/Tarvelox"});
     TRecordingApp::CommandLineRuns = TRecordingApp::WindowRuns = 0;
-    TAccessPoints::MaxProgressStep = 0;
+    TEngineAccessPoints::MaxProgressStep = 0;
     const std::string logFile = GetExceptionLogFile("Tarvelox");
     std::remove(logFile.c_str());
     {
@@ -153,7 +156,7 @@ TEST(TApp, WindowPathCollectsErrorsInTheExceptionLogOfTheProgram)
         EXPECT_TRUE(app.IsGUIMode());
     }
     EXPECT_EQ(TRecordingApp::WindowRuns, 1);
-    EXPECT_EQ(TAccessPoints::MaxProgressStep, 1000) << "defaults are set before running";
+    EXPECT_EQ(TEngineAccessPoints::MaxProgressStep, 1000) << "defaults are set before running";
     EXPECT_TRUE(TRecordingApp::ErrorsWhileRunning);
     EXPECT_NE(ReadFile(logFile).find("] [error]\tfailure while the window ran\r\n"),
               std::string::npos);

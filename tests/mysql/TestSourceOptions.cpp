@@ -1,6 +1,5 @@
 #include "MysqlSchemaTest.h"
 #include "TestSupport.h"
-#include "UAccessPoints.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UDBTableStruct.h"
@@ -8,6 +7,7 @@
 #include "UQuerySourceOptions.h"
 #include "URttiUtil.h"
 #include "USchemaChoiceOptions.h"
+#include "USourceAccessPoints.h"
 #include "UTableSourceOptions.h"
 #include "UUniConnection.h"
 #include "UUniDBReader.h"
@@ -33,12 +33,12 @@ protected:
             "mysql_username=" + Server().User, "mysql_password=" + Server().Password,
             "mysql_server=" + Server().Host, "mysql_port=" + std::to_string(Server().Port),
             "mysql_database=" + Schema(), "mysql_unicode=True"});
-        TAccessPoints::SourceObjectFactory = Factory.get();
+        TSourceAccessPoints::SourceObjectFactory = Factory.get();
     }
 
     void TearDown() override
     {
-        TAccessPoints::SourceObjectFactory = nullptr;
+        TSourceAccessPoints::SourceObjectFactory = nullptr;
         Factory.reset();
     }
 

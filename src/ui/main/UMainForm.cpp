@@ -3,7 +3,6 @@
 #include "ui_UMainForm.h"
 
 #include "UAboutDlg.h"
-#include "UAccessPoints.h"
 #include "UAppSettings.h"
 #include "UChildArea.h"
 #include "UDBDictionary.h"
@@ -19,10 +18,12 @@
 #include "ULogViewerForm.h"
 #include "UMDIPager.h"
 #include "UMainContext.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoObjectFactory.h"
 #include "UMongoObjectView.h"
 #include "UStartTaskDlg.h"
 #include "UTaskListForm.h"
+#include "USourceAccessPoints.h"
 #include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
@@ -523,8 +524,8 @@ private:
 
 int RunMainWindow(const TMainWindowStart &start)
 {
-    TDBObjectFactory *source = TAccessPoints::SourceObjectFactory;
-    TMongoObjectFactory *target = TAccessPoints::MongoObjectFactory;
+    TDBObjectFactory *source = TSourceAccessPoints::SourceObjectFactory;
+    TMongoObjectFactory *target = TMongoAccessPoints::MongoObjectFactory;
     if (!source || !target)
         throw Exception("The window needs the source and the MongoDB object factories.");
     std::string program =

@@ -1,6 +1,6 @@
 #include "URttiUtil.h"
 
-#include "ULog.h"
+#include "UBaseLog.h"
 #include "UStringUtils.h"
 
 #include <map>
@@ -35,7 +35,7 @@ std::unique_ptr<TObject> TRttiUtil::CreateObject(const std::string &qualifiedNam
     auto found = registry().find(qualifiedName);
     if (found == registry().end()) {
         const std::string message = "Can not find class type: " + qualifiedName;
-        TLog::GetLogger("Global").Error(message);
+        TBaseLog::Error(message);
         throw Exception(message);
     }
     return found->second();

@@ -1,7 +1,7 @@
 #include "UMyIniFile.h"
 
+#include "UBaseLog.h"
 #include "UExceptions.h"
-#include "ULog.h"
 #include "UStringUtils.h"
 
 #include <cstdio>
@@ -54,7 +54,7 @@ TMyIniFile::~TMyIniFile()
     try {
         UpdateFile();
     } catch (const std::exception &error) {
-        TLog::GetLogger("Global").Error(error.what());
+        TBaseLog::Error(error.what());
     }
 }
 
