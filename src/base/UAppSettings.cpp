@@ -9,20 +9,12 @@ namespace {
 
 const char *const appKey = "Software\\Dravenly\\Tarvelox";
 
-// The registry's boolean text: "-1"/"true" read as true, anything unreadable as false.
-bool readBooleanText(const std::string &text)
-{
-    if (SameText(Trim(text), "true"))
-        return true;
-    const std::optional<int> number = TryStrToInt(text);
-    return number.has_value() && *number != 0;
-}
-
 } // namespace
 
 void TAppSettings::Load()
 {
-    ShowLaunch = !readBooleanText(TRegistry::ReadString(appKey, "NotShowLaunch"));
+    // An empty or unreadable value reads as false: the start dialog shows.
+    ShowLaunch = !TryStrToBool(TRegistry::ReadString(appKey, "NotShowLaunch")).value_or(false);
 }
 
 void TAppSettings::Save()

@@ -95,3 +95,34 @@ TStringList TRegistry::GetValueNames(std::string_view key)
         names.Add(fromQString(name));
     return names;
 }
+
+bool ReadRegistryBool(std::string_view key, std::string_view valueName, bool defaultValue)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return defaultValue;
+    return TryStrToBool(TRegistry::ReadString(key, valueName)).value_or(defaultValue);
+}
+
+void WriteRegistryBool(std::string_view key, std::string_view valueName, bool value)
+{
+    TRegistry::WriteString(key, valueName, value ? "-1" : "0");
+}
+
+int ReadRegistryInteger(std::string_view key, std::string_view valueName, int defaultValue)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return defaultValue;
+    return StrToInt(TRegistry::ReadString(key, valueName));
+}
+
+void WriteRegistryInteger(std::string_view key, std::string_view valueName, int value)
+{
+    TRegistry::WriteString(key, valueName, std::to_string(value));
+}
+
+std::string ReadRegistryText(std::string_view key, std::string_view valueName)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return std::string();
+    return TRegistry::ReadString(key, valueName);
+}

@@ -23,3 +23,12 @@ public:
     static TStringList GetKeyNames(std::string_view key);
     static TStringList GetValueNames(std::string_view key);
 };
+
+// Typed values in the registry: booleans in the numeric form "-1" and "0", integers as decimal
+// text. A missing value reads as the default and is not created by reading.
+bool ReadRegistryBool(std::string_view key, std::string_view valueName, bool defaultValue);
+void WriteRegistryBool(std::string_view key, std::string_view valueName, bool value);
+// Fails with the integer conversion error when the stored text is no number.
+int ReadRegistryInteger(std::string_view key, std::string_view valueName, int defaultValue);
+void WriteRegistryInteger(std::string_view key, std::string_view valueName, int value);
+std::string ReadRegistryText(std::string_view key, std::string_view valueName);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -74,7 +73,7 @@ std::string TrimRight(std::string_view text)
 
 std::string Trim(std::string_view text)
 {
-    return TrimLeft(TrimRight(text));
+    return std::string(TrimBlanks(text));
 }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
@@ -106,15 +105,36 @@ int HexDigitValue(char c)
     return -1;
 }
 
-void AssignHex(std::string &target, std::string_view bytes)
+void AssignHex(std::string &target, std::string_view bytes, THexCase letters)
 {
-    static const char digits[] = "0123456789ABCDEF";
+    const char *digits = letters == THexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
     target.resize(bytes.size() * 2);
     for (size_t position = 0; position < bytes.size(); ++position) {
         const auto byte = static_cast<unsigned char>(bytes[position]);
         target[position * 2] = digits[byte >> 4];
         target[position * 2 + 1] = digits[byte & 0x0F];
     }
+}
+
+std::string HexText(std::string_view bytes, THexCase letters)
+{
+    std::string text;
+    AssignHex(text, bytes, letters);
+    return text;
+}
+
+void AppendHexNumber(std::string &target, uint64_t value, int digits)
+{
+    static const char upper[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        target += upper[(value >> shift) & 0x0F];
+}
+
+std::string HexNumber(uint64_t value, int digits)
+{
+    std::string text;
+    AppendHexNumber(text, value, digits);
+    return text;
 }
 
 bool AssignHexBytes(std::string &target, std::string_view digits)
@@ -134,43 +154,38 @@ bool AssignHexBytes(std::string &target, std::string_view digits)
 
 std::optional<int64_t> TryStrToInt64(std::string_view text)
 {
-    std::string trimmed = Trim(text);
-    if (trimmed.empty())
-        return std::nullopt;
     size_t position = 0;
+    while (position < text.size() && isBlank(text[position]))
+        ++position;
     bool negative = false;
-    if (trimmed[0] == '+' || trimmed[0] == '-') {
-        negative = trimmed[0] == '-';
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
         ++position;
     }
-    int base = 10;
-    if (position < trimmed.size() && trimmed[position] == '$') {
+    uint64_t base = 10;
+    if (position < text.size() &&
+        (text[position] == '$' || text[position] == 'x' || text[position] == 'X')) {
         base = 16;
         ++position;
-    } else if (position + 1 < trimmed.size() && trimmed[position] == '0' &&
-               (trimmed[position + 1] == 'x' || trimmed[position + 1] == 'X')) {
+    } else if (position + 1 < text.size() && text[position] == '0' &&
+               (text[position + 1] == 'x' || text[position + 1] == 'X')) {
         base = 16;
         position += 2;
     }
-    if (position >= trimmed.size())
+    if (position >= text.size())
         return std::nullopt;
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
     uint64_t value = 0;
-    const uint64_t limit =
-        negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                 : uint64_t(std::numeric_limits<int64_t>::max());
-    for (; position < trimmed.size(); ++position) {
-        const int digit = HexDigitValue(trimmed[position]);
-        if (digit < 0 || digit >= base)
+    for (; position < text.size(); ++position) {
+        const int digit = HexDigitValue(text[position]);
+        if (digit < 0 || static_cast<uint64_t>(digit) >= base)
             return std::nullopt;
-        if (value > (limit - digit) / base)
+        if (value > (limit - static_cast<uint64_t>(digit)) / base)
             return std::nullopt;
-        value = value * base + digit;
+        value = value * base + static_cast<uint64_t>(digit);
     }
-    if (negative)
-        return value == uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                   ? std::numeric_limits<int64_t>::min()
-                   : -static_cast<int64_t>(value);
-    return static_cast<int64_t>(value);
+    return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
 std::optional<int> TryStrToInt(std::string_view text)
@@ -187,27 +202,31 @@ int StrToIntDef(std::string_view text, int defaultValue)
     return TryStrToInt(text).value_or(defaultValue);
 }
 
+std::string InvalidIntegerText(std::string_view text)
+{
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
 int StrToInt(std::string_view text)
 {
     const std::optional<int> value = TryStrToInt(text);
     if (!value)
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+        throw EConvertError(InvalidIntegerText(text));
     return *value;
 }
 
 std::optional<double> TryStrToFloat(std::string_view text)
 {
-    const std::string trimmed = Trim(text);
-    if (trimmed.empty())
+    std::string_view digits = TrimBlanks(text);
+    if (digits.empty())
         return std::nullopt;
     // Only plain decimal text: strtod would also take hexadecimal, "inf" and "nan".
-    for (char c : trimmed) {
+    for (char c : digits) {
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
               c == 'E'))
             return std::nullopt;
     }
     // from_chars ignores the process locale, which Qt sets from the environment.
-    std::string_view digits = trimmed;
     if (digits.front() == '+')
         digits.remove_prefix(1);
     double value = 0;
@@ -216,6 +235,25 @@ std::optional<double> TryStrToFloat(std::string_view text)
     if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return value;
+}
+
+std::optional<bool> TryStrToBool(std::string_view text)
+{
+    if (const std::optional<double> number = TryStrToFloat(text))
+        return *number != 0;
+    if (SameText(text, "true"))
+        return true;
+    if (SameText(text, "false"))
+        return false;
+    return std::nullopt;
+}
+
+bool StrToBool(std::string_view text)
+{
+    const std::optional<bool> value = TryStrToBool(text);
+    if (!value)
+        throw EConvertError("'" + std::string(text) + "' is not a valid boolean value");
+    return *value;
 }
 
 size_t Utf8Length(std::string_view text)
@@ -228,15 +266,24 @@ size_t Utf8Length(std::string_view text)
     return count;
 }
 
+std::string_view Utf8Part(std::string_view text, size_t first, size_t count)
+{
+    const auto nextCharacter = [text](size_t at) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        return at;
+    };
+    size_t start = 0;
+    for (size_t skipped = 0; start < text.size() && skipped < first; ++skipped)
+        start = nextCharacter(start);
+    size_t end = start;
+    for (size_t taken = 0; end < text.size() && taken < count; ++taken)
+        end = nextCharacter(end);
+    return text.substr(start, end - start);
+}
+
 std::string Utf8Left(std::string_view text, size_t count)
 {
-    size_t seen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (seen == count)
-                return std::string(text.substr(0, i));
-            ++seen;
-        }
-    }
-    return std::string(text);
+    return std::string(Utf8Part(text, 0, count));
 }

@@ -1,6 +1,7 @@
 #include "UBsonDocument.h"
 
-#include "UBsonUtf8.h"
+#include "UStringUtils.h"
+#include "UUtf8.h"
 
 #include <cfenv>
 #include <cmath>
@@ -16,22 +17,16 @@ const TVariant &nullValue()
     return value;
 }
 
+// Offsets and bytes in the codec's messages.
 std::string hex8(int64_t value)
 {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%.8llX", static_cast<unsigned long long>(value));
-    return buffer;
+    return HexNumber(static_cast<uint64_t>(value), 8);
 }
 
 std::string hex2(int value)
 {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%.2X", value & 0xFF);
-    return buffer;
+    return HexNumber(static_cast<uint64_t>(value & 0xFF), 2);
 }
-
-const char HexDigitsLower[] = "0123456789abcdef";
-const char HexDigitsUpper[] = "0123456789ABCDEF";
 
 constexpr std::string_view ObjectIdPrefix = "ObjectID(\"";
 
@@ -44,9 +39,7 @@ std::string guidText(const unsigned char bytes[16])
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             text += '-';
-        const unsigned char byte = bytes[order[i]];
-        text += HexDigitsUpper[byte >> 4];
-        text += HexDigitsUpper[byte & 15];
+        AppendHexNumber(text, bytes[order[i]], 2);
     }
     text += '}';
     return text;
@@ -54,13 +47,7 @@ std::string guidText(const unsigned char bytes[16])
 
 int hexValue(char16_t character)
 {
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return -1;
+    return character < 0x80 ? HexDigitValue(static_cast<char>(character)) : -1;
 }
 
 // The UTF-16 units of a text that has exactly count of them, without touching the heap; false
@@ -72,16 +59,12 @@ template <size_t count> bool unitsOfLength(std::string_view text, char16_t (&uni
     size_t used = 0;
     size_t position = 0;
     while (position < text.size()) {
-        const char32_t codePoint = NextCodePoint(text, position);
-        const size_t needed = codePoint >= 0x10000 ? 2 : 1;
-        if (used + needed > count)
+        char16_t pair[2];
+        const int needed = Utf16Units(NextCodePoint(text, position), pair);
+        if (used + static_cast<size_t>(needed) > count)
             return false;
-        if (needed == 2) {
-            units[used++] = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            units[used++] = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            units[used++] = static_cast<char16_t>(codePoint);
-        }
+        for (int i = 0; i < needed; ++i)
+            units[used++] = pair[i];
     }
     return used == count;
 }
@@ -427,9 +410,7 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
         return;
     }
     default:
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%.4X", kind);
-        throw EBSONException("Unsupported variant type " + std::string(buffer) + " \"" +
+        throw EBSONException("Unsupported variant type " + HexNumber(kind, 4) + " \"" +
                              std::string(key) + "\"");
     }
 }
@@ -801,10 +782,7 @@ void TBsonLoader::closeArray(int64_t offset)
 std::string ObjectIdText(const unsigned char bytes[12])
 {
     std::string text(ObjectIdPrefix);
-    for (int i = 0; i < 12; ++i) {
-        text += HexDigitsLower[bytes[i] >> 4];
-        text += HexDigitsLower[bytes[i] & 15];
-    }
+    text += HexText(std::string_view(reinterpret_cast<const char *>(bytes), 12), THexCase::Lower);
     text += "\")";
     return text;
 }

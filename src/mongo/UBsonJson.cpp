@@ -1,7 +1,7 @@
 #include "UBsonJson.h"
 
-#include "UBsonUtf8.h"
 #include "UStringUtils.h"
+#include "UUtf8.h"
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
@@ -528,19 +528,12 @@ bool TJsonReader::readShellScalar(TVariant &value)
         expect('(', misspelled.c_str());
         const size_t argumentAt = m_position;
         const std::string digits = readShellArgument(misspelled.c_str());
-        unsigned char bytes[12];
-        bool valid = digits.size() == 24;
-        for (size_t i = 0; valid && i < 12; ++i) {
-            const int high = HexDigitValue(digits[2 * i]);
-            const int low = HexDigitValue(digits[2 * i + 1]);
-            valid = high >= 0 && low >= 0;
-            bytes[i] = static_cast<unsigned char>(valid ? high * 16 + low : 0);
-        }
-        if (!valid) {
+        std::string bytes;
+        if (digits.size() != 24 || !AssignHexBytes(bytes, digits)) {
             m_position = argumentAt;
             fail("JSON ObjectId needs 24 hexadecimal digits");
         }
-        value.SetString(ObjectIdText(bytes));
+        value.SetString(ObjectIdText(reinterpret_cast<const unsigned char *>(bytes.data())));
         return true;
     }
     if (word == "NumberInt" || word == "NumberLong" || word == "NumberDecimal") {
@@ -839,9 +832,8 @@ void AppendJsonEscaped(std::string &target, std::string_view text)
             break;
         default:
             if (code < 32) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04X", code);
-                target += buffer;
+                target += "\\u";
+                AppendHexNumber(target, code, 4);
             } else {
                 target += character;
             }
@@ -1202,9 +1194,7 @@ void TJsonWriter::writeValue(const TVariant &element)
         break;
     }
     default: {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%.4X", kind);
-        throw EJsonEncodeException("Unsupported variant type " + std::string(buffer) +
+        throw EJsonEncodeException("Unsupported variant type " + HexNumber(kind, 4) +
                                    elementPath(m_levels));
     }
     }

@@ -19,19 +19,6 @@ TStringList splitAt(const std::string &text, char delimiter)
     return parts;
 }
 
-bool strToBool(const std::string &text)
-{
-    if (const std::optional<int64_t> number = TryStrToInt64(text))
-        return *number != 0;
-    if (const std::optional<double> number = TryStrToFloat(text))
-        return *number != 0;
-    if (SameText(text, "true"))
-        return true;
-    if (SameText(text, "false"))
-        return false;
-    throw EConvertError("'" + text + "' is not a valid boolean value");
-}
-
 const char *boolText(bool value)
 {
     return value ? "-1" : "0";
@@ -73,13 +60,13 @@ void TFieldsMapStringTranslator::TextToOptions(const std::string &text)
         const auto part = [&parts](int index) {
             return index < parts.Count() ? parts[index] : std::string();
         };
-        if (!strToBool(part(0)))
+        if (!StrToBool(part(0)))
             continue;
         const std::string flag = part(4);
         TDestItemInfo item;
         item.DestName = part(2);
         item.Format = part(3);
-        item.Flag = !flag.empty() && strToBool(flag);
+        item.Flag = !flag.empty() && StrToBool(flag);
         SourceOptions->AddSelectedColumn(i, part(1));
         DestOptions->AddMappedItem(item);
     }

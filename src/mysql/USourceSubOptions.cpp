@@ -3,7 +3,6 @@
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "UExceptions.h"
-#include "ULogonOption.h"
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 
@@ -152,9 +151,7 @@ void TSourceItemsOptions::ReadIni(const TMyIniFile &ini, const std::string &sect
         tableMaps = ReplaceAll(tableMaps, "#", ";");
     for (const std::string &entry : SplitStoredList(tableMaps)) {
         const TStringList parts = SplitStoredList(entry, ';');
-        bool chosen = false;
-        if (!TryTextToBool(parts[0], chosen))
-            throw EConvertError("'" + parts[0] + "' is not a valid boolean value");
+        const bool chosen = StrToBool(parts[0]);
         if (parts.Count() < 2)
             throw Exception("List index out of bounds (1)");
         if (chosen)

@@ -20,17 +20,6 @@ TStringList splitAt(const std::string &text, char delimiter)
     return parts;
 }
 
-bool strToBool(const std::string &text)
-{
-    if (const std::optional<int64_t> number = TryStrToInt64(text))
-        return *number != 0;
-    if (SameText(text, "true"))
-        return true;
-    if (SameText(text, "false"))
-        return false;
-    throw EConvertError("'" + text + "' is not a valid boolean value");
-}
-
 } // namespace
 
 std::string CollectionMaps::ToText(const TItemMapItems &items)
@@ -53,7 +42,7 @@ TItemMapItems CollectionMaps::FromText(const std::string &text)
         return items;
     for (const std::string &entry : splitAt(value, '|')) {
         const TStringList parts = splitAt(entry, ';');
-        if (!strToBool(parts[0]))
+        if (!StrToBool(parts[0]))
             continue;
         if (parts.Count() < 3)
             throw Exception("List index out of bounds (" + std::to_string(parts.Count()) + ")");

@@ -5,13 +5,12 @@
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
 #include "UStringUtils.h"
+#include "UUtf8.h"
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
-#include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -86,45 +85,19 @@ std::string desKey()
     return keyText.substr(0, DesBlockSize);
 }
 
-// UTF-8 text to code points; a byte that starts no valid sequence stands for itself.
-std::vector<uint32_t> codePoints(std::string_view text)
+// The low byte of each character of UTF-8 text; a byte that starts no valid sequence stands
+// for itself.
+std::string lowBytesOfCharacters(std::string_view text)
 {
-    std::vector<uint32_t> result;
+    std::string bytes;
     size_t position = 0;
     while (position < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[position]);
-        size_t length = 1;
-        uint32_t value = lead;
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, value = lead & 0x1F;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, value = lead & 0x0F;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, value = lead & 0x07;
-        bool valid = length > 1 && position + length <= text.size();
-        for (size_t index = 1; valid && index < length; ++index) {
-            const auto next = static_cast<unsigned char>(text[position + index]);
-            valid = (next & 0xC0) == 0x80;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            length = 1;
-            value = lead;
-        }
-        result.push_back(value);
-        position += length;
+        char32_t codePoint = static_cast<unsigned char>(text[position]);
+        const int length = DecodeUtf8(text, position, codePoint);
+        bytes += static_cast<char>(codePoint & 0xFF);
+        position += length > 0 ? static_cast<size_t>(length) : 1;
     }
-    return result;
-}
-
-void appendUtf8(std::string &text, uint32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        text += static_cast<char>(codePoint);
-    } else {
-        text += static_cast<char>(0xC0 | (codePoint >> 6));
-        text += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    return bytes;
 }
 
 // The registry allows "/" inside a key name, QSettings takes it for a group separator. At that
@@ -157,45 +130,24 @@ std::string PasswordKeyText()
     if (EVP_Digest(wideSeed.data(), wideSeed.size(), digest, &digestLength, EVP_md5(), nullptr) !=
         1)
         throw Exception("MD5 is not available");
-    std::string keyText;
-    char hex[3];
-    for (unsigned int index = 0; index < digestLength; ++index) {
-        std::snprintf(hex, sizeof hex, "%02X", digest[index]);
-        keyText += hex;
-    }
-    return keyText;
+    return HexText(std::string_view(reinterpret_cast<const char *>(digest), digestLength));
 }
 
 std::string ScramblePassword(std::string_view password)
 {
-    std::vector<uint32_t> characters = codePoints(password);
-    if (!characters.empty() && characters.back() == 0)
+    if (!password.empty() && password.back() == '\0')
         throw Exception("Error: the last char is NULL char.");
-    while (characters.size() % DesBlockSize != 0)
-        characters.push_back(0);
-    std::string lowBytes;
-    for (uint32_t character : characters)
-        lowBytes += static_cast<char>(character & 0xFF);
-    const std::string encrypted = desCipher().Transform(desKey(), lowBytes, true);
-    std::string text;
-    char hex[3];
-    for (char byte : encrypted) {
-        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
-        text += hex;
-    }
-    return text;
+    std::string lowBytes = lowBytesOfCharacters(password);
+    lowBytes.resize((lowBytes.size() + DesBlockSize - 1) / DesBlockSize * DesBlockSize, '\0');
+    return HexText(desCipher().Transform(desKey(), lowBytes, true), THexCase::Lower);
 }
 
 std::string UnscramblePassword(std::string_view text)
 {
+    // An odd last digit is left over.
     std::string bytes;
-    for (size_t position = 0; position + 1 < text.size(); position += 2) {
-        const int high = HexDigitValue(text[position]);
-        const int low = HexDigitValue(text[position + 1]);
-        if (high < 0 || low < 0)
-            throw Exception("Error: not a Hex String");
-        bytes += static_cast<char>(high * 16 + low);
-    }
+    if (!AssignHexBytes(bytes, text.substr(0, text.size() - text.size() % 2)))
+        throw Exception("Error: not a Hex String");
     bytes.resize(bytes.size() - bytes.size() % DesBlockSize);
     const std::string decrypted = desCipher().Transform(desKey(), bytes, false);
     size_t length = decrypted.size();
@@ -203,7 +155,7 @@ std::string UnscramblePassword(std::string_view text)
         --length;
     std::string password;
     for (size_t index = 0; index < length; ++index)
-        appendUtf8(password, static_cast<unsigned char>(decrypted[index]));
+        AppendUtf8(password, static_cast<unsigned char>(decrypted[index]));
     return password;
 }
 
@@ -216,58 +168,6 @@ int LogonTimeoutSeconds(const std::string &name, const std::string &text, int de
     if (!value || *value < 0)
         throw EConvertError(name + ": '" + text + "' is not a number of seconds (0 or more)");
     return *value;
-}
-
-bool TryTextToBool(std::string_view text, bool &value)
-{
-    const std::string trimmed = Trim(text);
-    if (const std::optional<double> number = TryStrToFloat(trimmed)) {
-        value = *number != 0;
-        return true;
-    }
-    if (SameText(trimmed, "true")) {
-        value = true;
-        return true;
-    }
-    if (SameText(trimmed, "false")) {
-        value = false;
-        return true;
-    }
-    return false;
-}
-
-bool ReadRegistryBool(std::string_view key, std::string_view valueName, bool defaultValue)
-{
-    if (!TRegistry::ValueExists(key, valueName))
-        return defaultValue;
-    bool value = false;
-    if (!TryTextToBool(TRegistry::ReadString(key, valueName), value))
-        return defaultValue;
-    return value;
-}
-
-void WriteRegistryBool(std::string_view key, std::string_view valueName, bool value)
-{
-    TRegistry::WriteString(key, valueName, value ? "-1" : "0");
-}
-
-int ReadRegistryInteger(std::string_view key, std::string_view valueName, int defaultValue)
-{
-    if (!TRegistry::ValueExists(key, valueName))
-        return defaultValue;
-    return StrToInt(TRegistry::ReadString(key, valueName));
-}
-
-void WriteRegistryInteger(std::string_view key, std::string_view valueName, int value)
-{
-    TRegistry::WriteString(key, valueName, std::to_string(value));
-}
-
-std::string ReadRegistryText(std::string_view key, std::string_view valueName)
-{
-    if (!TRegistry::ValueExists(key, valueName))
-        return std::string();
-    return TRegistry::ReadString(key, valueName);
 }
 
 void TLogonOption::LoadFromRegistry(const std::string &name)

@@ -23,19 +23,6 @@ std::string ScramblePassword(std::string_view password);
 // Fails with "Error: not a Hex String" for a text with a non-hexadecimal character.
 std::string UnscramblePassword(std::string_view text);
 
-// Typed values in the registry: booleans in the numeric form "-1" and "0", integers as decimal
-// text. A missing value reads as the default and is not created by reading.
-bool ReadRegistryBool(std::string_view key, std::string_view valueName, bool defaultValue);
-void WriteRegistryBool(std::string_view key, std::string_view valueName, bool value);
-// Fails with the integer conversion error when the stored text is no number.
-int ReadRegistryInteger(std::string_view key, std::string_view valueName, int defaultValue);
-void WriteRegistryInteger(std::string_view key, std::string_view valueName, int value);
-std::string ReadRegistryText(std::string_view key, std::string_view valueName);
-
-// A boolean text as the platform reads it: a number (non-zero is true) or "true"/"false" in any
-// letter case; nothing else is a boolean.
-bool TryTextToBool(std::string_view text, bool &value);
-
 // A time-out of a logon in seconds: a whole number from 0 up, or the default for an empty
 // text; anything else fails with EConvertError naming the setting and its text.
 int LogonTimeoutSeconds(const std::string &name, const std::string &text, int defaultValue);

@@ -1,6 +1,7 @@
 #include "UDateFormatParser.h"
 
 #include "UExceptions.h"
+#include "UStringUtils.h"
 #include "UValueTextBasics.h"
 #include "UValueTextHelpers.h"
 
@@ -261,7 +262,7 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
             const int group = static_cast<int>(piece) + 1;
             if (group >= m_match.GroupCount())
                 break;
-            const std::string_view text = TrimValueBlanks(m_match.Group(group));
+            const std::string_view text = TrimBlanks(m_match.Group(group));
             switch (format->Pieces[piece]) {
             case TDatePieceKind::Year4:
                 year = text;
@@ -401,7 +402,7 @@ TDateFormatParser::DetectColumnFormat(int columnIndex,
     for (const std::vector<std::string> &row : sampleRows) {
         if (columnIndex < 0 || columnIndex >= static_cast<int>(row.size()))
             continue;
-        if (TrimValueBlanks(row[columnIndex]).empty())
+        if (TrimBlanks(row[columnIndex]).empty())
             continue;
         return std::string(Detect(row[columnIndex]));
     }

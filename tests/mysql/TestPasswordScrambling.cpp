@@ -48,6 +48,14 @@ TEST(TPasswordScrambling, CharactersAbove255KeepTheirLowByteOnly)
     EXPECT_EQ(UnscramblePassword(ScramblePassword("\xC5\x81x")), "Ax");
 }
 
+TEST(TPasswordScrambling, BytesOfInvalidUtf8StandForThemselves)
+{
+    // A surrogate encoded as UTF-8 is no character: its three bytes are scrambled as the three
+    // Latin-1 characters with those codes would be.
+    EXPECT_EQ(ScramblePassword("\xED\xA0\x80"), ScramblePassword("\xC3\xAD\xC2\xA0\xC2\x80"));
+    EXPECT_EQ(ScramblePassword("a\xFF" "b"), ScramblePassword("a\xC3\xBF" "b"));
+}
+
 TEST(TPasswordScrambling, FailuresCarryTheFixedTexts)
 {
     EXPECT_THROW_MESSAGE(ScramblePassword(std::string("abc\0", 4)),

@@ -57,6 +57,8 @@ TEST(TCollectionMaps, ReadingKeepsOnlySelectedEntries)
     EXPECT_TRUE(CollectionMaps::FromText("  ").empty());
     EXPECT_EQ(CollectionMaps::FromText("1;a b;c d|0;;"),
               (TItemMapItems{{true, "a b", "c d"}}));
+    // Any number is a boolean, as everywhere else: not only whole ones.
+    EXPECT_EQ(CollectionMaps::FromText("0.5;a;b|0.0;c;d"), (TItemMapItems{{true, "a", "b"}}));
 }
 
 TEST(TCollectionMaps, DamagedEntriesFailWithAConversionOrIndexError)

@@ -1,4 +1,4 @@
-#include "UBsonUtf8.h"
+#include "UUtf8.h"
 
 namespace {
 
@@ -18,8 +18,9 @@ int sequenceLength(unsigned char lead)
     return 0;
 }
 
-// Decodes one sequence strictly; returns its length, or 0 when the bytes are not valid.
-int decodeStrict(std::string_view text, size_t position, char32_t &codePoint)
+} // namespace
+
+int DecodeUtf8(std::string_view text, size_t position, char32_t &codePoint)
 {
     const auto lead = static_cast<unsigned char>(text[position]);
     const int length = sequenceLength(lead);
@@ -43,8 +44,6 @@ int decodeStrict(std::string_view text, size_t position, char32_t &codePoint)
     return length;
 }
 
-} // namespace
-
 bool IsValidUtf8(std::string_view text)
 {
     size_t position = 0;
@@ -54,7 +53,7 @@ bool IsValidUtf8(std::string_view text)
             continue;
         }
         char32_t codePoint = 0;
-        const int length = decodeStrict(text, position, codePoint);
+        const int length = DecodeUtf8(text, position, codePoint);
         if (length == 0)
             return false;
         position += length;
@@ -65,7 +64,7 @@ bool IsValidUtf8(std::string_view text)
 char32_t NextCodePoint(std::string_view text, size_t &position)
 {
     char32_t codePoint = 0;
-    const int length = decodeStrict(text, position, codePoint);
+    const int length = DecodeUtf8(text, position, codePoint);
     if (length == 0) {
         ++position;
         return ReplacementCharacter;
@@ -95,6 +94,18 @@ void AppendUtf8(std::string &target, char32_t codePoint)
     }
 }
 
+int Utf16Units(char32_t codePoint, char16_t (&units)[2])
+{
+    if (codePoint < 0x10000) {
+        units[0] = static_cast<char16_t>(codePoint);
+        return 1;
+    }
+    const char32_t offset = codePoint - 0x10000;
+    units[0] = static_cast<char16_t>(0xD800 + (offset >> 10));
+    units[1] = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    return 2;
+}
+
 size_t Utf16Length(std::string_view text)
 {
     size_t count = 0;
@@ -112,14 +123,8 @@ std::u16string Utf8ToUtf16(std::string_view text)
     result.reserve(text.size());
     size_t position = 0;
     while (position < text.size()) {
-        const char32_t codePoint = NextCodePoint(text, position);
-        if (codePoint >= 0x10000) {
-            const char32_t offset = codePoint - 0x10000;
-            result += static_cast<char16_t>(0xD800 + (offset >> 10));
-            result += static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
-        } else {
-            result += static_cast<char16_t>(codePoint);
-        }
+        char16_t units[2];
+        result.append(units, static_cast<size_t>(Utf16Units(NextCodePoint(text, position), units)));
     }
     return result;
 }
