@@ -893,7 +893,7 @@ std::string TMongoWriter::brokenWriteErrorsText(int rows) const
 bool TMongoWriter::writeErrorsFitTheBatch(int rows) const
 {
     std::vector<bool> seen(static_cast<size_t>(rows), false);
-    for (const TInsertWriteError &error : m_outcome.WriteErrors) {
+    for (const TWriteError &error : m_outcome.WriteErrors) {
         if (error.Index < 0 || error.Index >= rows || seen[static_cast<size_t>(error.Index)])
             return false;
         seen[static_cast<size_t>(error.Index)] = true;
@@ -934,7 +934,7 @@ bool TMongoWriter::sendBatch()
         m_batch.Restart();
         throw EMongoException(message);
     } else {
-        for (const TInsertWriteError &error : m_outcome.WriteErrors)
+        for (const TWriteError &error : m_outcome.WriteErrors)
             rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
                       TMongoInsertBatch::InsertErrorText(error.Message));
         if (m_outcome.WriteErrors.empty() && !m_outcome.WriteConcernError.empty())
