@@ -158,6 +158,7 @@ public:
         if (m_stream.Write(data, count) != count)
             throw EBSONException("Failed to write data to stream");
     }
+    void writeType(TBsonType type) { writeByte(static_cast<int>(type)); }
     void writeByte(int value)
     {
         const auto byte = static_cast<char>(value);
@@ -253,16 +254,16 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
     if (array.DimensionCount() != 1)
         throw EInvalidOperation("VarArray: multi-dimensional arrays not supported");
     if (array.IsBytes()) {
-        writer.writeByte(0x05);
+        writer.writeType(TBsonType::Binary);
         writer.writeCString(key);
         writer.writeInt32(array.Count());
-        writer.writeByte(0);
+        writer.writeByte(static_cast<int>(TBsonBinarySubtype::Generic));
         writer.write(array.Bytes().data(), array.Bytes().size());
         return;
     }
     if (depth >= TBSONDocument::MaxNestingDepth)
         throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
-    writer.writeByte(0x04);
+    writer.writeType(TBsonType::Array);
     writer.writeCString(key);
     const int64_t start = writer.position();
     writer.writeInt32(0);
@@ -281,22 +282,22 @@ void saveString(TBsonWriter &writer, std::string_view key, const std::string &te
     unsigned char bytes[16];
     if (hasGuidShape(text, units)) {
         guidBytes(text, units, bytes);
-        writer.writeByte(0x05);
+        writer.writeType(TBsonType::Binary);
         writer.writeCString(key);
         writer.writeInt32(16);
-        writer.writeByte(4);
+        writer.writeByte(static_cast<int>(TBsonBinarySubtype::Uuid));
         writer.write(bytes, 16);
         return;
     }
     if (objectIdTextBytes(text, bytes)) {
-        writer.writeByte(0x07);
+        writer.writeType(TBsonType::ObjectId);
         writer.writeCString(key);
         writer.write(bytes, 12);
         return;
     }
     const std::string_view view = text;
     if (view.substr(0, CodeMarker.size()) == CodeMarker) {
-        writer.writeByte(0x0D);
+        writer.writeType(TBsonType::JavaScript);
         writer.writeCString(key);
         writer.writeString(view.substr(CodeMarker.size()));
         return;
@@ -311,13 +312,13 @@ void saveString(TBsonWriter &writer, std::string_view key, const std::string &te
             slash == std::string_view::npos ? rest : rest.substr(0, slash);
         const std::string_view options =
             slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        writer.writeByte(0x0B);
+        writer.writeType(TBsonType::Regex);
         writer.writeCString(key);
         writer.writeCString(pattern);
         writer.writeCString(options);
         return;
     }
-    writer.writeByte(0x02);
+    writer.writeType(TBsonType::String);
     writer.writeCString(key);
     writer.writeString(text);
 }
@@ -337,7 +338,7 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     switch (kind) {
     case varNull:
         if (inArray) {
-            writer.writeByte(0x0A);
+            writer.writeType(TBsonType::Null);
             writer.writeCString(key);
         }
         return;
@@ -347,36 +348,36 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     case varByte:
     case varWord:
     case varLongWord:
-        writer.writeByte(0x10);
+        writer.writeType(TBsonType::Int32);
         writer.writeCString(key);
         writer.writeInt32(static_cast<int32_t>(value.IntegerValue()));
         return;
     case varInt64:
-        writer.writeByte(0x12);
+        writer.writeType(TBsonType::Int64);
         writer.writeCString(key);
         writer.writeInt64(value.IntegerValue());
         return;
     case varSingle:
     case varDouble:
     case varCurrency:
-        writer.writeByte(0x01);
+        writer.writeType(TBsonType::Double);
         writer.writeCString(key);
         writer.writeDouble(value.FloatValue());
         return;
     case varDate: {
         const int64_t milliseconds = dateToMilliseconds(value.DateValue(), key);
-        writer.writeByte(0x09);
+        writer.writeType(TBsonType::DateTime);
         writer.writeCString(key);
         writer.writeInt64(milliseconds);
         return;
     }
     case varBoolean:
-        writer.writeByte(0x08);
+        writer.writeType(TBsonType::Boolean);
         writer.writeCString(key);
         writer.writeByte(value.BooleanValue() ? 1 : 0);
         return;
     case varDecimal:
-        writer.writeByte(0x13);
+        writer.writeType(TBsonType::Decimal128);
         writer.writeCString(key);
         writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().Low));
         writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().High));
@@ -389,7 +390,7 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
         if (!value.ObjectValue())
             return;
         if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
-            writer.writeByte(0x03);
+            writer.writeType(TBsonType::Document);
             writer.writeCString(key);
             writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
             return;
@@ -401,7 +402,7 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
         if (depth >= TBSONDocument::MaxNestingDepth)
             throw EBSONException("BSON document nested too deeply at \"" + std::string(key) +
                                  "\"");
-        writer.writeByte(0x03);
+        writer.writeType(TBsonType::Document);
         writer.writeCString(key);
         if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
             concrete->saveNested(writer.stream(), depth + 1);
@@ -542,7 +543,7 @@ void TBsonLoader::run()
     while (m_count < m_declared) {
         const int64_t offset = m_count;
         const unsigned char type = readByte();
-        if (type == 0) {
+        if (type == static_cast<unsigned char>(TBsonType::EndOfDocument)) {
             if (!m_arrays.empty()) {
                 closeArray(offset);
                 continue;
@@ -556,20 +557,20 @@ void TBsonLoader::run()
         requireUtf8(m_key, offset);
         TVariant value = TVariant::Null();
         bool loadedInPlace = false;
-        switch (type) {
-        case 0x01: {
+        switch (static_cast<TBsonType>(type)) {
+        case TBsonType::Double: {
             const int64_t bits = readInt64();
             double number = 0;
             std::memcpy(&number, &bits, 8);
             value.SetDouble(number);
             break;
         }
-        case 0x02:
-        case 0x0E:
+        case TBsonType::String:
+        case TBsonType::Symbol:
             readString(m_text, offset);
             value.SetString(m_text);
             break;
-        case 0x03: {
+        case TBsonType::Document: {
             if (m_depth + static_cast<int>(m_arrays.size()) >= TBSONDocument::MaxNestingDepth)
                 throw EBSONException("BSON document nested too deeply at offset " + hex8(offset));
             PBSONDocument nested;
@@ -597,19 +598,19 @@ void TBsonLoader::run()
             }
             break;
         }
-        case 0x04:
+        case TBsonType::Array:
             openArray(offset);
             continue;
-        case 0x05:
+        case TBsonType::Binary:
             readBinary(value, offset);
             break;
-        case 0x07: {
+        case TBsonType::ObjectId: {
             unsigned char bytes[12];
             read(bytes, 12);
             value.SetString(ObjectIdText(bytes));
             break;
         }
-        case 0x08: {
+        case TBsonType::Boolean: {
             const unsigned char byte = readByte();
             if (byte > 1)
                 throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset " +
@@ -617,16 +618,16 @@ void TBsonLoader::run()
             value.SetBoolean(byte != 0);
             break;
         }
-        case 0x09: {
+        case TBsonType::DateTime: {
             const int64_t milliseconds = readInt64();
             value.SetDate(static_cast<double>(milliseconds) /
                               static_cast<double>(MillisecondsPerDay) +
                           UnixDateDelta);
             break;
         }
-        case 0x0A:
+        case TBsonType::Null:
             break;
-        case 0x0B: {
+        case TBsonType::Regex: {
             readCString(m_text);
             requireUtf8(m_text, offset);
             readCString(m_secondText);
@@ -637,23 +638,23 @@ void TBsonLoader::run()
             value.SetString(text);
             break;
         }
-        case 0x0D: {
+        case TBsonType::JavaScript: {
             readString(m_text, offset);
             std::string text(CodeMarker);
             text += m_text;
             value.SetString(text);
             break;
         }
-        case 0x0F:
+        case TBsonType::JavaScriptWithScope:
             throw EInvalidOperation("Not Implemented");
-        case 0x10:
+        case TBsonType::Int32:
             value.SetInt32(readInt32());
             break;
-        case 0x11:
-        case 0x12:
+        case TBsonType::Timestamp:
+        case TBsonType::Int64:
             value.SetInt64(readInt64());
             break;
-        case 0x13: {
+        case TBsonType::Decimal128: {
             TDecimal128 decimal;
             decimal.Low = static_cast<uint64_t>(readInt64());
             decimal.High = static_cast<uint64_t>(readInt64());
@@ -678,21 +679,22 @@ void TBsonLoader::readBinary(TVariant &value, int64_t offset)
     const unsigned char subtype = readByte();
     if (length < 0)
         throw EBSONException("Invalid BSON binary length at offset " + hex8(offset));
-    switch (subtype) {
-    case 0x00:
-    case 0x02:
-    case 0x06: {
+    switch (static_cast<TBsonBinarySubtype>(subtype)) {
+    case TBsonBinarySubtype::Generic:
+    case TBsonBinarySubtype::OldBinary:
+    case TBsonBinarySubtype::Encrypted: {
         checkRoom(length);
         auto array = TVariantArray::Create(varByte, length);
         read(array->Bytes().data(), static_cast<size_t>(length));
         // The old binary subtype repeats the payload length inside the payload.
-        if (subtype == 0x02 && (length < 4 || LoadInt32LE(array->Bytes().data()) != length - 4))
+        if (static_cast<TBsonBinarySubtype>(subtype) == TBsonBinarySubtype::OldBinary &&
+            (length < 4 || LoadInt32LE(array->Bytes().data()) != length - 4))
             throw EBSONException("Invalid BSON binary length at offset " + hex8(offset));
         value.SetArray(std::move(array));
         return;
     }
-    case 0x03:
-    case 0x04: {
+    case TBsonBinarySubtype::OldUuid:
+    case TBsonBinarySubtype::Uuid: {
         if (length != 16)
             throw EBSONException("Unexpected UUID length (" + decimal(length) + ") at offset " +
                                  hex8(offset));
@@ -701,8 +703,8 @@ void TBsonLoader::readBinary(TVariant &value, int64_t offset)
         value.SetString(guidText(bytes));
         return;
     }
-    case 0x01:
-    case 0x05:
+    case TBsonBinarySubtype::Function:
+    case TBsonBinarySubtype::Md5:
         throw EInvalidOperation("Not Implemented");
     default:
         throw EBSONException("Unknown BSON binary type " + hex2(subtype) + " at offset " +

@@ -972,7 +972,7 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
             if (!level.IsObject)
                 noteArrayElement(level.ElementKind, level.Count == 1,
                                  object ? varUnknown : varVariant);
-            output.WriteByte(object ? 0x03 : 0x04);
+            output.WriteByte(static_cast<char>(object ? TBsonType::Document : TBsonType::Array));
             output.WriteBytes(key.data(), key.size());
             output.WriteByte(0);
             const size_t lengthAt = output.Size();

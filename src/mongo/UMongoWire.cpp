@@ -50,7 +50,7 @@ std::string firstKey(const PBSONDocument &document)
 
 struct TRawElement
 {
-    unsigned char Type = 0;
+    TBsonType Type = TBsonType::EndOfDocument;
     std::string_view Key;
     size_t ValueOffset = 0;
     size_t ValueSize = 0;
@@ -76,7 +76,7 @@ size_t cStringEnd(std::string_view data, size_t offset, size_t end)
     return found + 1;
 }
 
-size_t rawValueSize(std::string_view data, size_t offset, size_t end, unsigned char type)
+size_t rawValueSize(std::string_view data, size_t offset, size_t end, TBsonType type)
 {
     auto lengthAt = [&](size_t at) -> size_t {
         const int32_t length = rawInt32(data, at);
@@ -85,39 +85,39 @@ size_t rawValueSize(std::string_view data, size_t offset, size_t end, unsigned c
         return static_cast<size_t>(length);
     };
     switch (type) {
-    case 0x01:
-    case 0x09:
-    case 0x11:
-    case 0x12:
+    case TBsonType::Double:
+    case TBsonType::DateTime:
+    case TBsonType::Timestamp:
+    case TBsonType::Int64:
         return 8;
-    case 0x02:
-    case 0x0D:
-    case 0x0E:
+    case TBsonType::String:
+    case TBsonType::JavaScript:
+    case TBsonType::Symbol:
         return 4 + lengthAt(offset);
-    case 0x03:
-    case 0x04:
-    case 0x0F:
+    case TBsonType::Document:
+    case TBsonType::Array:
+    case TBsonType::JavaScriptWithScope:
         return lengthAt(offset);
-    case 0x05:
+    case TBsonType::Binary:
         return 5 + lengthAt(offset);
-    case 0x06:
-    case 0x0A:
-    case 0x7F:
-    case 0xFF:
+    case TBsonType::Undefined:
+    case TBsonType::Null:
+    case TBsonType::MaxKey:
+    case TBsonType::MinKey:
         return 0;
-    case 0x07:
+    case TBsonType::ObjectId:
         return 12;
-    case 0x08:
+    case TBsonType::Boolean:
         return 1;
-    case 0x0B: {
+    case TBsonType::Regex: {
         const size_t patternEnd = cStringEnd(data, offset, end);
         return cStringEnd(data, patternEnd, end) - offset;
     }
-    case 0x0C:
+    case TBsonType::DBPointer:
         return 4 + lengthAt(offset) + 12;
-    case 0x10:
+    case TBsonType::Int32:
         return 4;
-    case 0x13:
+    case TBsonType::Decimal128:
         return 16;
     default:
         invalidResponse();
@@ -135,7 +135,7 @@ void forEachElement(std::string_view data, size_t offset,
     size_t position = offset + 4;
     while (position < end) {
         TRawElement element;
-        element.Type = static_cast<unsigned char>(data[position]);
+        element.Type = static_cast<TBsonType>(data[position]);
         const size_t keyEnd = cStringEnd(data, position + 1, end);
         element.Key = data.substr(position + 1, keyEnd - position - 2);
         element.ValueOffset = keyEnd;
@@ -150,16 +150,16 @@ void forEachElement(std::string_view data, size_t offset,
 double rawNumber(std::string_view data, const TRawElement &element)
 {
     switch (element.Type) {
-    case 0x01: {
+    case TBsonType::Double: {
         double value = 0;
         std::memcpy(&value, data.data() + element.ValueOffset, 8);
         return value;
     }
-    case 0x08:
+    case TBsonType::Boolean:
         return data[element.ValueOffset] != 0 ? 1 : 0;
-    case 0x10:
+    case TBsonType::Int32:
         return LoadInt32LE(data.data() + element.ValueOffset);
-    case 0x12:
+    case TBsonType::Int64:
         return static_cast<double>(LoadInt64LE(data.data() + element.ValueOffset));
     default:
         return 0;
@@ -168,7 +168,7 @@ double rawNumber(std::string_view data, const TRawElement &element)
 
 std::string rawString(std::string_view data, const TRawElement &element)
 {
-    if (element.Type != 0x02 || element.ValueSize < 5)
+    if (element.Type != TBsonType::String || element.ValueSize < 5)
         return {};
     return std::string(data.substr(element.ValueOffset + 4, element.ValueSize - 5));
 }
@@ -193,16 +193,18 @@ TCursorReply readCursorReply(std::string_view data, size_t bodyOffset)
             integerOf(rawNumber(data, element), reply.Code);
         else if (element.Key == "errmsg")
             reply.ErrorMessage = rawString(data, element);
-        else if (element.Key == "cursor" && element.Type == 0x03)
+        else if (element.Key == "cursor" && element.Type == TBsonType::Document)
             forEachElement(data, element.ValueOffset, [&](const TRawElement &field) {
-                if (field.Key == "id" && (field.Type == 0x12 || field.Type == 0x10))
-                    reply.CursorID = field.Type == 0x12
+                const bool integer =
+                    field.Type == TBsonType::Int64 || field.Type == TBsonType::Int32;
+                if (field.Key == "id" && integer)
+                    reply.CursorID = field.Type == TBsonType::Int64
                                          ? LoadInt64LE(data.data() + field.ValueOffset)
                                          : LoadInt32LE(data.data() + field.ValueOffset);
                 else if ((field.Key == "firstBatch" || field.Key == "nextBatch")
-                         && field.Type == 0x04)
+                         && field.Type == TBsonType::Array)
                     forEachElement(data, field.ValueOffset, [&](const TRawElement &item) {
-                        if (item.Type == 0x03)
+                        if (item.Type == TBsonType::Document)
                             reply.DocumentOffsets.push_back(item.ValueOffset);
                     });
             });
@@ -545,7 +547,7 @@ void TMongoWire::OpenCommandMsg(IBSONDocument &command)
     // Reopen the saved document at its terminator and add the database.
     const int64_t terminatorAt = m_sendBuffer.Position() - 1;
     m_sendBuffer.SetPosition(terminatorAt);
-    const char stringType = 0x02;
+    const auto stringType = static_cast<char>(TBsonType::String);
     m_sendBuffer.Write(&stringType, 1);
     m_sendBuffer.WriteCString("$db");
     m_sendBuffer.WriteInt32(static_cast<int32_t>(m_databaseName.size() + 1));
