@@ -55,7 +55,8 @@ void TProgressConvertOutputer::HandleStart(TConvertStatus &status)
 {
     m_monitor->StartTick = m_monitor->Now();
     m_monitor->SetMax(status.TotalRows);
-    m_monitor->SetStep(ProgressStepByTotal(status.TotalRows, TEngineAccessPoints::MaxProgressStep));
+    m_monitor->SetStep(
+        ProgressStepByTotal(status.TotalRows, TEngineAccessPoints::MaxProgressStep));
     m_monitor->Progress(0);
 }
 

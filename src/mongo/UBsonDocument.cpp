@@ -323,6 +323,31 @@ void saveString(TBsonWriter &writer, std::string_view key, const std::string &te
     writer.writeString(text);
 }
 
+// An embedded document: raw bytes as they are, a document object saved at the next depth.
+void saveObject(TBsonWriter &writer, std::string_view key, const TVariant &value, int depth)
+{
+    if (!value.ObjectValue())
+        return;
+    if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
+        writer.writeType(TBsonType::Document);
+        writer.writeCString(key);
+        writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
+        return;
+    }
+    const PBSONDocument document = value.DocumentValue();
+    if (!document)
+        throw EBSONException("No supported interface found on object \"" + std::string(key) +
+                             "\"");
+    if (depth >= TBSONDocument::MaxNestingDepth)
+        throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
+    writer.writeType(TBsonType::Document);
+    writer.writeCString(key);
+    if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
+        concrete->saveNested(writer.stream(), depth + 1);
+    else
+        document->Save(writer.stream(), false);
+}
+
 void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value, bool inArray,
                int depth)
 {
@@ -386,30 +411,9 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
         saveString(writer, key, value.StringValue());
         return;
     case varDispatch:
-    case varUnknown: {
-        if (!value.ObjectValue())
-            return;
-        if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
-            writer.writeType(TBsonType::Document);
-            writer.writeCString(key);
-            writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
-            return;
-        }
-        const PBSONDocument document = value.DocumentValue();
-        if (!document)
-            throw EBSONException("No supported interface found on object \"" + std::string(key) +
-                                 "\"");
-        if (depth >= TBSONDocument::MaxNestingDepth)
-            throw EBSONException("BSON document nested too deeply at \"" + std::string(key) +
-                                 "\"");
-        writer.writeType(TBsonType::Document);
-        writer.writeCString(key);
-        if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
-            concrete->saveNested(writer.stream(), depth + 1);
-        else
-            document->Save(writer.stream(), false);
+    case varUnknown:
+        saveObject(writer, key, value, depth);
         return;
-    }
     default:
         throw EBSONException("Unsupported variant type " + HexNumber(kind, 4) + " \"" +
                              std::string(key) + "\"");
@@ -518,6 +522,12 @@ private:
         requireUtf8(target, offset);
     }
 
+    // What an element of the type makes, read into value; false for an embedded document that
+    // was loaded into the document object its key already held (nothing is to be stored).
+    bool readValue(TBsonType type, int64_t offset, TVariant &value);
+    bool readDocument(int64_t offset, TVariant &value);
+    void readRegex(TVariant &value, int64_t offset);
+    void readCode(TVariant &value, int64_t offset);
     void readBinary(TVariant &value, int64_t offset);
     void store(TVariant &value, int64_t offset);
     void openArray(int64_t offset);
@@ -539,138 +549,149 @@ void TBsonLoader::run()
 {
     m_declared = readInt32();
     checkCount();
-    bool terminated = false;
     while (m_count < m_declared) {
         const int64_t offset = m_count;
-        const unsigned char type = readByte();
-        if (type == static_cast<unsigned char>(TBsonType::EndOfDocument)) {
+        const auto type = static_cast<TBsonType>(readByte());
+        if (type == TBsonType::EndOfDocument) {
             if (!m_arrays.empty()) {
                 closeArray(offset);
                 continue;
             }
             if (m_count != m_declared)
                 throw EBSONException("Less BSON data than declared");
-            terminated = true;
-            break;
+            return;
         }
         readCString(m_key);
         requireUtf8(m_key, offset);
-        TVariant value = TVariant::Null();
-        bool loadedInPlace = false;
-        switch (static_cast<TBsonType>(type)) {
-        case TBsonType::Double: {
-            const int64_t bits = readInt64();
-            double number = 0;
-            std::memcpy(&number, &bits, 8);
-            value.SetDouble(number);
-            break;
-        }
-        case TBsonType::String:
-        case TBsonType::Symbol:
-            readString(m_text, offset);
-            value.SetString(m_text);
-            break;
-        case TBsonType::Document: {
-            if (m_depth + static_cast<int>(m_arrays.size()) >= TBSONDocument::MaxNestingDepth)
-                throw EBSONException("BSON document nested too deeply at offset " + hex8(offset));
-            PBSONDocument nested;
-            if (m_arrays.empty()) {
-                const int found = m_document.lookup(m_key);
-                if (found >= 0)
-                    nested = m_document.m_entries[found].Value.DocumentValue();
-                loadedInPlace = static_cast<bool>(nested);
-            }
-            if (!nested)
-                nested = NewBSONDocument();
-            const int64_t before = m_stream.Position();
-            auto *concrete = dynamic_cast<TBSONDocument *>(nested.get());
-            if (concrete)
-                concrete->loadAt(m_stream, m_depth + static_cast<int>(m_arrays.size()) + 1);
-            else
-                nested->Load(m_stream);
-            m_count += m_stream.Position() - before;
-            checkCount();
-            if (loadedInPlace) {
-                // The entry keeps its document object; the load only makes it current again.
-                m_document.findOrInsert(m_key);
-            } else {
-                value.SetDocument(std::move(nested));
-            }
-            break;
-        }
-        case TBsonType::Array:
+        if (type == TBsonType::Array) {
             openArray(offset);
             continue;
-        case TBsonType::Binary:
-            readBinary(value, offset);
-            break;
-        case TBsonType::ObjectId: {
-            unsigned char bytes[12];
-            read(bytes, 12);
-            value.SetString(ObjectIdText(bytes));
-            break;
         }
-        case TBsonType::Boolean: {
-            const unsigned char byte = readByte();
-            if (byte > 1)
-                throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset " +
-                                     hex8(offset));
-            value.SetBoolean(byte != 0);
-            break;
-        }
-        case TBsonType::DateTime: {
-            const int64_t milliseconds = readInt64();
-            value.SetDate(static_cast<double>(milliseconds) /
-                              static_cast<double>(MillisecondsPerDay) +
-                          UnixDateDelta);
-            break;
-        }
-        case TBsonType::Null:
-            break;
-        case TBsonType::Regex: {
-            readCString(m_text);
-            requireUtf8(m_text, offset);
-            readCString(m_secondText);
-            requireUtf8(m_secondText, offset);
-            std::string text;
-            text.reserve(RegexMarker.size() + m_text.size() + m_secondText.size() + 2);
-            text.append(RegexMarker).append("/").append(m_text).append("/").append(m_secondText);
-            value.SetString(text);
-            break;
-        }
-        case TBsonType::JavaScript: {
-            readString(m_text, offset);
-            std::string text(CodeMarker);
-            text += m_text;
-            value.SetString(text);
-            break;
-        }
-        case TBsonType::JavaScriptWithScope:
-            throw EInvalidOperation("Not Implemented");
-        case TBsonType::Int32:
-            value.SetInt32(readInt32());
-            break;
-        case TBsonType::Timestamp:
-        case TBsonType::Int64:
-            value.SetInt64(readInt64());
-            break;
-        case TBsonType::Decimal128: {
-            TDecimal128 decimal;
-            decimal.Low = static_cast<uint64_t>(readInt64());
-            decimal.High = static_cast<uint64_t>(readInt64());
-            value.SetDecimal128(decimal);
-            break;
-        }
-        default:
-            throw EBSONException("Unknown BSON element type " + hex2(type) + " at offset " +
-                                 hex8(offset));
-        }
-        if (loadedInPlace)
-            continue;
-        store(value, offset);
+        TVariant value = TVariant::Null();
+        if (readValue(type, offset, value))
+            store(value, offset);
     }
-    if (!terminated)
-        throw EBSONException("More BSON data than declared");
+    throw EBSONException("More BSON data than declared");
+}
+
+bool TBsonLoader::readValue(TBsonType type, int64_t offset, TVariant &value)
+{
+    switch (type) {
+    case TBsonType::Double: {
+        const int64_t bits = readInt64();
+        double number = 0;
+        std::memcpy(&number, &bits, 8);
+        value.SetDouble(number);
+        return true;
+    }
+    case TBsonType::String:
+    case TBsonType::Symbol:
+        readString(m_text, offset);
+        value.SetString(m_text);
+        return true;
+    case TBsonType::Document:
+        return readDocument(offset, value);
+    case TBsonType::Binary:
+        readBinary(value, offset);
+        return true;
+    case TBsonType::ObjectId: {
+        unsigned char bytes[12];
+        read(bytes, 12);
+        value.SetString(ObjectIdText(bytes));
+        return true;
+    }
+    case TBsonType::Boolean: {
+        const unsigned char byte = readByte();
+        if (byte > 1)
+            throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset " +
+                                 hex8(offset));
+        value.SetBoolean(byte != 0);
+        return true;
+    }
+    case TBsonType::DateTime: {
+        const int64_t milliseconds = readInt64();
+        value.SetDate(static_cast<double>(milliseconds) / static_cast<double>(MillisecondsPerDay) +
+                      UnixDateDelta);
+        return true;
+    }
+    case TBsonType::Null:
+        return true;
+    case TBsonType::Regex:
+        readRegex(value, offset);
+        return true;
+    case TBsonType::JavaScript:
+        readCode(value, offset);
+        return true;
+    case TBsonType::JavaScriptWithScope:
+        throw EInvalidOperation("Not Implemented");
+    case TBsonType::Int32:
+        value.SetInt32(readInt32());
+        return true;
+    case TBsonType::Timestamp:
+    case TBsonType::Int64:
+        value.SetInt64(readInt64());
+        return true;
+    case TBsonType::Decimal128: {
+        TDecimal128 decimal;
+        decimal.Low = static_cast<uint64_t>(readInt64());
+        decimal.High = static_cast<uint64_t>(readInt64());
+        value.SetDecimal128(decimal);
+        return true;
+    }
+    default:
+        throw EBSONException("Unknown BSON element type " + hex2(static_cast<int>(type)) +
+                             " at offset " + hex8(offset));
+    }
+}
+
+bool TBsonLoader::readDocument(int64_t offset, TVariant &value)
+{
+    if (m_depth + static_cast<int>(m_arrays.size()) >= TBSONDocument::MaxNestingDepth)
+        throw EBSONException("BSON document nested too deeply at offset " + hex8(offset));
+    // At the top level a key that holds a document already is loaded into that document
+    // object, which the entry keeps: the load only makes it current again.
+    PBSONDocument nested;
+    if (m_arrays.empty()) {
+        const int found = m_document.lookup(m_key);
+        if (found >= 0)
+            nested = m_document.m_entries[found].Value.DocumentValue();
+    }
+    const bool loadedInPlace = static_cast<bool>(nested);
+    if (!nested)
+        nested = NewBSONDocument();
+    const int64_t before = m_stream.Position();
+    if (auto *concrete = dynamic_cast<TBSONDocument *>(nested.get()))
+        concrete->loadAt(m_stream, m_depth + static_cast<int>(m_arrays.size()) + 1);
+    else
+        nested->Load(m_stream);
+    m_count += m_stream.Position() - before;
+    checkCount();
+    if (loadedInPlace) {
+        m_document.findOrInsert(m_key);
+        return false;
+    }
+    value.SetDocument(std::move(nested));
+    return true;
+}
+
+void TBsonLoader::readRegex(TVariant &value, int64_t offset)
+{
+    readCString(m_text);
+    requireUtf8(m_text, offset);
+    readCString(m_secondText);
+    requireUtf8(m_secondText, offset);
+    std::string text;
+    text.reserve(RegexMarker.size() + m_text.size() + m_secondText.size() + 2);
+    text.append(RegexMarker).append("/").append(m_text).append("/").append(m_secondText);
+    value.SetString(text);
+}
+
+void TBsonLoader::readCode(TVariant &value, int64_t offset)
+{
+    readString(m_text, offset);
+    std::string text(CodeMarker);
+    text += m_text;
+    value.SetString(text);
 }
 
 void TBsonLoader::readBinary(TVariant &value, int64_t offset)

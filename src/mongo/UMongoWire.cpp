@@ -397,7 +397,8 @@ void TMongoWire::Handshake(const std::string &saslSupportedMechsUser)
                 info.SaslSupportedMechs.push_back(item.AsText());
     }
     m_serverInfo = info;
-    globalLog().Debug("TMongoWire.Handshake: maxWireVersion " + std::to_string(info.MaxWireVersion));
+    globalLog().Debug("TMongoWire.Handshake: maxWireVersion " +
+                      std::to_string(info.MaxWireVersion));
 }
 
 void TMongoWire::OpenMsg(int32_t opCode, int32_t flags, const std::string &collection)
@@ -781,7 +782,8 @@ bool TMongoWire::Ping()
 
 // ------------------------------------------------------------------------------------------------
 
-TMongoWireQuery::TMongoWireQuery(TMongoWire &wire) : m_wire(wire), m_replyBuffer(SendBufferCapacity)
+TMongoWireQuery::TMongoWireQuery(TMongoWire &wire)
+    : m_wire(wire), m_replyBuffer(SendBufferCapacity)
 {
 }
 
@@ -790,7 +792,7 @@ TMongoWireQuery::~TMongoWireQuery()
     try {
         KillCursor();
     } catch (const std::exception &error) {
-        TLog::GetLogger("Global").Debug(std::string("TMongoWireQuery.KillCursor: ") + error.what());
+        globalLog().Debug(std::string("TMongoWireQuery.KillCursor: ") + error.what());
     }
 }
 

@@ -599,8 +599,8 @@ void TMongoWriter::setDecimal128(TVariant &value, std::string_view text)
     TDecimal128 decimal;
     const char *reason = nullptr;
     if (!TryTextToDecimal128(text, decimal, &reason))
-        throw EConvertError("'" + std::string(text) + "' cannot be stored exactly as Decimal128: " +
-                            reason);
+        throw EConvertError("'" + std::string(text) +
+                            "' cannot be stored exactly as Decimal128: " + reason);
     requireDecimal128Server(text);
     value.SetDecimal128(decimal);
 }

@@ -63,7 +63,8 @@ TEST(TScramClient, UserNamesAreEscapedInMessagesOnly)
 TEST(TMongoAuth, HashedPasswordIsMd5OfUserMongoPassword)
 {
     // md5("user:mongo:pencil")
-    EXPECT_EQ(HashedPassword("user", "pencil"), HexText(Md5Digest("user:mongo:pencil"), THexCase::Lower));
+    EXPECT_EQ(HashedPassword("user", "pencil"),
+              HexText(Md5Digest("user:mongo:pencil"), THexCase::Lower));
     EXPECT_EQ(HexText(Md5Digest(""), THexCase::Lower), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(NewScramNonce().size(), 32u);
 }

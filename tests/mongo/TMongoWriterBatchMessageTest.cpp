@@ -150,8 +150,8 @@ TEST(TMongoWriterBatchMessage, AWriteErrorThatIsNoDocumentNamesNoRow)
 {
     auto errors = TVariantArray::Create(varVariant, 1);
     errors->Items()[0].SetInt32(7);
-    const TWriteOutcome outcome =
-        readReply(BuildBSONDocument({"n", 1, "writeErrors", TVariant::FromArray(errors), "ok", 1}));
+    const TWriteOutcome outcome = readReply(
+        BuildBSONDocument({"n", 1, "writeErrors", TVariant::FromArray(errors), "ok", 1}));
     ASSERT_EQ(outcome.WriteErrors.size(), 1u);
     EXPECT_EQ(outcome.WriteErrors[0].Index, -1);
     EXPECT_EQ(outcome.WriteErrors[0].Message, "write error");
