@@ -175,7 +175,7 @@ TEST(TApp, SystemInfoNamesLanguageAndDecimalSeparator)
     EXPECT_NE(info.find("\r\nSystem Decimal Separator: "), std::string::npos) << info;
 }
 
-TEST(TarveloxProgram, ParametersNeverOpenAWindow)
+TEST(TTarvelox, ParametersNeverOpenAWindow)
 {
     // No display and no platform plugin: a window would fail loudly and take seconds.
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= ") +

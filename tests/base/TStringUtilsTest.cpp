@@ -1,4 +1,4 @@
-#include "UExceptions.h"
+#include "TestSupport.h"
 #include "UStringUtils.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +37,7 @@ TEST(TStringUtils, IntegerTextsReadAsThePlatformReadsThem)
         EXPECT_EQ(TryStrToInt64(text), expected) << '"' << text << '"';
     EXPECT_EQ(TryStrToInt("2147483648"), std::nullopt);
     EXPECT_EQ(StrToIntDef("nope", 5), 5);
-    try {
-        StrToInt("12 ");
-        ADD_FAILURE() << "no exception";
-    } catch (const EConvertError &error) {
-        EXPECT_EQ(error.Message(), "'12 ' is not a valid integer value");
-    }
+    EXPECT_THROW_MESSAGE(StrToInt("12 "), "'12 ' is not a valid integer value");
 }
 
 TEST(TStringUtils, FloatTextsAreDecimalWithBlanksAround)
@@ -67,12 +62,7 @@ TEST(TStringUtils, BooleanTextsAreNumbersOrTheTwoWords)
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(TryStrToBool(text), expected) << '"' << text << '"';
     EXPECT_TRUE(StrToBool("1"));
-    try {
-        StrToBool("maybe");
-        ADD_FAILURE() << "no exception";
-    } catch (const EConvertError &error) {
-        EXPECT_EQ(error.Message(), "'maybe' is not a valid boolean value");
-    }
+    EXPECT_THROW_MESSAGE(StrToBool("maybe"), "'maybe' is not a valid boolean value");
 }
 
 TEST(TStringUtils, HexadecimalBothWays)

@@ -111,7 +111,7 @@ private:
     }
 };
 
-class CmdLineProcessorTest : public testing::Test
+class TDBToMongoCmdLineProcessorTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -177,7 +177,7 @@ protected:
 
 } // namespace
 
-TEST_F(CmdLineProcessorTest, SessionAloneLogsOnFromItsSections)
+TEST_F(TDBToMongoCmdLineProcessorTest, SessionAloneLogsOnFromItsSections)
 {
     EXPECT_TRUE(run({"session=" + sessionFile}));
     EXPECT_EQ(source.calls, std::vector<std::string>{"ini orders.uld SourceDB"});
@@ -187,7 +187,7 @@ TEST_F(CmdLineProcessorTest, SessionAloneLogsOnFromItsSections)
     EXPECT_EQ(processor.ExitCode(), ExitSuccess);
 }
 
-TEST_F(CmdLineProcessorTest, ParameterNamingServerOrDatabaseSwitchesBothLogonsToParameters)
+TEST_F(TDBToMongoCmdLineProcessorTest, ParameterNamingServerOrDatabaseSwitchesBothLogonsToParameters)
 {
     for (const char *name : {"mysql_server", "myserver", "DATABASE"}) {
         source.calls.clear();
@@ -199,7 +199,7 @@ TEST_F(CmdLineProcessorTest, ParameterNamingServerOrDatabaseSwitchesBothLogonsTo
     }
 }
 
-TEST_F(CmdLineProcessorTest, LogonParametersWithoutSessionOnlyLogOn)
+TEST_F(TDBToMongoCmdLineProcessorTest, LogonParametersWithoutSessionOnlyLogOn)
 {
     EXPECT_TRUE(run({"mysql_server=db", "Host=mongo"}));
     EXPECT_EQ(source.calls, std::vector<std::string>{"params"});
@@ -209,21 +209,21 @@ TEST_F(CmdLineProcessorTest, LogonParametersWithoutSessionOnlyLogOn)
     EXPECT_EQ(processor.ExitCode(), ExitSuccess);
 }
 
-TEST_F(CmdLineProcessorTest, NoLogonSourceAtAllIsReported)
+TEST_F(TDBToMongoCmdLineProcessorTest, NoLogonSourceAtAllIsReported)
 {
     EXPECT_FALSE(run({}));
     EXPECT_EQ(log(), "[error]\tCan not logon Source DB, no cmd params, no ini values.\n");
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
 }
 
-TEST_F(CmdLineProcessorTest, MissingSessionFileFailsTheLogonFirst)
+TEST_F(TDBToMongoCmdLineProcessorTest, MissingSessionFileFailsTheLogonFirst)
 {
     EXPECT_FALSE(run({"session=" + folder + "/missing.uld"}));
     EXPECT_EQ(log(), "[error]\tCan not logon Source DB, no cmd params, no ini values.\n");
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
 }
 
-TEST_F(CmdLineProcessorTest, MissingTargetSectionIsReported)
+TEST_F(TDBToMongoCmdLineProcessorTest, MissingTargetSectionIsReported)
 {
     WriteFile(sessionFile, "[Convert]\r\n" + Essentials + "[SourceDB]\r\nServer=db\r\n");
     EXPECT_FALSE(run({"session=" + sessionFile}));
@@ -231,7 +231,7 @@ TEST_F(CmdLineProcessorTest, MissingTargetSectionIsReported)
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
 }
 
-TEST_F(CmdLineProcessorTest, SessionFileProblemsAreLoggedAndEndWithCodeTwo)
+TEST_F(TDBToMongoCmdLineProcessorTest, SessionFileProblemsAreLoggedAndEndWithCodeTwo)
 {
     const std::string missing = folder + "/missing.uld";
     EXPECT_TRUE(run({"server=db", "session=" + missing}));
@@ -246,7 +246,7 @@ TEST_F(CmdLineProcessorTest, SessionFileProblemsAreLoggedAndEndWithCodeTwo)
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
 }
 
-TEST_F(CmdLineProcessorTest, DamagedSessionFailsInsideTheRun)
+TEST_F(TDBToMongoCmdLineProcessorTest, DamagedSessionFailsInsideTheRun)
 {
     WriteFile(sessionFile,
               "[Convert]\r\nConvertType=TableToMongoCollection\r\n" + Essentials + "damaged\r\n");
@@ -255,7 +255,7 @@ TEST_F(CmdLineProcessorTest, DamagedSessionFailsInsideTheRun)
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
 }
 
-TEST_F(CmdLineProcessorTest, LogonFailureStopsTheRun)
+TEST_F(TDBToMongoCmdLineProcessorTest, LogonFailureStopsTheRun)
 {
     source.failure = "Can't connect to MySQL server on 'db'";
     EXPECT_FALSE(run({"server=db", "session=" + sessionFile}));
@@ -271,21 +271,21 @@ TEST_F(CmdLineProcessorTest, LogonFailureStopsTheRun)
     EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
 }
 
-TEST_F(CmdLineProcessorTest, NamesWithBlankBeforeTheEqualSignAreNotRecognised)
+TEST_F(TDBToMongoCmdLineProcessorTest, NamesWithBlankBeforeTheEqualSignAreNotRecognised)
 {
     EXPECT_TRUE(run({"server=db", "session =" + sessionFile}));
     EXPECT_EQ(TScriptedExecutor::Runs, 0);
     EXPECT_EQ(processor.SessionFile(), "");
 }
 
-TEST_F(CmdLineProcessorTest, FailedItemsEndWithCodeOne)
+TEST_F(TDBToMongoCmdLineProcessorTest, FailedItemsEndWithCodeOne)
 {
     TScriptedExecutor::Succeeds = false;
     EXPECT_TRUE(run({"session=" + sessionFile}));
     EXPECT_EQ(processor.ExitCode(), ExitItemsFailed);
 }
 
-TEST_F(CmdLineProcessorTest, RealExecutorReportsAnItemThatCannotConvert)
+TEST_F(TDBToMongoCmdLineProcessorTest, RealExecutorReportsAnItemThatCannotConvert)
 {
     factory.Scripted = false;
     EXPECT_TRUE(run({"session=" + sessionFile}));
@@ -295,7 +295,7 @@ TEST_F(CmdLineProcessorTest, RealExecutorReportsAnItemThatCannotConvert)
     EXPECT_EQ(processor.ExitCode(), ExitItemsFailed);
 }
 
-TEST_F(CmdLineProcessorTest, UnwritableLogFileEndsWithCodeTwoAndItsReasonOnStandardError)
+TEST_F(TDBToMongoCmdLineProcessorTest, UnwritableLogFileEndsWithCodeTwoAndItsReasonOnStandardError)
 {
     logFile = folder + "/no-such-folder/run.log";
     EXPECT_FALSE(run({"session=" + sessionFile}));
@@ -307,7 +307,7 @@ TEST_F(CmdLineProcessorTest, UnwritableLogFileEndsWithCodeTwoAndItsReasonOnStand
 }
 
 // A session that cannot run is refused before any logon, naming the key and the value.
-TEST_F(CmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNamingTheirFault)
+TEST_F(TDBToMongoCmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNamingTheirFault)
 {
     const std::string head = "[Convert]\r\nConvertType=TableToMongoCollection\r\n";
     struct TCase
@@ -352,7 +352,7 @@ TEST_F(CmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNamingTheirFault
     }
 }
 
-TEST_F(CmdLineProcessorTest, HelpPrintsTheUsageAndRunsNothing)
+TEST_F(TDBToMongoCmdLineProcessorTest, HelpPrintsTheUsageAndRunsNothing)
 {
     for (const char *help : {"help", "--help"}) {
         out.str("");

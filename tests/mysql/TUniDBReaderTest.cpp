@@ -1,5 +1,5 @@
 #include "AllocationCounter.h"
-#include "MysqlSchemaTest.h"
+#include "MysqlSchemaFixture.h"
 #include "TestSupport.h"
 #include "UFileUtils.h"
 #include "UUniDBReader.h"

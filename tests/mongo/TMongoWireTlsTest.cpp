@@ -18,7 +18,7 @@
 
 namespace {
 
-class TMongoWireTls : public ::testing::Test
+class TMongoWireTlsTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -98,7 +98,7 @@ protected:
 
 } // namespace
 
-TEST_F(TMongoWireTls, VerifiedWithTheCaFileRefusedWithoutItAcceptedWhenAllowed)
+TEST_F(TMongoWireTlsTest, VerifiedWithTheCaFileRefusedWithoutItAcceptedWhenAllowed)
 {
     // The TLS instance is started only where the test server runs (its binary is there).
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
@@ -120,7 +120,7 @@ TEST_F(TMongoWireTls, VerifiedWithTheCaFileRefusedWithoutItAcceptedWhenAllowed)
     EXPECT_EQ(openError(allowed, "127.0.0.1"), "(connected)");
 }
 
-TEST_F(TMongoWireTls, CommandsTravelOverTls)
+TEST_F(TMongoWireTlsTest, CommandsTravelOverTls)
 {
     // The TLS instance is started only where the test server runs (its binary is there).
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");

@@ -38,7 +38,7 @@ struct TPlainOutputer : TOutputer
     void Message(const std::string &text) override { messages.push_back(text); }
 };
 
-class ConvertSessionExecutorTest : public testing::Test
+class TConvertSessionExecutorTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -105,7 +105,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConvertSessionExecutorTest, OneToOneSessionReportsRowsWithoutSetSummary)
+TEST_F(TConvertSessionExecutorTest, OneToOneSessionReportsRowsWithoutSetSummary)
 {
     TMemoryDatabase::Tables["orders"] = NumberedRows(3);
     makeSession("TableToMongoCollection", {"orders"});
@@ -124,7 +124,7 @@ TEST_F(ConvertSessionExecutorTest, OneToOneSessionReportsRowsWithoutSetSummary)
     EXPECT_TRUE(executor.AllItemsSucceeded());
 }
 
-TEST_F(ConvertSessionExecutorTest, ItemThatCannotBePreparedFailsAloneAndIsListed)
+TEST_F(TConvertSessionExecutorTest, ItemThatCannotBePreparedFailsAloneAndIsListed)
 {
     for (const char *table : {"t1", "t2", "t4", "t5"})
         TMemoryDatabase::Tables[table] = NumberedRows(2);
@@ -157,7 +157,7 @@ TEST_F(ConvertSessionExecutorTest, ItemThatCannotBePreparedFailsAloneAndIsListed
     EXPECT_FALSE(executor.AllItemsSucceeded());
 }
 
-TEST_F(ConvertSessionExecutorTest, SharedDestinationIsOpenedOnceAndClosedOnce)
+TEST_F(TConvertSessionExecutorTest, SharedDestinationIsOpenedOnceAndClosedOnce)
 {
     for (const char *table : {"a", "b", "c"})
         TMemoryDatabase::Tables[table] = NumberedRows(4);
@@ -170,7 +170,7 @@ TEST_F(ConvertSessionExecutorTest, SharedDestinationIsOpenedOnceAndClosedOnce)
     EXPECT_TRUE(executor.AllItemsSucceeded());
 }
 
-TEST_F(ConvertSessionExecutorTest, StopDuringSecondItemEndsTheRun)
+TEST_F(TConvertSessionExecutorTest, StopDuringSecondItemEndsTheRun)
 {
     for (const char *table : {"s1", "s2", "s3", "s4", "s5"})
         TMemoryDatabase::Tables[table] = NumberedRows(5);
@@ -189,7 +189,7 @@ TEST_F(ConvertSessionExecutorTest, StopDuringSecondItemEndsTheRun)
     EXPECT_FALSE(executor.AllItemsSucceeded());
 }
 
-TEST_F(ConvertSessionExecutorTest, ItemWithFailedRowsIsPartlyAndItsRowsCount)
+TEST_F(TConvertSessionExecutorTest, ItemWithFailedRowsIsPartlyAndItsRowsCount)
 {
     TMemoryDatabase::Tables["p1"] = NumberedRows(5);
     TMemoryDatabase::Tables["p2"] = NumberedRows(5);
@@ -209,7 +209,7 @@ TEST_F(ConvertSessionExecutorTest, ItemWithFailedRowsIsPartlyAndItsRowsCount)
 
 // Each item states its accounting line; the rows a failed item wrote are in the destination
 // and in the total.
-TEST_F(ConvertSessionExecutorTest, EveryItemAccountsForItsRowsAndFailedItemsCountWhatTheyWrote)
+TEST_F(TConvertSessionExecutorTest, EveryItemAccountsForItsRowsAndFailedItemsCountWhatTheyWrote)
 {
     TMemoryDatabase::Tables["p1"] = NumberedRows(5);
     TMemoryDatabase::Tables["p2"] = NumberedRows(5);
@@ -226,7 +226,7 @@ TEST_F(ConvertSessionExecutorTest, EveryItemAccountsForItsRowsAndFailedItemsCoun
     EXPECT_TRUE(hasLine("Failed (partly) 2 tables"));
 }
 
-TEST_F(ConvertSessionExecutorTest, LockedFileErrorAddsAHint)
+TEST_F(TConvertSessionExecutorTest, LockedFileErrorAddsAHint)
 {
     makeSession("TableToMongoCollection", {"locked"});
     EXPECT_TRUE(executor.Execute());
@@ -237,7 +237,7 @@ TEST_F(ConvertSessionExecutorTest, LockedFileErrorAddsAHint)
     EXPECT_EQ(all[4], "Please close data file if it is opened in other application.");
 }
 
-TEST_F(ConvertSessionExecutorTest, OutputerThatIsNoConvertOutputerEndsTheRun)
+TEST_F(TConvertSessionExecutorTest, OutputerThatIsNoConvertOutputerEndsTheRun)
 {
     TMemoryDatabase::Tables["x"] = NumberedRows(1);
     makeSession("TableToMongoCollection", {"x"});

@@ -12,7 +12,7 @@
 namespace {
 
 // One item over the in-memory table "t", converted with a fresh converter.
-class GridDataConverterTest : public testing::Test
+class TGridDataConverterTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -50,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(GridDataConverterTest, ConvertsEveryRowOfTheSource)
+TEST_F(TGridDataConverterTest, ConvertsEveryRowOfTheSource)
 {
     TLogCapture log;
     EXPECT_TRUE(converter.Convert());
@@ -70,7 +70,7 @@ TEST_F(GridDataConverterTest, ConvertsEveryRowOfTheSource)
     EXPECT_FALSE(FileExists(folder + "/t_bad.csv"));
 }
 
-TEST_F(GridDataConverterTest, NoErrorAllowanceNeverStopsOnErrors)
+TEST_F(TGridDataConverterTest, NoErrorAllowanceNeverStopsOnErrors)
 {
     for (int row = 1; row <= 10; row += 2)
         setRow(row, {"bad", "x"});
@@ -81,7 +81,7 @@ TEST_F(GridDataConverterTest, NoErrorAllowanceNeverStopsOnErrors)
     EXPECT_EQ(converter.Status().Message, "");
 }
 
-TEST_F(GridDataConverterTest, AllowanceOfThreeStopsAfterTheFourthFailedRow)
+TEST_F(TGridDataConverterTest, AllowanceOfThreeStopsAfterTheFourthFailedRow)
 {
     for (int row = 1; row <= 6; ++row)
         setRow(row, {"bad", "x"});
@@ -98,7 +98,7 @@ TEST_F(GridDataConverterTest, AllowanceOfThreeStopsAfterTheFourthFailedRow)
     EXPECT_EQ(log.Count("[info]\tMaxinum error count (3) exceeded. "), 1);
 }
 
-TEST_F(GridDataConverterTest, TwentyFiveWriteFailuresAreTracedWithinTheLogLimits)
+TEST_F(TGridDataConverterTest, TwentyFiveWriteFailuresAreTracedWithinTheLogLimits)
 {
     TMemoryDatabase::Tables["t"] = NumberedRows(30);
     for (int row = 1; row <= 25; ++row)
@@ -113,7 +113,7 @@ TEST_F(GridDataConverterTest, TwentyFiveWriteFailuresAreTracedWithinTheLogLimits
     EXPECT_EQ(log.Count("[error]\tDocument rejected"), 5);
 }
 
-TEST_F(GridDataConverterTest, RowFailuresCarryTheirTexts)
+TEST_F(TGridDataConverterTest, RowFailuresCarryTheirTexts)
 {
     setRow(2, {"bad", " padded "});
     setRow(4, {"4", "unsettable"});
@@ -134,7 +134,7 @@ TEST_F(GridDataConverterTest, RowFailuresCarryTheirTexts)
 }
 
 // What every item states at its end: read = written + rejected + outcome unknown + skipped.
-TEST_F(GridDataConverterTest, AccountingAddsUpWhateverEndsTheItem)
+TEST_F(TGridDataConverterTest, AccountingAddsUpWhateverEndsTheItem)
 {
     struct TCase
     {
@@ -172,7 +172,7 @@ TEST_F(GridDataConverterTest, AccountingAddsUpWhateverEndsTheItem)
     }
 }
 
-TEST_F(GridDataConverterTest, PartSelectionConvertsTheWindowOfRowsCountedOrNot)
+TEST_F(TGridDataConverterTest, PartSelectionConvertsTheWindowOfRowsCountedOrNot)
 {
     for (const bool countable : {true, false}) {
         SCOPED_TRACE(countable ? "counted" : "not counted");
@@ -191,7 +191,7 @@ TEST_F(GridDataConverterTest, PartSelectionConvertsTheWindowOfRowsCountedOrNot)
     }
 }
 
-TEST_F(GridDataConverterTest, PartSelectionSkippingEveryRowFailsOnTheOpenedSource)
+TEST_F(TGridDataConverterTest, PartSelectionSkippingEveryRowFailsOnTheOpenedSource)
 {
     // Counted only once opened, as a database reader is: the check must wait for the open.
     source.Reader->CountOnlyWhenOpen = true;
@@ -220,7 +220,7 @@ TEST_F(GridDataConverterTest, PartSelectionSkippingEveryRowFailsOnTheOpenedSourc
     }
 }
 
-TEST_F(GridDataConverterTest, PartSelectionStartingNearTheEndOfTheRangeOfAnUncountedSource)
+TEST_F(TGridDataConverterTest, PartSelectionStartingNearTheEndOfTheRangeOfAnUncountedSource)
 {
     source.Reader->Countable = false;
     rows.LoadRowsType = "Part";
@@ -232,7 +232,7 @@ TEST_F(GridDataConverterTest, PartSelectionStartingNearTheEndOfTheRangeOfAnUncou
     EXPECT_EQ(converter.Status().ReadCount, 10);
 }
 
-TEST_F(GridDataConverterTest, SkipRowsHaveNoEffectWhenAllRowsAreTaken)
+TEST_F(TGridDataConverterTest, SkipRowsHaveNoEffectWhenAllRowsAreTaken)
 {
     rows.LoadRowsType = "All";
     rows.SkipRows = 5;
@@ -240,7 +240,7 @@ TEST_F(GridDataConverterTest, SkipRowsHaveNoEffectWhenAllRowsAreTaken)
     EXPECT_EQ(writer().Records.size(), 10u);
 }
 
-TEST_F(GridDataConverterTest, UncountedSourceIsConvertedToItsEnd)
+TEST_F(TGridDataConverterTest, UncountedSourceIsConvertedToItsEnd)
 {
     source.Reader->Countable = false;
     int totalAtStart = 0;
@@ -251,7 +251,7 @@ TEST_F(GridDataConverterTest, UncountedSourceIsConvertedToItsEnd)
     EXPECT_EQ(converter.Status().TotalRows, 10);
 }
 
-TEST_F(GridDataConverterTest, WriterWithTooFewFieldsFailsTheItem)
+TEST_F(TGridDataConverterTest, WriterWithTooFewFieldsFailsTheItem)
 {
     dest.DestFieldNames = TStringList{"id"};
     try {
@@ -265,7 +265,7 @@ TEST_F(GridDataConverterTest, WriterWithTooFewFieldsFailsTheItem)
     EXPECT_EQ(source.Reader->CloseCount, 1);
 }
 
-TEST_F(GridDataConverterTest, StopEndsTheItemAfterTheCurrentRowWithoutFixingTheTotal)
+TEST_F(TGridDataConverterTest, StopEndsTheItemAfterTheCurrentRowWithoutFixingTheTotal)
 {
     int rowsSeen = 0;
     converter.ProcessMessages = [&] {
@@ -281,7 +281,7 @@ TEST_F(GridDataConverterTest, StopEndsTheItemAfterTheCurrentRowWithoutFixingTheT
 
 // A source that fails to read fails the item: the rows read before are still written, the
 // broken row is no "failed row", and nothing commits the run.
-TEST_F(GridDataConverterTest, ReadFailureFailsTheItemAfterWritingWhatWasRead)
+TEST_F(TGridDataConverterTest, ReadFailureFailsTheItemAfterWritingWhatWasRead)
 {
     struct TCase
     {
@@ -326,7 +326,7 @@ TEST_F(GridDataConverterTest, ReadFailureFailsTheItemAfterWritingWhatWasRead)
 
 // The connection broke while rows were on their way: they are "outcome unknown", kept in the
 // bad-row file with that reason, and the item ends at once instead of failing row after row.
-TEST_F(GridDataConverterTest, LostConnectionEndsTheItemWithItsRowsOfUnknownOutcome)
+TEST_F(TGridDataConverterTest, LostConnectionEndsTheItemWithItsRowsOfUnknownOutcome)
 {
     struct TCase
     {
@@ -362,7 +362,7 @@ TEST_F(GridDataConverterTest, LostConnectionEndsTheItemWithItsRowsOfUnknownOutco
     }
 }
 
-TEST_F(GridDataConverterTest, OnlyACompletedItemCommitsItsWork)
+TEST_F(TGridDataConverterTest, OnlyACompletedItemCommitsItsWork)
 {
     struct TCase
     {
@@ -392,7 +392,7 @@ TEST_F(GridDataConverterTest, OnlyACompletedItemCommitsItsWork)
     }
 }
 
-TEST_F(GridDataConverterTest, BadRowFileThatCannotBeWrittenFailsTheItem)
+TEST_F(TGridDataConverterTest, BadRowFileThatCannotBeWrittenFailsTheItem)
 {
     // A regular file where the folders should be, here and in the documents folder's place:
     // nothing can be created below either.
@@ -414,7 +414,7 @@ TEST_F(GridDataConverterTest, BadRowFileThatCannotBeWrittenFailsTheItem)
     EXPECT_EQ(converter.Status().ErrorCount, 1);
 }
 
-TEST_F(GridDataConverterTest, BatchWriterReportsRejectedRowsPerBatch)
+TEST_F(TGridDataConverterTest, BatchWriterReportsRejectedRowsPerBatch)
 {
     writer().Batch = true;
     writer().BatchSize = 4;
@@ -430,7 +430,7 @@ TEST_F(GridDataConverterTest, BatchWriterReportsRejectedRowsPerBatch)
               "\xEF\xBB\xBF\"bad\",\"b2\"\r\n\"bad\",\"b3\"\r\n\"bad\",\"b10\"\r\n");
 }
 
-TEST_F(GridDataConverterTest, ABatchWithOneRejectedRowShowsTheServersMessageOnce)
+TEST_F(TGridDataConverterTest, ABatchWithOneRejectedRowShowsTheServersMessageOnce)
 {
     writer().Batch = true;
     writer().BatchSize = 4;
@@ -443,7 +443,7 @@ TEST_F(GridDataConverterTest, ABatchWithOneRejectedRowShowsTheServersMessageOnce
     EXPECT_EQ(errors[0], "Write Data Error, at:  Row 2\r\n1 documents rejected");
 }
 
-TEST_F(GridDataConverterTest, LaterItemsOfASharedDestinationKeepItsWriterOpen)
+TEST_F(TGridDataConverterTest, LaterItemsOfASharedDestinationKeepItsWriterOpen)
 {
     TMemoryDatabase::Tables["u"] = NumberedRows(2);
     const char *tables[] = {"t", "u", "t"};
@@ -459,7 +459,7 @@ TEST_F(GridDataConverterTest, LaterItemsOfASharedDestinationKeepItsWriterOpen)
     EXPECT_EQ(writer().Records.size(), 22u);
 }
 
-TEST_F(GridDataConverterTest, LaterItemsOfASharedDestinationKeepTheFieldMapWhileTheShapeHolds)
+TEST_F(TGridDataConverterTest, LaterItemsOfASharedDestinationKeepTheFieldMapWhileTheShapeHolds)
 {
     TMemoryDatabase::Tables["u"] = NumberedRows(2);
     TMemoryDatabase::Tables["v"] = NumberedRows(1);

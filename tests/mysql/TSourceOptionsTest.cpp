@@ -1,4 +1,4 @@
-#include "MysqlSchemaTest.h"
+#include "MysqlSchemaFixture.h"
 #include "TestSupport.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"

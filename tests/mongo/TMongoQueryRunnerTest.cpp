@@ -50,7 +50,7 @@ std::string lastLine(const std::vector<std::string> &lines)
     return lines.empty() ? std::string("(no output)") : lines.back();
 }
 
-class TMongoQueryRunnerServer : public testing::Test
+class TMongoQueryRunnerServerTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -84,7 +84,7 @@ protected:
 
 } // namespace
 
-TEST_F(TMongoQueryRunnerServer, EachSupportedFormRunsAgainstTheServer)
+TEST_F(TMongoQueryRunnerServerTest, EachSupportedFormRunsAgainstTheServer)
 {
     const std::string c = freshCollection(m_server, "runner_forms");
     ASSERT_EQ(runPython(m_server, "db['" + c +
@@ -163,7 +163,7 @@ TEST_F(TMongoQueryRunnerServer, EachSupportedFormRunsAgainstTheServer)
               "False\n");
 }
 
-TEST_F(TMongoQueryRunnerServer, FindsShowDocumentsAsTheyAreAskedFor)
+TEST_F(TMongoQueryRunnerServerTest, FindsShowDocumentsAsTheyAreAskedFor)
 {
     const std::string c = freshCollection(m_server, "runner_find");
     ASSERT_EQ(runPython(m_server, "db['" + c +
@@ -191,7 +191,7 @@ TEST_F(TMongoQueryRunnerServer, FindsShowDocumentsAsTheyAreAskedFor)
     EXPECT_EQ(joined(lines), "{\n  \"b\": 1\n}|{\n  \"b\": 3\n}");
 }
 
-TEST_F(TMongoQueryRunnerServer, TheCursorIsReleasedOnTheServerWhenTheLimitIsReached)
+TEST_F(TMongoQueryRunnerServerTest, TheCursorIsReleasedOnTheServerWhenTheLimitIsReached)
 {
     const std::string c = numbers("runner_limit", 30);
     TMongoQueryRunner runner(wire());
@@ -208,7 +208,7 @@ TEST_F(TMongoQueryRunnerServer, TheCursorIsReleasedOnTheServerWhenTheLimitIsReac
     EXPECT_FALSE(serverHasCursor(wire(), c, cursorID));
 }
 
-TEST_F(TMongoQueryRunnerServer, AFindWithoutALimitReadsPagesOfAThousand)
+TEST_F(TMongoQueryRunnerServerTest, AFindWithoutALimitReadsPagesOfAThousand)
 {
     const std::string c = numbers("runner_pages", 2300);
     TMongoQueryRunner runner(wire());
@@ -261,7 +261,7 @@ TEST_F(TMongoQueryRunnerServer, AFindWithoutALimitReadsPagesOfAThousand)
     EXPECT_EQ(RunQueryText(wire(), "db." + c + ".find().limit(1500)", lines, 0), 1500);
 }
 
-TEST_F(TMongoQueryRunnerServer, StopEndsALongFindWithinASecondAndKillsItsCursor)
+TEST_F(TMongoQueryRunnerServerTest, StopEndsALongFindWithinASecondAndKillsItsCursor)
 {
     const std::string c = numbers("runner_stop", 2300);
     TMongoQueryRunner runner(wire());
@@ -302,7 +302,7 @@ TEST_F(TMongoQueryRunnerServer, StopEndsALongFindWithinASecondAndKillsItsCursor)
     EXPECT_FALSE(serverHasCursor(wire(), c, cursorID));
 }
 
-TEST_F(TMongoQueryRunnerServer, NothingIsSentForARefusedTextOrADeclinedWrite)
+TEST_F(TMongoQueryRunnerServerTest, NothingIsSentForARefusedTextOrADeclinedWrite)
 {
     const std::string c = numbers("runner_declined", 3);
     TMongoQueryRunner runner(wire());
@@ -332,7 +332,7 @@ TEST_F(TMongoQueryRunnerServer, NothingIsSentForARefusedTextOrADeclinedWrite)
     EXPECT_EQ(countOf(m_server, c), "3\n");
 }
 
-TEST_F(TMongoQueryRunnerServer, RejectedWritesFailWithTheServersReason)
+TEST_F(TMongoQueryRunnerServerTest, RejectedWritesFailWithTheServersReason)
 {
     const std::string c = numbers("runner_rejected", 2);
     TStringList lines;
@@ -349,7 +349,7 @@ TEST_F(TMongoQueryRunnerServer, RejectedWritesFailWithTheServersReason)
     EXPECT_EQ(countOf(m_server, c), "3\n");
 }
 
-TEST_F(TMongoQueryRunnerServer, DropCollectionDropsExactlyTheNamedCollection)
+TEST_F(TMongoQueryRunnerServerTest, DropCollectionDropsExactlyTheNamedCollection)
 {
     // Quotes, a backslash, blanks and a dot. FerretDB v1.24.2 cannot create a collection whose
     // name holds a double quote (its SQLite backend fails with a syntax error), so the double
@@ -378,7 +378,7 @@ TEST_F(TMongoQueryRunnerServer, DropCollectionDropsExactlyTheNamedCollection)
               "False\n");
 }
 
-TEST_F(TMongoQueryRunnerServer, ACursorOnOneThreadAndCommandsOnAnotherShareTheWire)
+TEST_F(TMongoQueryRunnerServerTest, ACursorOnOneThreadAndCommandsOnAnotherShareTheWire)
 {
     const std::string c = numbers("runner_shared", 1500);
     std::atomic<bool> reading{true};

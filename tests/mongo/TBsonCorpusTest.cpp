@@ -24,7 +24,7 @@ namespace {
 
 std::string corpusFolder()
 {
-    return std::string(TARVELOX_SHARED_DIR) + "/testdata/bson-corpus";
+    return TARVELOX_BSON_CORPUS_DIR;
 }
 
 std::string fromHex(const QString &hex)

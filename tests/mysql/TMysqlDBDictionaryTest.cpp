@@ -1,4 +1,4 @@
-#include "MysqlSchemaTest.h"
+#include "MysqlSchemaFixture.h"
 #include "UDBHelper.h"
 #include "UMysqlDBDictionary.h"
 #include "UStringUtils.h"
