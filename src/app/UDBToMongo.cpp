@@ -1,19 +1,19 @@
 #include "UDBToMongo.h"
 
 #include "UCmdLineLogons.h"
-#include "UDBToMongoCmdLineProcessor.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBLogon.h"
 #include "UDBLogonOption.h"
 #include "UDBObjectFactory.h"
-#include "UUniConnection.h"
+#include "UDBToMongoCmdLineProcessor.h"
 #include "UDBToMongoSessionObjectFactory.h"
+#include "UExceptions.h"
 #include "UMongoAccessPoints.h"
 #include "UMongoConvertObjectFactory.h"
 #include "UMongoObjectFactory.h"
-#include "UExceptions.h"
 #include "URttiUtil.h"
 #include "USourceAccessPoints.h"
+#include "UUniConnection.h"
 
 #ifdef TARVELOX_WITH_GUI
 #include "UMainForm.h"

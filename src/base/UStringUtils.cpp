@@ -222,16 +222,14 @@ std::optional<double> TryStrToFloat(std::string_view text)
         return std::nullopt;
     // Only plain decimal text: strtod would also take hexadecimal, "inf" and "nan".
     for (char c : digits) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
-              c == 'E'))
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return std::nullopt;
     }
     // from_chars ignores the process locale, which Qt sets from the environment.
     if (digits.front() == '+')
         digits.remove_prefix(1);
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return value;

@@ -26,7 +26,11 @@ std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
-enum class THexCase { Upper, Lower };
+enum class THexCase
+{
+    Upper,
+    Lower
+};
 
 // The value of a hexadecimal digit (either letter case), or -1 for any other character.
 int HexDigitValue(char c);

@@ -173,11 +173,11 @@ bool TConvertSessionExecutor::convertItem(const std::string &itemName)
     try {
         m_converter->Convert();
     } catch (const std::exception &error) {
-        const std::string reason = m_converter->Stage().empty() ? std::string(error.what())
-                                                                : m_converter->Stage();
+        const std::string reason =
+            m_converter->Stage().empty() ? std::string(error.what()) : m_converter->Stage();
         char text[512];
-        std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ",
-                      reason.c_str(), m_converter->DataIndex());
+        std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ", reason.c_str(),
+                      m_converter->DataIndex());
         globalLog().Debug(text);
         reportFailure(error, "GridDataConverter.Execute");
         m_failed.Add(itemName);

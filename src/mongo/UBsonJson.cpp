@@ -1017,8 +1017,7 @@ inline bool TJsonBsonEncoder::readItemKey(TLevel &level, char (&indexKey)[24],
     bool closed = false;
     if (m_input[m_position] != '"' || decodeQuoted(m_input, m_position, m_key, closed) ||
         !closed || m_key.find('\0') != std::string::npos ||
-        (!m_key.empty() && m_key[0] == '$' && m_key == "$numberDecimal") ||
-        !addKey(level, m_key))
+        (!m_key.empty() && m_key[0] == '$' && m_key == "$numberDecimal") || !addKey(level, m_key))
         return false;
     skipBlanks();
     if (m_position >= m_input.size() || m_input[m_position] != ':')
@@ -1029,8 +1028,7 @@ inline bool TJsonBsonEncoder::readItemKey(TLevel &level, char (&indexKey)[24],
     return m_position < m_input.size();
 }
 
-inline bool TJsonBsonEncoder::openLevel(TMemoryStream &output, std::string_view key,
-                                        bool object)
+inline bool TJsonBsonEncoder::openLevel(TMemoryStream &output, std::string_view key, bool object)
 {
     if (m_levels.size() >= MaxDepth)
         return false;

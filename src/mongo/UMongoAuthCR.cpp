@@ -17,8 +17,8 @@ void AuthenticateCR(TMongoWire &wire, const std::string &user, const std::string
 {
     const PBSONDocument nonceReply = wire.Get("$cmd", BuildBSONDocument({"getnonce", 1}));
     const std::string nonce = nonceReply->GetElement("nonce").AsText();
-    const std::string key = HexText(Md5Digest(nonce + user + HashedPassword(user, password)),
-                                    THexCase::Lower);
+    const std::string key =
+        HexText(Md5Digest(nonce + user + HashedPassword(user, password)), THexCase::Lower);
     const PBSONDocument reply = wire.Get(
         "$cmd",
         BuildBSONDocument({"authenticate", 1, "nonce", nonce, "user", user, "key", key}));

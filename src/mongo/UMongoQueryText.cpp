@@ -485,7 +485,7 @@ bool TShellTextParser::readingMethod(TMongoQueryText &query, const std::string &
             command.SetElement("scale", arguments[0]);
         else
             addOptions(command, documentArgument(method, arguments, 0,
-                                                  "a scale or an options document", false));
+                                                 "a scale or an options document", false));
         return true;
     }
     return false;
@@ -518,10 +518,9 @@ void TShellTextParser::updateMethod(TMongoQueryText &query, const std::string &m
 {
     const TVariant collectionName = TVariant::FromString(query.Collection);
     atMost(method, arguments, 3);
-    query.Operation = method == "updateOne" ? TMongoQueryOperation::UpdateOne
-                                            : TMongoQueryOperation::UpdateMany;
-    const PBSONDocument filter =
-        documentArgument(method, arguments, 0, "a query document", true);
+    query.Operation =
+        method == "updateOne" ? TMongoQueryOperation::UpdateOne : TMongoQueryOperation::UpdateMany;
+    const PBSONDocument filter = documentArgument(method, arguments, 0, "a query document", true);
     if (arguments.size() < 2)
         fail(method + "() needs the update ({$set: {...}} or a pipeline [...]).");
     const TVariant &update = arguments[1];
@@ -555,11 +554,11 @@ void TShellTextParser::deleteMethod(TMongoQueryText &query, const std::string &m
 {
     const TVariant collectionName = TVariant::FromString(query.Collection);
     atMost(method, arguments, 2);
-    query.Operation = method == "deleteOne" ? TMongoQueryOperation::DeleteOne
-                                            : TMongoQueryOperation::DeleteMany;
+    query.Operation =
+        method == "deleteOne" ? TMongoQueryOperation::DeleteOne : TMongoQueryOperation::DeleteMany;
     const PBSONDocument statement = NewBSONDocument();
-    statement->SetElement("q", TVariant::FromDocument(documentArgument(
-                                   method, arguments, 0, "a query document", true)));
+    statement->SetElement("q", TVariant::FromDocument(documentArgument(method, arguments, 0,
+                                                                       "a query document", true)));
     statement->SetElement("limit", TVariant::FromInt32(method == "deleteOne" ? 1 : 0));
     command.SetElement("delete", collectionName);
     splitOptions(documentArgument(method, arguments, 1, "an options document", false),

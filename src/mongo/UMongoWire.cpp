@@ -201,8 +201,8 @@ TCursorReply readCursorReply(std::string_view data, size_t bodyOffset)
                     reply.CursorID = field.Type == TBsonType::Int64
                                          ? LoadInt64LE(data.data() + field.ValueOffset)
                                          : LoadInt32LE(data.data() + field.ValueOffset);
-                else if ((field.Key == "firstBatch" || field.Key == "nextBatch")
-                         && field.Type == TBsonType::Array)
+                else if ((field.Key == "firstBatch" || field.Key == "nextBatch") &&
+                         field.Type == TBsonType::Array)
                     forEachElement(data, field.ValueOffset, [&](const TRawElement &item) {
                         if (item.Type == TBsonType::Document)
                             reply.DocumentOffsets.push_back(item.ValueOffset);
@@ -732,10 +732,9 @@ void ReadWriteReply(std::string_view commandName, const IBSONDocument &reply,
     if (!reply.GetElement("ok").NumberEquals(1)) {
         outcome.Ok = false;
         const TVariant &message = reply.GetElement("errmsg");
-        outcome.CommandError =
-            message.IsNull()
-                ? "Unspecified error with \"" + std::string(commandName) + "\""
-                : CommandFailedText(commandName, message.AsText());
+        outcome.CommandError = message.IsNull()
+                                   ? "Unspecified error with \"" + std::string(commandName) + "\""
+                                   : CommandFailedText(commandName, message.AsText());
         return;
     }
     const TVariant &writeErrors = reply.GetElement("writeErrors");
@@ -754,7 +753,7 @@ void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply)
     TWriteOutcome outcome;
     ReadWriteReply(commandName, reply, outcome);
     std::string message = outcome.WriteErrors.empty() ? outcome.WriteConcernError
-                                                       : outcome.WriteErrors.front().Message;
+                                                      : outcome.WriteErrors.front().Message;
     if (message.empty())
         return;
     // Writes before the failure (or after it, unordered) stay done: say how many.
