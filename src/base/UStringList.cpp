@@ -199,6 +199,16 @@ void TStringList::SetDelimitedText(std::string_view text)
     }
 }
 
+TStringList TStringList::SplitAt(std::string_view text, char delimiter)
+{
+    TStringList parts;
+    parts.Delimiter = delimiter;
+    parts.QuoteChar = '\0';
+    parts.StrictDelimiter = true;
+    parts.SetDelimitedText(text);
+    return parts;
+}
+
 std::string TStringList::CommaText() const
 {
     TStringList list;

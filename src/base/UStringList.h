@@ -46,6 +46,9 @@ public:
     void SetDelimitedText(std::string_view text);
     std::string CommaText() const;
     void SetCommaText(std::string_view text);
+    // The stored lists of session files: every delimiter separates, blanks and quotes are part
+    // of the items; an empty text gives no item.
+    static TStringList SplitAt(std::string_view text, char delimiter);
 
     bool operator==(const TStringList &other) const { return m_lines == other.m_lines; }
 

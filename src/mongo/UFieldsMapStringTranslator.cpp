@@ -8,17 +8,6 @@
 
 namespace {
 
-// Every delimiter separates; quotes have no meaning inside a field map.
-TStringList splitAt(const std::string &text, char delimiter)
-{
-    TStringList parts;
-    parts.Delimiter = delimiter;
-    parts.QuoteChar = '\0';
-    parts.StrictDelimiter = true;
-    parts.SetDelimitedText(text);
-    return parts;
-}
-
 const char *boolText(bool value)
 {
     return value ? "-1" : "0";
@@ -54,9 +43,9 @@ void TFieldsMapStringTranslator::TextToOptions(const std::string &text)
     DestOptions->ClearFields();
     if (text.empty())
         return;
-    const TStringList entries = splitAt(text, '|');
+    const TStringList entries = TStringList::SplitAt(text, '|');
     for (int i = 0; i < entries.Count(); ++i) {
-        const TStringList parts = splitAt(entries[i], ';');
+        const TStringList parts = TStringList::SplitAt(entries[i], ';');
         const auto part = [&parts](int index) {
             return index < parts.Count() ? parts[index] : std::string();
         };

@@ -11,12 +11,7 @@ TStringList SplitStoredList(const std::string &value, char delimiter)
     const std::string trimmed = Trim(value);
     if (trimmed.empty())
         return TStringList{std::string()};
-    TStringList parts;
-    parts.Delimiter = delimiter;
-    parts.StrictDelimiter = true;
-    parts.QuoteChar = '\0';
-    parts.SetDelimitedText(trimmed);
-    return parts;
+    return TStringList::SplitAt(trimmed, delimiter);
 }
 
 TSourceSchemaOptions::TSourceSchemaOptions(TDBObjectFactory *factory) : m_factory(factory)

@@ -6,15 +6,10 @@
 
 namespace {
 
-// Cuts at every delimiter, quotes having no meaning in these values; the text after the last
-// delimiter is always an entry.
+// The text after the last delimiter is always an entry, an empty text too.
 TStringList splitAt(const std::string &text, char delimiter)
 {
-    TStringList parts;
-    parts.Delimiter = delimiter;
-    parts.QuoteChar = '\0';
-    parts.StrictDelimiter = true;
-    parts.SetDelimitedText(text);
+    TStringList parts = TStringList::SplitAt(text, delimiter);
     if (parts.IsEmpty())
         parts.Add(std::string());
     return parts;
