@@ -8,30 +8,6 @@
 
 namespace {
 
-// Every delimiter separates; quotes have no meaning inside a field map.
-TStringList splitAt(const std::string &text, char delimiter)
-{
-    TStringList parts;
-    parts.Delimiter = delimiter;
-    parts.QuoteChar = '\0';
-    parts.StrictDelimiter = true;
-    parts.SetDelimitedText(text);
-    return parts;
-}
-
-bool strToBool(const std::string &text)
-{
-    if (const std::optional<int64_t> number = TryStrToInt64(text))
-        return *number != 0;
-    if (const std::optional<double> number = TryStrToFloat(text))
-        return *number != 0;
-    if (SameText(text, "true"))
-        return true;
-    if (SameText(text, "false"))
-        return false;
-    throw EConvertError("'" + text + "' is not a valid boolean value");
-}
-
 const char *boolText(bool value)
 {
     return value ? "-1" : "0";
@@ -67,19 +43,19 @@ void TFieldsMapStringTranslator::TextToOptions(const std::string &text)
     DestOptions->ClearFields();
     if (text.empty())
         return;
-    const TStringList entries = splitAt(text, '|');
+    const TStringList entries = TStringList::SplitAt(text, '|');
     for (int i = 0; i < entries.Count(); ++i) {
-        const TStringList parts = splitAt(entries[i], ';');
+        const TStringList parts = TStringList::SplitAt(entries[i], ';');
         const auto part = [&parts](int index) {
             return index < parts.Count() ? parts[index] : std::string();
         };
-        if (!strToBool(part(0)))
+        if (!StrToBool(part(0)))
             continue;
         const std::string flag = part(4);
         TDestItemInfo item;
         item.DestName = part(2);
         item.Format = part(3);
-        item.Flag = !flag.empty() && strToBool(flag);
+        item.Flag = !flag.empty() && StrToBool(flag);
         SourceOptions->AddSelectedColumn(i, part(1));
         DestOptions->AddMappedItem(item);
     }
