@@ -48,84 +48,78 @@ struct TStartFailure
     int Error;
 };
 
-void reportAndExit(int pipeEnd, int step)
+[[noreturn]] void reportAndExit(int pipeEnd, int step)
 {
     const TStartFailure failure{step, errno};
     [[maybe_unused]] const ssize_t written = write(pipeEnd, &failure, sizeof failure);
     _exit(127);
 }
 
-// Runs the program in a new session as a grandchild of this process, so that it outlives us
-// and leaves no zombie behind. Everything the child needs is prepared before the fork: after
-// it, only async-signal-safe calls are made. Throws ECrontabError when the start fails.
-void startDetached(const std::string &program, const std::vector<std::string> &arguments,
-                   const std::vector<std::string> &environment, const std::string &folder,
-                   const TAccount &account, bool switchUser)
+std::vector<char *> pointersTo(const std::vector<std::string> &texts)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char *> envp;
-    for (const std::string &setting : environment)
-        envp.push_back(const_cast<char *>(setting.c_str()));
-    envp.push_back(nullptr);
-    std::vector<gid_t> groups(64);
-    if (switchUser) {
-        int count = static_cast<int>(groups.size());
-        if (getgrouplist(account.Name.c_str(), account.Gid, groups.data(), &count) < 0) {
-            groups.resize(static_cast<size_t>(count));
-            getgrouplist(account.Name.c_str(), account.Gid, groups.data(), &count);
-        }
-        groups.resize(static_cast<size_t>(count));
-    }
+    std::vector<char *> pointers;
+    for (const std::string &text : texts)
+        pointers.push_back(const_cast<char *>(text.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
 
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        throw ECrontabError(std::string("Cannot create a pipe: ") + std::strerror(errno));
-    const pid_t child = fork();
-    if (child < 0) {
-        const int error = errno;
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        throw ECrontabError(std::string("Cannot start a process: ") + std::strerror(error));
+std::vector<gid_t> groupsOf(const TAccount &account)
+{
+    std::vector<gid_t> groups(64);
+    int count = static_cast<int>(groups.size());
+    if (getgrouplist(account.Name.c_str(), account.Gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<size_t>(count));
+        getgrouplist(account.Name.c_str(), account.Gid, groups.data(), &count);
     }
-    if (child == 0) {
-        close(pipeEnds[0]);
-        setsid();
-        const pid_t grandchild = fork();
-        if (grandchild < 0)
-            reportAndExit(pipeEnds[1], 0);
-        if (grandchild > 0)
-            _exit(0);
-        sigset_t noSignals;
-        sigemptyset(&noSignals);
-        sigprocmask(SIG_SETMASK, &noSignals, nullptr);
-        signal(SIGPIPE, SIG_DFL);
-        const int devNull = open("/dev/null", O_RDWR);
-        if (devNull >= 0) {
-            dup2(devNull, STDIN_FILENO);
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
-        }
-        if (switchUser && (setgroups(groups.size(), groups.data()) != 0 ||
-                           setgid(account.Gid) != 0 || setuid(account.Uid) != 0))
-            reportAndExit(pipeEnds[1], 1);
-        if (chdir(folder.c_str()) != 0)
-            reportAndExit(pipeEnds[1], 2);
-        execve(program.c_str(), argv.data(), envp.data());
-        reportAndExit(pipeEnds[1], 3);
+    groups.resize(static_cast<size_t>(count));
+    return groups;
+}
+
+// The forked child: starts the grandchild in a new session and leaves. Only async-signal-safe
+// calls from here on; a failure goes back through the pipe.
+[[noreturn]] void runDetachedChild(int pipeEnd, const char *program, char *const *argv,
+                                   char *const *envp, const char *folder,
+                                   const TAccount &account, const std::vector<gid_t> *groups)
+{
+    setsid();
+    const pid_t grandchild = fork();
+    if (grandchild < 0)
+        reportAndExit(pipeEnd, 0);
+    if (grandchild > 0)
+        _exit(0);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    const int devNull = open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        dup2(devNull, STDIN_FILENO);
+        dup2(devNull, STDOUT_FILENO);
+        dup2(devNull, STDERR_FILENO);
     }
-    close(pipeEnds[1]);
+    if (groups != nullptr && (setgroups(groups->size(), groups->data()) != 0 ||
+                              setgid(account.Gid) != 0 || setuid(account.Uid) != 0))
+        reportAndExit(pipeEnd, 1);
+    if (chdir(folder) != 0)
+        reportAndExit(pipeEnd, 2);
+    execve(program, argv, envp);
+    reportAndExit(pipeEnd, 3);
+}
+
+// Waits for the child and reads what the pipe says: nothing when the exec succeeded.
+void awaitStart(pid_t child, int pipeEnd, const std::string &program, const std::string &folder,
+                const TAccount &account)
+{
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     TStartFailure failure{};
     ssize_t count = 0;
     do {
-        count = read(pipeEnds[0], &failure, sizeof failure);
+        count = read(pipeEnd, &failure, sizeof failure);
     } while (count < 0 && errno == EINTR);
-    close(pipeEnds[0]);
+    close(pipeEnd);
     if (count != static_cast<ssize_t>(sizeof failure))
         return; // the pipe closed on a successful exec
     const std::string reason = std::strerror(failure.Error);
@@ -139,6 +133,36 @@ void startDetached(const std::string &program, const std::vector<std::string> &a
     default:
         throw ECrontabError("cannot start a process: " + reason);
     }
+}
+
+// Runs the program in a new session as a grandchild of this process, so that it outlives us
+// and leaves no zombie behind. Everything the child needs is prepared before the fork: after
+// it, only async-signal-safe calls are made. Throws ECrontabError when the start fails.
+void startDetached(const std::string &program, const std::vector<std::string> &arguments,
+                   const std::vector<std::string> &environment, const std::string &folder,
+                   const TAccount &account, bool switchUser)
+{
+    const std::vector<char *> argv = pointersTo(arguments);
+    const std::vector<char *> envp = pointersTo(environment);
+    const std::vector<gid_t> groups = switchUser ? groupsOf(account) : std::vector<gid_t>();
+
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        throw ECrontabError(std::string("Cannot create a pipe: ") + std::strerror(errno));
+    const pid_t child = fork();
+    if (child < 0) {
+        const int error = errno;
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        throw ECrontabError(std::string("Cannot start a process: ") + std::strerror(error));
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        runDetachedChild(pipeEnds[1], program.c_str(), argv.data(), envp.data(), folder.c_str(),
+                         account, switchUser ? &groups : nullptr);
+    }
+    close(pipeEnds[1]);
+    awaitStart(child, pipeEnds[0], program, folder, account);
 }
 
 } // namespace
