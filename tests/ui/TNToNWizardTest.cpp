@@ -1,0 +1,163 @@
+#include "ScreenshotSupport.h"
+#include "TestSupport.h"
+#include "UConvertSessionExecuteController.h"
+#include "UConvertSessionViewConfiguration.h"
+#include "UFileUtils.h"
+#include "UItemMapModel.h"
+#include "UTableListModel.h"
+#include "UWizardDlg.h"
+#include "WizardTestSupport.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// As the source set page lists them.
+const QStringList ShopTables = {"customers", "empty_log", "order lines", "orders", "products"};
+
+QTableView *itemGrid(TWizardDlg *page)
+{
+    return Child<QTableView>(page, "grdTables");
+}
+
+QString cell(QTableView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+
+// Clicks the button drawn in a cell of the item grid, as a user does.
+void clickCellButton(QTableView *grid, int row, int column)
+{
+    const QRect rect = grid->visualRect(grid->model()->index(row, column));
+    const QPoint point = column == TItemMapModel::SourceColumn
+                             ? QPoint(rect.right() - 6, rect.center().y())
+                             : rect.center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+} // namespace
+
+// The shop's tables, each into a collection of its own: an existing one keeps its name and is
+// replaced, the others are created after their tables; then once more, appended.
+TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
+{
+    RunSql(ShopSchema);
+    InsertDocument("orders", R"({"old": true})");
+    UseRealQueryWindow();
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenFirstPage();
+    TWizardDlg *sourceSet = Page(*wizard, "SelectSourceDBSchemaDlg");
+    ASSERT_NE(sourceSet, nullptr);
+    EXPECT_EQ(sourceSet->windowTitle(), "Open Source");
+    EXPECT_FALSE(Child<QPushButton>(sourceSet, "btnBack")->isVisible());
+    QListWidget *steps = Child<QListWidget>(sourceSet, "wimg1");
+    ASSERT_EQ(steps->count(), 5);
+    EXPECT_EQ(steps->item(2)->text(), "Map\nMap Items");
+    auto *tables = Child<QTableView>(sourceSet, "grdTableList");
+    EXPECT_EQ(ColumnTexts(tables, TTableListModel::NameColumn),
+              QStringList({"customers", "empty_log", "order lines", "orders", "products",
+                           "sales_2023", "sales_2024"}));
+    for (int row = 0; row < tables->model()->rowCount(); ++row)
+        EXPECT_TRUE(Checked(tables, row)) << "every table starts ticked";
+    PassSourceSet(*wizard, ShopTables);
+
+    TWizardDlg *target = Page(*wizard, "DestMongoCollectionListDlg");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->windowTitle(), "Target");
+    EXPECT_EQ(ColumnTexts(Child<QTableView>(target, "grdCollectionList"), 0),
+              QStringList{"orders"});
+    EXPECT_TRUE(Child<QRadioButton>(target, "rbReplace")->isChecked());
+    SaveScreenshot(target, "DestMongoCollectionListDlg");
+    Click(target, "btnNext");
+
+    TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+    ASSERT_NE(itemMap, nullptr);
+    EXPECT_EQ(itemMap->windowTitle(), "Map");
+    QTableView *grid = itemGrid(itemMap);
+    EXPECT_EQ(ColumnTexts(grid, TItemMapModel::SourceColumn), ShopTables);
+    EXPECT_EQ(ColumnTexts(grid, TItemMapModel::DestColumn),
+              QStringList(
+                  {"To Be Created", "To Be Created", "To Be Created", "orders", "To Be Created"}));
+    EXPECT_TRUE(grid->isColumnHidden(TItemMapModel::ResultColumn)) << "no run yet";
+    NewMessages();
+    clickCellButton(grid, 0, TItemMapModel::FieldsColumn);
+    EXPECT_EQ(NewMessages(),
+              QStringList{"You need choice a destination item before config fields."});
+    SaveScreenshot(itemMap, "ItemMapDlg_BeforeRun");
+    Click(itemMap, "btnNext");
+
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(Child<QPlainTextEdit>(summary, "memSummary")->toPlainText(),
+              QString::fromStdString("From : " + m_database + "\nTo : " + m_database));
+    Click(summary, "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
+    ASSERT_NE(convert, nullptr);
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    const QStringList lines = OutputLines(convert);
+    EXPECT_TRUE(lines.contains("Total Convert Records: 14")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Succeeded 5 tables"));
+    EXPECT_EQ(Child<QProgressBar>(convert, "pbBatch")->value(), 5);
+    EXPECT_TRUE(Child<QLabel>(convert, "lblBatchMessage")->text().endsWith("Total Records: 14"))
+        << Child<QLabel>(convert, "lblBatchMessage")->text().toStdString();
+    EXPECT_EQ(Child<QLabel>(convert, "lblBatchPercent")->text(), "100 %");
+    EXPECT_EQ(Child<QPushButton>(convert, "btnView")->text(), "View &Last");
+    SaveScreenshot(convert, "OutputAllDlg_Finished");
+
+    EXPECT_EQ(Count("customers"), 3);
+    EXPECT_EQ(Count("orders"), 4) << "Replace empties the existing collection";
+    EXPECT_EQ(Count("products"), 2);
+    EXPECT_EQ(Count("order lines"), 5);
+    // MongoDB makes a collection with its first document: the empty table leaves none.
+    EXPECT_EQ(CollectionNames(),
+              (std::vector<std::string>{"customers", "order lines", "orders", "products"}));
+    const std::vector<TStoredDocument> orders = DocumentsWithoutId("orders", "id");
+    ASSERT_EQ(orders.size(), 4u);
+    EXPECT_EQ(
+        orders[0],
+        (TStoredDocument{{"id", "long:10"}, {"customer_id", "long:1"}, {"total", "double:12.5"}}));
+
+    // View Last: the collection of the table converted last, in the modal query window.
+    Click(convert, "btnView");
+    EXPECT_EQ(m_viewedQueries, std::vector<QString>{"db.products.find()"});
+    ASSERT_EQ(m_viewedMemos.size(), 1u);
+    EXPECT_EQ(m_viewedMemos[0].count("\"_id\""), 2);
+    EXPECT_TRUE(m_viewedMemos[0].contains("\"title\": \"ink\"")) << m_viewedMemos[0].toStdString();
+
+    // The item map names the collections the run created and what each table came to.
+    Click(convert, "btnBack");
+    Click(summary, "btnBack");
+    ASSERT_EQ(wizard->CurrentPage(), itemMap);
+    EXPECT_EQ(ColumnTexts(grid, TItemMapModel::DestColumn),
+              QStringList({"customers", "empty_log", "order lines", "orders", "products"}));
+    EXPECT_FALSE(grid->isColumnHidden(TItemMapModel::ResultColumn));
+    EXPECT_EQ(ColumnTexts(grid, TItemMapModel::ResultColumn),
+              QStringList({"Success", "Success", "Success", "Success", "Success"}));
+    EXPECT_TRUE(cell(grid, 2, TItemMapModel::RowsColumn).startsWith("5 rows, 0 failed, 00:00:"))
+        << cell(grid, 2, TItemMapModel::RowsColumn).toStdString();
+    SaveScreenshot(itemMap, "ItemMapDlg_AfterRun");
+
+    // Append adds every table's rows once more.
+    Click(itemMap, "btnBack");
+    Child<QRadioButton>(target, "rbAppend")->click();
+    Click(target, "btnNext");
+    Click(itemMap, "btnNext");
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_EQ(Count("customers"), 6);
+    EXPECT_EQ(Count("orders"), 8);
+    EXPECT_EQ(Count("order lines"), 10);
+    Click(convert, "btnView");
+    ASSERT_EQ(m_viewedMemos.size(), 2u);
+    EXPECT_EQ(m_viewedMemos[1].count("\"_id\""), 4);
+}
