@@ -261,6 +261,28 @@ insert into items values (1, 'pen', 1.5), (2, 'ink', 2.25), (3, 'cap', NULL);
     EXPECT_EQ(m_viewedQueries, std::vector<QString>{"db.priced_items.find()"});
 }
 
+TEST_F(TWizardTest, ViewShowsTheCollectionInTheModalQueryWindow)
+{
+    RunSql(CustomersTable);
+    UseRealQueryWindow();
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    Click(convert, "btnView");
+    EXPECT_EQ(m_viewedQueries, std::vector<QString>{"db.customers.find()"});
+    ASSERT_EQ(m_viewedMemos.size(), 1u);
+    EXPECT_EQ(m_viewedMemos[0].count("\"_id\""), 3);
+    EXPECT_TRUE(m_viewedMemos[0].contains("\"name\": \"Grace Hopper\""))
+        << m_viewedMemos[0].toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), convert) << "the query window was closed";
+}
+
 TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
 {
     RunSql(CustomersTable);

@@ -9,6 +9,7 @@
 #include "WizardTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -33,6 +34,21 @@ QTableView *itemGrid(TWizardDlg *page)
 QString cell(QTableView *grid, int row, int column)
 {
     return grid->model()->index(row, column).data().toString();
+}
+
+// A tables-to-collections session of the shop's customers and orders with the item map's keys.
+std::string shopSession(const std::string &schema, const std::string &itemMapKeys)
+{
+    return "[Convert]\r\n"
+           "ConvertType=TableSetToMongoCollectionSet\r\n"
+           "SourceType=TableSet\r\n"
+           "DestType=MongoCollectionSet\r\n"
+           "SourceSchema=" +
+           schema +
+           "\r\n"
+           "SelectedItems=customers,orders,products\r\n"
+           "LoadType=Replace\r\n" +
+           itemMapKeys;
 }
 
 // Clicks the button drawn in a cell of the item grid, as a user does.
@@ -160,4 +176,164 @@ TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
     Click(convert, "btnView");
     ASSERT_EQ(m_viewedMemos.size(), 2u);
     EXPECT_EQ(m_viewedMemos[1].count("\"_id\""), 4);
+}
+
+TEST_F(TWizardTest, TablesToCollectionsSessionRunsFromTheCommandLine)
+{
+    RunSql(ShopSchema);
+    const std::string sessionFile = m_folder + "/whole shop.ula";
+    std::map<std::string, std::vector<TStoredDocument>> fromWindow;
+    {
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+        wizard->OpenFirstPage();
+        PassSourceSet(*wizard, ShopTables);
+        Click(Page(*wizard, "DestMongoCollectionListDlg"), "btnNext");
+        Click(Page(*wizard, "ItemMapDlg"), "btnNext");
+        Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+        ASSERT_TRUE(WaitForRunEnd(*wizard));
+        TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
+        m_sessionDialogs.SaveAs = sessionFile;
+        Click(convert, "btnSaveConfig");
+        ASSERT_TRUE(FileExists(sessionFile));
+        EXPECT_EQ(m_sessionDialogs.SaveRequests.at(0).DefaultExt, "ula");
+        Click(convert, "btnClose");
+        EXPECT_FALSE(wizard->IsOpen());
+        for (const char *table : {"customers", "order lines", "orders", "products"})
+            fromWindow[table] = DocumentsWithoutId(table, "id");
+    }
+
+    std::unique_ptr<TConvertWizard> reopened = NewWizard("TableSetToMongoCollectionSet");
+    reopened->OpenSessionFile(sessionFile);
+    EXPECT_TRUE(NewMessages().isEmpty());
+    Click(Page(*reopened, "SimpleSummaryDlg"), "btnBack");
+    TWizardDlg *itemMap = Page(*reopened, "ItemMapDlg");
+    ASSERT_NE(itemMap, nullptr);
+    EXPECT_EQ(ColumnTexts(itemGrid(itemMap), TItemMapModel::DestColumn),
+              QStringList({"customers", "empty_log", "order lines", "orders", "products"}));
+    Click(itemMap, "btnBack");
+    Click(Page(*reopened, "DestMongoCollectionListDlg"), "btnBack");
+    TWizardDlg *sourceSet = Page(*reopened, "SelectSourceDBSchemaDlg");
+    auto *tables = Child<QTableView>(sourceSet, "grdTableList");
+    for (const QString &table : {QString("sales_2023"), QString("sales_2024")})
+        EXPECT_FALSE(Checked(tables, RowOf(tables, TTableListModel::NameColumn, table)));
+    EXPECT_TRUE(Checked(tables, RowOf(tables, TTableListModel::NameColumn, "order lines")));
+    Click(sourceSet, "btnCancel");
+
+    for (const char *collection : {"customers", "order lines", "orders", "products"})
+        InsertDocument(collection, R"({"stale": true})");
+    ASSERT_EQ(RunSession(sessionFile, PrefixedLogonParameters()), 0) << LogText();
+    for (const auto &[collection, documents] : fromWindow)
+        EXPECT_EQ(DocumentsWithoutId(collection, "id"), documents) << collection;
+}
+
+TEST_F(TWizardTest, ItemMapRefusesWhatCannotRun)
+{
+    RunSql(ShopSchema);
+    InsertDocument("orders", R"({"id": 1})");
+    struct TCase
+    {
+        const char *Name;
+        const char *Keys;
+        // Clicked on the item map page before Next; none when empty.
+        const char *Button;
+        const char *Message;
+    };
+    const TCase cases[] = {
+        {"a table without collection", "CollectionMaps=-1;customers;customers|-1;orders;\r\n", "",
+         "please config dest collection #2"},
+        {"no table at all", "CollectionMaps=-1;customers;To Be Created|-1;orders;orders\r\n",
+         "btnSelectNone", "please select collections"},
+        {"a field map that cannot be read",
+         "CollectionMaps=-1;customers;To Be Created|-1;orders;orders\r\n"
+         "FieldsMaps=orders=maybe;id;id;;0\r\n",
+         "", "please config collection #2 orders fields"},
+        {"a field without name",
+         "CollectionMaps=-1;customers;To Be Created|-1;orders;orders\r\n"
+         "FieldsMaps=orders=-1;id;id;;0|-1;customer_id;;;0|-1;total;total;;0\r\n",
+         "", "please config collection #2 orders field #2 customer_id"},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        const std::string file = WriteSession("refused.ula", shopSession(m_database, entry.Keys));
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+        wizard->OpenSessionFile(file);
+        EXPECT_TRUE(NewMessages().isEmpty());
+        Click(Page(*wizard, "SimpleSummaryDlg"), "btnBack");
+        TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+        ASSERT_NE(itemMap, nullptr);
+        QTableView *grid = itemGrid(itemMap);
+        // The third chosen table is no item of the session: listed, but not converted.
+        ASSERT_EQ(ColumnTexts(grid, TItemMapModel::SourceColumn),
+                  QStringList({"customers", "orders", "products"}));
+        EXPECT_FALSE(Checked(grid, 2));
+        if (*entry.Button)
+            Click(itemMap, entry.Button);
+        Click(itemMap, "btnNext");
+        EXPECT_EQ(NewMessages(), QStringList{entry.Message});
+        EXPECT_EQ(wizard->CurrentPage(), itemMap) << "the page stays";
+        Click(itemMap, "btnCancel");
+    }
+
+    // The source set page wants a table.
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenFirstPage();
+    TWizardDlg *sourceSet = Page(*wizard, "SelectSourceDBSchemaDlg");
+    Click(sourceSet, "btnSelectNone");
+    Click(sourceSet, "btnNext");
+    EXPECT_EQ(NewMessages(), QStringList{"Please select items."});
+    EXPECT_EQ(wizard->CurrentPage(), sourceSet);
+}
+
+TEST_F(TWizardTest, StopEndsTheBatchWithinASecond)
+{
+    RunSql(R"SQL(
+create table big_a (id int primary key, name varchar(40));
+insert into big_a select seq, concat('row ', seq) from seq_1_to_20000;
+create table big_b (id int primary key, name varchar(40));
+insert into big_b select seq, concat('row ', seq) from seq_1_to_200000;
+create table big_c (id int primary key, name varchar(40));
+insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
+)SQL");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenFirstPage();
+    PassSourceSet(*wizard, {"big_a", "big_b", "big_c"});
+    Click(Page(*wizard, "DestMongoCollectionListDlg"), "btnNext");
+    TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+    Click(itemMap, "btnNext");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
+    auto *bar = Child<QProgressBar>(convert, "pbConvert");
+    auto *message = Child<QLabel>(convert, "lblMessage");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return message->text().contains(" / 200000 records") && bar->value() >= 2000;
+        },
+        60000))
+        << "the second table is on its way";
+    EXPECT_EQ(Child<QProgressBar>(convert, "pbBatch")->value(), 1);
+    EXPECT_TRUE(Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 tables / 3 tables"))
+        << Child<QLabel>(convert, "lblBatchMessage")->text().toStdString();
+    SaveScreenshot(convert, "OutputAllDlg_Running");
+    QElapsedTimer stopping;
+    stopping.start();
+    Click(convert, "btnStop");
+    ASSERT_TRUE(WaitForRunEnd(*wizard, 5000));
+    const qint64 stopMilliseconds = stopping.elapsed();
+    RecordProperty("StopMilliseconds", int(stopMilliseconds));
+    EXPECT_LT(stopMilliseconds, 1000) << "Stop ends the run within a second";
+    const QStringList lines = OutputLines(convert);
+    EXPECT_EQ(lines.count("Stopped"), 2);
+    EXPECT_TRUE(lines.contains("Converted 2 tables")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Failed (partly) 1 tables"));
+    EXPECT_EQ(Count("big_a"), 20000);
+    // Replace loads aside: the stopped table's collection keeps what it had, nothing.
+    EXPECT_EQ(CollectionNames(), std::vector<std::string>{"big_a"});
+
+    Click(convert, "btnBack");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnBack");
+    ASSERT_EQ(wizard->CurrentPage(), itemMap);
+    EXPECT_EQ(ColumnTexts(itemGrid(itemMap), TItemMapModel::ResultColumn),
+              QStringList({"Success", "Partly", ""}));
+    EXPECT_EQ(ColumnTexts(itemGrid(itemMap), TItemMapModel::DestColumn),
+              QStringList({"big_a", "big_b", "To Be Created"}));
 }

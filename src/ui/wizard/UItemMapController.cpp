@@ -355,14 +355,15 @@ void TNToNItemMapController::SaveOptions()
     m_options->Items() = items;
 }
 
-void TNToNItemMapController::offerDestinations(std::vector<TItemMapRow> &rows) const
+void TNToNItemMapController::offerDestinations(std::vector<TItemMapRow> &rows,
+                                               bool proposeEmpty) const
 {
     QStringList &choices = ItemMapView().Model().DestChoices;
     for (TItemMapRow &row : rows) {
         if (row.DestItem.compare(ToBeCreatedDestName, Qt::CaseInsensitive) == 0 ||
-            row.DestItem.isEmpty())
+            (row.DestItem.isEmpty() && proposeEmpty))
             row.DestItem = m_dest->Propose(row.SourceItem);
-        else if (!choices.contains(row.DestItem))
+        else if (!row.DestItem.isEmpty() && !choices.contains(row.DestItem))
             choices.insert(choices.size() - 1, row.DestItem);
     }
 }
@@ -381,7 +382,7 @@ void TNToNItemMapController::LoadOptions()
         row.Include = found != stored.end() && found->Selected;
         row.DestItem = found != stored.end() ? fromStd(found->DestName) : QString();
     }
-    offerDestinations(rows);
+    offerDestinations(rows, false);
     ItemMapView().Model().SetRows(rows);
     m_schema = m_source->Schema();
     m_fields->ConfigureUnmapped();
@@ -403,7 +404,7 @@ void TNToNItemMapController::SourceChanged()
         if (found != earlier.end())
             row.DestItem = found->second.DestItem;
     }
-    offerDestinations(rows);
+    offerDestinations(rows, true);
     ItemMapView().Model().SetRows(rows);
     m_schema = schema;
     SaveOptions();
@@ -414,7 +415,7 @@ void TNToNItemMapController::DestChanged()
 {
     m_dest->FillChoices();
     std::vector<TItemMapRow> rows = ItemMapView().Model().Rows();
-    offerDestinations(rows);
+    offerDestinations(rows, true);
     ItemMapView().Model().SetRows(rows);
     SaveOptions();
     m_fields->ConfigureUnmapped();

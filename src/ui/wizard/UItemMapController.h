@@ -148,9 +148,10 @@ public:
     TMongoCollectionItemMapFiledsConfigColumnController &FieldsColumn() const { return *m_fields; }
 
 private:
-    // A row without destination gets the proposed one; a destination that is not offered
+    // "To Be Created" becomes the collection named like the table when there is one, and so
+    // does no destination at all when proposeEmpty is set; a destination that is not offered
     // (a collection dropped since the session was saved) is offered as it stands.
-    void offerDestinations(std::vector<TItemMapRow> &rows) const;
+    void offerDestinations(std::vector<TItemMapRow> &rows, bool proposeEmpty) const;
     bool validateFieldMaps(int row);
     TStringList &fieldsMaps() const;
     void destChosen(int row);
