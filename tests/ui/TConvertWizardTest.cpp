@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -647,7 +648,7 @@ private:
 
 } // namespace
 
-TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
+TEST_F(TWizardTest, MainWindowOpensTheWizardsOfEveryKindAndTheirSessions)
 {
     RunSql(CustomersTable);
     const std::string sessionFile =
@@ -660,6 +661,14 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
                                           "\r\n"
                                           "SourceTable=customers\r\n"
                                           "Collection=people\r\n");
+    const std::string setSession =
+        WriteSession("customers.ula", "[Convert]\r\n"
+                                      "ConvertType=TableSetToMongoCollectionSet\r\n"
+                                      "SourceSchema=" +
+                                          m_database +
+                                          "\r\n"
+                                          "SelectedItems=customers\r\n"
+                                          "CollectionMaps=-1;customers;people\r\n");
     TMainContext &context = *m_ui->Context;
     context.SessionFactory = &m_factory;
     context.SessionManager = m_sessions.get();
@@ -667,12 +676,11 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&form] { return form.IsLoggedOn(); }, 10000));
     const auto action = [&form](const char *name) { return form.findChild<QAction *>(name); };
-    for (const char *name : {"actTableToCollection", "actQueryToCollection",
-                             "actTableToCollectionSession", "actQueryToCollectionSession"})
+    for (const char *name :
+         {"actTableToCollection", "actQueryToCollection", "actTablesToCollections",
+          "actTablesToCollection", "actTableToCollectionSession", "actQueryToCollectionSession",
+          "actTablesToCollectionsSession", "actTablesToCollectionSession"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
-    for (const char *name : {"actTablesToCollections", "actTablesToCollection",
-                             "actTablesToCollectionsSession", "actTablesToCollectionSession"})
-        EXPECT_FALSE(action(name)->isEnabled()) << name << " comes with the set kinds";
 
     {
         TPageCloser closer(form, "OpenTableDlg");
@@ -690,11 +698,40 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
         action("actQueryToCollection")->trigger();
         EXPECT_TRUE(closer.Seen());
     }
+    // The set kinds: tables into as many collections, similar tables into one (here from the
+    // start page's link).
+    {
+        TPageCloser closer(form, "SelectSourceDBSchemaDlg");
+        action("actTablesToCollections")->trigger();
+        EXPECT_TRUE(closer.Seen());
+    }
+    {
+        TPageCloser closer(form, "SelectSourceDBSchemaDlg");
+        form.ShowStart();
+        auto *start = form.findChild<QDialog *>("StartTaskDlg");
+        ASSERT_NE(start, nullptr);
+        auto *link = Child<QLabel>(start, "lblWizardSimilar");
+        ASSERT_TRUE(link->isEnabled());
+        emit link->linkActivated("#");
+        EXPECT_TRUE(closer.Seen());
+    }
     {
         m_ui->Dialogs.FileAnswer = QString::fromStdString(sessionFile);
         TPageCloser closer(form, "SimpleSummaryDlg");
         action("actTableToCollectionSession")->trigger();
         EXPECT_TRUE(closer.Seen()) << "a session opens on its summary";
+    }
+    {
+        m_ui->Dialogs.FileAnswer = QString::fromStdString(setSession);
+        TPageCloser closer(form, "SimpleSummaryDlg");
+        closer.OnSeen = [&form] {
+            auto *itemMap = form.findChild<TWizardDlg *>("ItemMapDlg");
+            ASSERT_NE(itemMap, nullptr);
+            EXPECT_EQ(TWizardTest::ColumnTexts(itemMap->findChild<QTableView *>("grdTables"), 2),
+                      QStringList{"people"});
+        };
+        action("actTablesToCollectionsSession")->trigger();
+        EXPECT_TRUE(closer.Seen()) << "a set session opens on its summary";
     }
     {
         // The start page's recent sessions.

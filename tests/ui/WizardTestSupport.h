@@ -47,6 +47,11 @@ class TWizardTest : public TEndToEndTest
 public:
     // The texts of a column of a grid.
     static QStringList ColumnTexts(QTableView *grid, int column);
+    // Space on the Include cell of the grid's row, as a user toggles it.
+    static void ToggleCheck(QTableView *grid, int row, int column = 0);
+    static bool Checked(QTableView *grid, int row, int column = 0);
+    // The row of the grid whose cell of the column reads the text; -1 for none.
+    static int RowOf(QTableView *grid, int column, const QString &text);
 
 protected:
     void SetUp() override;
@@ -69,11 +74,6 @@ protected:
     // On the source set page: ticks exactly the tables as a user does (Select None, then
     // Space on each) and clicks Next.
     void PassSourceSet(TConvertWizard &wizard, const QStringList &tables);
-    // Space on the Include cell of the grid's row, as a user toggles it.
-    static void ToggleCheck(QTableView *grid, int row, int column = 0);
-    static bool Checked(QTableView *grid, int row, int column = 0);
-    // The row of the grid whose cell of the column reads the text; -1 for none.
-    static int RowOf(QTableView *grid, int column, const QString &text);
     // View opens the real modal query window; each time it shows, its result memo is kept in
     // m_viewedMemos and the window is closed as a user does.
     void UseRealQueryWindow();

@@ -16,6 +16,8 @@ TMapFieldsDlg::TMapFieldsDlg(QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TMapFieldsDlg>())
 {
     m_ui->setupUi(this);
+    // Room for a field map grid whose two name columns are as wide as the target page's.
+    resize(720, 480);
     m_ui->grdFields->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     connect(m_ui->btnOK, &QPushButton::clicked, this, [this] {
         if (!OnValidate || OnValidate())

@@ -7,13 +7,41 @@
 #include "UTableListModel.h"
 #include "UWizardEnvironment.h"
 
-#include <QGuiApplication>
+#include <functional>
+
+#include <QInputEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+namespace {
+
+// Hands the clicks and key presses on a widget to the receiver first; true takes them.
+class TInputWatch : public QObject
+{
+public:
+    explicit TInputWatch(std::function<bool(QInputEvent &)> receiver)
+        : m_receiver(std::move(receiver))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+            if (m_receiver(static_cast<QInputEvent &>(*event)))
+                return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QInputEvent &)> m_receiver;
+};
+
+} // namespace
 
 void TSourceItemsUIPackage::Bind(QWidget &form)
 {
@@ -55,6 +83,10 @@ TSourceItemsView::TSourceItemsView(TWizardEnvironment &environment, TSourceItems
                                                   QHeaderView::Stretch);
     grid.setColumnWidth(TTableListModel::IncludeColumn, 70);
     grid.setColumnWidth(TTableListModel::RowsColumn, 130);
+    // Owned by the view: the grid outlives it.
+    m_watch = std::make_unique<TInputWatch>([this](QInputEvent &event) { return input(event); });
+    grid.installEventFilter(m_watch.get());
+    grid.viewport()->installEventFilter(m_watch.get());
     QObject::connect(m_model, &TTableListModel::IncludeEdited, m_model,
                      [this](int row, bool included) { includeEdited(row, included); });
     QObject::connect(m_model, &TTableListModel::dataChanged, m_model, [this] { showTicked(); });
@@ -70,6 +102,21 @@ TSourceItemsView::TSourceItemsView(TWizardEnvironment &environment, TSourceItems
             m_anchor = -1;
         });
     }
+}
+
+bool TSourceItemsView::input(QInputEvent &event)
+{
+    m_modifiers = event.modifiers();
+    if (event.type() != QEvent::KeyPress || static_cast<QKeyEvent &>(event).key() != Qt::Key_Space)
+        return false;
+    // Space ticks the row whichever of its cells is the current one.
+    const QModelIndex current = Package.grdTableList->currentIndex();
+    if (!current.isValid() || current.column() == TTableListModel::IncludeColumn)
+        return false;
+    const QModelIndex include = current.siblingAtColumn(TTableListModel::IncludeColumn);
+    const bool included = include.data(Qt::CheckStateRole) == Qt::Checked;
+    m_filter->setData(include, included ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return true;
 }
 
 void TSourceItemsView::Fill(const QStringList &names, const std::map<std::string, int64_t> &rows)
@@ -115,7 +162,7 @@ void TSourceItemsView::includeEdited(int row, bool included)
     const int shown = m_filter->mapFromSource(m_model->index(row, 0)).row();
     QTableView &grid = *Package.grdTableList;
     std::vector<int> spread;
-    const bool range = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+    const bool range = m_modifiers.testFlag(Qt::ShiftModifier);
     if (range && m_anchor >= 0 && m_anchor < m_filter->rowCount()) {
         for (int other = std::min(m_anchor, shown); other <= std::max(m_anchor, shown); ++other)
             spread.push_back(other);

@@ -5,6 +5,7 @@
 #include "UTableSourceController.h"
 #include "UUIPackage.h"
 
+class QInputEvent;
 class QLineEdit;
 class TSchemaChoiceOptions;
 class TSourceItemsOptions;
@@ -58,12 +59,17 @@ public:
     bool Validate() override;
 
 private:
+    // The keys held with a click or key press; Space on any cell of a row ticks it.
+    bool input(QInputEvent &event);
     void includeEdited(int row, bool included);
     void setShownIncluded(bool included);
     void showTicked();
 
     TTableListModel *m_model;
     TTableListFilter *m_filter;
+    // The keys held with the user's last click or key press on the grid, as the watch saw.
+    Qt::KeyboardModifiers m_modifiers;
+    std::unique_ptr<QObject> m_watch;
     // The row (of the filtered list) the user ticked last, -1 for none.
     int m_anchor = -1;
     bool m_spreading = false;

@@ -112,6 +112,7 @@ TViewDataForm::TViewDataForm(TWizardEnvironment &environment, QWidget *parent)
       m_model(new TViewDataModel(this))
 {
     m_ui->setupUi(this);
+    resize(820, 520);
     m_ui->grdData->setModel(m_model);
     m_ui->grdData->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_environment.WindowState.RestoreGeometry(*this);
