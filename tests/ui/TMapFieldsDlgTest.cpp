@@ -1,10 +1,10 @@
 #include "ScreenshotSupport.h"
+#include "UConvertSession.h"
 #include "UFieldMapModel.h"
 #include "UFieldsMapper.h"
 #include "UItemMapModel.h"
 #include "UItemMapOptions.h"
 #include "UMongoCollectionItemMapDestColumnOptions.h"
-#include "UConvertSession.h"
 #include "UWizardDlg.h"
 #include "WizardTestSupport.h"
 
@@ -116,8 +116,7 @@ TEST_F(TWizardTest, MapFieldsEditsTheStoredMapOfATable)
     ASSERT_TRUE(WaitForRunEnd(*wizard));
     const std::vector<TStoredDocument> orders = DocumentsWithoutId("orders", "key");
     ASSERT_EQ(orders.size(), 4u);
-    EXPECT_EQ(orders[0], (TStoredDocument{{"key", "long:10"},
-                                          {"note", "long:1"},
-                                          {"amount", "double:12.5"}}));
+    EXPECT_EQ(orders[0], (TStoredDocument{
+                             {"key", "long:10"}, {"note", "long:1"}, {"amount", "double:12.5"}}));
     EXPECT_EQ(Count("customers"), 3) << "the table to be created took its own name";
 }

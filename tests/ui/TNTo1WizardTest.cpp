@@ -55,9 +55,9 @@ TEST_F(TWizardTest, SimilarTablesGoIntoOneCollection)
     EXPECT_EQ(Child<QPushButton>(convert, "btnView")->text(), "&View");
     const std::vector<TStoredDocument> sales = DocumentsWithoutId("sales", "amount");
     ASSERT_EQ(sales.size(), 5u);
-    EXPECT_EQ(sales[0], (TStoredDocument{{"id", "long:1"},
-                                         {"region", "string:\"north\""},
-                                         {"amount", "long:10"}}));
+    EXPECT_EQ(sales[0],
+              (TStoredDocument{
+                  {"id", "long:1"}, {"region", "string:\"north\""}, {"amount", "long:10"}}));
     EXPECT_EQ(sales[4].at("region"), "string:\"east\"");
     EXPECT_EQ(CollectionNames(), std::vector<std::string>{"sales"});
     Click(convert, "btnView");

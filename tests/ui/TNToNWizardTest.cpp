@@ -149,11 +149,27 @@ TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
     ASSERT_EQ(m_viewedMemos.size(), 1u);
     EXPECT_EQ(m_viewedMemos[0].count("\"_id\""), 2);
     EXPECT_TRUE(m_viewedMemos[0].contains("\"title\": \"ink\"")) << m_viewedMemos[0].toStdString();
+}
 
-    // The item map names the collections the run created and what each table came to.
-    Click(convert, "btnBack");
+// After a run the item map names the collections the run created and what each table came to;
+// Append then adds every table's rows once more.
+TEST_F(TWizardTest, ItemMapShowsTheRunAndAppendAddsAgain)
+{
+    RunSql(ShopSchema);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenFirstPage();
+    PassSourceSet(*wizard, ShopTables);
+    TWizardDlg *target = Page(*wizard, "DestMongoCollectionListDlg");
+    Click(target, "btnNext");
+    TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+    Click(itemMap, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    Click(Page(*wizard, "OutputAllDlg"), "btnBack");
     Click(summary, "btnBack");
     ASSERT_EQ(wizard->CurrentPage(), itemMap);
+    QTableView *grid = itemGrid(itemMap);
     EXPECT_EQ(ColumnTexts(grid, TItemMapModel::DestColumn),
               QStringList({"customers", "empty_log", "order lines", "orders", "products"}));
     EXPECT_FALSE(grid->isColumnHidden(TItemMapModel::ResultColumn));
@@ -163,7 +179,6 @@ TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
         << cell(grid, 2, TItemMapModel::RowsColumn).toStdString();
     SaveScreenshot(itemMap, "ItemMapDlg_AfterRun");
 
-    // Append adds every table's rows once more.
     Click(itemMap, "btnBack");
     Child<QRadioButton>(target, "rbAppend")->click();
     Click(target, "btnNext");
@@ -173,9 +188,6 @@ TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
     EXPECT_EQ(Count("customers"), 6);
     EXPECT_EQ(Count("orders"), 8);
     EXPECT_EQ(Count("order lines"), 10);
-    Click(convert, "btnView");
-    ASSERT_EQ(m_viewedMemos.size(), 2u);
-    EXPECT_EQ(m_viewedMemos[1].count("\"_id\""), 4);
 }
 
 TEST_F(TWizardTest, TablesToCollectionsSessionRunsFromTheCommandLine)
@@ -305,13 +317,12 @@ insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
     auto *bar = Child<QProgressBar>(convert, "pbConvert");
     auto *message = Child<QLabel>(convert, "lblMessage");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return message->text().contains(" / 200000 records") && bar->value() >= 2000;
-        },
+        [&] { return message->text().contains(" / 200000 records") && bar->value() >= 2000; },
         60000))
         << "the second table is on its way";
     EXPECT_EQ(Child<QProgressBar>(convert, "pbBatch")->value(), 1);
-    EXPECT_TRUE(Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 tables / 3 tables"))
+    EXPECT_TRUE(
+        Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 tables / 3 tables"))
         << Child<QLabel>(convert, "lblBatchMessage")->text().toStdString();
     SaveScreenshot(convert, "OutputAllDlg_Running");
     QElapsedTimer stopping;

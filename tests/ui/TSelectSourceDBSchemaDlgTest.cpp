@@ -56,8 +56,8 @@ create view big_orders as select * from orders where total > 10;
     ASSERT_NE(page, nullptr);
     auto *grid = Child<QTableView>(page, "grdTableList");
     auto *count = Child<QLabel>(page, "lblTicked");
-    const QStringList all = {"audit",  "customers",  "empty_log",  "order lines",
-                             "orders", "products",   "sales_2023", "sales_2024"};
+    const QStringList all = {"audit",  "customers", "empty_log",  "order lines",
+                             "orders", "products",  "sales_2023", "sales_2024"};
     EXPECT_EQ(ColumnTexts(grid, TTableListModel::NameColumn), all);
     EXPECT_EQ(ticked(grid), all);
     EXPECT_EQ(count->text(), "8 of 8 ticked");
@@ -94,8 +94,8 @@ create view big_orders as select * from orders where total > 10;
     TSourceSetOptions &sourceSet = wizard->Session().SourceSetOptions();
     EXPECT_EQ(dynamic_cast<TNItemSourceSetOptions &>(sourceSet).ItemNames(),
               (TStringList{"customers", "empty_log", "order lines", "orders"}));
-    auto *items = Child<QTableView>(static_cast<TNToNWizard &>(*wizard).ItemMapDialog(),
-                                    "grdTables");
+    auto *items =
+        Child<QTableView>(static_cast<TNToNWizard &>(*wizard).ItemMapDialog(), "grdTables");
     EXPECT_EQ(items->model()->rowCount(), 4);
     Click(Page(*wizard, "DestMongoCollectionListDlg"), "btnBack");
     ToggleCheck(grid, 0);
