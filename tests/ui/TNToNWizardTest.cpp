@@ -1,14 +1,18 @@
 #include "ScreenshotSupport.h"
 #include "TestSupport.h"
+#include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UFileUtils.h"
 #include "UItemMapModel.h"
+#include "UItemMapOptions.h"
+#include "UMongoCollectionItemMapDestColumnOptions.h"
 #include "UTableListModel.h"
 #include "UWizardDlg.h"
 #include "WizardTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -49,16 +53,6 @@ std::string shopSession(const std::string &schema, const std::string &itemMapKey
            "SelectedItems=customers,orders,products\r\n"
            "LoadType=Replace\r\n" +
            itemMapKeys;
-}
-
-// Clicks the button drawn in a cell of the item grid, as a user does.
-void clickCellButton(QTableView *grid, int row, int column)
-{
-    const QRect rect = grid->visualRect(grid->model()->index(row, column));
-    const QPoint point = column == TItemMapModel::SourceColumn
-                             ? QPoint(rect.right() - 6, rect.center().y())
-                             : rect.center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, point);
 }
 
 } // namespace
@@ -106,7 +100,9 @@ TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
                   {"To Be Created", "To Be Created", "To Be Created", "orders", "To Be Created"}));
     EXPECT_TRUE(grid->isColumnHidden(TItemMapModel::ResultColumn)) << "no run yet";
     NewMessages();
-    clickCellButton(grid, 0, TItemMapModel::FieldsColumn);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, TItemMapModel::FieldsColumn));
+    QTest::keyClick(grid, Qt::Key_Space);
     EXPECT_EQ(NewMessages(),
               QStringList{"You need choice a destination item before config fields."});
     SaveScreenshot(itemMap, "ItemMapDlg_BeforeRun");
@@ -347,4 +343,55 @@ insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
               QStringList({"Success", "Partly", ""}));
     EXPECT_EQ(ColumnTexts(itemGrid(itemMap), TItemMapModel::DestColumn),
               QStringList({"big_a", "big_b", "To Be Created"}));
+}
+
+// A table sent into an existing collection gets a field map of its own at once; sent back to
+// "To Be Created", it has no fields to map.
+TEST_F(TWizardTest, ChosenCollectionGetsAFieldMap)
+{
+    RunSql(ShopSchema);
+    InsertDocument("clients", R"({"id": 0, "name": "old"})");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenFirstPage();
+    PassSourceSet(*wizard, {"customers"});
+    TWizardDlg *target = Page(*wizard, "DestMongoCollectionListDlg");
+    Child<QRadioButton>(target, "rbAppend")->click();
+    Click(target, "btnNext");
+    TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+    QTableView *grid = itemGrid(itemMap);
+    ASSERT_EQ(cell(grid, 0, TItemMapModel::DestColumn), "To Be Created");
+    const auto choose = [grid](const QString &collection) {
+        const QModelIndex dest = grid->model()->index(0, TItemMapModel::DestColumn);
+        grid->setFocus();
+        grid->setCurrentIndex(dest);
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *list = grid->viewport()->findChild<QComboBox *>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 2) << "the collections and \"To Be Created\"";
+        const int index = list->findText(collection);
+        list->setCurrentIndex(index == 0 ? 1 : index - 1);
+        QTest::keyClick(list, index == 0 ? Qt::Key_Up : Qt::Key_Down);
+    };
+    choose("clients");
+    EXPECT_EQ(cell(grid, 0, TItemMapModel::DestColumn), "clients");
+    const auto &itemMapOptions =
+        dynamic_cast<const TNToNItemMapOptions &>(wizard->Session().ItemMapOptions());
+    EXPECT_EQ(dynamic_cast<const TMongoCollectionItemMapDestColumnOptions &>(
+                  itemMapOptions.DestColumns())
+                  .FieldsMaps.Values("customers"),
+              "-1;id;id;;0|-1;name;name;;0|-1;city;city;;0");
+    Click(itemMap, "btnNext");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_EQ(Count("clients"), 4);
+    EXPECT_EQ(CollectionNames(), std::vector<std::string>{"clients"});
+
+    Click(Page(*wizard, "OutputAllDlg"), "btnBack");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnBack");
+    choose("To Be Created");
+    NewMessages();
+    grid->setCurrentIndex(grid->model()->index(0, TItemMapModel::FieldsColumn));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(NewMessages(),
+              QStringList{"You need choice a destination item before config fields."});
 }

@@ -97,6 +97,25 @@ TWizardDlg &TConvertWizard::AddDialog(std::unique_ptr<TWizardDlg> page)
     return *m_dialogs.back();
 }
 
+void TConvertWizard::SetSteps(std::initializer_list<const char *> steps)
+{
+    m_steps.Clear();
+    for (const char *step : steps)
+        m_steps.Add(step);
+}
+
+void TConvertWizard::BindPagePackages(TWizardDlg &sourcePage)
+{
+    TConvertUIPackage &package = *m_package;
+    package.SourceArea().Bind(sourcePage);
+    package.DestArea().Bind(*m_destDialog);
+    package.FieldMap().Bind(*m_destDialog);
+    package.RowsSelect().Bind(*m_summaryDialog);
+    package.Misc().Bind(*m_summaryDialog);
+    package.Preview().Bind(*m_summaryDialog);
+    package.Execute().Bind(*m_convertDialog);
+}
+
 TWizardDlg &TConvertWizard::AddSourceSetDialog()
 {
     TWizardDlg &page = AddDialog(ConvertType().SourceType, "SourceSet");
@@ -283,24 +302,13 @@ void T1To1Wizard::CreateSourceDialogs()
 
 void T1To1Wizard::FillSteps()
 {
-    TStringList &steps = MutableSteps();
-    steps.Clear();
-    steps.Add("Source=Config Source");
-    steps.Add("Target=Set Target");
-    steps.Add("Summary=Summary");
-    steps.Add("Convert=Convert Data");
+    SetSteps(
+        {"Source=Config Source", "Target=Set Target", "Summary=Summary", "Convert=Convert Data"});
 }
 
 void T1To1Wizard::BindUIPackages()
 {
-    TConvertUIPackage &package = UIPackage();
-    package.SourceArea().Bind(*m_sourceDialog);
-    package.DestArea().Bind(*DestDialog());
-    package.FieldMap().Bind(*DestDialog());
-    package.RowsSelect().Bind(*SummaryDialog());
-    package.Misc().Bind(*SummaryDialog());
-    package.Preview().Bind(*SummaryDialog());
-    package.Execute().Bind(*ConvertDialog());
+    BindPagePackages(*m_sourceDialog);
 }
 
 void T1To1Wizard::sourceNext(TWizardDlg &page)
@@ -322,24 +330,13 @@ void TNTo1Wizard::CreateSourceDialogs()
 
 void TNTo1Wizard::FillSteps()
 {
-    TStringList &steps = MutableSteps();
-    steps.Clear();
-    steps.Add("Open Source=Open Source Set");
-    steps.Add("Target=Set Target");
-    steps.Add("Summary=Summary");
-    steps.Add("Convert=Convert Data");
+    SetSteps({"Open Source=Open Source Set", "Target=Set Target", "Summary=Summary",
+              "Convert=Convert Data"});
 }
 
 void TNTo1Wizard::BindUIPackages()
 {
-    TConvertUIPackage &package = UIPackage();
-    package.SourceArea().Bind(*m_sourceSetDialog);
-    package.DestArea().Bind(*DestDialog());
-    package.FieldMap().Bind(*DestDialog());
-    package.RowsSelect().Bind(*SummaryDialog());
-    package.Misc().Bind(*SummaryDialog());
-    package.Preview().Bind(*SummaryDialog());
-    package.Execute().Bind(*ConvertDialog());
+    BindPagePackages(*m_sourceSetDialog);
 }
 
 // Every table goes into the one collection: the converter prepares it for the first table
@@ -368,13 +365,8 @@ void TNToNWizard::CreateMiddleDialogs()
 
 void TNToNWizard::FillSteps()
 {
-    TStringList &steps = MutableSteps();
-    steps.Clear();
-    steps.Add("Open Source=Open Source Set");
-    steps.Add("Target=Set Target Set");
-    steps.Add("Map=Map Items");
-    steps.Add("Summary=Summary");
-    steps.Add("Convert=Convert Data");
+    SetSteps({"Open Source=Open Source Set", "Target=Set Target Set", "Map=Map Items",
+              "Summary=Summary", "Convert=Convert Data"});
 }
 
 void TNToNWizard::AdjustUIPackage()
@@ -386,15 +378,8 @@ void TNToNWizard::AdjustUIPackage()
 
 void TNToNWizard::BindUIPackages()
 {
-    TConvertUIPackage &package = UIPackage();
-    package.SourceArea().Bind(*m_sourceSetDialog);
-    package.DestArea().Bind(*DestDialog());
-    package.FieldMap().Bind(*DestDialog());
-    package.ItemMap().Bind(*m_itemMapDialog);
-    package.RowsSelect().Bind(*SummaryDialog());
-    package.Misc().Bind(*SummaryDialog());
-    package.Preview().Bind(*SummaryDialog());
-    package.Execute().Bind(*ConvertDialog());
+    BindPagePackages(*m_sourceSetDialog);
+    UIPackage().ItemMap().Bind(*m_itemMapDialog);
 }
 
 void TNToNWizard::DestNext(TWizardDlg &page)

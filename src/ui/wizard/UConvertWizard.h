@@ -2,6 +2,7 @@
 
 #include "UStringList.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +80,12 @@ protected:
     void ShowPage(TWizardDlg &page, TWizardDlg *from);
     TWizardEnvironment &Environment() const { return m_environment; }
     TWizardObjectFactory &ObjectFactory() const { return *m_objectFactory; }
-    TStringList &MutableSteps() { return m_steps; }
+    // The steps as name=comment lines.
+    void SetSteps(std::initializer_list<const char *> steps);
+    // The source area to the first page, the destination area and the field map to the target
+    // page, the rows, misc and preview packages to the summary, the execute package to the
+    // convert page.
+    void BindPagePackages(TWizardDlg &sourcePage);
 
 private:
     void sourceSetNext(TWizardDlg &page);

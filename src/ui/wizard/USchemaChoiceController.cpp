@@ -9,10 +9,10 @@
 
 #include <functional>
 
-#include <QInputEvent>
-#include <QKeyEvent>
 #include <QHeaderView>
+#include <QInputEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
