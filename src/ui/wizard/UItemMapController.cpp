@@ -453,21 +453,20 @@ bool TNToNItemMapController::validateFieldMaps(int row)
 {
     TItemMapView &view = ItemMapView();
     const QString table = view.Model().Row(row).SourceItem;
-    const QString collection =
-        "please config collection #" + QString::number(row + 1) + " " + table;
-    const std::string text = fieldsMaps().Values(table.toStdString());
+    const QString prefix = "please config collection #" + QString::number(row + 1) + " " + table;
     std::vector<TFieldsMapEntry> entries;
     try {
-        entries = ParseFieldsMap(text);
+        entries = ParseFieldsMap(fieldsMaps().Values(table.toStdString()));
     } catch (const std::exception &) {
+        // A stored map that cannot be read is no map: the table's fields are to be mapped.
         entries.clear();
     }
     if (entries.empty())
-        return view.RejectRow(row, collection + " fields");
+        return view.RejectRow(row, prefix + " fields");
     for (size_t entry = 0; entry < entries.size(); ++entry) {
         const TFieldsMapEntry &field = entries[entry];
         if (field.Include && (field.SourceColumn.empty() || field.DestField.empty()))
-            return view.RejectRow(row, collection + " field #" + QString::number(entry + 1) + " " +
+            return view.RejectRow(row, prefix + " field #" + QString::number(entry + 1) + " " +
                                            fromStd(field.SourceColumn));
     }
     return true;

@@ -119,8 +119,9 @@ private:
     TMongoCollectionItemMapDestColumnOptions &destColumns() const;
     // The session's source and destination options stand on the row's table and collection.
     bool position(int row);
-    std::unique_ptr<TMongoCollectionFieldMapController> m_fieldMap;
+    // The dialog first: the controller's view works on its grid and goes before it.
     std::unique_ptr<TFieldsMapper> m_mapper;
+    std::unique_ptr<TMongoCollectionFieldMapController> m_fieldMap;
 };
 
 // The item map of the tables-to-collections kind.
