@@ -7,8 +7,6 @@
 #include "UTableListModel.h"
 #include "UWizardEnvironment.h"
 
-#include <functional>
-
 #include <QHeaderView>
 #include <QInputEvent>
 #include <QItemSelectionModel>
@@ -17,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+#include <functional>
 
 namespace {
 
