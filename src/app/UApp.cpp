@@ -1,6 +1,7 @@
 #include "UApp.h"
 
 #include "UAccessPoints.h"
+#include "UEngineAccessPoints.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
@@ -124,5 +125,5 @@ std::string TApp::GetSystemInfo() const
 
 void TDataApp::InitDefaults()
 {
-    TAccessPoints::MaxProgressStep = 1000;
+    TEngineAccessPoints::MaxProgressStep = 1000;
 }

@@ -2,6 +2,7 @@
 
 #include "UAppSettings.h"
 #include "UEngineClasses.h"
+#include "ULog.h"
 #include "ULogonBatchFileCreator.h"
 #include "UMongoDestClasses.h"
 #include "UMysqlDBClassInit.h"
@@ -13,6 +14,7 @@
 
 void InitializeUnits()
 {
+    TLog::GetLogger("Global");
     registerSessionClasses();
     registerEngineClasses();
     registerMysqlClasses();

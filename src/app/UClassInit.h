@@ -1,6 +1,6 @@
 #pragma once
 
-// What the program does before the application object exists: registers the classes that
-// are created by name, reads config.ini and the registry settings. The logger registry and
-// the debug memory log come into being with the first log call.
+// What the program does before the application object exists: creates the logger registry
+// with the debug memory log (which also takes the errors of the helpers below the loggers),
+// registers the classes that are created by name, reads config.ini and the registry settings.
 void InitializeUnits();

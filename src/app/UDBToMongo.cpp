@@ -1,18 +1,19 @@
 #include "UDBToMongo.h"
 
-#include "UAccessPoints.h"
 #include "UCmdLineLogons.h"
-#include "UDBToMongoCmdLineProcessor.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBLogon.h"
 #include "UDBLogonOption.h"
 #include "UDBObjectFactory.h"
-#include "UUniConnection.h"
+#include "UDBToMongoCmdLineProcessor.h"
 #include "UDBToMongoSessionObjectFactory.h"
+#include "UExceptions.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoConvertObjectFactory.h"
 #include "UMongoObjectFactory.h"
-#include "UExceptions.h"
 #include "URttiUtil.h"
+#include "USourceAccessPoints.h"
+#include "UUniConnection.h"
 
 #ifdef TARVELOX_WITH_GUI
 #include "ULogonBatchFileCreator.h"
@@ -49,18 +50,18 @@ void TDBToMongo::CreateObjectFactories()
     m_mongoConvertObjectFactory = std::make_unique<TMongoConvertObjectFactory>();
     m_dbConvertObjectFactory->Connection = &m_sourceObjectFactory->GetConnection();
     m_mongoConvertObjectFactory->SetConnection(&m_mongoObjectFactory->GetConnection());
-    TAccessPoints::SourceObjectFactory = m_sourceObjectFactory.get();
-    TAccessPoints::MongoObjectFactory = m_mongoObjectFactory.get();
-    TAccessPoints::DBConvertObjectFactory = m_dbConvertObjectFactory.get();
-    TAccessPoints::MongoConvertObjectFactory = m_mongoConvertObjectFactory.get();
+    TSourceAccessPoints::SourceObjectFactory = m_sourceObjectFactory.get();
+    TMongoAccessPoints::MongoObjectFactory = m_mongoObjectFactory.get();
+    TSourceAccessPoints::DBConvertObjectFactory = m_dbConvertObjectFactory.get();
+    TMongoAccessPoints::MongoConvertObjectFactory = m_mongoConvertObjectFactory.get();
 }
 
 void TDBToMongo::FreeObjectFactories()
 {
-    TAccessPoints::SourceObjectFactory = nullptr;
-    TAccessPoints::MongoObjectFactory = nullptr;
-    TAccessPoints::DBConvertObjectFactory = nullptr;
-    TAccessPoints::MongoConvertObjectFactory = nullptr;
+    TSourceAccessPoints::SourceObjectFactory = nullptr;
+    TMongoAccessPoints::MongoObjectFactory = nullptr;
+    TSourceAccessPoints::DBConvertObjectFactory = nullptr;
+    TMongoAccessPoints::MongoConvertObjectFactory = nullptr;
     m_sourceObjectFactory.reset();
     m_mongoObjectFactory.reset();
     m_dbConvertObjectFactory.reset();
@@ -107,6 +108,7 @@ void TDBToMongo::RunGUI()
     start.HandleException = [this](const std::string &message) { HandleException(message); };
     start.SystemInfo = [this] { return GetSystemInfo(); };
     start.SessionManager = SessionManager();
+    start.SessionObjectFactory = SessionObjectFactory();
     RunMainWindow(start);
 #else
     throw Exception("This build has no window: start it with parameters.");

@@ -119,39 +119,11 @@ void TConvertSessionExecutor::ConvertAll()
     for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
         ++m_attempted;
         std::string itemName;
-        try {
-            session.ConfigureItem(i);
-            itemName = session.CurrentSourceOptions().GetItemName();
-        } catch (const std::exception &error) {
-            reportFailure(error, "ConvertSession.ConfigOne(" + std::to_string(i) + ")");
-            if (itemName.empty())
-                itemName = "Item on index: " + std::to_string(i);
-            m_failed.Add(itemName);
-            status.ResetCounts();
-            say(status.AccountingText());
+        if (!configureItem(i, itemName))
             continue;
-        }
         const bool canConvert = session.ItemCanConvert();
-        if (canConvert) {
-            try {
-                m_converter->Convert();
-            } catch (const std::exception &error) {
-                const std::string reason = m_converter->Stage().empty() ? std::string(error.what())
-                                                                        : m_converter->Stage();
-                char text[512];
-                std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ",
-                              reason.c_str(), m_converter->DataIndex());
-                globalLog().Debug(text);
-                reportFailure(error, "GridDataConverter.Execute");
-                m_failed.Add(itemName);
-                say(status.AccountingText());
-                // What a failed item wrote is in the destination all the same.
-                if (status.RowsInDestination)
-                    m_total += status.RowCount;
-                continue;
-            }
-            say(status.AccountingText());
-        }
+        if (canConvert && !convertItem(itemName))
+            continue;
         try {
             session.AfterConvertItem(i);
         } catch (const std::exception &error) {
@@ -170,22 +142,70 @@ void TConvertSessionExecutor::ConvertAll()
         reportItemResult(partly ? ItemPartly : ItemSuccess);
     }
     m_stopped = false;
-    say("Total Convert Records: " + std::to_string(m_total));
-    say("End Convert");
-    if (m_itemCount > 1) {
-        say("Total " + std::to_string(m_itemCount) + " " + noun);
-        say("Converted " + std::to_string(m_attempted) + " " + noun);
-        say("Succeeded " + std::to_string(m_attempted - m_failed.Count()) + " " + noun);
-        say("Failed (partly) " + std::to_string(m_failed.Count()) + " " + noun);
-        if (!m_failed.IsEmpty()) {
-            say("Failed (partly) " + noun + ":");
-            for (const std::string &name : m_failed)
-                say(name);
-        }
-    }
+    sayTotals(noun);
     if (m_batchOutputer)
         m_batchOutputer->End(m_total);
     session.SourceSetOptions().MarkConverted(m_succeeded);
+}
+
+bool TConvertSessionExecutor::configureItem(int i, std::string &itemName)
+{
+    TConvertSession &session = *m_convertSession;
+    try {
+        session.ConfigureItem(i);
+        itemName = session.CurrentSourceOptions().GetItemName();
+        return true;
+    } catch (const std::exception &error) {
+        reportFailure(error, "ConvertSession.ConfigOne(" + std::to_string(i) + ")");
+        if (itemName.empty())
+            itemName = "Item on index: " + std::to_string(i);
+        m_failed.Add(itemName);
+        TConvertStatus &status = m_converter->Status();
+        status.ResetCounts();
+        say(status.AccountingText());
+        return false;
+    }
+}
+
+bool TConvertSessionExecutor::convertItem(const std::string &itemName)
+{
+    TConvertStatus &status = m_converter->Status();
+    try {
+        m_converter->Convert();
+    } catch (const std::exception &error) {
+        const std::string reason =
+            m_converter->Stage().empty() ? std::string(error.what()) : m_converter->Stage();
+        char text[512];
+        std::snprintf(text, sizeof text, "MaybeExceptReason: %s , DataIndex: %d. ", reason.c_str(),
+                      m_converter->DataIndex());
+        globalLog().Debug(text);
+        reportFailure(error, "GridDataConverter.Execute");
+        m_failed.Add(itemName);
+        say(status.AccountingText());
+        // What a failed item wrote is in the destination all the same.
+        if (status.RowsInDestination)
+            m_total += status.RowCount;
+        return false;
+    }
+    say(status.AccountingText());
+    return true;
+}
+
+void TConvertSessionExecutor::sayTotals(const std::string &noun)
+{
+    say("Total Convert Records: " + std::to_string(m_total));
+    say("End Convert");
+    if (m_itemCount <= 1)
+        return;
+    say("Total " + std::to_string(m_itemCount) + " " + noun);
+    say("Converted " + std::to_string(m_attempted) + " " + noun);
+    say("Succeeded " + std::to_string(m_attempted - m_failed.Count()) + " " + noun);
+    say("Failed (partly) " + std::to_string(m_failed.Count()) + " " + noun);
+    if (!m_failed.IsEmpty()) {
+        say("Failed (partly) " + noun + ":");
+        for (const std::string &name : m_failed)
+            say(name);
+    }
 }
 
 void TConvertSessionExecutor::Stop()

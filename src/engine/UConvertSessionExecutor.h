@@ -51,6 +51,14 @@ public:
 
 private:
     void dumpSession();
+    // Points the session at item i and answers its name; false, with the failure reported and
+    // the item counted as failed, when that fails.
+    bool configureItem(int i, std::string &itemName);
+    // Runs the converter over the current item; false, with the failure reported, when the
+    // item failed.
+    bool convertItem(const std::string &itemName);
+    // The run's totals, and of several items how many went which way.
+    void sayTotals(const std::string &noun);
     void say(const std::string &text);
     void reportFailure(const std::exception &error, const std::string &place);
     void reportItemResult(const std::string &outcome);

@@ -1,7 +1,7 @@
 #include "UProgressConvertOutputer.h"
 
-#include "UAccessPoints.h"
 #include "UConvertStatus.h"
+#include "UEngineAccessPoints.h"
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
@@ -55,7 +55,8 @@ void TProgressConvertOutputer::HandleStart(TConvertStatus &status)
 {
     m_monitor->StartTick = m_monitor->Now();
     m_monitor->SetMax(status.TotalRows);
-    m_monitor->SetStep(ProgressStepByTotal(status.TotalRows, TAccessPoints::MaxProgressStep));
+    m_monitor->SetStep(
+        ProgressStepByTotal(status.TotalRows, TEngineAccessPoints::MaxProgressStep));
     m_monitor->Progress(0);
 }
 

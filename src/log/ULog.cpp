@@ -1,5 +1,6 @@
 #include "ULog.h"
 
+#include "UBaseLog.h"
 #include "UExceptions.h"
 
 #include <algorithm>
@@ -170,6 +171,13 @@ TLogger &TLog::GetLogger(std::string_view name)
     // other code can log, and live until the process ends.
     static std::map<std::string, std::unique_ptr<TLogger>> registry;
     static std::mutex registryLock;
+    // The errors of the layer below the loggers go to "Global" from now on.
+    static const bool baseErrorsLogged = [] {
+        TBaseLog::SetErrorWriter(
+            [](std::string_view message) { TLog::GetLogger("Global").Error(message); });
+        return true;
+    }();
+    (void)baseErrorsLogged;
     const std::lock_guard<std::mutex> guard(registryLock);
     const std::string key = lowerCase(name.empty() ? std::string_view("Global") : name);
     auto found = registry.find(key);

@@ -1,6 +1,7 @@
 #include "UBsonDocument.h"
 
-#include "UBsonUtf8.h"
+#include "UStringUtils.h"
+#include "UUtf8.h"
 
 #include <cfenv>
 #include <cmath>
@@ -16,22 +17,16 @@ const TVariant &nullValue()
     return value;
 }
 
+// Offsets and bytes in the codec's messages.
 std::string hex8(int64_t value)
 {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%.8llX", static_cast<unsigned long long>(value));
-    return buffer;
+    return HexNumber(static_cast<uint64_t>(value), 8);
 }
 
 std::string hex2(int value)
 {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%.2X", value & 0xFF);
-    return buffer;
+    return HexNumber(static_cast<uint64_t>(value & 0xFF), 2);
 }
-
-const char HexDigitsLower[] = "0123456789abcdef";
-const char HexDigitsUpper[] = "0123456789ABCDEF";
 
 constexpr std::string_view ObjectIdPrefix = "ObjectID(\"";
 
@@ -44,9 +39,7 @@ std::string guidText(const unsigned char bytes[16])
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
             text += '-';
-        const unsigned char byte = bytes[order[i]];
-        text += HexDigitsUpper[byte >> 4];
-        text += HexDigitsUpper[byte & 15];
+        AppendHexNumber(text, bytes[order[i]], 2);
     }
     text += '}';
     return text;
@@ -54,13 +47,7 @@ std::string guidText(const unsigned char bytes[16])
 
 int hexValue(char16_t character)
 {
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return -1;
+    return character < 0x80 ? HexDigitValue(static_cast<char>(character)) : -1;
 }
 
 // The UTF-16 units of a text that has exactly count of them, without touching the heap; false
@@ -72,16 +59,12 @@ template <size_t count> bool unitsOfLength(std::string_view text, char16_t (&uni
     size_t used = 0;
     size_t position = 0;
     while (position < text.size()) {
-        const char32_t codePoint = NextCodePoint(text, position);
-        const size_t needed = codePoint >= 0x10000 ? 2 : 1;
-        if (used + needed > count)
+        char16_t pair[2];
+        const int needed = Utf16Units(NextCodePoint(text, position), pair);
+        if (used + static_cast<size_t>(needed) > count)
             return false;
-        if (needed == 2) {
-            units[used++] = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            units[used++] = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            units[used++] = static_cast<char16_t>(codePoint);
-        }
+        for (int i = 0; i < needed; ++i)
+            units[used++] = pair[i];
     }
     return used == count;
 }
@@ -175,6 +158,7 @@ public:
         if (m_stream.Write(data, count) != count)
             throw EBSONException("Failed to write data to stream");
     }
+    void writeType(TBsonType type) { writeByte(static_cast<int>(type)); }
     void writeByte(int value)
     {
         const auto byte = static_cast<char>(value);
@@ -270,16 +254,16 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
     if (array.DimensionCount() != 1)
         throw EInvalidOperation("VarArray: multi-dimensional arrays not supported");
     if (array.IsBytes()) {
-        writer.writeByte(0x05);
+        writer.writeType(TBsonType::Binary);
         writer.writeCString(key);
         writer.writeInt32(array.Count());
-        writer.writeByte(0);
+        writer.writeByte(static_cast<int>(TBsonBinarySubtype::Generic));
         writer.write(array.Bytes().data(), array.Bytes().size());
         return;
     }
     if (depth >= TBSONDocument::MaxNestingDepth)
         throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
-    writer.writeByte(0x04);
+    writer.writeType(TBsonType::Array);
     writer.writeCString(key);
     const int64_t start = writer.position();
     writer.writeInt32(0);
@@ -298,22 +282,22 @@ void saveString(TBsonWriter &writer, std::string_view key, const std::string &te
     unsigned char bytes[16];
     if (hasGuidShape(text, units)) {
         guidBytes(text, units, bytes);
-        writer.writeByte(0x05);
+        writer.writeType(TBsonType::Binary);
         writer.writeCString(key);
         writer.writeInt32(16);
-        writer.writeByte(4);
+        writer.writeByte(static_cast<int>(TBsonBinarySubtype::Uuid));
         writer.write(bytes, 16);
         return;
     }
     if (objectIdTextBytes(text, bytes)) {
-        writer.writeByte(0x07);
+        writer.writeType(TBsonType::ObjectId);
         writer.writeCString(key);
         writer.write(bytes, 12);
         return;
     }
     const std::string_view view = text;
     if (view.substr(0, CodeMarker.size()) == CodeMarker) {
-        writer.writeByte(0x0D);
+        writer.writeType(TBsonType::JavaScript);
         writer.writeCString(key);
         writer.writeString(view.substr(CodeMarker.size()));
         return;
@@ -328,15 +312,40 @@ void saveString(TBsonWriter &writer, std::string_view key, const std::string &te
             slash == std::string_view::npos ? rest : rest.substr(0, slash);
         const std::string_view options =
             slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        writer.writeByte(0x0B);
+        writer.writeType(TBsonType::Regex);
         writer.writeCString(key);
         writer.writeCString(pattern);
         writer.writeCString(options);
         return;
     }
-    writer.writeByte(0x02);
+    writer.writeType(TBsonType::String);
     writer.writeCString(key);
     writer.writeString(text);
+}
+
+// An embedded document: raw bytes as they are, a document object saved at the next depth.
+void saveObject(TBsonWriter &writer, std::string_view key, const TVariant &value, int depth)
+{
+    if (!value.ObjectValue())
+        return;
+    if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
+        writer.writeType(TBsonType::Document);
+        writer.writeCString(key);
+        writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
+        return;
+    }
+    const PBSONDocument document = value.DocumentValue();
+    if (!document)
+        throw EBSONException("No supported interface found on object \"" + std::string(key) +
+                             "\"");
+    if (depth >= TBSONDocument::MaxNestingDepth)
+        throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
+    writer.writeType(TBsonType::Document);
+    writer.writeCString(key);
+    if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
+        concrete->saveNested(writer.stream(), depth + 1);
+    else
+        document->Save(writer.stream(), false);
 }
 
 void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value, bool inArray,
@@ -354,7 +363,7 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     switch (kind) {
     case varNull:
         if (inArray) {
-            writer.writeByte(0x0A);
+            writer.writeType(TBsonType::Null);
             writer.writeCString(key);
         }
         return;
@@ -364,36 +373,36 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     case varByte:
     case varWord:
     case varLongWord:
-        writer.writeByte(0x10);
+        writer.writeType(TBsonType::Int32);
         writer.writeCString(key);
         writer.writeInt32(static_cast<int32_t>(value.IntegerValue()));
         return;
     case varInt64:
-        writer.writeByte(0x12);
+        writer.writeType(TBsonType::Int64);
         writer.writeCString(key);
         writer.writeInt64(value.IntegerValue());
         return;
     case varSingle:
     case varDouble:
     case varCurrency:
-        writer.writeByte(0x01);
+        writer.writeType(TBsonType::Double);
         writer.writeCString(key);
         writer.writeDouble(value.FloatValue());
         return;
     case varDate: {
         const int64_t milliseconds = dateToMilliseconds(value.DateValue(), key);
-        writer.writeByte(0x09);
+        writer.writeType(TBsonType::DateTime);
         writer.writeCString(key);
         writer.writeInt64(milliseconds);
         return;
     }
     case varBoolean:
-        writer.writeByte(0x08);
+        writer.writeType(TBsonType::Boolean);
         writer.writeCString(key);
         writer.writeByte(value.BooleanValue() ? 1 : 0);
         return;
     case varDecimal:
-        writer.writeByte(0x13);
+        writer.writeType(TBsonType::Decimal128);
         writer.writeCString(key);
         writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().Low));
         writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().High));
@@ -402,34 +411,11 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
         saveString(writer, key, value.StringValue());
         return;
     case varDispatch:
-    case varUnknown: {
-        if (!value.ObjectValue())
-            return;
-        if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
-            writer.writeByte(0x03);
-            writer.writeCString(key);
-            writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
-            return;
-        }
-        const PBSONDocument document = value.DocumentValue();
-        if (!document)
-            throw EBSONException("No supported interface found on object \"" + std::string(key) +
-                                 "\"");
-        if (depth >= TBSONDocument::MaxNestingDepth)
-            throw EBSONException("BSON document nested too deeply at \"" + std::string(key) +
-                                 "\"");
-        writer.writeByte(0x03);
-        writer.writeCString(key);
-        if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
-            concrete->saveNested(writer.stream(), depth + 1);
-        else
-            document->Save(writer.stream(), false);
+    case varUnknown:
+        saveObject(writer, key, value, depth);
         return;
-    }
     default:
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%.4X", kind);
-        throw EBSONException("Unsupported variant type " + std::string(buffer) + " \"" +
+        throw EBSONException("Unsupported variant type " + HexNumber(kind, 4) + " \"" +
                              std::string(key) + "\"");
     }
 }
@@ -536,6 +522,12 @@ private:
         requireUtf8(target, offset);
     }
 
+    // What an element of the type makes, read into value; false for an embedded document that
+    // was loaded into the document object its key already held (nothing is to be stored).
+    bool readValue(TBsonType type, int64_t offset, TVariant &value);
+    bool readDocument(int64_t offset, TVariant &value);
+    void readRegex(TVariant &value, int64_t offset);
+    void readCode(TVariant &value, int64_t offset);
     void readBinary(TVariant &value, int64_t offset);
     void store(TVariant &value, int64_t offset);
     void openArray(int64_t offset);
@@ -557,138 +549,149 @@ void TBsonLoader::run()
 {
     m_declared = readInt32();
     checkCount();
-    bool terminated = false;
     while (m_count < m_declared) {
         const int64_t offset = m_count;
-        const unsigned char type = readByte();
-        if (type == 0) {
+        const auto type = static_cast<TBsonType>(readByte());
+        if (type == TBsonType::EndOfDocument) {
             if (!m_arrays.empty()) {
                 closeArray(offset);
                 continue;
             }
             if (m_count != m_declared)
                 throw EBSONException("Less BSON data than declared");
-            terminated = true;
-            break;
+            return;
         }
         readCString(m_key);
         requireUtf8(m_key, offset);
-        TVariant value = TVariant::Null();
-        bool loadedInPlace = false;
-        switch (type) {
-        case 0x01: {
-            const int64_t bits = readInt64();
-            double number = 0;
-            std::memcpy(&number, &bits, 8);
-            value.SetDouble(number);
-            break;
-        }
-        case 0x02:
-        case 0x0E:
-            readString(m_text, offset);
-            value.SetString(m_text);
-            break;
-        case 0x03: {
-            if (m_depth + static_cast<int>(m_arrays.size()) >= TBSONDocument::MaxNestingDepth)
-                throw EBSONException("BSON document nested too deeply at offset " + hex8(offset));
-            PBSONDocument nested;
-            if (m_arrays.empty()) {
-                const int found = m_document.lookup(m_key);
-                if (found >= 0)
-                    nested = m_document.m_entries[found].Value.DocumentValue();
-                loadedInPlace = static_cast<bool>(nested);
-            }
-            if (!nested)
-                nested = NewBSONDocument();
-            const int64_t before = m_stream.Position();
-            auto *concrete = dynamic_cast<TBSONDocument *>(nested.get());
-            if (concrete)
-                concrete->loadAt(m_stream, m_depth + static_cast<int>(m_arrays.size()) + 1);
-            else
-                nested->Load(m_stream);
-            m_count += m_stream.Position() - before;
-            checkCount();
-            if (loadedInPlace) {
-                // The entry keeps its document object; the load only makes it current again.
-                m_document.findOrInsert(m_key);
-            } else {
-                value.SetDocument(std::move(nested));
-            }
-            break;
-        }
-        case 0x04:
+        if (type == TBsonType::Array) {
             openArray(offset);
             continue;
-        case 0x05:
-            readBinary(value, offset);
-            break;
-        case 0x07: {
-            unsigned char bytes[12];
-            read(bytes, 12);
-            value.SetString(ObjectIdText(bytes));
-            break;
         }
-        case 0x08: {
-            const unsigned char byte = readByte();
-            if (byte > 1)
-                throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset " +
-                                     hex8(offset));
-            value.SetBoolean(byte != 0);
-            break;
-        }
-        case 0x09: {
-            const int64_t milliseconds = readInt64();
-            value.SetDate(static_cast<double>(milliseconds) /
-                              static_cast<double>(MillisecondsPerDay) +
-                          UnixDateDelta);
-            break;
-        }
-        case 0x0A:
-            break;
-        case 0x0B: {
-            readCString(m_text);
-            requireUtf8(m_text, offset);
-            readCString(m_secondText);
-            requireUtf8(m_secondText, offset);
-            std::string text;
-            text.reserve(RegexMarker.size() + m_text.size() + m_secondText.size() + 2);
-            text.append(RegexMarker).append("/").append(m_text).append("/").append(m_secondText);
-            value.SetString(text);
-            break;
-        }
-        case 0x0D: {
-            readString(m_text, offset);
-            std::string text(CodeMarker);
-            text += m_text;
-            value.SetString(text);
-            break;
-        }
-        case 0x0F:
-            throw EInvalidOperation("Not Implemented");
-        case 0x10:
-            value.SetInt32(readInt32());
-            break;
-        case 0x11:
-        case 0x12:
-            value.SetInt64(readInt64());
-            break;
-        case 0x13: {
-            TDecimal128 decimal;
-            decimal.Low = static_cast<uint64_t>(readInt64());
-            decimal.High = static_cast<uint64_t>(readInt64());
-            value.SetDecimal128(decimal);
-            break;
-        }
-        default:
-            throw EBSONException("Unknown BSON element type " + hex2(type) + " at offset " +
-                                 hex8(offset));
-        }
-        if (loadedInPlace)
-            continue;
-        store(value, offset);
+        TVariant value = TVariant::Null();
+        if (readValue(type, offset, value))
+            store(value, offset);
     }
-    if (!terminated)
-        throw EBSONException("More BSON data than declared");
+    throw EBSONException("More BSON data than declared");
+}
+
+bool TBsonLoader::readValue(TBsonType type, int64_t offset, TVariant &value)
+{
+    switch (type) {
+    case TBsonType::Double: {
+        const int64_t bits = readInt64();
+        double number = 0;
+        std::memcpy(&number, &bits, 8);
+        value.SetDouble(number);
+        return true;
+    }
+    case TBsonType::String:
+    case TBsonType::Symbol:
+        readString(m_text, offset);
+        value.SetString(m_text);
+        return true;
+    case TBsonType::Document:
+        return readDocument(offset, value);
+    case TBsonType::Binary:
+        readBinary(value, offset);
+        return true;
+    case TBsonType::ObjectId: {
+        unsigned char bytes[12];
+        read(bytes, 12);
+        value.SetString(ObjectIdText(bytes));
+        return true;
+    }
+    case TBsonType::Boolean: {
+        const unsigned char byte = readByte();
+        if (byte > 1)
+            throw EBSONException("Invalid BSON boolean value " + hex2(byte) + " at offset " +
+                                 hex8(offset));
+        value.SetBoolean(byte != 0);
+        return true;
+    }
+    case TBsonType::DateTime: {
+        const int64_t milliseconds = readInt64();
+        value.SetDate(static_cast<double>(milliseconds) / static_cast<double>(MillisecondsPerDay) +
+                      UnixDateDelta);
+        return true;
+    }
+    case TBsonType::Null:
+        return true;
+    case TBsonType::Regex:
+        readRegex(value, offset);
+        return true;
+    case TBsonType::JavaScript:
+        readCode(value, offset);
+        return true;
+    case TBsonType::JavaScriptWithScope:
+        throw EInvalidOperation("Not Implemented");
+    case TBsonType::Int32:
+        value.SetInt32(readInt32());
+        return true;
+    case TBsonType::Timestamp:
+    case TBsonType::Int64:
+        value.SetInt64(readInt64());
+        return true;
+    case TBsonType::Decimal128: {
+        TDecimal128 decimal;
+        decimal.Low = static_cast<uint64_t>(readInt64());
+        decimal.High = static_cast<uint64_t>(readInt64());
+        value.SetDecimal128(decimal);
+        return true;
+    }
+    default:
+        throw EBSONException("Unknown BSON element type " + hex2(static_cast<int>(type)) +
+                             " at offset " + hex8(offset));
+    }
+}
+
+bool TBsonLoader::readDocument(int64_t offset, TVariant &value)
+{
+    if (m_depth + static_cast<int>(m_arrays.size()) >= TBSONDocument::MaxNestingDepth)
+        throw EBSONException("BSON document nested too deeply at offset " + hex8(offset));
+    // At the top level a key that holds a document already is loaded into that document
+    // object, which the entry keeps: the load only makes it current again.
+    PBSONDocument nested;
+    if (m_arrays.empty()) {
+        const int found = m_document.lookup(m_key);
+        if (found >= 0)
+            nested = m_document.m_entries[found].Value.DocumentValue();
+    }
+    const bool loadedInPlace = static_cast<bool>(nested);
+    if (!nested)
+        nested = NewBSONDocument();
+    const int64_t before = m_stream.Position();
+    if (auto *concrete = dynamic_cast<TBSONDocument *>(nested.get()))
+        concrete->loadAt(m_stream, m_depth + static_cast<int>(m_arrays.size()) + 1);
+    else
+        nested->Load(m_stream);
+    m_count += m_stream.Position() - before;
+    checkCount();
+    if (loadedInPlace) {
+        m_document.findOrInsert(m_key);
+        return false;
+    }
+    value.SetDocument(std::move(nested));
+    return true;
+}
+
+void TBsonLoader::readRegex(TVariant &value, int64_t offset)
+{
+    readCString(m_text);
+    requireUtf8(m_text, offset);
+    readCString(m_secondText);
+    requireUtf8(m_secondText, offset);
+    std::string text;
+    text.reserve(RegexMarker.size() + m_text.size() + m_secondText.size() + 2);
+    text.append(RegexMarker).append("/").append(m_text).append("/").append(m_secondText);
+    value.SetString(text);
+}
+
+void TBsonLoader::readCode(TVariant &value, int64_t offset)
+{
+    readString(m_text, offset);
+    std::string text(CodeMarker);
+    text += m_text;
+    value.SetString(text);
 }
 
 void TBsonLoader::readBinary(TVariant &value, int64_t offset)
@@ -697,21 +700,22 @@ void TBsonLoader::readBinary(TVariant &value, int64_t offset)
     const unsigned char subtype = readByte();
     if (length < 0)
         throw EBSONException("Invalid BSON binary length at offset " + hex8(offset));
-    switch (subtype) {
-    case 0x00:
-    case 0x02:
-    case 0x06: {
+    switch (static_cast<TBsonBinarySubtype>(subtype)) {
+    case TBsonBinarySubtype::Generic:
+    case TBsonBinarySubtype::OldBinary:
+    case TBsonBinarySubtype::Encrypted: {
         checkRoom(length);
         auto array = TVariantArray::Create(varByte, length);
         read(array->Bytes().data(), static_cast<size_t>(length));
         // The old binary subtype repeats the payload length inside the payload.
-        if (subtype == 0x02 && (length < 4 || LoadInt32LE(array->Bytes().data()) != length - 4))
+        if (static_cast<TBsonBinarySubtype>(subtype) == TBsonBinarySubtype::OldBinary &&
+            (length < 4 || LoadInt32LE(array->Bytes().data()) != length - 4))
             throw EBSONException("Invalid BSON binary length at offset " + hex8(offset));
         value.SetArray(std::move(array));
         return;
     }
-    case 0x03:
-    case 0x04: {
+    case TBsonBinarySubtype::OldUuid:
+    case TBsonBinarySubtype::Uuid: {
         if (length != 16)
             throw EBSONException("Unexpected UUID length (" + decimal(length) + ") at offset " +
                                  hex8(offset));
@@ -720,8 +724,8 @@ void TBsonLoader::readBinary(TVariant &value, int64_t offset)
         value.SetString(guidText(bytes));
         return;
     }
-    case 0x01:
-    case 0x05:
+    case TBsonBinarySubtype::Function:
+    case TBsonBinarySubtype::Md5:
         throw EInvalidOperation("Not Implemented");
     default:
         throw EBSONException("Unknown BSON binary type " + hex2(subtype) + " at offset " +
@@ -801,10 +805,7 @@ void TBsonLoader::closeArray(int64_t offset)
 std::string ObjectIdText(const unsigned char bytes[12])
 {
     std::string text(ObjectIdPrefix);
-    for (int i = 0; i < 12; ++i) {
-        text += HexDigitsLower[bytes[i] >> 4];
-        text += HexDigitsLower[bytes[i] & 15];
-    }
+    text += HexText(std::string_view(reinterpret_cast<const char *>(bytes), 12), THexCase::Lower);
     text += "\")";
     return text;
 }

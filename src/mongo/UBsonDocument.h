@@ -15,6 +15,45 @@ public:
     using Exception::Exception;
 };
 
+// The element types of the encoding, by the byte that starts an element.
+enum class TBsonType : unsigned char
+{
+    EndOfDocument = 0x00,
+    Double = 0x01,
+    String = 0x02,
+    Document = 0x03,
+    Array = 0x04,
+    Binary = 0x05,
+    Undefined = 0x06,
+    ObjectId = 0x07,
+    Boolean = 0x08,
+    DateTime = 0x09,
+    Null = 0x0A,
+    Regex = 0x0B,
+    DBPointer = 0x0C,
+    JavaScript = 0x0D,
+    Symbol = 0x0E,
+    JavaScriptWithScope = 0x0F,
+    Int32 = 0x10,
+    Timestamp = 0x11,
+    Int64 = 0x12,
+    Decimal128 = 0x13,
+    MaxKey = 0x7F,
+    MinKey = 0xFF,
+};
+
+// The subtypes of binary data.
+enum class TBsonBinarySubtype : unsigned char
+{
+    Generic = 0x00,
+    Function = 0x01,
+    OldBinary = 0x02,
+    OldUuid = 0x03,
+    Uuid = 0x04,
+    Md5 = 0x05,
+    Encrypted = 0x06,
+};
+
 // Marker texts that stand for BSON types without a value kind of their own. U+FFF1 and U+FFF2
 // in UTF-8 frame the marker names.
 inline constexpr std::string_view RegexMarker = "\xEF\xBF\xB1"

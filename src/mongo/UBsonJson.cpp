@@ -1,7 +1,7 @@
 #include "UBsonJson.h"
 
-#include "UBsonUtf8.h"
 #include "UStringUtils.h"
+#include "UUtf8.h"
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
@@ -272,9 +272,20 @@ private:
     // The shell's constructors and literals: ObjectId("..."), NumberInt(..), NumberLong(..),
     // NumberDecimal("..."), /pattern/flags.
     bool readShellScalar(TVariant &value);
+    // At "/": a regular expression literal /pattern/flags.
+    void readRegexLiteral(TVariant &value);
     std::string readShellArgument(const char *message);
     // Reads containers until the outer one closes; false when the text ends first.
     bool readContainers();
+    // In an object, the key of its next member up to the colon.
+    void readMemberKey();
+    // At "{" or "[": the container under the current key or in the current array.
+    void openObject();
+    void openArray();
+    // Takes the closers that follow; true once the outer container is closed.
+    bool closeEnded(bool &justOpened);
+    // At "]": the finished array goes where it was opened; true when it was the outer one.
+    bool closeArray();
     // At "{": reads {"$numberDecimal": "<text>"} (the key quoted or not) into the value; any
     // other object leaves the position as it was and answers false.
     bool readDecimalObject(TVariant &value);
@@ -483,41 +494,45 @@ std::string TJsonReader::readShellArgument(const char *message)
     return argument;
 }
 
+void TJsonReader::readRegexLiteral(TVariant &value)
+{
+    // The pattern goes to the server as typed; a slash ends it unless escaped or inside a
+    // character class.
+    size_t position = m_position + 1;
+    bool inClass = false;
+    std::string pattern;
+    while (position < m_text.size() && m_text[position] != '\n' && m_text[position] != '\r') {
+        const char character = m_text[position];
+        if (character == '\\' && position + 1 < m_text.size()) {
+            pattern.append(m_text.substr(position, 2));
+            position += 2;
+            continue;
+        }
+        if (character == '/' && !inClass)
+            break;
+        if (character == '[')
+            inClass = true;
+        else if (character == ']')
+            inClass = false;
+        pattern += character;
+        ++position;
+    }
+    if (pattern.empty() || position >= m_text.size() || m_text[position] != '/')
+        fail("JSON regular expression not closed");
+    ++position;
+    std::string text(RegexMarker);
+    text.append("/").append(pattern).append("/");
+    while (position < m_text.size() && std::isalpha(static_cast<unsigned char>(m_text[position])))
+        text += m_text[position++];
+    m_position = position;
+    value.SetString(text);
+}
+
 bool TJsonReader::readShellScalar(TVariant &value)
 {
     const size_t start = m_position;
     if (peek() == '/') {
-        // A regular expression literal: the pattern goes to the server as typed; a slash ends it
-        // unless escaped or inside a character class.
-        size_t position = m_position + 1;
-        bool inClass = false;
-        std::string pattern;
-        while (position < m_text.size() && m_text[position] != '\n' && m_text[position] != '\r') {
-            const char character = m_text[position];
-            if (character == '\\' && position + 1 < m_text.size()) {
-                pattern.append(m_text.substr(position, 2));
-                position += 2;
-                continue;
-            }
-            if (character == '/' && !inClass)
-                break;
-            if (character == '[')
-                inClass = true;
-            else if (character == ']')
-                inClass = false;
-            pattern += character;
-            ++position;
-        }
-        if (pattern.empty() || position >= m_text.size() || m_text[position] != '/')
-            fail("JSON regular expression not closed");
-        ++position;
-        std::string text(RegexMarker);
-        text.append("/").append(pattern).append("/");
-        while (position < m_text.size() &&
-               std::isalpha(static_cast<unsigned char>(m_text[position])))
-            text += m_text[position++];
-        m_position = position;
-        value.SetString(text);
+        readRegexLiteral(value);
         return true;
     }
     std::string word;
@@ -528,19 +543,12 @@ bool TJsonReader::readShellScalar(TVariant &value)
         expect('(', misspelled.c_str());
         const size_t argumentAt = m_position;
         const std::string digits = readShellArgument(misspelled.c_str());
-        unsigned char bytes[12];
-        bool valid = digits.size() == 24;
-        for (size_t i = 0; valid && i < 12; ++i) {
-            const int high = HexDigitValue(digits[2 * i]);
-            const int low = HexDigitValue(digits[2 * i + 1]);
-            valid = high >= 0 && low >= 0;
-            bytes[i] = static_cast<unsigned char>(valid ? high * 16 + low : 0);
-        }
-        if (!valid) {
+        std::string bytes;
+        if (digits.size() != 24 || !AssignHexBytes(bytes, digits)) {
             m_position = argumentAt;
             fail("JSON ObjectId needs 24 hexadecimal digits");
         }
-        value.SetString(ObjectIdText(bytes));
+        value.SetString(ObjectIdText(reinterpret_cast<const unsigned char *>(bytes.data())));
         return true;
     }
     if (word == "NumberInt" || word == "NumberLong" || word == "NumberDecimal") {
@@ -624,98 +632,113 @@ bool TJsonReader::readContainers()
         if (!justOpened)
             expect(',', "JSON element not delimited by comma");
         justOpened = false;
-        if (m_stack.back().IsObject) {
-            skipBlanks();
-            if (peek() != '}') {
-                if (peek() == '"' || (m_shell && peek() == '\''))
-                    readQuoted(m_key);
-                else
-                    readUnquotedKey(m_key);
-                expect(':', "JSON key, value not separated by colon");
-            }
-        }
+        if (m_stack.back().IsObject)
+            readMemberKey();
         skipBlanks();
         const char first = peek();
-        bool haveValue = true;
         TVariant value;
         if (first == '{' && readDecimalObject(value)) {
             // {"$numberDecimal": "..."}: a value, not a document.
-        } else if (first == '{') {
-            if (m_stack.size() >= TBSONDocument::MaxNestingDepth)
-                fail("JSON nested too deeply");
-            ++m_position;
-            TContainer object;
-            TContainer &top = m_stack.back();
-            if (top.IsObject) {
-                object.Document = top.Target->GetElement(m_key).DocumentValue();
-                if (!object.Document) {
-                    object.Document = NewBSONDocument();
-                    top.Target->PutElement(m_key).SetDocument(object.Document);
-                }
-            } else {
-                object.Document = NewBSONDocument();
-                appendValue(top, TVariant::FromDocument(object.Document));
-            }
-            object.Target = object.Document.get();
-            m_stack.push_back(std::move(object));
-            justOpened = true;
-            haveValue = false;
-        } else if (first == '[') {
-            if (m_stack.size() >= TBSONDocument::MaxNestingDepth)
-                fail("JSON nested too deeply");
-            ++m_position;
-            TContainer array;
-            array.IsObject = false;
-            array.Values.reserve(8);
-            if (m_stack.back().IsObject)
-                array.Key = m_key;
-            m_stack.push_back(std::move(array));
-            justOpened = true;
-            haveValue = false;
-        } else if (first == ']' || first == '}') {
-            haveValue = false;
-        } else if (!readScalar(value)) {
-            fail("JSON Unrecognized value type");
-        }
-        if (haveValue)
             storeValue(std::move(value));
-        // Close what ends here; a closed array is stored in its container like a value.
-        for (;;) {
-            skipBlanks();
-            TContainer &top = m_stack.back();
-            if (top.IsObject && peek() == '}') {
-                ++m_position;
-                justOpened = false;
-                if (m_stack.size() == 1)
-                    return true;
-                m_stack.pop_back();
-                continue;
-            }
-            if (!top.IsObject && peek() == ']') {
-                ++m_position;
-                justOpened = false;
-                auto built =
-                    TVariantArray::Create(top.ElementKind, static_cast<int>(top.Values.size()));
-                for (size_t i = 0; i < top.Values.size(); ++i)
-                    built->Items()[i] = std::move(top.Values[i]);
-                const std::string key = std::move(top.Key);
-                TVariant array;
-                array.SetArray(std::move(built));
-                if (m_stack.size() == 1) {
-                    m_outerArray = std::move(array);
-                    return true;
-                }
-                m_stack.pop_back();
-                TContainer &outerContainer = m_stack.back();
-                if (outerContainer.IsObject)
-                    outerContainer.Target->PutElement(key) = std::move(array);
-                else
-                    appendValue(outerContainer, std::move(array));
-                continue;
-            }
-            break;
+        } else if (first == '{' || first == '[') {
+            if (m_stack.size() >= TBSONDocument::MaxNestingDepth)
+                fail("JSON nested too deeply");
+            ++m_position;
+            if (first == '{')
+                openObject();
+            else
+                openArray();
+            justOpened = true;
+        } else if (first != ']' && first != '}') {
+            if (!readScalar(value))
+                fail("JSON Unrecognized value type");
+            storeValue(std::move(value));
+        }
+        if (closeEnded(justOpened))
+            return true;
+    }
+    return false;
+}
+
+void TJsonReader::readMemberKey()
+{
+    skipBlanks();
+    if (peek() == '}')
+        return;
+    if (peek() == '"' || (m_shell && peek() == '\''))
+        readQuoted(m_key);
+    else
+        readUnquotedKey(m_key);
+    expect(':', "JSON key, value not separated by colon");
+}
+
+void TJsonReader::openObject()
+{
+    TContainer object;
+    TContainer &top = m_stack.back();
+    if (top.IsObject) {
+        object.Document = top.Target->GetElement(m_key).DocumentValue();
+        if (!object.Document) {
+            object.Document = NewBSONDocument();
+            top.Target->PutElement(m_key).SetDocument(object.Document);
+        }
+    } else {
+        object.Document = NewBSONDocument();
+        appendValue(top, TVariant::FromDocument(object.Document));
+    }
+    object.Target = object.Document.get();
+    m_stack.push_back(std::move(object));
+}
+
+void TJsonReader::openArray()
+{
+    TContainer array;
+    array.IsObject = false;
+    array.Values.reserve(8);
+    if (m_stack.back().IsObject)
+        array.Key = m_key;
+    m_stack.push_back(std::move(array));
+}
+
+bool TJsonReader::closeEnded(bool &justOpened)
+{
+    // A closed array is stored in its container like a value.
+    for (;;) {
+        skipBlanks();
+        const bool isObject = m_stack.back().IsObject;
+        if (peek() != (isObject ? '}' : ']'))
+            return false;
+        ++m_position;
+        justOpened = false;
+        if (isObject) {
+            if (m_stack.size() == 1)
+                return true;
+            m_stack.pop_back();
+        } else if (closeArray()) {
+            return true;
         }
     }
+}
+
+bool TJsonReader::closeArray()
+{
+    TContainer &top = m_stack.back();
+    auto built = TVariantArray::Create(top.ElementKind, static_cast<int>(top.Values.size()));
+    for (size_t i = 0; i < top.Values.size(); ++i)
+        built->Items()[i] = std::move(top.Values[i]);
+    const std::string key = std::move(top.Key);
+    TVariant array;
+    array.SetArray(std::move(built));
+    if (m_stack.size() == 1) {
+        m_outerArray = std::move(array);
+        return true;
+    }
+    m_stack.pop_back();
+    TContainer &outerContainer = m_stack.back();
+    if (outerContainer.IsObject)
+        outerContainer.Target->PutElement(key) = std::move(array);
+    else
+        appendValue(outerContainer, std::move(array));
     return false;
 }
 
@@ -839,9 +862,8 @@ void AppendJsonEscaped(std::string &target, std::string_view text)
             break;
         default:
             if (code < 32) {
-                char buffer[8];
-                std::snprintf(buffer, sizeof buffer, "\\u%04X", code);
-                target += buffer;
+                target += "\\u";
+                AppendHexNumber(target, code, 4);
             } else {
                 target += character;
             }
@@ -892,126 +914,159 @@ void TJsonBsonEncoder::closeLevel(TMemoryStream &output)
     m_levels.pop_back();
 }
 
+// Every JSON column value of a row goes through these steps: they are inline, so that being
+// steps of their own costs no call per value.
+inline void TJsonBsonEncoder::skipBlanks()
+{
+    while (m_position < m_input.size() && isBlank(m_input[m_position]))
+        ++m_position;
+}
+
+inline bool TJsonBsonEncoder::takeWord(std::string_view word)
+{
+    if (m_input.substr(m_position, word.size()) != word)
+        return false;
+    m_position += word.size();
+    return true;
+}
+
 bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
 {
-    size_t position = 0;
-    const auto skipBlanks = [&] {
-        while (position < text.size() && isBlank(text[position]))
-            ++position;
-    };
-    const auto takeWord = [&](std::string_view word) {
-        if (text.substr(position, word.size()) != word)
-            return false;
-        position += word.size();
-        return true;
-    };
+    m_input = text;
+    m_position = 0;
     m_levels.clear();
     m_keys.clear();
     m_keyEnds.clear();
     skipBlanks();
-    if (position >= text.size() || text[position] != '{')
+    if (m_position >= text.size() || text[m_position] != '{')
         return false;
-    ++position;
+    ++m_position;
     output.SetPosition(static_cast<int64_t>(output.Size()));
     m_levels.push_back(TLevel{true, output.Size(), 0, 0, varEmpty});
     output.WriteInt32(0);
-    enum class TExpect
-    {
-        FirstItem,
-        NextItem,
-        CommaOrEnd,
-    };
-    TExpect expect = TExpect::FirstItem;
+    // Each level begins expecting its first item or its closer; after an item comes a comma or
+    // the closer.
+    bool itemExpected = true;
+    bool firstItem = true;
     char indexKey[24];
     for (;;) {
         skipBlanks();
-        if (position >= text.size())
+        if (m_position >= text.size())
             return false;
-        char character = text[position];
-        TLevel &level = m_levels.back();
-        const char closer = level.IsObject ? '}' : ']';
-        if (expect == TExpect::CommaOrEnd ||
-            (expect == TExpect::FirstItem && character == closer)) {
-            if (character == ',' && expect == TExpect::CommaOrEnd) {
-                ++position;
-                expect = TExpect::NextItem;
-                continue;
-            }
-            if (character != closer)
+        const char closer = m_levels.back().IsObject ? '}' : ']';
+        if (!itemExpected || (firstItem && text[m_position] == closer)) {
+            bool separated = false;
+            if (!closeOrSeparate(output, separated))
                 return false;
-            ++position;
-            closeLevel(output);
             if (m_levels.empty()) {
                 skipBlanks();
-                return position == text.size();
+                return m_position == text.size();
             }
-            expect = TExpect::CommaOrEnd;
+            itemExpected = separated;
+            firstItem = false;
             continue;
         }
+        TLevel &level = m_levels.back();
         std::string_view key;
-        if (level.IsObject) {
-            bool closed = false;
-            if (character != '"' || decodeQuoted(text, position, m_key, closed) || !closed ||
-                m_key.find('\0') != std::string::npos ||
-                (!m_key.empty() && m_key[0] == '$' && m_key == "$numberDecimal") ||
-                !addKey(level, m_key))
-                return false;
-            skipBlanks();
-            if (position >= text.size() || text[position] != ':')
-                return false;
-            ++position;
-            skipBlanks();
-            if (position >= text.size())
-                return false;
-            character = text[position];
-            key = m_key;
-        } else {
-            const auto [end, error] =
-                std::to_chars(indexKey, indexKey + sizeof indexKey, level.Count);
-            key = std::string_view(indexKey, static_cast<size_t>(end - indexKey));
-        }
+        if (!readItemKey(level, indexKey, key))
+            return false;
         ++level.Count;
-        expect = TExpect::CommaOrEnd;
-        if (character == '{' || character == '[') {
-            if (m_levels.size() >= MaxDepth)
+        itemExpected = false;
+        firstItem = false;
+        const char first = text[m_position];
+        if (first == '{' || first == '[') {
+            if (!openLevel(output, key, first == '{'))
                 return false;
-            const bool object = character == '{';
-            // The reader's documents are of kind varUnknown.
-            if (!level.IsObject)
-                noteArrayElement(level.ElementKind, level.Count == 1,
-                                 object ? varUnknown : varVariant);
-            output.WriteByte(object ? 0x03 : 0x04);
-            output.WriteBytes(key.data(), key.size());
-            output.WriteByte(0);
-            const size_t lengthAt = output.Size();
-            output.WriteInt32(0);
-            ++position;
-            m_levels.push_back(TLevel{object, lengthAt, 0, m_keyEnds.size(), varEmpty});
-            expect = TExpect::FirstItem;
+            itemExpected = true;
+            firstItem = true;
             continue;
         }
-        if (character == '"') {
-            bool closed = false;
-            if (decodeQuoted(text, position, m_text, closed) || !closed)
-                return false;
-            m_value.SetString(m_text);
-        } else if (character == '-' || (character >= '0' && character <= '9')) {
-            if (!scanNumber(text, position, m_value, m_failure))
-                return false;
-        } else if (takeWord("true")) {
-            m_value.SetBoolean(true);
-        } else if (takeWord("false")) {
-            m_value.SetBoolean(false);
-        } else if (takeWord("null")) {
-            m_value.SetNull();
-        } else {
+        if (!readScalar())
             return false;
-        }
         if (!level.IsObject &&
             noteArrayElement(level.ElementKind, level.Count == 1, m_value.Kind()))
             m_value.SetInt64(m_value.IntegerValue());
         SaveBSONElement(output, key, m_value, !level.IsObject);
     }
+}
+
+inline bool TJsonBsonEncoder::closeOrSeparate(TMemoryStream &output, bool &separated)
+{
+    const char character = m_input[m_position];
+    const char closer = m_levels.back().IsObject ? '}' : ']';
+    separated = character == ',';
+    if (separated) {
+        ++m_position;
+        return true;
+    }
+    if (character != closer)
+        return false;
+    ++m_position;
+    closeLevel(output);
+    return true;
+}
+
+inline bool TJsonBsonEncoder::readItemKey(TLevel &level, char (&indexKey)[24],
+                                          std::string_view &key)
+{
+    if (!level.IsObject) {
+        const auto [end, error] = std::to_chars(indexKey, indexKey + sizeof indexKey, level.Count);
+        key = std::string_view(indexKey, static_cast<size_t>(end - indexKey));
+        return true;
+    }
+    bool closed = false;
+    if (m_input[m_position] != '"' || decodeQuoted(m_input, m_position, m_key, closed) ||
+        !closed || m_key.find('\0') != std::string::npos ||
+        (!m_key.empty() && m_key[0] == '$' && m_key == "$numberDecimal") || !addKey(level, m_key))
+        return false;
+    skipBlanks();
+    if (m_position >= m_input.size() || m_input[m_position] != ':')
+        return false;
+    ++m_position;
+    skipBlanks();
+    key = m_key;
+    return m_position < m_input.size();
+}
+
+inline bool TJsonBsonEncoder::openLevel(TMemoryStream &output, std::string_view key, bool object)
+{
+    if (m_levels.size() >= MaxDepth)
+        return false;
+    TLevel &level = m_levels.back();
+    // The reader's documents are of kind varUnknown.
+    if (!level.IsObject)
+        noteArrayElement(level.ElementKind, level.Count == 1, object ? varUnknown : varVariant);
+    output.WriteByte(static_cast<char>(object ? TBsonType::Document : TBsonType::Array));
+    output.WriteBytes(key.data(), key.size());
+    output.WriteByte(0);
+    const size_t lengthAt = output.Size();
+    output.WriteInt32(0);
+    ++m_position;
+    m_levels.push_back(TLevel{object, lengthAt, 0, m_keyEnds.size(), varEmpty});
+    return true;
+}
+
+inline bool TJsonBsonEncoder::readScalar()
+{
+    const char character = m_input[m_position];
+    if (character == '"') {
+        bool closed = false;
+        if (decodeQuoted(m_input, m_position, m_text, closed) || !closed)
+            return false;
+        m_value.SetString(m_text);
+        return true;
+    }
+    if (character == '-' || (character >= '0' && character <= '9'))
+        return scanNumber(m_input, m_position, m_value, m_failure);
+    if (takeWord("true"))
+        m_value.SetBoolean(true);
+    else if (takeWord("false"))
+        m_value.SetBoolean(false);
+    else if (takeWord("null"))
+        m_value.SetNull();
+    else
+        return false;
+    return true;
 }
 
 PBSONDocument JsonToBson(std::string_view text)
@@ -1202,9 +1257,7 @@ void TJsonWriter::writeValue(const TVariant &element)
         break;
     }
     default: {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%.4X", kind);
-        throw EJsonEncodeException("Unsupported variant type " + std::string(buffer) +
+        throw EJsonEncodeException("Unsupported variant type " + HexNumber(kind, 4) +
                                    elementPath(m_levels));
     }
     }

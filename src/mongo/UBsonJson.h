@@ -36,8 +36,9 @@ TVariant ReadShellValue(std::string_view text, size_t &position);
 // Encodes the JSON object texts of plain JSON straight into BSON document bytes: the bytes
 // JsonToBson and saving its document give, without building the document. A text it does not
 // take (shell notation, unquoted keys, a key twice in one object, a trailing comma, nesting over
-// 100 levels, a "$numberDecimal" value, anything malformed) answers false with the stream as it was: JsonToBson then
-// reads the text, and raises its errors. Its buffers are reused from text to text.
+// 100 levels, a "$numberDecimal" value, anything malformed) answers false with the stream as it
+// was: JsonToBson then reads the text, and raises its errors. Its buffers are reused from text
+// to text.
 class TJsonBsonEncoder
 {
 public:
@@ -61,10 +62,25 @@ private:
     };
 
     bool encode(std::string_view text, TMemoryStream &output);
+    void skipBlanks();
+    bool takeWord(std::string_view word);
+    // After an item, or where a level may end at once: takes the comma or the innermost
+    // level's closer; false when something else stands there.
+    bool closeOrSeparate(TMemoryStream &output, bool &separated);
+    // The key of the next item: a member's name up to its value, or an element's index (in
+    // indexKey's memory); false for a malformed, doubled or reserved name.
+    bool readItemKey(TLevel &level, char (&indexKey)[24], std::string_view &key);
     // False when the object already has the key.
     bool addKey(const TLevel &level, std::string_view key);
+    // Starts an embedded document or array under the key; false beyond MaxDepth.
+    bool openLevel(TMemoryStream &output, std::string_view key, bool object);
+    // A string, number, boolean or null into m_value; false for anything else.
+    bool readScalar();
     void closeLevel(TMemoryStream &output);
 
+    // The text being encoded and the position in it.
+    std::string_view m_input;
+    size_t m_position = 0;
     std::vector<TLevel> m_levels;
     // The keys of the open objects, one after another.
     std::string m_keys;

@@ -217,7 +217,7 @@ bool TVariant::TryNumber(double &number) const
         return true;
     }
     if (m_kind == varOleStr) {
-        const auto parsed = TryStrToFloat(Trim(m_string));
+        const auto parsed = TryStrToFloat(m_string);
         if (!parsed)
             return false;
         number = *parsed;

@@ -130,38 +130,29 @@ struct TNormalDecimal
     }
 };
 
-} // namespace
-
-bool TryTextToDecimal128(std::string_view text, TDecimal128 &value, const char **reason)
+// The digits of a decimal text before its exponent: up to 34 significant ones make the
+// coefficient; zeros beyond them only raise the exponent.
+struct TDecimalDigits
 {
-    size_t position = 0;
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        ++position;
-    }
-    const std::string_view word = text.substr(position);
-    if (SameText(word, "infinity") || SameText(word, "inf")) {
-        value = TDecimal128{0, InfinityBits | (negative ? SignBit : 0)};
-        return true;
-    }
-    if (SameText(word, "nan")) {
-        value = TDecimal128{0, NaNBits};
-        return true;
-    }
+    TUInt128 Coefficient = 0;
+    int Significant = 0;
+    int64_t AfterPoint = 0;
+    int64_t Dropped = 0;
+    // A digit other than zero fell off the end.
+    bool Inexact = false;
+};
 
-    TUInt128 coefficient = 0;
-    int significant = 0;
-    int64_t digitsAfterPoint = 0;
-    int64_t dropped = 0;
-    bool inexact = false;
+// Reads digits with at most one point from position on; false for a second point or when there
+// is no digit at all.
+bool readDecimalDigits(std::string_view text, size_t &position, TDecimalDigits &digits)
+{
     bool point = false;
     bool anyDigit = false;
     for (; position < text.size(); ++position) {
         const char c = text[position];
         if (c == '.') {
             if (point)
-                return failWith(reason, "not a decimal number");
+                return false;
             point = true;
             continue;
         }
@@ -169,47 +160,50 @@ bool TryTextToDecimal128(std::string_view text, TDecimal128 &value, const char *
             break;
         anyDigit = true;
         if (point)
-            ++digitsAfterPoint;
-        if (significant == 0 && c == '0')
+            ++digits.AfterPoint;
+        if (digits.Significant == 0 && c == '0')
             continue;
-        if (significant < MaxDigits) {
-            coefficient = coefficient * 10 + static_cast<unsigned>(c - '0');
-            ++significant;
+        if (digits.Significant < MaxDigits) {
+            digits.Coefficient = digits.Coefficient * 10 + static_cast<unsigned>(c - '0');
+            ++digits.Significant;
         } else {
             // Only zeros may fall off the end: the value stays the same with a larger exponent.
             if (c != '0')
-                inexact = true;
-            ++dropped;
+                digits.Inexact = true;
+            ++digits.Dropped;
         }
     }
-    if (!anyDigit)
-        return failWith(reason, "not a decimal number");
-    int64_t exponent = 0;
-    if (position < text.size() && (text[position] == 'e' || text[position] == 'E')) {
-        ++position;
-        bool negativeExponent = false;
-        if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-            negativeExponent = text[position] == '-';
-            ++position;
-        }
-        bool exponentDigit = false;
-        for (; position < text.size() && text[position] >= '0' && text[position] <= '9';
-             ++position) {
-            exponentDigit = true;
-            if (exponent < ExponentTextLimit)
-                exponent = exponent * 10 + (text[position] - '0');
-        }
-        if (!exponentDigit)
-            return failWith(reason, "not a decimal number");
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    if (position != text.size())
-        return failWith(reason, "not a decimal number");
-    if (inexact)
-        return failWith(reason, "more than 34 significant digits");
-    exponent = exponent - digitsAfterPoint + dropped;
+    return anyDigit;
+}
 
+// An optional "e" or "E" with a signed exponent from position on; false for one without digits.
+bool readExponent(std::string_view text, size_t &position, int64_t &exponent)
+{
+    exponent = 0;
+    if (position >= text.size() || (text[position] != 'e' && text[position] != 'E'))
+        return true;
+    ++position;
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
+        ++position;
+    }
+    bool anyDigit = false;
+    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+        anyDigit = true;
+        if (exponent < ExponentTextLimit)
+            exponent = exponent * 10 + (text[position] - '0');
+    }
+    if (negative)
+        exponent = -exponent;
+    return anyDigit;
+}
+
+// The value of the coefficient at the exponent, brought into the exponent's range without
+// changing it; false (with the reason) when it cannot be.
+bool encodeInRange(bool negative, TUInt128 coefficient, int64_t exponent, TDecimal128 &value,
+                   const char **reason)
+{
     if (coefficient == 0) {
         // Zero is zero at any exponent: the nearest one in range keeps it.
         exponent = exponent < MinExponent ? MinExponent
@@ -232,6 +226,36 @@ bool TryTextToDecimal128(std::string_view text, TDecimal128 &value, const char *
     }
     value = encode(negative, coefficient, exponent);
     return true;
+}
+
+} // namespace
+
+bool TryTextToDecimal128(std::string_view text, TDecimal128 &value, const char **reason)
+{
+    size_t position = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        ++position;
+    }
+    const std::string_view word = text.substr(position);
+    if (SameText(word, "infinity") || SameText(word, "inf")) {
+        value = TDecimal128{0, InfinityBits | (negative ? SignBit : 0)};
+        return true;
+    }
+    if (SameText(word, "nan")) {
+        value = TDecimal128{0, NaNBits};
+        return true;
+    }
+    TDecimalDigits digits;
+    int64_t exponent = 0;
+    if (!readDecimalDigits(text, position, digits) || !readExponent(text, position, exponent) ||
+        position != text.size())
+        return failWith(reason, "not a decimal number");
+    if (digits.Inexact)
+        return failWith(reason, "more than 34 significant digits");
+    exponent = exponent - digits.AfterPoint + digits.Dropped;
+    return encodeInRange(negative, digits.Coefficient, exponent, value, reason);
 }
 
 TDecimal128 TextToDecimal128(std::string_view text)

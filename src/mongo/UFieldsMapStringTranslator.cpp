@@ -8,30 +8,6 @@
 
 namespace {
 
-// Every delimiter separates; quotes have no meaning inside a field map.
-TStringList splitAt(const std::string &text, char delimiter)
-{
-    TStringList parts;
-    parts.Delimiter = delimiter;
-    parts.QuoteChar = '\0';
-    parts.StrictDelimiter = true;
-    parts.SetDelimitedText(text);
-    return parts;
-}
-
-bool strToBool(const std::string &text)
-{
-    if (const std::optional<int64_t> number = TryStrToInt64(text))
-        return *number != 0;
-    if (const std::optional<double> number = TryStrToFloat(text))
-        return *number != 0;
-    if (SameText(text, "true"))
-        return true;
-    if (SameText(text, "false"))
-        return false;
-    throw EConvertError("'" + text + "' is not a valid boolean value");
-}
-
 const char *boolText(bool value)
 {
     return value ? "-1" : "0";
@@ -84,17 +60,17 @@ std::vector<TFieldsMapEntry> ParseFieldsMap(const std::string &text)
     std::vector<TFieldsMapEntry> entries;
     if (text.empty())
         return entries;
-    for (const std::string &entryText : splitAt(text, '|')) {
-        const TStringList parts = splitAt(entryText, ';');
+    for (const std::string &entryText : TStringList::SplitAt(text, '|')) {
+        const TStringList parts = TStringList::SplitAt(entryText, ';');
         const auto part = [&parts](int index) {
             return index < parts.Count() ? parts[index] : std::string();
         };
         TFieldsMapEntry entry;
-        entry.Include = strToBool(part(0));
+        entry.Include = StrToBool(part(0));
         entry.SourceColumn = part(1);
         entry.DestField = part(2);
         entry.Format = part(3);
-        entry.Flag = entry.Include && !part(4).empty() && strToBool(part(4));
+        entry.Flag = entry.Include && !part(4).empty() && StrToBool(part(4));
         entries.push_back(entry);
     }
     return entries;

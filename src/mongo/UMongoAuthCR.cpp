@@ -1,10 +1,11 @@
 #include "UMongoAuthCR.h"
 
 #include "UMongoCrypto.h"
+#include "UStringUtils.h"
 
 std::string HashedPassword(const std::string &user, const std::string &password)
 {
-    return HexText(Md5Digest(user + ":mongo:" + password));
+    return HexText(Md5Digest(user + ":mongo:" + password), THexCase::Lower);
 }
 
 std::string AuthenticationFailedText(const std::string &user)
@@ -16,7 +17,8 @@ void AuthenticateCR(TMongoWire &wire, const std::string &user, const std::string
 {
     const PBSONDocument nonceReply = wire.Get("$cmd", BuildBSONDocument({"getnonce", 1}));
     const std::string nonce = nonceReply->GetElement("nonce").AsText();
-    const std::string key = HexText(Md5Digest(nonce + user + HashedPassword(user, password)));
+    const std::string key =
+        HexText(Md5Digest(nonce + user + HashedPassword(user, password)), THexCase::Lower);
     const PBSONDocument reply = wire.Get(
         "$cmd",
         BuildBSONDocument({"authenticate", 1, "nonce", nonce, "user", user, "key", key}));

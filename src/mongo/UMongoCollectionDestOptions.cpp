@@ -1,7 +1,7 @@
 #include "UMongoCollectionDestOptions.h"
 
-#include "UAccessPoints.h"
 #include "UDateFormatMatcher.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoConvertObjectFactory.h"
 #include "UMongoDictionary.h"
 #include "UMongoObjectFactory.h"
@@ -73,8 +73,8 @@ TMongoCollectionDestOptions::~TMongoCollectionDestOptions()
 
 void TMongoCollectionDestOptions::CreateDataWriter()
 {
-    if (TAccessPoints::MongoConvertObjectFactory)
-        m_writer = TAccessPoints::MongoConvertObjectFactory->CreateWriter();
+    if (TMongoAccessPoints::MongoConvertObjectFactory)
+        m_writer = TMongoAccessPoints::MongoConvertObjectFactory->CreateWriter();
     else
         m_writer = std::make_unique<TMongoWriter>();
 }
@@ -135,11 +135,11 @@ void TMongoCollectionDestOptions::Prepare()
     // A destination that names no collection yet has no fields to ask the server for.
     if (Collection.empty())
         return;
-    if (!TAccessPoints::MongoObjectFactory)
+    if (!TMongoAccessPoints::MongoObjectFactory)
         throw EInvalidOperation("The destination options need the MongoDB object factory to "
                                 "read the fields of the collection " +
                                 Collection);
-    FieldNames = TAccessPoints::MongoObjectFactory->GetDictionary().GetFieldNames(Collection);
+    FieldNames = TMongoAccessPoints::MongoObjectFactory->GetDictionary().GetFieldNames(Collection);
 }
 
 void TMongoCollectionDestOptions::ConfigureDataWriter()

@@ -1,7 +1,7 @@
 #include "UMongoCollectionsContainOptions.h"
 
-#include "UAccessPoints.h"
 #include "UExceptions.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoCollectionDestOptions.h"
 #include "UMongoConnection.h"
 #include "UMongoDictionary.h"
@@ -11,7 +11,7 @@
 
 TMongoCollectionsContainOptions::TMongoCollectionsContainOptions()
     : BatchSize(TMongoWriter::DefaultBatchSize),
-      m_mongoObjectFactory(TAccessPoints::MongoObjectFactory)
+      m_mongoObjectFactory(TMongoAccessPoints::MongoObjectFactory)
 {
     Prepare();
 }

@@ -85,19 +85,6 @@ std::string Pbkdf2(TScramHash hash, std::string_view password, std::string_view 
     return output;
 }
 
-std::string HexText(std::string_view data)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(data.size() * 2);
-    for (const char character : data) {
-        const auto byte = static_cast<unsigned char>(character);
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
-}
-
 std::string Base64Encode(std::string_view data)
 {
     std::string text;

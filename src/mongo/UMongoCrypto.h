@@ -15,8 +15,6 @@ std::string HashDigest(TScramHash hash, std::string_view data);
 std::string Hmac(TScramHash hash, std::string_view key, std::string_view message);
 std::string Pbkdf2(TScramHash hash, std::string_view password, std::string_view salt,
                    int iterations, int length);
-// Lowercase hexadecimal.
-std::string HexText(std::string_view data);
 // Standard alphabet with "=" fill.
 std::string Base64Encode(std::string_view data);
 // False for text that is not Base64.

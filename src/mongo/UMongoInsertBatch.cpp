@@ -1,7 +1,6 @@
 #include "UMongoInsertBatch.h"
 
 #include "ULog.h"
-#include "UMongoWire.h"
 
 #include <algorithm>
 #include <mutex>
@@ -19,14 +18,6 @@ constexpr int64_t MessageOverhead = 65536;
 
 } // namespace
 
-void TInsertOutcome::Clear()
-{
-    Ok = true;
-    CommandError.clear();
-    WriteErrors.clear();
-    WriteConcernError.clear();
-}
-
 TMongoInsertBatch::TMongoInsertBatch() : m_message(65536), m_reply(65536)
 {
     m_replyDocument = NewBSONDocument();
@@ -34,7 +25,7 @@ TMongoInsertBatch::TMongoInsertBatch() : m_message(65536), m_reply(65536)
 
 std::string TMongoInsertBatch::InsertErrorText(std::string_view message)
 {
-    return "Command \"insert\" failed: " + std::string(message);
+    return CommandFailedText("insert", message);
 }
 
 void TMongoInsertBatch::Start(const std::string &database, const std::string &collection,
@@ -128,62 +119,21 @@ void TMongoInsertBatch::finishSequence()
     m_message.PutInt32At(m_sequenceStart + 1, static_cast<int32_t>(sequenceLength));
 }
 
-void TMongoInsertBatch::Send(TMongoWire &wire, TInsertOutcome &outcome)
+void TMongoInsertBatch::Send(TMongoWire &wire, TWriteOutcome &outcome)
 {
     outcome.Clear();
     TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." + m_collection +
                                     " insert " + std::to_string(m_count));
     std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);
     wire.OpenMsg(OP_MSG, 0, std::string());
-    TMemoryStream &out = wire.SendBuffer();
-    out.Write(m_message.Memory(), m_message.Size());
-    const int32_t requestID = wire.CloseMsg(&m_reply);
-    wire.ReadMsg(requestID);
-    if (m_reply.Int32At(12) != OP_MSG)
-        throw EMongoException("MongoWire: invalid response");
-    size_t offset = 0;
-    size_t length = 0;
-    TMongoWire::LocateMsgBody(m_reply, offset, length);
-    ReadReply(m_reply.Bytes().substr(offset, length), outcome);
+    wire.SendBuffer().Write(m_message.Memory(), m_message.Size());
+    const TMsgBody body = wire.ExchangeMsg(m_reply);
+    ReadReply(m_reply.Bytes().substr(body.Offset, body.Length), outcome);
 }
 
-void TMongoInsertBatch::ReadReply(std::string_view replyBody, TInsertOutcome &outcome)
+void TMongoInsertBatch::ReadReply(std::string_view replyBody, TWriteOutcome &outcome)
 {
-    outcome.Clear();
     TMemoryStream stream(replyBody);
     m_replyDocument->Load(stream);
-    const IBSONDocument &reply = *m_replyDocument;
-    if (!reply.GetElement("ok").NumberEquals(1)) {
-        outcome.Ok = false;
-        const TVariant &message = reply.GetElement("errmsg");
-        outcome.CommandError = message.IsNull() ? std::string("Unspecified error with \"insert\"")
-                                                : InsertErrorText(message.AsText());
-        return;
-    }
-    const TVariant &writeErrors = reply.GetElement("writeErrors");
-    if (writeErrors.IsArray() && writeErrors.ArrayValue() &&
-        !writeErrors.ArrayValue()->IsBytes()) {
-        for (const TVariant &item : writeErrors.ArrayValue()->Items()) {
-            const PBSONDocument error = item.DocumentValue();
-            if (!error)
-                continue;
-            TInsertWriteError entry;
-            // A position that is no whole number within the int range names no row (and
-            // converting it would be undefined); the writer takes the reply for broken then.
-            double index = -1;
-            if (!error->GetElement("index").TryNumber(index) || !(index >= 0 && index < 2e9) ||
-                index != static_cast<double>(static_cast<int>(index)))
-                index = -1;
-            entry.Index = static_cast<int>(index);
-            entry.Message = error->GetElement("errmsg").AsText();
-            if (entry.Message.empty())
-                entry.Message = "write error";
-            outcome.WriteErrors.push_back(std::move(entry));
-        }
-    }
-    if (const PBSONDocument concern = reply.GetElement("writeConcernError").DocumentValue()) {
-        outcome.WriteConcernError = concern->GetElement("errmsg").AsText();
-        if (outcome.WriteConcernError.empty())
-            outcome.WriteConcernError = "write concern error";
-    }
+    ReadWriteReply("insert", *m_replyDocument, outcome);
 }

@@ -1,34 +1,11 @@
 #pragma once
 
 #include "UBsonDocument.h"
+#include "UMongoWire.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class TMongoWire;
-
-// One rejected document of an insert: its position in the message and the server's text.
-struct TInsertWriteError
-{
-    int Index = 0;
-    std::string Message;
-};
-
-// What the server answered to one insert message.
-struct TInsertOutcome
-{
-    // The command as a whole ran ("ok": 1); otherwise no document was inserted.
-    bool Ok = true;
-    // The failure text of a command that did not run, in the wire's command error form.
-    std::string CommandError;
-    // Documents the server refused while the others went in.
-    std::vector<TInsertWriteError> WriteErrors;
-    // The write concern could not be met: the documents are in, but not as safely as asked.
-    std::string WriteConcernError;
-
-    void Clear();
-};
 
 // One "insert" command of many documents, composed as an OP_MSG: the command in the body
 // section and the documents in a "documents" sequence, each row encoded once, straight into
@@ -72,14 +49,14 @@ public:
 
     // Sends the message and reads the reply into the outcome. Transport and protocol failures
     // raise the wire's errors; what the server refused is reported in the outcome.
-    void Send(TMongoWire &wire, TInsertOutcome &outcome);
+    void Send(TMongoWire &wire, TWriteOutcome &outcome);
 
     // The message after its header and flag bits, as it goes out.
     std::string_view Bytes() const { return m_message.Bytes(); }
     // Reads an insert reply body (a BSON document) into the outcome.
-    void ReadReply(std::string_view replyBody, TInsertOutcome &outcome);
+    void ReadReply(std::string_view replyBody, TWriteOutcome &outcome);
 
-    // "Command "insert" failed: " + the text: the form the wire gives a failed insert.
+    // CommandFailedText of "insert": the form the wire gives a failed insert.
     static std::string InsertErrorText(std::string_view message);
 
 private:

@@ -29,9 +29,7 @@ std::string parameter(const TStringList &params, const char *prefixed, const cha
 
 bool parameterBool(const TStringList &params, const char *prefixed, const char *plain)
 {
-    bool value = false;
-    const std::string text = parameter(params, prefixed, plain);
-    return !text.empty() && TryTextToBool(text, value) && value;
+    return TryStrToBool(parameter(params, prefixed, plain)).value_or(false);
 }
 
 std::string quotedParameter(const char *name, const std::string &value)

@@ -142,8 +142,23 @@ private:
     TVariant readValue(const std::string &where);
     std::vector<TVariant> readArguments(const std::string &method);
 
+    // After "db": the collection (db.name.name..., db["name"] or db.getCollection("name"),
+    // none for a database method) and the method with its arguments; true when a collection
+    // was named (an empty name in quotes too).
+    bool readTarget(TMongoQueryText &query, std::vector<TVariant> &arguments);
+    // Nothing but an optional ";" may follow the statement.
+    void requireEnd();
     void collectionMethod(TMongoQueryText &query, const std::string &method,
                           const std::vector<TVariant> &arguments);
+    // The reading methods (find, count, distinct, aggregate, stats ...); false for another.
+    bool readingMethod(TMongoQueryText &query, const std::string &method,
+                       const std::vector<TVariant> &arguments, IBSONDocument &command);
+    void insertMethod(TMongoQueryText &query, const std::string &method,
+                      const std::vector<TVariant> &arguments, IBSONDocument &command);
+    void updateMethod(TMongoQueryText &query, const std::string &method,
+                      const std::vector<TVariant> &arguments, IBSONDocument &command);
+    void deleteMethod(TMongoQueryText &query, const std::string &method,
+                      const std::vector<TVariant> &arguments, IBSONDocument &command);
     void databaseMethod(TMongoQueryText &query, const std::string &method,
                         const std::vector<TVariant> &arguments);
     // find's .sort(), .skip(), .limit(), .count(); .pretty() and .toArray() after find and
@@ -167,6 +182,11 @@ private:
     int64_t integerArgument(const std::string &method, const TVariant &value) const;
     // Copies the members of an options document into the command.
     static void addOptions(IBSONDocument &command, const PBSONDocument &options);
+    // The options of an update or delete: those the command takes (commandKeys) go to it, the
+    // others to its one statement.
+    static void splitOptions(const PBSONDocument &options,
+                             std::initializer_list<std::string_view> commandKeys,
+                             IBSONDocument &command, IBSONDocument &statement);
 
     std::string_view m_text;
     size_t m_position = 0;
@@ -275,6 +295,19 @@ void TShellTextParser::addOptions(IBSONDocument &command, const PBSONDocument &o
                            pairs->Items()[static_cast<size_t>(index) * 2 + 1]);
 }
 
+void TShellTextParser::splitOptions(const PBSONDocument &options,
+                                    std::initializer_list<std::string_view> commandKeys,
+                                    IBSONDocument &command, IBSONDocument &statement)
+{
+    if (!options)
+        return;
+    for (const std::string &key : options->Keys()) {
+        const bool commandKey =
+            std::find(commandKeys.begin(), commandKeys.end(), key) != commandKeys.end();
+        (commandKey ? command : statement).SetElement(key, options->GetElement(key));
+    }
+}
+
 TMongoQueryText TShellTextParser::parse()
 {
     TMongoQueryText query;
@@ -289,10 +322,19 @@ TMongoQueryText TShellTextParser::parse()
             m_position = m_text.size();
         fail(readSoFar() + " does not begin with \"db.\".");
     }
-    // The collection: db.name.name..., db["name"] or db.getCollection("name"); then the method.
-    bool haveCollection = false;
-    std::string method;
     std::vector<TVariant> arguments;
+    if (readTarget(query, arguments))
+        collectionMethod(query, query.Method, arguments);
+    else
+        databaseMethod(query, query.Method, arguments);
+    readModifiers(query);
+    requireEnd();
+    return query;
+}
+
+bool TShellTextParser::readTarget(TMongoQueryText &query, std::vector<TVariant> &arguments)
+{
+    bool haveCollection = false;
     for (;;) {
         skipBlanks();
         if (peek() == '[' && !haveCollection && query.Collection.empty()) {
@@ -331,17 +373,14 @@ TMongoQueryText TShellTextParser::parse()
             haveCollection = true;
             continue;
         }
-        method = name;
+        query.Method = name;
         arguments = readArguments(name);
-        break;
+        return haveCollection || !query.Collection.empty();
     }
-    haveCollection = haveCollection || !query.Collection.empty();
-    query.Method = method;
-    if (haveCollection)
-        collectionMethod(query, method, arguments);
-    else
-        databaseMethod(query, method, arguments);
-    readModifiers(query);
+}
+
+void TShellTextParser::requireEnd()
+{
     skipBlanks();
     if (peek() == ';') {
         ++m_position;
@@ -355,15 +394,42 @@ TMongoQueryText TShellTextParser::parse()
              quoted(Utf8Left(rest, 40) + (Utf8Length(rest) > 40 ? "..." : "")) +
              "; one statement is run at a time.");
     }
-    return query;
 }
 
 void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::string &method,
                                         const std::vector<TVariant> &arguments)
 {
-    const TVariant collectionName = TVariant::FromString(query.Collection);
     const PBSONDocument command = NewBSONDocument();
     query.Command = command;
+    if (readingMethod(query, method, arguments, *command))
+        return;
+    if (method == "insertOne" || method == "insertMany") {
+        insertMethod(query, method, arguments, *command);
+        return;
+    }
+    if (method == "updateOne" || method == "updateMany") {
+        updateMethod(query, method, arguments, *command);
+        return;
+    }
+    if (method == "deleteOne" || method == "deleteMany") {
+        deleteMethod(query, method, arguments, *command);
+        return;
+    }
+    if (method == "drop") {
+        atMost(method, arguments, 0);
+        query.Operation = TMongoQueryOperation::Drop;
+        command->SetElement("drop", TVariant::FromString(query.Collection));
+        return;
+    }
+    fail("after " + quoted("db." + query.Collection) + " comes " + quoted(method + "(") + ": " +
+         quoted(method) + " is not a supported collection method.");
+}
+
+bool TShellTextParser::readingMethod(TMongoQueryText &query, const std::string &method,
+                                     const std::vector<TVariant> &arguments,
+                                     IBSONDocument &command)
+{
+    const TVariant collectionName = TVariant::FromString(query.Collection);
     if (method == "find" || method == "findOne") {
         atMost(method, arguments, 2);
         query.Operation =
@@ -371,142 +437,133 @@ void TShellTextParser::collectionMethod(TMongoQueryText &query, const std::strin
         query.Filter = filterArgument(method, arguments, 0).DocumentValue();
         query.Projection = documentArgument(method, arguments, 1, "a projection document", false);
         query.Command = nullptr;
-        return;
+        return true;
     }
     if (method == "count" || method == "countDocuments") {
         atMost(method, arguments, 2);
         query.Operation =
             method == "count" ? TMongoQueryOperation::Count : TMongoQueryOperation::CountDocuments;
-        command->SetElement("count", collectionName);
-        command->SetElement("query", filterArgument(method, arguments, 0));
-        addOptions(*command, documentArgument(method, arguments, 1, "an options document", false));
-        return;
+        command.SetElement("count", collectionName);
+        command.SetElement("query", filterArgument(method, arguments, 0));
+        addOptions(command, documentArgument(method, arguments, 1, "an options document", false));
+        return true;
     }
     if (method == "estimatedDocumentCount") {
         atMost(method, arguments, 1);
         query.Operation = TMongoQueryOperation::EstimatedDocumentCount;
-        command->SetElement("count", collectionName);
-        addOptions(*command, documentArgument(method, arguments, 0, "an options document", false));
-        return;
+        command.SetElement("count", collectionName);
+        addOptions(command, documentArgument(method, arguments, 0, "an options document", false));
+        return true;
     }
     if (method == "distinct") {
         atMost(method, arguments, 3);
         if (arguments.empty() || !arguments[0].IsString())
             fail("distinct() takes the field name in quotes first.");
         query.Operation = TMongoQueryOperation::Distinct;
-        command->SetElement("distinct", collectionName);
-        command->SetElement("key", arguments[0]);
-        command->SetElement("query", filterArgument(method, arguments, 1));
-        addOptions(*command, documentArgument(method, arguments, 2, "an options document", false));
-        return;
+        command.SetElement("distinct", collectionName);
+        command.SetElement("key", arguments[0]);
+        command.SetElement("query", filterArgument(method, arguments, 1));
+        addOptions(command, documentArgument(method, arguments, 2, "an options document", false));
+        return true;
     }
     if (method == "aggregate") {
         atMost(method, arguments, 2);
         if (arguments.empty() || !isDocumentArray(arguments[0]))
             fail("aggregate() takes the pipeline as an array of stage documents ([{...}, ...]).");
         query.Operation = TMongoQueryOperation::Aggregate;
-        command->SetElement("aggregate", collectionName);
-        command->SetElement("pipeline", arguments[0]);
-        command->SetElement("cursor", TVariant::FromDocument(NewBSONDocument()));
-        addOptions(*command, documentArgument(method, arguments, 1, "an options document", false));
-        return;
+        command.SetElement("aggregate", collectionName);
+        command.SetElement("pipeline", arguments[0]);
+        command.SetElement("cursor", TVariant::FromDocument(NewBSONDocument()));
+        addOptions(command, documentArgument(method, arguments, 1, "an options document", false));
+        return true;
     }
     if (method == "stats") {
         atMost(method, arguments, 1);
         query.Operation = TMongoQueryOperation::CollectionStats;
-        command->SetElement("collStats", collectionName);
+        command.SetElement("collStats", collectionName);
         if (!arguments.empty() && arguments[0].IsIntegerKind())
-            command->SetElement("scale", arguments[0]);
+            command.SetElement("scale", arguments[0]);
         else
-            addOptions(*command, documentArgument(method, arguments, 0,
-                                                  "a scale or an options document", false));
-        return;
+            addOptions(command, documentArgument(method, arguments, 0,
+                                                 "a scale or an options document", false));
+        return true;
     }
-    if (method == "insertOne" || method == "insertMany") {
-        atMost(method, arguments, 2);
-        std::vector<TVariant> documents;
-        if (method == "insertOne") {
-            query.Operation = TMongoQueryOperation::InsertOne;
-            documents.push_back(TVariant::FromDocument(
-                documentArgument(method, arguments, 0, "the document to insert", true)));
-        } else {
-            query.Operation = TMongoQueryOperation::InsertMany;
-            if (arguments.empty() || !isDocumentArray(arguments[0]) ||
-                arguments[0].ArrayValue()->Count() == 0)
-                fail("insertMany() takes the documents to insert as an array ([{...}, ...]).");
-            documents = arguments[0].ArrayValue()->Items();
-        }
-        command->SetElement("insert", collectionName);
-        command->SetElement("documents", arrayOf(std::move(documents)));
-        addOptions(*command, documentArgument(method, arguments, 1, "an options document", false));
-        return;
+    return false;
+}
+
+void TShellTextParser::insertMethod(TMongoQueryText &query, const std::string &method,
+                                    const std::vector<TVariant> &arguments, IBSONDocument &command)
+{
+    const TVariant collectionName = TVariant::FromString(query.Collection);
+    atMost(method, arguments, 2);
+    std::vector<TVariant> documents;
+    if (method == "insertOne") {
+        query.Operation = TMongoQueryOperation::InsertOne;
+        documents.push_back(TVariant::FromDocument(
+            documentArgument(method, arguments, 0, "the document to insert", true)));
+    } else {
+        query.Operation = TMongoQueryOperation::InsertMany;
+        if (arguments.empty() || !isDocumentArray(arguments[0]) ||
+            arguments[0].ArrayValue()->Count() == 0)
+            fail("insertMany() takes the documents to insert as an array ([{...}, ...]).");
+        documents = arguments[0].ArrayValue()->Items();
     }
-    if (method == "updateOne" || method == "updateMany") {
-        atMost(method, arguments, 3);
-        query.Operation = method == "updateOne" ? TMongoQueryOperation::UpdateOne
-                                                : TMongoQueryOperation::UpdateMany;
-        const PBSONDocument filter =
-            documentArgument(method, arguments, 0, "a query document", true);
-        if (arguments.size() < 2)
-            fail(method + "() needs the update ({$set: {...}} or a pipeline [...]).");
-        const TVariant &update = arguments[1];
-        // Without operators the server would replace whole documents: the shell refuses that
-        // here, and so do we.
-        if (isDocument(update)) {
-            const std::vector<std::string> keys = update.DocumentValue()->Keys();
-            if (keys.empty() || !std::all_of(keys.begin(), keys.end(), [](const std::string &key) {
-                    return !key.empty() && key[0] == '$';
-                }))
-                fail(method + "() needs update operators such as {$set: {...}}; a document "
-                              "without them would replace whole documents.");
-        } else if (!update.IsArray() || !update.ArrayValue() || update.ArrayValue()->IsBytes()) {
-            fail("argument 2 of " + method +
-                 "() should be an update document ({$set: {...}}) "
-                 "or a pipeline ([...]).");
-        }
-        const PBSONDocument statement = NewBSONDocument();
-        statement->SetElement("q", TVariant::FromDocument(filter));
-        statement->SetElement("u", update);
-        statement->SetElement("multi", TVariant::FromBoolean(method == "updateMany"));
-        command->SetElement("update", collectionName);
-        const PBSONDocument options =
-            documentArgument(method, arguments, 2, "an options document", false);
-        if (options)
-            for (const std::string &key : options->Keys())
-                (key == "writeConcern" || key == "bypassDocumentValidation" || key == "comment" ||
-                         key == "let"
-                     ? *command
-                     : *statement)
-                    .SetElement(key, options->GetElement(key));
-        command->SetElement("updates", arrayOf({TVariant::FromDocument(statement)}));
-        return;
+    command.SetElement("insert", collectionName);
+    command.SetElement("documents", arrayOf(std::move(documents)));
+    addOptions(command, documentArgument(method, arguments, 1, "an options document", false));
+}
+
+void TShellTextParser::updateMethod(TMongoQueryText &query, const std::string &method,
+                                    const std::vector<TVariant> &arguments, IBSONDocument &command)
+{
+    const TVariant collectionName = TVariant::FromString(query.Collection);
+    atMost(method, arguments, 3);
+    query.Operation =
+        method == "updateOne" ? TMongoQueryOperation::UpdateOne : TMongoQueryOperation::UpdateMany;
+    const PBSONDocument filter = documentArgument(method, arguments, 0, "a query document", true);
+    if (arguments.size() < 2)
+        fail(method + "() needs the update ({$set: {...}} or a pipeline [...]).");
+    const TVariant &update = arguments[1];
+    // Without operators the server would replace whole documents: the shell refuses that
+    // here, and so do we.
+    if (isDocument(update)) {
+        const std::vector<std::string> keys = update.DocumentValue()->Keys();
+        if (keys.empty() || !std::all_of(keys.begin(), keys.end(), [](const std::string &key) {
+                return !key.empty() && key[0] == '$';
+            }))
+            fail(method + "() needs update operators such as {$set: {...}}; a document "
+                          "without them would replace whole documents.");
+    } else if (!update.IsArray() || !update.ArrayValue() || update.ArrayValue()->IsBytes()) {
+        fail("argument 2 of " + method +
+             "() should be an update document ({$set: {...}}) "
+             "or a pipeline ([...]).");
     }
-    if (method == "deleteOne" || method == "deleteMany") {
-        atMost(method, arguments, 2);
-        query.Operation = method == "deleteOne" ? TMongoQueryOperation::DeleteOne
-                                                : TMongoQueryOperation::DeleteMany;
-        const PBSONDocument statement = NewBSONDocument();
-        statement->SetElement("q", TVariant::FromDocument(documentArgument(
-                                       method, arguments, 0, "a query document", true)));
-        statement->SetElement("limit", TVariant::FromInt32(method == "deleteOne" ? 1 : 0));
-        command->SetElement("delete", collectionName);
-        const PBSONDocument options =
-            documentArgument(method, arguments, 1, "an options document", false);
-        if (options)
-            for (const std::string &key : options->Keys())
-                (key == "writeConcern" || key == "comment" || key == "let" ? *command : *statement)
-                    .SetElement(key, options->GetElement(key));
-        command->SetElement("deletes", arrayOf({TVariant::FromDocument(statement)}));
-        return;
-    }
-    if (method == "drop") {
-        atMost(method, arguments, 0);
-        query.Operation = TMongoQueryOperation::Drop;
-        command->SetElement("drop", collectionName);
-        return;
-    }
-    fail("after " + quoted("db." + query.Collection) + " comes " + quoted(method + "(") + ": " +
-         quoted(method) + " is not a supported collection method.");
+    const PBSONDocument statement = NewBSONDocument();
+    statement->SetElement("q", TVariant::FromDocument(filter));
+    statement->SetElement("u", update);
+    statement->SetElement("multi", TVariant::FromBoolean(method == "updateMany"));
+    command.SetElement("update", collectionName);
+    splitOptions(documentArgument(method, arguments, 2, "an options document", false),
+                 {"writeConcern", "bypassDocumentValidation", "comment", "let"}, command,
+                 *statement);
+    command.SetElement("updates", arrayOf({TVariant::FromDocument(statement)}));
+}
+
+void TShellTextParser::deleteMethod(TMongoQueryText &query, const std::string &method,
+                                    const std::vector<TVariant> &arguments, IBSONDocument &command)
+{
+    const TVariant collectionName = TVariant::FromString(query.Collection);
+    atMost(method, arguments, 2);
+    query.Operation =
+        method == "deleteOne" ? TMongoQueryOperation::DeleteOne : TMongoQueryOperation::DeleteMany;
+    const PBSONDocument statement = NewBSONDocument();
+    statement->SetElement("q", TVariant::FromDocument(documentArgument(method, arguments, 0,
+                                                                       "a query document", true)));
+    statement->SetElement("limit", TVariant::FromInt32(method == "deleteOne" ? 1 : 0));
+    command.SetElement("delete", collectionName);
+    splitOptions(documentArgument(method, arguments, 1, "an options document", false),
+                 {"writeConcern", "comment", "let"}, command, *statement);
+    command.SetElement("deletes", arrayOf({TVariant::FromDocument(statement)}));
 }
 
 void TShellTextParser::databaseMethod(TMongoQueryText &query, const std::string &method,

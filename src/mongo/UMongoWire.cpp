@@ -50,7 +50,7 @@ std::string firstKey(const PBSONDocument &document)
 
 struct TRawElement
 {
-    unsigned char Type = 0;
+    TBsonType Type = TBsonType::EndOfDocument;
     std::string_view Key;
     size_t ValueOffset = 0;
     size_t ValueSize = 0;
@@ -76,7 +76,7 @@ size_t cStringEnd(std::string_view data, size_t offset, size_t end)
     return found + 1;
 }
 
-size_t rawValueSize(std::string_view data, size_t offset, size_t end, unsigned char type)
+size_t rawValueSize(std::string_view data, size_t offset, size_t end, TBsonType type)
 {
     auto lengthAt = [&](size_t at) -> size_t {
         const int32_t length = rawInt32(data, at);
@@ -85,39 +85,39 @@ size_t rawValueSize(std::string_view data, size_t offset, size_t end, unsigned c
         return static_cast<size_t>(length);
     };
     switch (type) {
-    case 0x01:
-    case 0x09:
-    case 0x11:
-    case 0x12:
+    case TBsonType::Double:
+    case TBsonType::DateTime:
+    case TBsonType::Timestamp:
+    case TBsonType::Int64:
         return 8;
-    case 0x02:
-    case 0x0D:
-    case 0x0E:
+    case TBsonType::String:
+    case TBsonType::JavaScript:
+    case TBsonType::Symbol:
         return 4 + lengthAt(offset);
-    case 0x03:
-    case 0x04:
-    case 0x0F:
+    case TBsonType::Document:
+    case TBsonType::Array:
+    case TBsonType::JavaScriptWithScope:
         return lengthAt(offset);
-    case 0x05:
+    case TBsonType::Binary:
         return 5 + lengthAt(offset);
-    case 0x06:
-    case 0x0A:
-    case 0x7F:
-    case 0xFF:
+    case TBsonType::Undefined:
+    case TBsonType::Null:
+    case TBsonType::MaxKey:
+    case TBsonType::MinKey:
         return 0;
-    case 0x07:
+    case TBsonType::ObjectId:
         return 12;
-    case 0x08:
+    case TBsonType::Boolean:
         return 1;
-    case 0x0B: {
+    case TBsonType::Regex: {
         const size_t patternEnd = cStringEnd(data, offset, end);
         return cStringEnd(data, patternEnd, end) - offset;
     }
-    case 0x0C:
+    case TBsonType::DBPointer:
         return 4 + lengthAt(offset) + 12;
-    case 0x10:
+    case TBsonType::Int32:
         return 4;
-    case 0x13:
+    case TBsonType::Decimal128:
         return 16;
     default:
         invalidResponse();
@@ -135,7 +135,7 @@ void forEachElement(std::string_view data, size_t offset,
     size_t position = offset + 4;
     while (position < end) {
         TRawElement element;
-        element.Type = static_cast<unsigned char>(data[position]);
+        element.Type = static_cast<TBsonType>(data[position]);
         const size_t keyEnd = cStringEnd(data, position + 1, end);
         element.Key = data.substr(position + 1, keyEnd - position - 2);
         element.ValueOffset = keyEnd;
@@ -150,16 +150,16 @@ void forEachElement(std::string_view data, size_t offset,
 double rawNumber(std::string_view data, const TRawElement &element)
 {
     switch (element.Type) {
-    case 0x01: {
+    case TBsonType::Double: {
         double value = 0;
         std::memcpy(&value, data.data() + element.ValueOffset, 8);
         return value;
     }
-    case 0x08:
+    case TBsonType::Boolean:
         return data[element.ValueOffset] != 0 ? 1 : 0;
-    case 0x10:
+    case TBsonType::Int32:
         return LoadInt32LE(data.data() + element.ValueOffset);
-    case 0x12:
+    case TBsonType::Int64:
         return static_cast<double>(LoadInt64LE(data.data() + element.ValueOffset));
     default:
         return 0;
@@ -168,7 +168,7 @@ double rawNumber(std::string_view data, const TRawElement &element)
 
 std::string rawString(std::string_view data, const TRawElement &element)
 {
-    if (element.Type != 0x02 || element.ValueSize < 5)
+    if (element.Type != TBsonType::String || element.ValueSize < 5)
         return {};
     return std::string(data.substr(element.ValueOffset + 4, element.ValueSize - 5));
 }
@@ -193,16 +193,18 @@ TCursorReply readCursorReply(std::string_view data, size_t bodyOffset)
             integerOf(rawNumber(data, element), reply.Code);
         else if (element.Key == "errmsg")
             reply.ErrorMessage = rawString(data, element);
-        else if (element.Key == "cursor" && element.Type == 0x03)
+        else if (element.Key == "cursor" && element.Type == TBsonType::Document)
             forEachElement(data, element.ValueOffset, [&](const TRawElement &field) {
-                if (field.Key == "id" && (field.Type == 0x12 || field.Type == 0x10))
-                    reply.CursorID = field.Type == 0x12
+                const bool integer =
+                    field.Type == TBsonType::Int64 || field.Type == TBsonType::Int32;
+                if (field.Key == "id" && integer)
+                    reply.CursorID = field.Type == TBsonType::Int64
                                          ? LoadInt64LE(data.data() + field.ValueOffset)
                                          : LoadInt32LE(data.data() + field.ValueOffset);
-                else if ((field.Key == "firstBatch" || field.Key == "nextBatch")
-                         && field.Type == 0x04)
+                else if ((field.Key == "firstBatch" || field.Key == "nextBatch") &&
+                         field.Type == TBsonType::Array)
                     forEachElement(data, field.ValueOffset, [&](const TRawElement &item) {
-                        if (item.Type == 0x03)
+                        if (item.Type == TBsonType::Document)
                             reply.DocumentOffsets.push_back(item.ValueOffset);
                     });
             });
@@ -265,6 +267,34 @@ private:
     std::lock_guard<std::recursive_mutex> m_request;
     std::lock_guard<std::recursive_mutex> m_read;
 };
+
+// Where the body section of the OP_MSG reply in the buffer lies.
+TMsgBody locateMsgBody(const TMemoryStream &buffer)
+{
+    const std::string_view data = buffer.Bytes();
+    if (buffer.Int32At(12) != OP_MSG || data.size() < 21)
+        invalidResponse();
+    size_t end = data.size();
+    if (buffer.Int32At(16) & MsgChecksumPresent)
+        end -= 4;
+    size_t position = 20;
+    while (position < end) {
+        const char kind = data[position];
+        if (kind == 0) {
+            const int32_t bodyLength = rawInt32(data, position + 1);
+            if (bodyLength < 5 || position + 1 + static_cast<size_t>(bodyLength) > end)
+                invalidResponse();
+            return TMsgBody{position + 1, static_cast<size_t>(bodyLength)};
+        }
+        if (kind != 1)
+            invalidResponse();
+        const int32_t sectionLength = rawInt32(data, position + 1);
+        if (sectionLength < 4)
+            invalidResponse();
+        position += 1 + static_cast<size_t>(sectionLength);
+    }
+    invalidResponse();
+}
 
 void writeEmptyDocument(TMemoryStream &buffer)
 {
@@ -367,7 +397,8 @@ void TMongoWire::Handshake(const std::string &saslSupportedMechsUser)
                 info.SaslSupportedMechs.push_back(item.AsText());
     }
     m_serverInfo = info;
-    globalLog().Debug("TMongoWire.Handshake: maxWireVersion " + std::to_string(info.MaxWireVersion));
+    globalLog().Debug("TMongoWire.Handshake: maxWireVersion " +
+                      std::to_string(info.MaxWireVersion));
 }
 
 void TMongoWire::OpenMsg(int32_t opCode, int32_t flags, const std::string &collection)
@@ -505,8 +536,11 @@ void TMongoWire::readReplies(int32_t requestID)
     }
 }
 
-void TMongoWire::WriteCommandBody(IBSONDocument &command)
+void TMongoWire::OpenCommandMsg(IBSONDocument &command)
 {
+    OpenMsg(OP_MSG, 0, std::string());
+    const char bodyKind = 0;
+    m_sendBuffer.Write(&bodyKind, 1);
     const int64_t start = m_sendBuffer.Position();
     command.Save(m_sendBuffer, false);
     if (!command.GetElement("$db").IsNull())
@@ -514,7 +548,7 @@ void TMongoWire::WriteCommandBody(IBSONDocument &command)
     // Reopen the saved document at its terminator and add the database.
     const int64_t terminatorAt = m_sendBuffer.Position() - 1;
     m_sendBuffer.SetPosition(terminatorAt);
-    const char stringType = 0x02;
+    const auto stringType = static_cast<char>(TBsonType::String);
     m_sendBuffer.Write(&stringType, 1);
     m_sendBuffer.WriteCString("$db");
     m_sendBuffer.WriteInt32(static_cast<int32_t>(m_databaseName.size() + 1));
@@ -525,58 +559,21 @@ void TMongoWire::WriteCommandBody(IBSONDocument &command)
                             static_cast<int32_t>(m_sendBuffer.Position() - start));
 }
 
-void TMongoWire::LocateMsgBody(const TMemoryStream &buffer, size_t &offset, size_t &length)
+TMsgBody TMongoWire::ExchangeMsg(TMemoryStream &replyBuffer)
 {
-    const std::string_view data = buffer.Bytes();
-    if (buffer.Int32At(12) != OP_MSG || data.size() < 21)
-        invalidResponse();
-    size_t end = data.size();
-    if (buffer.Int32At(16) & MsgChecksumPresent)
-        end -= 4;
-    size_t position = 20;
-    while (position < end) {
-        const char kind = data[position];
-        if (kind == 0) {
-            const int32_t bodyLength = rawInt32(data, position + 1);
-            if (bodyLength < 5 || position + 1 + static_cast<size_t>(bodyLength) > end)
-                invalidResponse();
-            offset = position + 1;
-            length = static_cast<size_t>(bodyLength);
-            return;
-        }
-        if (kind != 1)
-            invalidResponse();
-        const int32_t sectionLength = rawInt32(data, position + 1);
-        if (sectionLength < 4)
-            invalidResponse();
-        position += 1 + static_cast<size_t>(sectionLength);
-    }
-    invalidResponse();
-}
-
-PBSONDocument TMongoWire::LoadMsgBody(TMemoryStream &buffer)
-{
-    size_t offset = 0;
-    size_t length = 0;
-    LocateMsgBody(buffer, offset, length);
-    buffer.SetPosition(static_cast<int64_t>(offset));
-    const PBSONDocument document = NewBSONDocument();
-    document->Load(buffer);
-    return document;
+    ReadMsg(CloseMsg(&replyBuffer));
+    return locateMsgBody(replyBuffer);
 }
 
 PBSONDocument TMongoWire::runMsgCommand(IBSONDocument &command)
 {
-    OpenMsg(OP_MSG, 0, std::string());
-    const char bodyKind = 0;
-    m_sendBuffer.Write(&bodyKind, 1);
-    WriteCommandBody(command);
+    OpenCommandMsg(command);
     // The request has been sent, so the send buffer is free to take the reply.
-    const int32_t requestID = CloseMsg(&m_sendBuffer);
-    ReadMsg(requestID);
-    if (m_sendBuffer.Int32At(12) != OP_MSG)
-        throw EMongoException("MongoWire: invalid response");
-    return LoadMsgBody(m_sendBuffer);
+    const TMsgBody body = ExchangeMsg(m_sendBuffer);
+    m_sendBuffer.SetPosition(static_cast<int64_t>(body.Offset));
+    const PBSONDocument document = NewBSONDocument();
+    document->Load(m_sendBuffer);
+    return document;
 }
 
 PBSONDocument TMongoWire::getLegacy(const std::string &collection, const PBSONDocument &query,
@@ -609,16 +606,9 @@ PBSONDocument TMongoWire::findOne(const std::string &collection, const PBSONDocu
                                   const PBSONDocument &returnFields)
 {
     const PBSONDocument command = findCommand(collection, query, returnFields, 0, 0, -1);
-    OpenMsg(OP_MSG, 0, std::string());
-    const char bodyKind = 0;
-    m_sendBuffer.Write(&bodyKind, 1);
-    WriteCommandBody(*command);
-    const int32_t requestID = CloseMsg(&m_sendBuffer);
-    ReadMsg(requestID);
-    size_t offset = 0;
-    size_t length = 0;
-    LocateMsgBody(m_sendBuffer, offset, length);
-    const TCursorReply reply = readCursorReply(m_sendBuffer.Bytes(), offset);
+    OpenCommandMsg(*command);
+    const TMsgBody body = ExchangeMsg(m_sendBuffer);
+    const TCursorReply reply = readCursorReply(m_sendBuffer.Bytes(), body.Offset);
     if (reply.Ok != 1) {
         if (reply.Code == CursorNotFoundCode)
             throw EMongoQueryError("MongoWire.Get: cursor not found");
@@ -663,7 +653,7 @@ PBSONDocument TMongoWire::Command(const PBSONDocument &command)
         throw EMongoCommandError("Unspecified error with \"" + name + "\"" + codeText, code,
                                  std::string());
     const std::string text = message.IsString() ? message.StringValue() : message.AsText();
-    throw EMongoCommandError("Command \"" + name + "\" failed: " + text + codeText, code, text);
+    throw EMongoCommandError(CommandFailedText(name, text) + codeText, code, text);
 }
 
 PBSONDocument TMongoWire::AdminCommand(const PBSONDocument &command)
@@ -699,28 +689,78 @@ std::string CommandName(const IBSONDocument &command)
     return pairs->Count(0) > 0 ? pairs->Items()[0].StringValue() : std::string();
 }
 
+std::string CommandFailedText(std::string_view commandName, std::string_view message)
+{
+    return "Command \"" + std::string(commandName) + "\" failed: " + std::string(message);
+}
+
+void TWriteOutcome::Clear()
+{
+    Ok = true;
+    CommandError.clear();
+    WriteErrors.clear();
+    WriteConcernError.clear();
+}
+
+namespace {
+
+TWriteError writeErrorOf(const TVariant &item)
+{
+    TWriteError entry;
+    entry.Message = "write error";
+    const PBSONDocument error = item.DocumentValue();
+    if (!error)
+        return entry;
+    // A position that is no whole number within the int range names no row (and converting
+    // it would be undefined).
+    double index = -1;
+    if (error->GetElement("index").TryNumber(index) && index >= 0 && index < 2e9 &&
+        index == static_cast<double>(static_cast<int>(index)))
+        entry.Index = static_cast<int>(index);
+    const std::string message = error->GetElement("errmsg").AsText();
+    if (!message.empty())
+        entry.Message = message;
+    return entry;
+}
+
+} // namespace
+
+void ReadWriteReply(std::string_view commandName, const IBSONDocument &reply,
+                    TWriteOutcome &outcome)
+{
+    outcome.Clear();
+    if (!reply.GetElement("ok").NumberEquals(1)) {
+        outcome.Ok = false;
+        const TVariant &message = reply.GetElement("errmsg");
+        outcome.CommandError = message.IsNull()
+                                   ? "Unspecified error with \"" + std::string(commandName) + "\""
+                                   : CommandFailedText(commandName, message.AsText());
+        return;
+    }
+    const TVariant &writeErrors = reply.GetElement("writeErrors");
+    if (writeErrors.IsArray() && writeErrors.ArrayValue() && !writeErrors.ArrayValue()->IsBytes())
+        for (const TVariant &item : writeErrors.ArrayValue()->Items())
+            outcome.WriteErrors.push_back(writeErrorOf(item));
+    if (const PBSONDocument concern = reply.GetElement("writeConcernError").DocumentValue()) {
+        outcome.WriteConcernError = concern->GetElement("errmsg").AsText();
+        if (outcome.WriteConcernError.empty())
+            outcome.WriteConcernError = "write concern error";
+    }
+}
+
 void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply)
 {
-    std::string message;
-    const TVariant &writeErrors = reply.GetElement("writeErrors");
-    if (writeErrors.IsArray() && writeErrors.ArrayValue() && !writeErrors.ArrayValue()->IsBytes()
-        && !writeErrors.ArrayValue()->Items().empty()) {
-        const PBSONDocument first = writeErrors.ArrayValue()->Items()[0].DocumentValue();
-        message = first ? first->GetElement("errmsg").AsText() : std::string();
-        if (message.empty())
-            message = "write error";
-    } else if (const PBSONDocument concern = reply.GetElement("writeConcernError").DocumentValue()) {
-        message = concern->GetElement("errmsg").AsText();
-        if (message.empty())
-            message = "write concern error";
-    }
+    TWriteOutcome outcome;
+    ReadWriteReply(commandName, reply, outcome);
+    std::string message = outcome.WriteErrors.empty() ? outcome.WriteConcernError
+                                                      : outcome.WriteErrors.front().Message;
     if (message.empty())
         return;
     // Writes before the failure (or after it, unordered) stay done: say how many.
     double written = 0;
     if (reply.GetElement("n").TryNumber(written) && written > 0)
         message += "; n = " + reply.GetElement("n").AsText();
-    throw EMongoCommandError("Command \"" + commandName + "\" failed: " + message);
+    throw EMongoCommandError(CommandFailedText(commandName, message));
 }
 
 bool TMongoWire::Ping()
@@ -741,7 +781,8 @@ bool TMongoWire::Ping()
 
 // ------------------------------------------------------------------------------------------------
 
-TMongoWireQuery::TMongoWireQuery(TMongoWire &wire) : m_wire(wire), m_replyBuffer(SendBufferCapacity)
+TMongoWireQuery::TMongoWireQuery(TMongoWire &wire)
+    : m_wire(wire), m_replyBuffer(SendBufferCapacity)
 {
 }
 
@@ -750,17 +791,16 @@ TMongoWireQuery::~TMongoWireQuery()
     try {
         KillCursor();
     } catch (const std::exception &error) {
-        TLog::GetLogger("Global").Debug(std::string("TMongoWireQuery.KillCursor: ") + error.what());
+        globalLog().Debug(std::string("TMongoWireQuery.KillCursor: ") + error.what());
     }
 }
 
 void TMongoWireQuery::sendCursorCommand(IBSONDocument &command)
 {
-    m_wire.OpenMsg(OP_MSG, 0, std::string());
-    const char bodyKind = 0;
-    m_wire.SendBuffer().Write(&bodyKind, 1);
-    m_wire.WriteCommandBody(command);
-    readMsgResponse(m_wire.CloseMsg(&m_replyBuffer));
+    m_wire.OpenCommandMsg(command);
+    const TMsgBody body = m_wire.ExchangeMsg(m_replyBuffer);
+    m_documentOffsets.clear();
+    readCursorDocument(body.Offset);
 }
 
 void TMongoWireQuery::Query(const std::string &collection, const PBSONDocument &query,
@@ -847,18 +887,6 @@ void TMongoWireQuery::readResponse(int32_t requestID)
     }
 }
 
-void TMongoWireQuery::readMsgResponse(int32_t requestID)
-{
-    m_wire.ReadMsg(requestID);
-    m_documentIndex = 0;
-    m_numberReturned = 0;
-    m_documentOffsets.clear();
-    size_t offset = 0;
-    size_t length = 0;
-    TMongoWire::LocateMsgBody(m_replyBuffer, offset, length);
-    readCursorDocument(offset);
-}
-
 bool TMongoWireQuery::Next(const PBSONDocument &document)
 {
     if (!document)
@@ -909,11 +937,8 @@ void TMongoWireQuery::KillCursor()
         const PBSONDocument command = NewBSONDocument();
         command->SetElement("killCursors", TVariant::FromString(m_collection));
         command->SetElement("cursors", TVariant::FromArray(std::move(cursors)));
-        m_wire.OpenMsg(OP_MSG, 0, std::string());
-        const char bodyKind = 0;
-        m_wire.SendBuffer().Write(&bodyKind, 1);
-        m_wire.WriteCommandBody(*command);
-        m_wire.ReadMsg(m_wire.CloseMsg(&m_replyBuffer));
+        m_wire.OpenCommandMsg(*command);
+        m_wire.ExchangeMsg(m_replyBuffer);
         m_numberReturned = 0;
         m_documentOffsets.clear();
         return;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class EMongoException : public Exception
@@ -101,6 +102,13 @@ struct TMongoServerInfo
     std::string SaslSupportedMechsUser;
 };
 
+// Where the body section of an OP_MSG reply lies in its buffer.
+struct TMsgBody
+{
+    size_t Offset = 0;
+    size_t Length = 0;
+};
+
 // The client side of one connection to one database. Commands go to "$cmd": as OP_MSG to
 // servers that speak it (wire version 6 and later), as OP_QUERY to older ones.
 class TMongoWire
@@ -146,17 +154,20 @@ public:
     // For tests of the request-id wrap.
     void SetNextRequestID(int32_t requestID) { m_nextRequestID = requestID; }
 
-    // The message framing, shared with the cursor.
+    // The message framing, shared with the cursor and the insert batch.
     void OpenMsg(int32_t opCode, int32_t flags, const std::string &collection);
     int32_t CloseMsg(TMemoryStream *replyBuffer);
     void ReadMsg(int32_t requestID);
     TMemoryStream &SendBuffer() { return m_sendBuffer; }
-    // Writes a command body for OP_MSG: the document with "$db" added when it lacks one.
-    void WriteCommandBody(IBSONDocument &command);
-    // The reply body of an OP_MSG in the buffer (positioned past the header), loaded.
-    static PBSONDocument LoadMsgBody(TMemoryStream &buffer);
-    // The byte offset and length of an OP_MSG reply's body in the buffer.
-    static void LocateMsgBody(const TMemoryStream &buffer, size_t &offset, size_t &length);
+
+    // Every OP_MSG goes out and comes back through these two. OpenCommandMsg starts one whose
+    // body section is the command, with "$db" added when it lacks one (OpenMsg(OP_MSG, ...)
+    // starts one whose sections the caller writes into SendBuffer). ExchangeMsg sends it,
+    // reads the reply into the buffer (which may be the send buffer) and answers where the
+    // reply's body lies; a reply that is no well-formed OP_MSG fails with
+    // "MongoWire: invalid response".
+    void OpenCommandMsg(IBSONDocument &command);
+    TMsgBody ExchangeMsg(TMemoryStream &replyBuffer);
 
     std::recursive_mutex RequestLock;
     std::recursive_mutex ReadLock;
@@ -188,9 +199,41 @@ private:
 // The first key of a command document, which names the command; empty for an empty document.
 std::string CommandName(const IBSONDocument &command);
 
+// "Command \"<name>\" failed: <message>", the text of a command the server refused.
+std::string CommandFailedText(std::string_view commandName, std::string_view message);
+
+// A document that a write command refused: its position among the command's documents and the
+// server's text ("write error" when it gave none). A position that is no whole number within
+// the int range, or an entry that is no document, names no document: -1.
+struct TWriteError
+{
+    int Index = -1;
+    std::string Message;
+};
+
+// What the reply of a write command (insert, update, delete) reports besides the writes done.
+struct TWriteOutcome
+{
+    // The command as a whole ran ("ok": 1); otherwise nothing was written.
+    bool Ok = true;
+    // Of a command that did not run: CommandFailedText of the server's errmsg, or
+    // "Unspecified error with \"<name>\"" without one.
+    std::string CommandError;
+    // Documents the server refused while it took the others.
+    std::vector<TWriteError> WriteErrors;
+    // The write concern could not be met: the documents are in, but not as safely as asked.
+    std::string WriteConcernError;
+
+    void Clear();
+};
+
+// The one reader of write replies; it keeps the outcome's memory from reply to reply.
+void ReadWriteReply(std::string_view commandName, const IBSONDocument &reply,
+                    TWriteOutcome &outcome);
+
 // A write command's reply whose "ok" is 1 may still carry rejected writes (a duplicate key, a
 // failed validation) or a write concern error: those fail as EMongoCommandError
-// "Command \"<name>\" failed: <first errmsg>", with "; n = <n>" when some writes were done.
+// CommandFailedText(name, first errmsg), with "; n = <n>" when some writes were done.
 void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply);
 
 // A cursor over one query on a wire.
@@ -226,7 +269,6 @@ private:
     void readResponse(int32_t requestID);
     // A command's reply that holds a cursor: its id and where its batch's documents start.
     void readCursorDocument(size_t bodyOffset);
-    void readMsgResponse(int32_t requestID);
     void sendCursorCommand(IBSONDocument &command);
 
     TMongoWire &m_wire;

@@ -13,9 +13,7 @@
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -32,109 +30,9 @@ void tellRun(TLogLevel level, const std::string &text)
     TLog::GetLogger("cmdline").Log(level, text);
 }
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-// The platform's 64-bit integer reading: leading blanks, an optional sign, decimal digits or
-// hexadecimal ones after "$", "x" or "0x"; nothing may follow.
-bool tryInt64(std::string_view text, int64_t &result)
-{
-    size_t position = 0;
-    while (position < text.size() && isBlank(text[position]))
-        ++position;
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    int base = 10;
-    if (position < text.size() &&
-        (text[position] == '$' || text[position] == 'x' || text[position] == 'X')) {
-        base = 16;
-        ++position;
-    } else if (position + 1 < text.size() && text[position] == '0' &&
-               (text[position + 1] == 'x' || text[position + 1] == 'X')) {
-        base = 16;
-        position += 2;
-    }
-    if (position >= text.size())
-        return false;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
-    uint64_t value = 0;
-    for (; position < text.size(); ++position) {
-        const int digit = HexDigitValue(text[position]);
-        if (digit < 0 || digit >= base)
-            return false;
-        if (value > (limit - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base))
-            return false;
-        value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
-    }
-    result = negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
-    return true;
-}
-
-// Decimal text with "." as the separator and an optional exponent, blanks around allowed.
-bool tryFloat(std::string_view text, double &result)
-{
-    text = trimmed(text);
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return false;
-    }
-    if (text.front() == '+')
-        text.remove_prefix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), result);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-bool sameWord(std::string_view text, std::string_view word)
-{
-    if (text.size() != word.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i])
-            return false;
-    }
-    return true;
-}
-
-bool tryBool(std::string_view text, bool &result)
-{
-    if (sameWord(text, "true")) {
-        result = true;
-        return true;
-    }
-    if (sameWord(text, "false")) {
-        result = false;
-        return true;
-    }
-    double number = 0;
-    if (!tryFloat(text, number))
-        return false;
-    result = number != 0;
-    return true;
 }
 
 // Only unambiguous year-first forms make a date column: ISO date-times with their "T" and,
@@ -167,7 +65,7 @@ std::string_view bracketedPart(std::string_view text)
 
 [[noreturn]] void notAnInteger(std::string_view text)
 {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError(InvalidIntegerText(text));
 }
 
 // An optional sign and decimal digits, nothing else: an integer of any size.
@@ -544,14 +442,11 @@ void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text, TSource
     }
     const std::string_view format = m_dateParser->Detect(text);
     kind.DateFormat = isDateFormat(format) ? std::string(format) : std::string();
-    int64_t integer = 0;
-    double number = 0;
-    bool flag = false;
-    if (tryInt64(text, integer))
+    if (TryStrToInt64(text))
         kind.NumberKind = TNumberKind::Int64;
-    else if (tryFloat(text, number))
+    else if (TryStrToFloat(text))
         kind.NumberKind = TNumberKind::Float;
-    else if (tryBool(text, flag))
+    else if (TryStrToBool(text))
         kind.NumberKind = TNumberKind::Bool;
     else
         kind.NumberKind = TNumberKind::NotNumber;
@@ -577,29 +472,26 @@ void TMongoWriter::setCachedValue(TVariant &value, TColumnKind &kind, std::strin
         value.SetString(text);
         return;
     }
-    int64_t integer = 0;
-    double number = 0;
-    bool flag = false;
     switch (kind.NumberKind) {
     case TNumberKind::Int64:
-        if (tryInt64(text, integer))
-            value.SetInt64(integer);
-        else if (isPlainInteger(trimmed(text)))
-            setDecimal128(value, trimmed(text)); // beyond 64 bits: BIGINT UNSIGNED
-        else if (tryFloat(text, number))
-            value.SetDouble(number);
+        if (const std::optional<int64_t> integer = TryStrToInt64(text))
+            value.SetInt64(*integer);
+        else if (isPlainInteger(TrimBlanks(text)))
+            setDecimal128(value, TrimBlanks(text)); // beyond 64 bits: BIGINT UNSIGNED
+        else if (const std::optional<double> number = TryStrToFloat(text))
+            value.SetDouble(*number);
         else
             value.SetString(text);
         return;
     case TNumberKind::Float:
-        if (tryFloat(text, number))
-            value.SetDouble(number);
+        if (const std::optional<double> number = TryStrToFloat(text))
+            value.SetDouble(*number);
         else
             value.SetString(text);
         return;
     case TNumberKind::Bool:
-        if (tryBool(text, flag))
-            value.SetBoolean(flag);
+        if (const std::optional<bool> flag = TryStrToBool(text))
+            value.SetBoolean(*flag);
         else
             value.SetString(text);
         return;
@@ -668,21 +560,20 @@ bool TMongoWriter::setJsonMember(std::string_view key, std::string_view text, bo
 void TMongoWriter::setNumberText(TVariant &value, std::string_view text)
 {
     const std::string_view part = bracketedPart(text);
-    int64_t integer = 0;
     if (startsWith(text, "NumberInt")) {
-        if (!tryInt64(part, integer) || integer < std::numeric_limits<int32_t>::min() ||
-            integer > std::numeric_limits<int32_t>::max())
+        const std::optional<int> integer = TryStrToInt(part);
+        if (!integer)
             notAnInteger(part);
-        value.SetInt32(static_cast<int32_t>(integer));
+        value.SetInt32(*integer);
         return;
     }
     // startsWith "NumberLong": a 64-bit integer, so that long ids keep every digit; nothing
     // else, since anything else would be stored as another number than the text's.
-    if (tryInt64(part, integer)) {
-        value.SetInt64(integer);
+    if (const std::optional<int64_t> integer = TryStrToInt64(part)) {
+        value.SetInt64(*integer);
         return;
     }
-    if (isPlainInteger(trimmed(part)))
+    if (isPlainInteger(TrimBlanks(part)))
         throw EConvertError("NumberLong(" + std::string(part) + ") does not fit 64 bits");
     notAnInteger(part);
 }
@@ -693,14 +584,14 @@ void TMongoWriter::setDecimal(TVariant &value, std::string_view text, bool wide)
         setDecimal128(value, text);
         return;
     }
-    double number = 0;
-    if (!tryFloat(text, number))
+    const std::optional<double> number = TryStrToFloat(text);
+    if (!number)
         throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
     // Up to 15 digits a double holds every value; a wider column's value must be checked.
-    if (wide && !DoubleKeepsDecimalText(trimmed(text), number))
+    if (wide && !DoubleKeepsDecimalText(TrimBlanks(text), *number))
         throw EConvertError("'" + std::string(text) +
                             "' cannot be stored exactly as a double (DecimalAs=double)");
-    value.SetDouble(number);
+    value.SetDouble(*number);
 }
 
 void TMongoWriter::setDecimal128(TVariant &value, std::string_view text)
@@ -708,8 +599,8 @@ void TMongoWriter::setDecimal128(TVariant &value, std::string_view text)
     TDecimal128 decimal;
     const char *reason = nullptr;
     if (!TryTextToDecimal128(text, decimal, &reason))
-        throw EConvertError("'" + std::string(text) + "' cannot be stored exactly as Decimal128: " +
-                            reason);
+        throw EConvertError("'" + std::string(text) +
+                            "' cannot be stored exactly as Decimal128: " + reason);
     requireDecimal128Server(text);
     value.SetDecimal128(decimal);
 }
@@ -1002,7 +893,7 @@ std::string TMongoWriter::brokenWriteErrorsText(int rows) const
 bool TMongoWriter::writeErrorsFitTheBatch(int rows) const
 {
     std::vector<bool> seen(static_cast<size_t>(rows), false);
-    for (const TInsertWriteError &error : m_outcome.WriteErrors) {
+    for (const TWriteError &error : m_outcome.WriteErrors) {
         if (error.Index < 0 || error.Index >= rows || seen[static_cast<size_t>(error.Index)])
             return false;
         seen[static_cast<size_t>(error.Index)] = true;
@@ -1043,7 +934,7 @@ bool TMongoWriter::sendBatch()
         m_batch.Restart();
         throw EMongoException(message);
     } else {
-        for (const TInsertWriteError &error : m_outcome.WriteErrors)
+        for (const TWriteError &error : m_outcome.WriteErrors)
             rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
                       TMongoInsertBatch::InsertErrorText(error.Message));
         if (m_outcome.WriteErrors.empty() && !m_outcome.WriteConcernError.empty())

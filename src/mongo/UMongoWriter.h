@@ -246,7 +246,7 @@ private:
     int m_batchSize = DefaultBatchSize;
     bool m_batching = true;
     TMongoInsertBatch m_batch;
-    TInsertOutcome m_outcome;
+    TWriteOutcome m_outcome;
     bool m_batchStarted = false;
     int m_maxBatchCount = DefaultBatchSize;
     // The raw values of the rows in the batch, for the bad-row file.

@@ -1,6 +1,6 @@
 #include "USaslPrep.h"
 
-#include "UBsonUtf8.h"
+#include "UUtf8.h"
 
 #include <unicode/usprep.h>
 

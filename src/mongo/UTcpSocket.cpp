@@ -137,7 +137,8 @@ void TTcpSocket::Connect(const std::string &host, int port)
         const int family = found->ai_family;
         ::freeaddrinfo(found);
         if (family == AF_INET)
-            reinterpret_cast<sockaddr_in *>(&address)->sin_port = htons(static_cast<uint16_t>(port));
+            reinterpret_cast<sockaddr_in *>(&address)->sin_port =
+                htons(static_cast<uint16_t>(port));
         else
             reinterpret_cast<sockaddr_in6 *>(&address)->sin6_port =
                 htons(static_cast<uint16_t>(port));

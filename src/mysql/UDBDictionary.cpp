@@ -11,8 +11,7 @@ namespace {
 
 bool readsAsTrue(std::string_view text)
 {
-    const std::string value = LowerCase(Trim(text));
-    return value == "true" || (TryStrToInt(value).value_or(0) != 0);
+    return TryStrToBool(text).value_or(false);
 }
 
 std::string typeText(const TUniQuery &query)

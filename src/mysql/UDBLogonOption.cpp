@@ -84,10 +84,7 @@ void TDBLogonOption::ReadRegistryEntry(const std::string &key)
 void TDBLogonOption::WriteRegistryEntry(const std::string &key) const
 {
     TLogonOption::WriteRegistryEntry(key);
-    bool unicode = false;
-    if (!TryTextToBool(UseUnicode, unicode))
-        unicode = false;
-    WriteRegistryBool(key, "UseUnicode", unicode);
+    WriteRegistryBool(key, "UseUnicode", TryStrToBool(UseUnicode).value_or(false));
     WriteRegistryBool(key, "UseSSH", UseSSH);
     if (UseSSH)
         SSHOption->SaveToRegistry(key);
@@ -105,10 +102,7 @@ void TDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string &se
 void TDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
 {
     TLogonOption::WriteIniSection(ini, section);
-    bool unicode = false;
-    if (!TryTextToBool(UseUnicode, unicode))
-        unicode = false;
-    ini.WriteBool(section, "UseUnicode", unicode);
+    ini.WriteBool(section, "UseUnicode", TryStrToBool(UseUnicode).value_or(false));
     ini.WriteBool(section, "UseSSH", UseSSH);
     ini.WriteString(section, "DBType", GetDBType());
     if (UseSSH)

@@ -1,11 +1,11 @@
 #include "UDBSourceOptions.h"
 
-#include "UAccessPoints.h"
 #include "UDBObjectFactory.h"
 #include "UDBTableStruct.h"
 #include "ULog.h"
 #include "UMyIniFile.h"
 #include "URttiUtil.h"
+#include "USourceAccessPoints.h"
 #include "USourceSubOptions.h"
 #include "UStringUtils.h"
 #include "UUniDBReader.h"
@@ -30,7 +30,7 @@ std::string joinStored(const TStringList &list)
 } // namespace
 
 TDBSourceOptions::TDBSourceOptions(TDBObjectFactory *factory)
-    : m_factory(factory ? factory : TAccessPoints::SourceObjectFactory)
+    : m_factory(factory ? factory : TSourceAccessPoints::SourceObjectFactory)
 {
     if (!m_factory)
         throw EInvalidOperation("The source options need the source object factory");
@@ -47,8 +47,8 @@ std::unique_ptr<TDBTableStruct> TDBSourceOptions::CreateTableStruct()
 
 std::unique_ptr<TUniDBReader> TDBSourceOptions::CreateReader()
 {
-    if (TAccessPoints::DBConvertObjectFactory) {
-        std::unique_ptr<TObject> object = TAccessPoints::DBConvertObjectFactory->NewReader();
+    if (TSourceAccessPoints::DBConvertObjectFactory) {
+        std::unique_ptr<TObject> object = TSourceAccessPoints::DBConvertObjectFactory->NewReader();
         if (auto *reader = dynamic_cast<TUniDBReader *>(object.get())) {
             object.release();
             return std::unique_ptr<TUniDBReader>(reader);

@@ -24,8 +24,7 @@ std::string parameter(const TStringList &params, const std::string &name)
 
 bool flag(const std::string &text)
 {
-    bool value = false;
-    return TryTextToBool(Trim(text), value) && value;
+    return TryStrToBool(Trim(text)).value_or(false);
 }
 
 // The command line is run by /bin/sh, which still expands "$", "`" and "\" inside double

@@ -1,14 +1,14 @@
 #include "USchemaChoiceOptions.h"
 
-#include "UAccessPoints.h"
 #include "UDBObjectFactory.h"
 #include "UMyIniFile.h"
+#include "USourceAccessPoints.h"
 #include "UStringUtils.h"
 #include "UTableSourceOptions.h"
 #include "UUniConnection.h"
 
 TSchemaChoiceOptions::TSchemaChoiceOptions(TDBObjectFactory *factory)
-    : m_factory(factory ? factory : TAccessPoints::SourceObjectFactory)
+    : m_factory(factory ? factory : TSourceAccessPoints::SourceObjectFactory)
 {
     if (!m_factory)
         throw EInvalidOperation("The source options need the source object factory");

@@ -3,7 +3,6 @@
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "UExceptions.h"
-#include "ULogonOption.h"
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 
@@ -12,12 +11,7 @@ TStringList SplitStoredList(const std::string &value, char delimiter)
     const std::string trimmed = Trim(value);
     if (trimmed.empty())
         return TStringList{std::string()};
-    TStringList parts;
-    parts.Delimiter = delimiter;
-    parts.StrictDelimiter = true;
-    parts.QuoteChar = '\0';
-    parts.SetDelimitedText(trimmed);
-    return parts;
+    return TStringList::SplitAt(trimmed, delimiter);
 }
 
 TSourceSchemaOptions::TSourceSchemaOptions(TDBObjectFactory *factory) : m_factory(factory)
@@ -152,9 +146,7 @@ void TSourceItemsOptions::ReadIni(const TMyIniFile &ini, const std::string &sect
         tableMaps = ReplaceAll(tableMaps, "#", ";");
     for (const std::string &entry : SplitStoredList(tableMaps)) {
         const TStringList parts = SplitStoredList(entry, ';');
-        bool chosen = false;
-        if (!TryTextToBool(parts[0], chosen))
-            throw EConvertError("'" + parts[0] + "' is not a valid boolean value");
+        const bool chosen = StrToBool(parts[0]);
         if (parts.Count() < 2)
             throw Exception("List index out of bounds (1)");
         if (chosen)

@@ -1,7 +1,7 @@
 #include "UUniConnection.h"
 
 #include "ULog.h"
-#include "ULogonOption.h"
+#include "UStringUtils.h"
 #include "UUniQuery.h"
 
 #include <errmsg.h>
@@ -48,8 +48,7 @@ TUniConnection::~TUniConnection()
 
 bool TUniConnection::UseUnicode() const
 {
-    bool value = false;
-    return TryTextToBool(SpecificOptions.Values("UseUnicode"), value) && value;
+    return TryStrToBool(SpecificOptions.Values("UseUnicode")).value_or(false);
 }
 
 void TUniConnection::Connect()
@@ -223,4 +222,9 @@ std::string TUniConnection::QueryValue(std::string_view sql)
     mysql_free_result(result);
     DiscardMoreResults();
     return value;
+}
+
+bool EUniError::IsConnectionLost() const
+{
+    return m_errorCode == CR_SERVER_GONE_ERROR || m_errorCode == CR_SERVER_LOST;
 }

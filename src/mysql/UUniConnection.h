@@ -20,6 +20,9 @@ public:
         : Exception(std::move(message)), m_errorCode(errorCode)
     {}
     unsigned ErrorCode() const { return m_errorCode; }
+    // The client lost its connection (the server went away or dropped it): the next statement
+    // needs a new one.
+    bool IsConnectionLost() const;
 
 private:
     unsigned m_errorCode;

@@ -63,10 +63,5 @@ bool TDestOptions::SameFieldsAs(const TDestOptions &other) const
 
 TStringList SplitDestFields(const std::string &text)
 {
-    TStringList names;
-    names.Delimiter = '|';
-    names.QuoteChar = '\0';
-    names.StrictDelimiter = true;
-    names.SetDelimitedText(text);
-    return names;
+    return TStringList::SplitAt(text, '|');
 }

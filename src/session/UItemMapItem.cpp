@@ -6,29 +6,13 @@
 
 namespace {
 
-// Cuts at every delimiter, quotes having no meaning in these values; the text after the last
-// delimiter is always an entry.
+// The text after the last delimiter is always an entry, an empty text too.
 TStringList splitAt(const std::string &text, char delimiter)
 {
-    TStringList parts;
-    parts.Delimiter = delimiter;
-    parts.QuoteChar = '\0';
-    parts.StrictDelimiter = true;
-    parts.SetDelimitedText(text);
+    TStringList parts = TStringList::SplitAt(text, delimiter);
     if (parts.IsEmpty())
         parts.Add(std::string());
     return parts;
-}
-
-bool strToBool(const std::string &text)
-{
-    if (const std::optional<int64_t> number = TryStrToInt64(text))
-        return *number != 0;
-    if (SameText(text, "true"))
-        return true;
-    if (SameText(text, "false"))
-        return false;
-    throw EConvertError("'" + text + "' is not a valid boolean value");
 }
 
 } // namespace
@@ -53,7 +37,7 @@ TItemMapItems CollectionMaps::FromText(const std::string &text)
         return items;
     for (const std::string &entry : splitAt(value, '|')) {
         const TStringList parts = splitAt(entry, ';');
-        if (!strToBool(parts[0]))
+        if (!StrToBool(parts[0]))
             continue;
         if (parts.Count() < 3)
             throw Exception("List index out of bounds (" + std::to_string(parts.Count()) + ")");

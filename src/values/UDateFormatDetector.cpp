@@ -1,6 +1,6 @@
 #include "UDateFormatDetector.h"
 
-#include "UValueTextBasics.h"
+#include "UStringUtils.h"
 
 #include <array>
 #include <utility>
@@ -371,7 +371,7 @@ TDateFormatDetector::TDateFormatDetector()
 
 std::string_view TDateFormatDetector::Detect(std::string_view value)
 {
-    const std::string_view trimmed = TrimValueBlanks(value);
+    const std::string_view trimmed = TrimBlanks(value);
     m_scratch.assign(trimmed);
     for (char &c : m_scratch) {
         if (c >= 'a' && c <= 'z')

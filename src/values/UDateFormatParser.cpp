@@ -1,6 +1,7 @@
 #include "UDateFormatParser.h"
 
 #include "UExceptions.h"
+#include "UStringUtils.h"
 #include "UValueTextBasics.h"
 #include "UValueTextHelpers.h"
 
@@ -197,17 +198,30 @@ std::string_view TDateFormatParser::Detect(std::string_view value)
     return m_detector->Detect(value);
 }
 
+struct TDateFormatParser::TDatePieces
+{
+    std::string_view Year, Century, Month, MonthWord, Day, Hour, Minute, Second, Fraction;
+    std::string_view AmPmWord;
+    bool TwoDigitYear = false;
+    bool HourTaken = false;
+    bool MinuteTaken = false;
+    bool MonthWordTaken = false;
+    bool Excel = false;
+};
+
+TDateFormatParser::TParseOutcome TDateFormatParser::invalidValue(std::string *message,
+                                                                 std::string text)
+{
+    if (message)
+        *message = std::move(text);
+    return TParseOutcome::Invalid;
+}
+
 TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view value,
                                                                std::string_view formatName,
                                                                TDateTime &result,
                                                                std::string *message)
 {
-    auto invalid = [message](std::string text) {
-        if (message)
-            *message = std::move(text);
-        return TParseOutcome::Invalid;
-    };
-
     TParserFormat *format = findFormat(formatName);
     if (format && format->Entry->Name == isoDateFormat) {
         // Shell notation has its own reader; the detection row only looks at the start.
@@ -217,155 +231,171 @@ TDateFormatParser::TParseOutcome TDateFormatParser::parseValue(std::string_view 
         return TryParseISODateText(value, result, message) ? TParseOutcome::Parsed
                                                            : TParseOutcome::Invalid;
     }
-
-    std::string_view year, century, month, monthWord, day, hour, minute, second, fraction;
-    std::string_view amPmWord;
-    bool twoDigitYear = false;
-    bool hourTaken = false;
-    bool minuteTaken = false;
-    bool monthWordTaken = false;
-    bool excel = false;
+    TDatePieces pieces;
     // Every date of a database column takes this way: the expression costs more than the rest
     // of the value's typing together. A text that is not plainly such a date (a piece out of
     // the expression's range included) is left to the expression.
-    bool fixed = false;
-    if (format && format->Layout != TFixedLayout::None) {
-        const bool withTime = format->Layout != TFixedLayout::Date;
-        const char timeSeparator = format->Layout == TFixedLayout::DateTime ? ' ' : 'T';
-        if (value.size() == (withTime ? 19u : 10u) && value[4] == '-' && value[7] == '-' &&
-            (!withTime || (value[10] == timeSeparator && value[13] == ':' && value[16] == ':'))) {
-            fixed = twoDigitsAt(value, 0, 99) && twoDigitsAt(value, 2, 99) &&
-                    twoDigitsAt(value, 5, 12) && twoDigitsAt(value, 8, 31) &&
-                    (!withTime || (twoDigitsAt(value, 11, 24) && twoDigitsAt(value, 14, 59) &&
-                                   twoDigitsAt(value, 17, 59)));
-        }
-        if (fixed) {
-            year = value.substr(0, 4);
-            month = value.substr(5, 2);
-            day = value.substr(8, 2);
-            if (withTime) {
-                hour = value.substr(11, 2);
-                minute = value.substr(14, 2);
-                second = value.substr(17, 2);
-            }
-        }
-    }
-    if (format && !fixed) {
-        if (!format->Optimised) {
-            format->Regex.Optimise();
-            format->Optimised = true;
-        }
-        if (!format->Regex.Match(value, m_match))
-            return TParseOutcome::NoMatch;
-        for (size_t piece = 0; piece < format->Pieces.size(); ++piece) {
-            const int group = static_cast<int>(piece) + 1;
-            if (group >= m_match.GroupCount())
-                break;
-            const std::string_view text = TrimValueBlanks(m_match.Group(group));
-            switch (format->Pieces[piece]) {
-            case TDatePieceKind::Year4:
-                year = text;
-                twoDigitYear = false;
-                break;
-            case TDatePieceKind::Year2:
-                year = text;
-                twoDigitYear = true;
-                break;
-            case TDatePieceKind::Century:
-                century = text;
-                break;
-            case TDatePieceKind::Month:
-                month = text;
-                monthWordTaken = false;
-                break;
-            case TDatePieceKind::MonthWord:
-                monthWord = text;
-                month = {};
-                monthWordTaken = true;
-                break;
-            case TDatePieceKind::Day:
-                day = text;
-                break;
-            case TDatePieceKind::Hour:
-                // A later hour belongs to the time-zone offset, which is not applied.
-                if (!hourTaken)
-                    hour = text;
-                hourTaken = true;
-                break;
-            case TDatePieceKind::Minute:
-                if (!minuteTaken)
-                    minute = text;
-                minuteTaken = true;
-                break;
-            case TDatePieceKind::Second:
-                second = text;
-                break;
-            case TDatePieceKind::Fraction:
-                fraction = text;
-                break;
-            case TDatePieceKind::AmPmWord:
-                amPmWord = text;
-                break;
-            case TDatePieceKind::ExcelDays:
-            case TDatePieceKind::ExcelFraction:
-                excel = true;
-                break;
-            case TDatePieceKind::Other:
-                break;
-            }
-        }
-    }
+    const bool fixed = format && format->Layout != TFixedLayout::None &&
+                       readFixedLayout(format->Layout, value, pieces);
+    if (format && !fixed && !matchPieces(*format, value, pieces))
+        return TParseOutcome::NoMatch;
+    if (pieces.Excel)
+        return readExcelSerial(result, message);
+    return composePieces(pieces, value, fixed, result, message);
+}
 
-    if (excel) {
-        // Spreadsheet serial numbers count days from the same day 0 as date-time values; the
-        // whole match is the number ("45322", "0.75", "45322.5").
-        const std::string_view number = m_match.Group(0);
-        double serial = 0;
-        const auto [end, error] =
-            std::from_chars(number.data(), number.data() + number.size(), serial);
-        if (error != std::errc() || end != number.data() + number.size())
-            return invalid("'" + std::string(number) + "' is not a valid floating point value");
-        result = serial;
-        return TParseOutcome::Parsed;
+// Inline, as every date value of a row takes this step.
+inline bool TDateFormatParser::readFixedLayout(TFixedLayout layout, std::string_view value,
+                                               TDatePieces &pieces)
+{
+    const bool withTime = layout != TFixedLayout::Date;
+    const char timeSeparator = layout == TFixedLayout::DateTime ? ' ' : 'T';
+    if (value.size() != (withTime ? 19u : 10u) || value[4] != '-' || value[7] != '-' ||
+        (withTime && (value[10] != timeSeparator || value[13] != ':' || value[16] != ':')))
+        return false;
+    if (!twoDigitsAt(value, 0, 99) || !twoDigitsAt(value, 2, 99) || !twoDigitsAt(value, 5, 12) ||
+        !twoDigitsAt(value, 8, 31))
+        return false;
+    if (withTime && (!twoDigitsAt(value, 11, 24) || !twoDigitsAt(value, 14, 59) ||
+                     !twoDigitsAt(value, 17, 59)))
+        return false;
+    pieces.Year = value.substr(0, 4);
+    pieces.Month = value.substr(5, 2);
+    pieces.Day = value.substr(8, 2);
+    if (withTime) {
+        pieces.Hour = value.substr(11, 2);
+        pieces.Minute = value.substr(14, 2);
+        pieces.Second = value.substr(17, 2);
     }
+    return true;
+}
 
+bool TDateFormatParser::matchPieces(TParserFormat &format, std::string_view value,
+                                    TDatePieces &pieces)
+{
+    if (!format.Optimised) {
+        format.Regex.Optimise();
+        format.Optimised = true;
+    }
+    if (!format.Regex.Match(value, m_match))
+        return false;
+    for (size_t piece = 0; piece < format.Pieces.size(); ++piece) {
+        const int group = static_cast<int>(piece) + 1;
+        if (group >= m_match.GroupCount())
+            break;
+        const std::string_view text = TrimBlanks(m_match.Group(group));
+        switch (format.Pieces[piece]) {
+        case TDatePieceKind::Year4:
+        case TDatePieceKind::Year2:
+            pieces.Year = text;
+            pieces.TwoDigitYear = format.Pieces[piece] == TDatePieceKind::Year2;
+            break;
+        case TDatePieceKind::Century:
+            pieces.Century = text;
+            break;
+        case TDatePieceKind::Month:
+            pieces.Month = text;
+            pieces.MonthWordTaken = false;
+            break;
+        case TDatePieceKind::MonthWord:
+            pieces.MonthWord = text;
+            pieces.Month = {};
+            pieces.MonthWordTaken = true;
+            break;
+        case TDatePieceKind::Day:
+            pieces.Day = text;
+            break;
+        case TDatePieceKind::Hour:
+            // A later hour belongs to the time-zone offset, which is not applied.
+            if (!pieces.HourTaken)
+                pieces.Hour = text;
+            pieces.HourTaken = true;
+            break;
+        case TDatePieceKind::Minute:
+            if (!pieces.MinuteTaken)
+                pieces.Minute = text;
+            pieces.MinuteTaken = true;
+            break;
+        case TDatePieceKind::Second:
+            pieces.Second = text;
+            break;
+        case TDatePieceKind::Fraction:
+            pieces.Fraction = text;
+            break;
+        case TDatePieceKind::AmPmWord:
+            pieces.AmPmWord = text;
+            break;
+        case TDatePieceKind::ExcelDays:
+        case TDatePieceKind::ExcelFraction:
+            pieces.Excel = true;
+            break;
+        case TDatePieceKind::Other:
+            break;
+        }
+    }
+    return true;
+}
+
+TDateFormatParser::TParseOutcome TDateFormatParser::readExcelSerial(TDateTime &result,
+                                                                    std::string *message) const
+{
+    // Spreadsheet serial numbers count days from the same day 0 as date-time values; the whole
+    // match is the number ("45322", "0.75", "45322.5").
+    const std::string_view number = m_match.Group(0);
+    double serial = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), serial);
+    if (error != std::errc() || end != number.data() + number.size())
+        return invalidValue(message,
+                            "'" + std::string(number) + "' is not a valid floating point value");
+    result = serial;
+    return TParseOutcome::Parsed;
+}
+
+inline TDateFormatParser::TParseOutcome
+TDateFormatParser::composePieces(const TDatePieces &pieces, std::string_view value, bool fixed,
+                                 TDateTime &result, std::string *message) const
+{
     TDateParts parts;
     parts.Year = 1900;
-    if (const std::optional<int> number = ParseValueDigits(year)) {
+    if (const std::optional<int> number = ParseValueDigits(pieces.Year)) {
         parts.Year = *number;
-        if (twoDigitYear)
-            parts.Year =
-                (century.empty() ? 20 : ParseValueDigits(century).value_or(20)) * 100 + *number;
+        if (pieces.TwoDigitYear) {
+            const int century =
+                pieces.Century.empty() ? 20 : ParseValueDigits(pieces.Century).value_or(20);
+            parts.Year = century * 100 + *number;
+        }
     }
-    parts.Month = ParseValueDigits(month).value_or(1);
-    if (monthWordTaken) {
-        const std::optional<int> number = m_translator->MonthNumber(monthWord);
+    parts.Month = ParseValueDigits(pieces.Month).value_or(1);
+    if (pieces.MonthWordTaken) {
+        const std::optional<int> number = m_translator->MonthNumber(pieces.MonthWord);
         if (!number)
-            return invalid("'" + std::string(monthWord) + "' is not a valid month name");
+            return invalidValue(message, "'" + std::string(pieces.MonthWord) +
+                                             "' is not a valid month name");
         parts.Month = *number;
     }
-    parts.Day = ParseValueDigits(day).value_or(1);
-    const std::optional<int> hourNumber = ParseValueDigits(hour);
+    parts.Day = ParseValueDigits(pieces.Day).value_or(1);
+    const std::optional<int> hourNumber = ParseValueDigits(pieces.Hour);
     parts.Hour = hourNumber.value_or(0);
-    parts.Minute = ParseValueDigits(minute).value_or(0);
-    parts.Second = ParseValueDigits(second).value_or(0);
-    parts.Millisecond = fraction.empty() ? 0 : fractionMilliseconds(fraction);
+    parts.Minute = ParseValueDigits(pieces.Minute).value_or(0);
+    parts.Second = ParseValueDigits(pieces.Second).value_or(0);
+    parts.Millisecond = pieces.Fraction.empty() ? 0 : fractionMilliseconds(pieces.Fraction);
 
     // Digits and separators alone never say PM.
     if (!fixed && containsNoCase(value, "PM")) {
         if (!hourNumber)
-            return invalid("'" + std::string(hour) + "' is not a valid integer value");
+            return invalidValue(message, InvalidIntegerText(pieces.Hour));
         // Twelve in the afternoon is noon itself.
         if (parts.Hour < 12)
             parts.Hour += 12;
-    } else if (containsNoCase(amPmWord, "AM") && parts.Hour == 12) {
+    } else if (containsNoCase(pieces.AmPmWord, "AM") && parts.Hour == 12) {
         parts.Hour = 0;
     }
 
     if (!TryEncodeDate(parts.Year, parts.Month, parts.Day))
-        return invalid(std::string(DateEncodeErrorText));
+        return invalidValue(message, std::string(DateEncodeErrorText));
     if (!TryEncodeTime(parts.Hour, parts.Minute, parts.Second, parts.Millisecond))
-        return invalid(std::string(TimeEncodeErrorText));
+        return invalidValue(message, std::string(TimeEncodeErrorText));
     result = *TryEncodeDateTime(parts);
     return TParseOutcome::Parsed;
 }
@@ -401,7 +431,7 @@ TDateFormatParser::DetectColumnFormat(int columnIndex,
     for (const std::vector<std::string> &row : sampleRows) {
         if (columnIndex < 0 || columnIndex >= static_cast<int>(row.size()))
             continue;
-        if (TrimValueBlanks(row[columnIndex]).empty())
+        if (TrimBlanks(row[columnIndex]).empty())
             continue;
         return std::string(Detect(row[columnIndex]));
     }

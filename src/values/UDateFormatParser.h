@@ -114,9 +114,24 @@ private:
     std::vector<TDatePieceKind> collectPieces(std::string_view expression);
     TParserFormat *findFormat(std::string_view formatName);
     const TParserFormat *findFormat(std::string_view formatName) const;
+    // The texts of a value's date and time pieces, before they become numbers.
+    struct TDatePieces;
+    // Invalid, with the text as the message when one is wanted.
+    static TParseOutcome invalidValue(std::string *message, std::string text);
     // On Invalid, the message says why when a message is wanted.
     TParseOutcome parseValue(std::string_view value, std::string_view formatName,
                              TDateTime &result, std::string *message);
+    // The pieces of a value in one of the fixed layouts, without the expression; false when
+    // the value is not plainly such a date.
+    static bool readFixedLayout(TFixedLayout layout, std::string_view value, TDatePieces &pieces);
+    // The pieces that the format's expression finds in the value; false when it does not
+    // match.
+    bool matchPieces(TParserFormat &format, std::string_view value, TDatePieces &pieces);
+    // The date-time of a spreadsheet serial number, the whole match of the expression.
+    TParseOutcome readExcelSerial(TDateTime &result, std::string *message) const;
+    // The date-time the pieces write; fixed when they came from a fixed layout.
+    TParseOutcome composePieces(const TDatePieces &pieces, std::string_view value, bool fixed,
+                                TDateTime &result, std::string *message) const;
 
     struct TNameHash
     {

@@ -1,5 +1,7 @@
 #include "UDateLocaleTranslator.h"
 
+#include "UStringUtils.h"
+
 #include <QDate>
 #include <QLocale>
 #include <QTime>
@@ -12,33 +14,6 @@ constexpr std::array<std::string_view, 12> englishMonths = {
 constexpr std::array<std::string_view, 12> englishLongMonths = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameTextAscii(std::string_view left, std::string_view right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (size_t i = 0; i < left.size(); ++i) {
-        if (lowerAscii(left[i]) != lowerAscii(right[i]))
-            return false;
-    }
-    return true;
-}
-
-void replaceAll(std::string &text, std::string_view from, std::string_view to)
-{
-    if (from.empty())
-        return;
-    size_t position = 0;
-    while ((position = text.find(from, position)) != std::string::npos) {
-        text.replace(position, from.size(), to);
-        position += to.size();
-    }
-}
 
 bool validMonth(int month)
 {
@@ -116,11 +91,11 @@ std::optional<int> TDateLocaleTranslator::MonthNumber(std::string_view word) con
             return month;
     }
     for (int month = 1; month <= 12; ++month) {
-        if (sameTextAscii(word, englishMonths[month - 1]) ||
-            sameTextAscii(word, englishLongMonths[month - 1]) ||
-            (!m_localMonths[month - 1].empty() && sameTextAscii(word, m_localMonths[month - 1])) ||
+        if (SameText(word, englishMonths[month - 1]) ||
+            SameText(word, englishLongMonths[month - 1]) ||
+            (!m_localMonths[month - 1].empty() && SameText(word, m_localMonths[month - 1])) ||
             (!m_localLongMonths[month - 1].empty() &&
-             sameTextAscii(word, m_localLongMonths[month - 1])))
+             SameText(word, m_localLongMonths[month - 1])))
             return month;
     }
     return std::nullopt;
@@ -141,9 +116,9 @@ bool TDateLocaleTranslator::HasLocalWords(std::string_view text) const
 std::string TDateLocaleTranslator::ReplaceLocalWords(std::string_view text) const
 {
     std::string result(text);
-    replaceAll(result, m_localAm, "AM");
-    replaceAll(result, m_localPm, "PM");
+    result = ReplaceAll(result, m_localAm, "AM");
+    result = ReplaceAll(result, m_localPm, "PM");
     for (int month = 1; month <= 12; ++month)
-        replaceAll(result, m_localMonths[month - 1], englishMonths[month - 1]);
+        result = ReplaceAll(result, m_localMonths[month - 1], englishMonths[month - 1]);
     return result;
 }

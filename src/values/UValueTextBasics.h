@@ -9,16 +9,6 @@
 inline constexpr std::string_view DateEncodeErrorText = "Invalid argument to date encode";
 inline constexpr std::string_view TimeEncodeErrorText = "Invalid argument to time encode";
 
-// The text without leading and trailing control characters and spaces.
-inline std::string_view TrimValueBlanks(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 // The value of a text of decimal digits only; nothing for an empty text, another character or
 // more than 9 digits (which could overflow).
 inline std::optional<int> ParseValueDigits(std::string_view text)

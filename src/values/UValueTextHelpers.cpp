@@ -1,6 +1,7 @@
 #include "UValueTextHelpers.h"
 
 #include "UExceptions.h"
+#include "UStringUtils.h"
 #include "UValueTextBasics.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ namespace {
 // A decimal integer with optional blanks around and an optional sign; nothing otherwise.
 std::optional<int> parseDecimal(std::string_view text)
 {
-    text = TrimValueBlanks(text);
+    text = TrimBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -22,32 +23,6 @@ std::optional<int> parseDecimal(std::string_view text)
     if (!value)
         return std::nullopt;
     return negative ? -*value : *value;
-}
-
-std::string notAnInteger(std::string_view text)
-{
-    return "'" + std::string(text) + "' is not a valid integer value";
-}
-
-// Characters first to first + count - 1 (1-based) of UTF-8 text, counted as characters.
-std::string_view characters(std::string_view text, size_t first, size_t count)
-{
-    size_t position = 0;
-    size_t character = 1;
-    auto advance = [&text](size_t at) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-            ++at;
-        return at;
-    };
-    while (position < text.size() && character < first) {
-        position = advance(position);
-        ++character;
-    }
-    size_t end = position;
-    for (size_t taken = 0; end < text.size() && taken < count; ++taken)
-        end = advance(end);
-    return text.substr(position, end - position);
 }
 
 bool fail(std::string *message, std::string text)
@@ -91,30 +66,30 @@ bool TryParseISODateText(std::string_view text, TDateTime &result, std::string *
     }
 
     TDateParts parts;
-    const std::string_view yearText = characters(inner, 1, 4);
-    const std::string_view monthText = characters(inner, 6, 2);
-    const std::string_view dayText = characters(inner, 9, 2);
+    const std::string_view yearText = Utf8Part(inner, 0, 4);
+    const std::string_view monthText = Utf8Part(inner, 5, 2);
+    const std::string_view dayText = Utf8Part(inner, 8, 2);
     const std::optional<int> year = parseDecimal(yearText);
     if (!year)
-        return fail(message, notAnInteger(yearText));
+        return fail(message, InvalidIntegerText(yearText));
     const std::optional<int> month = parseDecimal(monthText);
     if (!month)
-        return fail(message, notAnInteger(monthText));
+        return fail(message, InvalidIntegerText(monthText));
     const std::optional<int> day = parseDecimal(dayText);
     if (!day)
-        return fail(message, notAnInteger(dayText));
+        return fail(message, InvalidIntegerText(dayText));
     parts.Year = *year;
     parts.Month = *month;
     parts.Day = *day;
     parts.Hour = parts.Minute = parts.Second = parts.Millisecond = 0;
     if (hasTime) {
-        parts.Hour = parseDecimal(characters(inner, 12, 2)).value_or(0);
-        parts.Minute = parseDecimal(characters(inner, 15, 2)).value_or(0);
-        parts.Second = parseDecimal(characters(inner, 18, 2)).value_or(0);
+        parts.Hour = parseDecimal(Utf8Part(inner, 11, 2)).value_or(0);
+        parts.Minute = parseDecimal(Utf8Part(inner, 14, 2)).value_or(0);
+        parts.Second = parseDecimal(Utf8Part(inner, 17, 2)).value_or(0);
         if (text.find('.') != std::string_view::npos) {
             // Up to three digits after the point are a fraction of a second: ".5" is half a
             // second, not five milliseconds.
-            const std::string_view fraction = characters(inner, 21, 3);
+            const std::string_view fraction = Utf8Part(inner, 20, 3);
             int milliseconds = 0;
             int digits = 0;
             while (digits < static_cast<int>(fraction.size()) && fraction[digits] >= '0' &&
@@ -144,26 +119,26 @@ TDateTime ParseDateArgs(std::string_view text)
     const size_t firstComma = text.find(',');
     const size_t secondComma =
         firstComma == std::string_view::npos ? firstComma : text.find(',', firstComma + 1);
-    const std::string_view yearText = TrimValueBlanks(text.substr(0, firstComma));
+    const std::string_view yearText = TrimBlanks(text.substr(0, firstComma));
     std::string_view monthText;
     std::string_view dayText;
     if (firstComma != std::string_view::npos) {
-        monthText = TrimValueBlanks(text.substr(firstComma + 1, secondComma == std::string_view::npos
+        monthText = TrimBlanks(text.substr(firstComma + 1, secondComma == std::string_view::npos
                                                                ? std::string_view::npos
                                                                : secondComma - firstComma - 1));
     }
     if (secondComma != std::string_view::npos)
-        dayText = TrimValueBlanks(text.substr(secondComma + 1));
+        dayText = TrimBlanks(text.substr(secondComma + 1));
 
     const std::optional<int> year = parseDecimal(yearText);
     if (!year)
-        throw EConvertError(notAnInteger(yearText));
+        throw EConvertError(InvalidIntegerText(yearText));
     const std::optional<int> month = parseDecimal(monthText);
     if (!month)
-        throw EConvertError(notAnInteger(monthText));
+        throw EConvertError(InvalidIntegerText(monthText));
     const std::optional<int> day = parseDecimal(dayText);
     if (!day)
-        throw EConvertError(notAnInteger(dayText));
+        throw EConvertError(InvalidIntegerText(dayText));
     const std::optional<TDateTime> date = TryEncodeDate(*year, *month, *day);
     if (!date)
         throw EConvertError(std::string(DateEncodeErrorText));

@@ -4,15 +4,18 @@
 #include "UDBLogon.h"
 #include "UDBLogonOption.h"
 #include "UDBObjectFactory.h"
+#include "UEngineAccessPoints.h"
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
 #include "ULogonBatchFileCreator.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoLogon.h"
 #include "UMongoLogonOption.h"
 #include "UMongoObjectFactory.h"
 #include "URttiUtil.h"
 #include "USessionManager.h"
+#include "USourceAccessPoints.h"
 #include "UTarvelox.h"
 
 #include <gtest/gtest.h>
@@ -66,8 +69,8 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
     InitializeUnits();
     TTarvelox &app = TTarvelox::GetInstance();
     EXPECT_EQ(&TTarvelox::GetInstance(), &app);
-    EXPECT_NE(TAccessPoints::SourceObjectFactory, nullptr);
-    EXPECT_NE(TAccessPoints::MongoObjectFactory, nullptr);
+    EXPECT_NE(TSourceAccessPoints::SourceObjectFactory, nullptr);
+    EXPECT_NE(TMongoAccessPoints::MongoObjectFactory, nullptr);
     EXPECT_NE(TAccessPoints::SessionObjectFactory, nullptr);
     EXPECT_EQ(&TApp::AsApp(), &app);
     EXPECT_EQ(TAccessPoints::Application, &app);
@@ -78,9 +81,9 @@ TEST(TTarvelox, SingletonLivesFromGetInstanceUntilFreed)
     ASSERT_NE(app.BatchFileCreator(), nullptr);
     EXPECT_EQ(app.SessionManager()->BatchFileCreator(), app.BatchFileCreator());
     EXPECT_EQ(app.BatchFileCreator()->SourceLogonOption,
-              &TAccessPoints::SourceObjectFactory->GetLogon().GetLogonOption());
+              &TSourceAccessPoints::SourceObjectFactory->GetLogon().GetLogonOption());
     EXPECT_EQ(app.BatchFileCreator()->DestLogonOption,
-              &TAccessPoints::MongoObjectFactory->GetLogon().GetLogonOption());
+              &TMongoAccessPoints::MongoObjectFactory->GetLogon().GetLogonOption());
 #ifndef TARVELOX_WITH_GUI
     // Without a window nothing may wait on a dialog: asking for one fails at once.
     EXPECT_THROW(app.SessionManager()->Dialogs(), EInvalidOperation);
@@ -156,7 +159,7 @@ TEST(TApp, WindowPathCollectsErrorsInTheExceptionLogOfTheProgram)
 {
     setCommandLine({"/opt/Tarvelox"});
     TRecordingApp::CommandLineRuns = TRecordingApp::WindowRuns = 0;
-    TAccessPoints::MaxProgressStep = 0;
+    TEngineAccessPoints::MaxProgressStep = 0;
     const std::string logFile = GetExceptionLogFile("Tarvelox");
     std::remove(logFile.c_str());
     {
@@ -165,7 +168,7 @@ TEST(TApp, WindowPathCollectsErrorsInTheExceptionLogOfTheProgram)
         EXPECT_TRUE(app.IsGUIMode());
     }
     EXPECT_EQ(TRecordingApp::WindowRuns, 1);
-    EXPECT_EQ(TAccessPoints::MaxProgressStep, 1000) << "defaults are set before running";
+    EXPECT_EQ(TEngineAccessPoints::MaxProgressStep, 1000) << "defaults are set before running";
     EXPECT_TRUE(TRecordingApp::ErrorsWhileRunning);
     EXPECT_NE(ReadFile(logFile).find("] [error]\tfailure while the window ran\r\n"),
               std::string::npos);
@@ -184,7 +187,7 @@ TEST(TApp, SystemInfoNamesLanguageAndDecimalSeparator)
     EXPECT_NE(info.find("\r\nSystem Decimal Separator: "), std::string::npos) << info;
 }
 
-TEST(TarveloxProgram, ParametersNeverOpenAWindow)
+TEST(TTarvelox, ParametersNeverOpenAWindow)
 {
     // No display and no platform plugin: a window would fail loudly and take seconds.
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= ") +

@@ -13,7 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TEST(GetConfigFolder, CreatesTheFolderUnderTheUserConfiguration)
+TEST(TFileUtils, ConfigFolderIsCreatedUnderTheUserConfiguration)
 {
     const std::string folder = GetConfigFolder("TarveloxTest");
     EXPECT_EQ(folder, std::string(std::getenv("XDG_CONFIG_HOME")) + "/TarveloxTest/");
@@ -21,7 +21,7 @@ TEST(GetConfigFolder, CreatesTheFolderUnderTheUserConfiguration)
     EXPECT_EQ(GetExceptionLogFile("TarveloxTest"), folder + "exception.log");
 }
 
-TEST(GetConfigFolder, FolderThatCannotBeCreatedFailsNamingIt)
+TEST(TFileUtils, ConfigFolderThatCannotBeCreatedFailsNamingIt)
 {
     const std::string blocked = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Blocked";
     WriteFile(blocked, "a file where the folder should be");
@@ -33,7 +33,7 @@ TEST(GetConfigFolder, FolderThatCannotBeCreatedFailsNamingIt)
     }
 }
 
-TEST(LoadConfigSettings, MissingFileLeavesDefaultsAndKeysAreRead)
+TEST(TAppSettings, ConfigIniMissingLeavesDefaultsAndItsKeysAreRead)
 {
     const std::string file = MakeTempFolder("config") + "/config.ini";
     WriteFile(file, "[DBExport]\nNotCreateEmptyExportFile=1\n[DBImport]\nDefaultFieldType=TEXT\n");
@@ -78,7 +78,7 @@ TEST(TRegistry, KeysMapToGroupsOfTheOrganisation)
               (std::vector<std::string>{"Host"}));
 }
 
-TEST(FileHelpers, WriteAppendAndReadText)
+TEST(TFileUtils, WriteAppendAndReadText)
 {
     const std::string folder = MakeTempFolder("files");
     const std::string file = folder + "/a/b/c.txt";
@@ -94,14 +94,14 @@ TEST(FileHelpers, WriteAppendAndReadText)
     EXPECT_EQ(ExtractFileExt("/x/y.z/session"), "");
 }
 
-TEST(SystemHelpers, ConsoleCommandCapturesBothStreamsInItsFolder)
+TEST(TSystemUtils, ConsoleCommandCapturesBothStreamsInItsFolder)
 {
     const std::string folder = MakeTempFolder("command");
     const std::string output = RunConsoleCommand("pwd; echo problem >&2", folder);
     EXPECT_EQ(output, folder + "\nproblem\n");
 }
 
-TEST(SystemHelpers, PortInUseIsListening)
+TEST(TSystemUtils, PortInUseIsListening)
 {
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

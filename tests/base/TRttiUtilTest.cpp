@@ -13,7 +13,7 @@ class TTestOther : public TObject
 
 } // namespace
 
-TEST(MakeClassName, NormalisesTheKindThenComposesUnitAndClass)
+TEST(TRttiUtil, MakeClassNameNormalisesTheKindThenComposesUnitAndClass)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"Mysql", "UMysqlDBHelper.TMysqlDBHelper"},
@@ -28,7 +28,7 @@ TEST(MakeClassName, NormalisesTheKindThenComposesUnitAndClass)
         EXPECT_EQ(MakeClassName(kind, "DBHelper"), name) << kind;
 }
 
-TEST(KindAlias, ShortNamesBecomeKindsOthersStay)
+TEST(TRttiUtil, KindAliasTurnsShortNamesIntoKindsAndKeepsOthers)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"My", "Mysql"}, {"Ora", "Oracle"}, {"PG", "Postgres"}, {"Sql", "MsSql"},

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "UExceptions.h"
 #include "ULog.h"
+#include "UMyIniFile.h"
+#include "URttiUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,25 @@ TEST(TDebugHelper, GlobalFeedsTheDebugMemoryLog)
         << text;
     TDebugHelper::ClearLog();
     EXPECT_EQ(TDebugHelper::GetLogText(), "");
+}
+
+// The helpers below the loggers reach "Global" through the writer the logger registry installs.
+TEST(TLog, ErrorsOfTheGroundLayerReachGlobal)
+{
+    TRecordingAppender appender;
+    TLogger &global = TLog::GetLogger("Global");
+    global.AddAppender(&appender);
+    EXPECT_THROW(TRttiUtil::CreateObject("UNowhere.TNowhere"), Exception);
+    {
+        TMyIniFile ini("/nonexistent-folder/settings.ini");
+        ini.WriteString("Section", "Key", "value");
+    }
+    global.RemoveAppender(&appender);
+    ASSERT_EQ(appender.Lines.size(), 2u);
+    EXPECT_EQ(appender.Lines[0], "[error]\tCan not find class type: UNowhere.TNowhere");
+    EXPECT_EQ(appender.Lines[1].rfind("[error]\t", 0), 0u) << appender.Lines[1];
+    EXPECT_NE(appender.Lines[1].find("/nonexistent-folder/settings.ini"), std::string::npos)
+        << appender.Lines[1];
 }
 
 TEST(TMemoryLogAppender, SizeIsCheckedOnceEveryThousandAndOneAppends)

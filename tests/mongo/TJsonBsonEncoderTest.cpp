@@ -2,7 +2,7 @@
 // of the document reader and the document's save, or decline the text.
 
 #include "UBsonJson.h"
-#include "UMongoCrypto.h"
+#include "UStringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The destination options where they ask the server: the fields of a collection and the
 // collections of the database, through the process-wide MongoDB object factory.
 
-#include "UAccessPoints.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoCollectionDestOptions.h"
 #include "UMongoCollectionsContainOptions.h"
 #include "UMongoConvertObjectFactory.h"
@@ -28,14 +28,14 @@ protected:
         TMongoConnection &connection = m_factory->GetConnection();
         connectTo(connection, server);
         m_convertFactory.SetConnection(&connection);
-        TAccessPoints::MongoObjectFactory = m_factory.get();
-        TAccessPoints::MongoConvertObjectFactory = &m_convertFactory;
+        TMongoAccessPoints::MongoObjectFactory = m_factory.get();
+        TMongoAccessPoints::MongoConvertObjectFactory = &m_convertFactory;
     }
 
     void TearDown() override
     {
-        TAccessPoints::MongoObjectFactory = nullptr;
-        TAccessPoints::MongoConvertObjectFactory = nullptr;
+        TMongoAccessPoints::MongoObjectFactory = nullptr;
+        TMongoAccessPoints::MongoConvertObjectFactory = nullptr;
     }
 
     std::unique_ptr<TMongoObjectFactory> m_factory;

@@ -64,10 +64,10 @@ std::string documentA(int value)
     return bytes({0x0C, 0x00, 0x00, 0x00, 0x10, 'a', 0x00, value, 0x00, 0x00, 0x00, 0x00});
 }
 
-TInsertOutcome readReply(const PBSONDocument &reply)
+TWriteOutcome readReply(const PBSONDocument &reply)
 {
     TMongoInsertBatch batch;
-    TInsertOutcome outcome;
+    TWriteOutcome outcome;
     batch.ReadReply(SaveBSONToBytes(*reply), outcome);
     return outcome;
 }
@@ -133,7 +133,7 @@ TEST(TMongoWriterBatchMessage, RepliesTellRejectedDocumentsByTheirPosition)
     errors->Items()[0].SetDocument(
         BuildBSONDocument({"index", 1, "code", 11000, "errmsg", "E11000 duplicate key"}));
     errors->Items()[1].SetDocument(BuildBSONDocument({"index", 3, "code", 121}));
-    const TInsertOutcome outcome = readReply(
+    const TWriteOutcome outcome = readReply(
         BuildBSONDocument({"n", 2, "writeErrors", TVariant::FromArray(errors), "ok", 1.0}));
     EXPECT_TRUE(outcome.Ok);
     ASSERT_EQ(outcome.WriteErrors.size(), 2u);
@@ -142,6 +142,19 @@ TEST(TMongoWriterBatchMessage, RepliesTellRejectedDocumentsByTheirPosition)
     EXPECT_EQ(outcome.WriteErrors[1].Index, 3);
     EXPECT_EQ(outcome.WriteErrors[1].Message, "write error");
     EXPECT_TRUE(outcome.WriteConcernError.empty());
+}
+
+// An entry the reply does not give as a document names no row, so the writer takes the reply
+// for broken (the rows' outcome unknown) rather than counting a refused row as written.
+TEST(TMongoWriterBatchMessage, AWriteErrorThatIsNoDocumentNamesNoRow)
+{
+    auto errors = TVariantArray::Create(varVariant, 1);
+    errors->Items()[0].SetInt32(7);
+    const TWriteOutcome outcome = readReply(
+        BuildBSONDocument({"n", 1, "writeErrors", TVariant::FromArray(errors), "ok", 1}));
+    ASSERT_EQ(outcome.WriteErrors.size(), 1u);
+    EXPECT_EQ(outcome.WriteErrors[0].Index, -1);
+    EXPECT_EQ(outcome.WriteErrors[0].Message, "write error");
 }
 
 TEST(TMongoWriterBatchMessage, RepliesOfFailedCommandsTakeTheWiresErrorTexts)
@@ -164,7 +177,7 @@ TEST(TMongoWriterBatchMessage, RepliesOfFailedCommandsTakeTheWiresErrorTexts)
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.CommandError);
-        const TInsertOutcome outcome = readReply(entry.Reply);
+        const TWriteOutcome outcome = readReply(entry.Reply);
         EXPECT_EQ(outcome.Ok, entry.Ok);
         EXPECT_EQ(outcome.CommandError, entry.CommandError);
         EXPECT_EQ(outcome.WriteConcernError, entry.ConcernError);

@@ -1,13 +1,13 @@
 // Whole conversions through the engine's converter into FerretDB at different batch sizes:
 // what arrived, the bad-row file and the counts.
 
-#include "UAccessPoints.h"
 #include "UConvertItem.h"
 #include "UConvertMiscOptions.h"
 #include "UConvertRowsSelectOptions.h"
 #include "UDataReader.h"
 #include "UFileUtils.h"
 #include "UGridDataConverter.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoCollectionDestOptions.h"
 #include "UMongoConnection.h"
 #include "UMongoObjectFactory.h"
@@ -96,7 +96,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     // The destination asks the process's MongoDB object factory for the collection's fields.
     TMongoObjectFactory factory;
     connectTo(factory.GetConnection(), server);
-    TAccessPoints::MongoObjectFactory = &factory;
+    TMongoAccessPoints::MongoObjectFactory = &factory;
     TRowsSourceOptions source;
     source.Reader.Columns = {"_id", "name", "amount"};
     source.Reader.Rows = rows;
@@ -121,10 +121,10 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     try {
         converter.Convert();
     } catch (...) {
-        TAccessPoints::MongoObjectFactory = nullptr;
+        TMongoAccessPoints::MongoObjectFactory = nullptr;
         throw;
     }
-    TAccessPoints::MongoObjectFactory = nullptr;
+    TMongoAccessPoints::MongoObjectFactory = nullptr;
 
     TRunOutcome outcome;
     outcome.RowCount = converter.Status().RowCount;

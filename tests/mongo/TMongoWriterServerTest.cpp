@@ -45,7 +45,7 @@ TEST(TMongoWriterServer, UnorderedInsertReportsEachRejectedDocumentByPosition)
         const PBSONDocument document = BuildBSONDocument({"_id", id, "v", "x"});
         ASSERT_EQ(batch.Append(*document), TMongoInsertBatch::TAppendResult::Added);
     }
-    TInsertOutcome outcome;
+    TWriteOutcome outcome;
     batch.Send(wire, outcome);
     EXPECT_TRUE(outcome.Ok);
     ASSERT_EQ(outcome.WriteErrors.size(), 2u);

@@ -88,7 +88,7 @@ TEST(TConvertTypeOptions, CreateFromFileNeedsBothSides)
     EXPECT_EQ(TConvertTypeOptions::CreateFromFile(folder + "/none.uld"), nullptr);
 }
 
-TEST(OptionsModels, RoundTripThroughOneSectionAndDefaultsForMissingKeys)
+TEST(TDataConvertModel, ModelsRoundTripThroughOneSectionAndDefaultsForMissingKeys)
 {
     const std::string file = MakeTempFolder("models") + "/s.uld";
     TConvertMiscOptions misc;

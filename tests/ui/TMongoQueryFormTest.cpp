@@ -2,8 +2,8 @@
 // texts, confirmations, query files, stop, "load more" and the modal window.
 
 #include "ScreenshotSupport.h"
-#include "UAccessPoints.h"
 #include "UCodeEditor.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoConnection.h"
 #include "UMongoLogonOption.h"
 #include "UMongoQueryForm.h"
@@ -412,10 +412,10 @@ TEST_F(TMongoQueryFormTest, TheModalWindowRunsItsTextUntilTheUserClosesIt)
         if (QWidget *dialog = QApplication::activeModalWidget())
             dialog->close();
     });
-    TMongoObjectFactory *previous = TAccessPoints::MongoObjectFactory;
-    TAccessPoints::MongoObjectFactory = &m_context.Target;
+    TMongoObjectFactory *previous = TMongoAccessPoints::MongoObjectFactory;
+    TMongoAccessPoints::MongoObjectFactory = &m_context.Target;
     ShowQueryModal(nullptr, "db.orders.find()");
-    TAccessPoints::MongoObjectFactory = previous;
+    TMongoAccessPoints::MongoObjectFactory = previous;
     EXPECT_EQ(title, "Query");
     EXPECT_EQ(shownMemo.count("\"_id\""), 3);
     EXPECT_TRUE(statusPattern("First ", 3).match(status).hasMatch()) << status.toStdString();

@@ -1,15 +1,16 @@
 #include "WizardTestSupport.h"
 
-#include "UAccessPoints.h"
 #include "UCodeEditor.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UDBLogon.h"
 #include "UEngineClasses.h"
 #include "ULogonBatchFileCreator.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoDestClasses.h"
 #include "UMongoLogon.h"
 #include "UMongoQueryForm.h"
+#include "USourceAccessPoints.h"
 #include "UStringList.h"
 #include "UUniConnection.h"
 #include "UWizardDlg.h"
@@ -74,11 +75,10 @@ void TWizardTest::SetUp()
     ASSERT_TRUE(m_ui->Target.GetLogon().LogonFromParams(parameters));
     m_dbConvert.Connection = &m_ui->Source.GetConnection();
     m_mongoConvert.SetConnection(&m_ui->Target.GetConnection());
-    TAccessPoints::SessionObjectFactory = &m_factory;
-    TAccessPoints::SourceObjectFactory = &m_ui->Source;
-    TAccessPoints::MongoObjectFactory = &m_ui->Target;
-    TAccessPoints::DBConvertObjectFactory = &m_dbConvert;
-    TAccessPoints::MongoConvertObjectFactory = &m_mongoConvert;
+    TSourceAccessPoints::SourceObjectFactory = &m_ui->Source;
+    TMongoAccessPoints::MongoObjectFactory = &m_ui->Target;
+    TSourceAccessPoints::DBConvertObjectFactory = &m_dbConvert;
+    TMongoAccessPoints::MongoConvertObjectFactory = &m_mongoConvert;
     m_sessions = std::make_unique<TSessionManager>(m_sessionDialogs, nullptr);
     m_environment = std::make_unique<TWizardEnvironment>(
         m_ui->Dialogs, m_ui->Context->SourceWorker, *m_sessions, m_factory, m_ui->Source,
@@ -92,11 +92,10 @@ void TWizardTest::TearDown()
 {
     m_environment.reset();
     m_ui.reset();
-    TAccessPoints::SessionObjectFactory = nullptr;
-    TAccessPoints::SourceObjectFactory = nullptr;
-    TAccessPoints::MongoObjectFactory = nullptr;
-    TAccessPoints::DBConvertObjectFactory = nullptr;
-    TAccessPoints::MongoConvertObjectFactory = nullptr;
+    TSourceAccessPoints::SourceObjectFactory = nullptr;
+    TMongoAccessPoints::MongoObjectFactory = nullptr;
+    TSourceAccessPoints::DBConvertObjectFactory = nullptr;
+    TMongoAccessPoints::MongoConvertObjectFactory = nullptr;
     TEndToEndTest::TearDown();
 }
 

@@ -3,7 +3,6 @@
 #include "ui_UMainForm.h"
 
 #include "UAboutDlg.h"
-#include "UAccessPoints.h"
 #include "UAppSettings.h"
 #include "UChildArea.h"
 #include "UConvertWizard.h"
@@ -22,6 +21,7 @@
 #include "ULogonBatchFileCreator.h"
 #include "UMDIPager.h"
 #include "UMainContext.h"
+#include "UMongoAccessPoints.h"
 #include "UMongoConvertFormManager.h"
 #include "UMongoObjectFactory.h"
 #include "UMongoObjectView.h"
@@ -31,6 +31,7 @@
 #include "USessionObjectFactory.h"
 #include "UStartTaskDlg.h"
 #include "UTaskListForm.h"
+#include "USourceAccessPoints.h"
 #include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
@@ -624,8 +625,8 @@ private:
 
 int RunMainWindow(const TMainWindowStart &start)
 {
-    TDBObjectFactory *source = TAccessPoints::SourceObjectFactory;
-    TMongoObjectFactory *target = TAccessPoints::MongoObjectFactory;
+    TDBObjectFactory *source = TSourceAccessPoints::SourceObjectFactory;
+    TMongoObjectFactory *target = TMongoAccessPoints::MongoObjectFactory;
     if (!source || !target)
         throw Exception("The window needs the source and the MongoDB object factories.");
     std::string program =
@@ -659,7 +660,7 @@ int RunMainWindow(const TMainWindowStart &start)
         context.SystemInfo = start.SystemInfo;
         context.BatchFileCreator = start.BatchFileCreator;
         context.SessionFactory =
-            dynamic_cast<TConvertSessionObjectFactory *>(TAccessPoints::SessionObjectFactory);
+            dynamic_cast<TConvertSessionObjectFactory *>(start.SessionObjectFactory);
         context.SessionManager = start.SessionManager;
         TMainForm mainForm(context);
         mainForm.show();

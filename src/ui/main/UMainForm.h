@@ -20,6 +20,7 @@ class TMDIPager;
 class TMongoConvertFormManager;
 class TMongoObjectView;
 class TSessionManager;
+class TSessionObjectFactory;
 
 namespace Ui {
 class TMainForm;
@@ -141,6 +142,8 @@ struct TMainWindowStart
     std::function<std::string()> SystemInfo;
     // The application's session manager, which saves the wizards' sessions; not owned.
     TSessionManager *SessionManager = nullptr;
+    // The application's session object factory, which makes the wizards' parts; not owned.
+    TSessionObjectFactory *SessionObjectFactory = nullptr;
 };
 
 // Runs the window loop with the main window until it closes, over the factories of the

@@ -1,8 +1,8 @@
 #include "UMongoQueryForm.h"
 
+#include "UMongoAccessPoints.h"
 #include "ui_UMongoQueryForm.h"
 
-#include "UAccessPoints.h"
 #include "UCodeEditor.h"
 #include "ULog.h"
 #include "UMongoConnection.h"
@@ -500,7 +500,7 @@ void ShowQueryModal(TMongoObjectFactory &target, IUserDialogs &dialogs,
 
 void ShowQueryModal(QWidget *parent, const QString &queryText)
 {
-    TMongoObjectFactory *target = TAccessPoints::MongoObjectFactory;
+    TMongoObjectFactory *target = TMongoAccessPoints::MongoObjectFactory;
     if (!target)
         throw Exception("The query window needs the MongoDB object factory.");
     TQtUserDialogs dialogs;

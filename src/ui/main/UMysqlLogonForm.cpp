@@ -192,8 +192,7 @@ void TMysqlLogonForm::optionsToControls()
     m_ui->edServer->setText(fromStd(option.Server));
     m_ui->cbbDatabase->setEditText(fromStd(option.Database));
     m_ui->edPort->setValue(StrToIntDef(option.Port, 3306));
-    bool unicode = false;
-    m_ui->chkUseUnicode->setChecked(TryTextToBool(option.UseUnicode, unicode) && unicode);
+    m_ui->chkUseUnicode->setChecked(TryStrToBool(option.UseUnicode).value_or(false));
     m_ui->chkUseSSH->setChecked(option.UseSSH);
     const TSSHConnectionOption &ssh = *option.SSHOption;
     m_ui->edSSHHost->setText(fromStd(ssh.Host));

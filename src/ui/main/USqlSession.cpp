@@ -4,8 +4,6 @@
 #include "ULog.h"
 #include "UStringUtils.h"
 
-#include <errmsg.h>
-
 #include <algorithm>
 
 TResultRow TResultRow::FromQuery(const TUniQuery &query)
@@ -186,9 +184,9 @@ int firstLineWithText(const std::string &text)
 }
 
 // A connection the server dropped is made anew by the next statement.
-void forgetLostConnection(TUniConnection &connection, unsigned errorCode)
+void forgetLostConnection(TUniConnection &connection, const EUniError &error)
 {
-    if (errorCode == CR_SERVER_GONE_ERROR || errorCode == CR_SERVER_LOST)
+    if (error.IsConnectionLost())
         connection.Disconnect();
 }
 
@@ -203,7 +201,7 @@ void TSqlSession::runQuery(const TSqlRunRequest &request, TSqlRunOutcome &outcom
     } catch (const EUniError &error) {
         outcome.Error = error.Message();
         outcome.ErrorLine = firstLineWithText(request.Text);
-        forgetLostConnection(m_connection, error.ErrorCode());
+        forgetLostConnection(m_connection, error);
     }
 }
 
@@ -223,7 +221,7 @@ void TSqlSession::runScript(const TSqlRunRequest &request, TSqlRunOutcome &outco
                                         TErrorAction &action) {
         outcome.Error = error.Message();
         outcome.ErrorLine = statement.Line;
-        forgetLostConnection(m_connection, error.ErrorCode());
+        forgetLostConnection(m_connection, error);
         action = TErrorAction::eaAbort;
     };
     m_script.Execute();
@@ -277,7 +275,7 @@ void TSqlSession::Apply(const TResultTable &table, const std::vector<TUniField> 
     try {
         ApplyRowChanges(m_sideConnection, *m_helper, table, fields, changes);
     } catch (const EUniError &error) {
-        forgetLostConnection(m_sideConnection, error.ErrorCode());
+        forgetLostConnection(m_sideConnection, error);
         throw;
     }
 }

@@ -1,0 +1,128 @@
+#include "URegistryUtils.h"
+
+#include "UStringUtils.h"
+
+#include <QSettings>
+
+namespace {
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string fromQString(const QString &text)
+{
+    return text.toUtf8().toStdString();
+}
+
+QSettings userSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Dravenly");
+}
+
+} // namespace
+
+std::string TRegistry::GroupOfKey(std::string_view key)
+{
+    std::string group = ReplaceAll(key, "\\", "/");
+    const std::string prefix = "Software/Dravenly/";
+    if (StartsText(prefix, group))
+        group.erase(0, prefix.size());
+    while (!group.empty() && group.front() == '/')
+        group.erase(0, 1);
+    while (!group.empty() && group.back() == '/')
+        group.pop_back();
+    return group;
+}
+
+std::string TRegistry::ReadString(std::string_view key, std::string_view valueName)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    const QString name = toQString(valueName);
+    if (!settings.contains(name)) {
+        settings.setValue(name, QString());
+        return std::string();
+    }
+    return fromQString(settings.value(name).toString());
+}
+
+void TRegistry::WriteString(std::string_view key, std::string_view valueName,
+                            std::string_view value)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    settings.setValue(toQString(valueName), toQString(value));
+}
+
+bool TRegistry::ValueExists(std::string_view key, std::string_view valueName)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    return settings.contains(toQString(valueName));
+}
+
+void TRegistry::DeleteValue(std::string_view key, std::string_view valueName)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    settings.remove(toQString(valueName));
+}
+
+void TRegistry::DeleteKey(std::string_view key)
+{
+    QSettings settings = userSettings();
+    settings.remove(toQString(GroupOfKey(key)));
+}
+
+TStringList TRegistry::GetKeyNames(std::string_view key)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    TStringList names;
+    for (const QString &name : settings.childGroups())
+        names.Add(fromQString(name));
+    return names;
+}
+
+TStringList TRegistry::GetValueNames(std::string_view key)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    TStringList names;
+    for (const QString &name : settings.childKeys())
+        names.Add(fromQString(name));
+    return names;
+}
+
+bool ReadRegistryBool(std::string_view key, std::string_view valueName, bool defaultValue)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return defaultValue;
+    return TryStrToBool(TRegistry::ReadString(key, valueName)).value_or(defaultValue);
+}
+
+void WriteRegistryBool(std::string_view key, std::string_view valueName, bool value)
+{
+    TRegistry::WriteString(key, valueName, value ? "-1" : "0");
+}
+
+int ReadRegistryInteger(std::string_view key, std::string_view valueName, int defaultValue)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return defaultValue;
+    return StrToInt(TRegistry::ReadString(key, valueName));
+}
+
+void WriteRegistryInteger(std::string_view key, std::string_view valueName, int value)
+{
+    TRegistry::WriteString(key, valueName, std::to_string(value));
+}
+
+std::string ReadRegistryText(std::string_view key, std::string_view valueName)
+{
+    if (!TRegistry::ValueExists(key, valueName))
+        return std::string();
+    return TRegistry::ReadString(key, valueName);
+}

@@ -1,0 +1,292 @@
+#include "UStringUtils.h"
+
+#include "UExceptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+bool isBlank(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+char lowerChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char upperChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+std::string LowerCase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), lowerChar);
+    return result;
+}
+
+std::string UpperCase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), upperChar);
+    return result;
+}
+
+bool SameText(std::string_view left, std::string_view right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (lowerChar(left[i]) != lowerChar(right[i]))
+            return false;
+    }
+    return true;
+}
+
+bool StartsText(std::string_view prefix, std::string_view text)
+{
+    return text.size() >= prefix.size() && SameText(prefix, text.substr(0, prefix.size()));
+}
+
+std::string TrimLeft(std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    return std::string(text.substr(start));
+}
+
+std::string TrimRight(std::string_view text)
+{
+    size_t end = text.size();
+    while (end > 0 && isBlank(text[end - 1]))
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string Trim(std::string_view text)
+{
+    return std::string(TrimBlanks(text));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    if (from.empty())
+        return std::string(text);
+    std::string result;
+    size_t start = 0;
+    while (true) {
+        const size_t found = text.find(from, start);
+        if (found == std::string_view::npos) {
+            result.append(text.substr(start));
+            return result;
+        }
+        result.append(text.substr(start, found - start));
+        result.append(to);
+        start = found + from.size();
+    }
+}
+
+std::string ShellQuote(std::string_view text)
+{
+    return "'" + ReplaceAll(text, "'", "'\\''") + "'";
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void AssignHex(std::string &target, std::string_view bytes, THexCase letters)
+{
+    const char *digits = letters == THexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    target.resize(bytes.size() * 2);
+    for (size_t position = 0; position < bytes.size(); ++position) {
+        const auto byte = static_cast<unsigned char>(bytes[position]);
+        target[position * 2] = digits[byte >> 4];
+        target[position * 2 + 1] = digits[byte & 0x0F];
+    }
+}
+
+std::string HexText(std::string_view bytes, THexCase letters)
+{
+    std::string text;
+    AssignHex(text, bytes, letters);
+    return text;
+}
+
+void AppendHexNumber(std::string &target, uint64_t value, int digits)
+{
+    static const char upper[] = "0123456789ABCDEF";
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        target += upper[(value >> shift) & 0x0F];
+}
+
+std::string HexNumber(uint64_t value, int digits)
+{
+    std::string text;
+    AppendHexNumber(text, value, digits);
+    return text;
+}
+
+bool AssignHexBytes(std::string &target, std::string_view digits)
+{
+    if (digits.size() % 2 != 0)
+        return false;
+    target.resize(digits.size() / 2);
+    for (size_t position = 0; position < target.size(); ++position) {
+        const int high = HexDigitValue(digits[position * 2]);
+        const int low = HexDigitValue(digits[position * 2 + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        target[position] = static_cast<char>(high * 16 + low);
+    }
+    return true;
+}
+
+std::optional<int64_t> TryStrToInt64(std::string_view text)
+{
+    size_t position = 0;
+    while (position < text.size() && isBlank(text[position]))
+        ++position;
+    bool negative = false;
+    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+        negative = text[position] == '-';
+        ++position;
+    }
+    uint64_t base = 10;
+    if (position < text.size() &&
+        (text[position] == '$' || text[position] == 'x' || text[position] == 'X')) {
+        base = 16;
+        ++position;
+    } else if (position + 1 < text.size() && text[position] == '0' &&
+               (text[position + 1] == 'x' || text[position + 1] == 'X')) {
+        base = 16;
+        position += 2;
+    }
+    if (position >= text.size())
+        return std::nullopt;
+    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                    : uint64_t(std::numeric_limits<int64_t>::max());
+    uint64_t value = 0;
+    for (; position < text.size(); ++position) {
+        const int digit = HexDigitValue(text[position]);
+        if (digit < 0 || static_cast<uint64_t>(digit) >= base)
+            return std::nullopt;
+        if (value > (limit - static_cast<uint64_t>(digit)) / base)
+            return std::nullopt;
+        value = value * base + static_cast<uint64_t>(digit);
+    }
+    return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
+}
+
+std::optional<int> TryStrToInt(std::string_view text)
+{
+    const std::optional<int64_t> value = TryStrToInt64(text);
+    if (!value || *value < std::numeric_limits<int>::min() ||
+        *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+int StrToIntDef(std::string_view text, int defaultValue)
+{
+    return TryStrToInt(text).value_or(defaultValue);
+}
+
+std::string InvalidIntegerText(std::string_view text)
+{
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
+
+int StrToInt(std::string_view text)
+{
+    const std::optional<int> value = TryStrToInt(text);
+    if (!value)
+        throw EConvertError(InvalidIntegerText(text));
+    return *value;
+}
+
+std::optional<double> TryStrToFloat(std::string_view text)
+{
+    std::string_view digits = TrimBlanks(text);
+    if (digits.empty())
+        return std::nullopt;
+    // Only plain decimal text: strtod would also take hexadecimal, "inf" and "nan".
+    for (char c : digits) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    }
+    // from_chars ignores the process locale, which Qt sets from the environment.
+    if (digits.front() == '+')
+        digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> TryStrToBool(std::string_view text)
+{
+    if (const std::optional<double> number = TryStrToFloat(text))
+        return *number != 0;
+    if (SameText(text, "true"))
+        return true;
+    if (SameText(text, "false"))
+        return false;
+    return std::nullopt;
+}
+
+bool StrToBool(std::string_view text)
+{
+    const std::optional<bool> value = TryStrToBool(text);
+    if (!value)
+        throw EConvertError("'" + std::string(text) + "' is not a valid boolean value");
+    return *value;
+}
+
+size_t Utf8Length(std::string_view text)
+{
+    size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    }
+    return count;
+}
+
+std::string_view Utf8Part(std::string_view text, size_t first, size_t count)
+{
+    const auto nextCharacter = [text](size_t at) {
+        ++at;
+        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            ++at;
+        return at;
+    };
+    size_t start = 0;
+    for (size_t skipped = 0; start < text.size() && skipped < first; ++skipped)
+        start = nextCharacter(start);
+    size_t end = start;
+    for (size_t taken = 0; end < text.size() && taken < count; ++taken)
+        end = nextCharacter(end);
+    return text.substr(start, end - start);
+}
+
+std::string Utf8Left(std::string_view text, size_t count)
+{
+    return std::string(Utf8Part(text, 0, count));
+}
