@@ -41,22 +41,37 @@ void TFieldsMapStringTranslator::TextToOptions(const std::string &text)
 {
     SourceOptions->ClearSelection();
     DestOptions->ClearFields();
+    const std::vector<TFieldsMapEntry> entries = ParseFieldsMap(text);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TFieldsMapEntry &entry = entries[i];
+        if (!entry.Include)
+            continue;
+        TDestItemInfo item;
+        item.DestName = entry.DestField;
+        item.Format = entry.Format;
+        item.Flag = entry.Flag;
+        SourceOptions->AddSelectedColumn(static_cast<int>(i), entry.SourceColumn);
+        DestOptions->AddMappedItem(item);
+    }
+}
+
+std::vector<TFieldsMapEntry> ParseFieldsMap(const std::string &text)
+{
+    std::vector<TFieldsMapEntry> entries;
     if (text.empty())
-        return;
-    const TStringList entries = TStringList::SplitAt(text, '|');
-    for (int i = 0; i < entries.Count(); ++i) {
-        const TStringList parts = TStringList::SplitAt(entries[i], ';');
+        return entries;
+    for (const std::string &entryText : TStringList::SplitAt(text, '|')) {
+        const TStringList parts = TStringList::SplitAt(entryText, ';');
         const auto part = [&parts](int index) {
             return index < parts.Count() ? parts[index] : std::string();
         };
-        if (!StrToBool(part(0)))
-            continue;
-        const std::string flag = part(4);
-        TDestItemInfo item;
-        item.DestName = part(2);
-        item.Format = part(3);
-        item.Flag = !flag.empty() && StrToBool(flag);
-        SourceOptions->AddSelectedColumn(i, part(1));
-        DestOptions->AddMappedItem(item);
+        TFieldsMapEntry entry;
+        entry.Include = StrToBool(part(0));
+        entry.SourceColumn = part(1);
+        entry.DestField = part(2);
+        entry.Format = part(3);
+        entry.Flag = entry.Include && !part(4).empty() && StrToBool(part(4));
+        entries.push_back(entry);
     }
+    return entries;
 }

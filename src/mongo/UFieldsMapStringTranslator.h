@@ -3,9 +3,24 @@
 #include "UObject.h"
 
 #include <string>
+#include <vector>
 
 class TSourceOptions;
 class TDestOptions;
+
+// One entry of a field map text: a source column and what it becomes.
+struct TFieldsMapEntry
+{
+    bool Include = false;
+    std::string SourceColumn;
+    std::string DestField;
+    std::string Format;
+    bool Flag = false;
+};
+
+// The entries of a field map text, in order; an empty text has none. The format and the flag
+// may be absent. An include flag or a flag that is no boolean fails with EConvertError.
+std::vector<TFieldsMapEntry> ParseFieldsMap(const std::string &text);
 
 // Converts between a stored field map text and the pair of options it describes: which source
 // columns are converted and the document field each becomes. One entry per source column,

@@ -72,6 +72,11 @@ std::string TDBDictionary::GetDropTableStatement(const std::string &schema,
     return "drop table " + Helper().QualifiedName(schema, table);
 }
 
+std::map<std::string, int64_t> TDBDictionary::GetTableRowEstimates(const std::string &)
+{
+    return {};
+}
+
 std::string TDBDictionary::NormalizeName(const std::string &name) const
 {
     return name;

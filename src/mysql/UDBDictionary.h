@@ -4,6 +4,8 @@
 #include "UStringList.h"
 #include "UTableInfo.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,6 +39,9 @@ public:
                                                   const std::string &table);
     virtual std::string GetDropTableStatement(const std::string &schema,
                                               const std::string &table) const;
+    // The number of rows of each base table of the schema as the server's statistics estimate
+    // it, without counting (so it may be off). Empty where the kind keeps no such estimate.
+    virtual std::map<std::string, int64_t> GetTableRowEstimates(const std::string &schema);
 
     // Binds the dictionary and creates the dialect helper of the connection's provider.
     void SetConnection(TUniConnection *connection);

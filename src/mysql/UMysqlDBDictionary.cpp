@@ -98,6 +98,20 @@ TStringList TMysqlDBDictionary::GetTables(const std::string &schema)
     return getTableList(schema, "BASE TABLE");
 }
 
+std::map<std::string, int64_t> TMysqlDBDictionary::GetTableRowEstimates(const std::string &schema)
+{
+    TUniQuery query(m_connection);
+    query.SQL = "SELECT TABLE_NAME, TABLE_ROWS FROM INFORMATION_SCHEMA.TABLES WHERE "
+                "TABLE_SCHEMA=" +
+                schemaLiteral(schema) + " and TABLE_TYPE='BASE TABLE'";
+    query.Open();
+    std::map<std::string, int64_t> rows;
+    for (; !query.Eof(); query.Next())
+        if (const std::optional<int64_t> count = TryStrToInt64(query.Value(1)))
+            rows[std::string(query.Value(0))] = *count;
+    return rows;
+}
+
 TStringList TMysqlDBDictionary::GetDBFieldTypes(const std::string &schema,
                                                 const std::string &table)
 {

@@ -17,6 +17,9 @@ public:
     TStringList GetDBFieldTypes(const std::string &schema, const std::string &table) override;
     std::unique_ptr<TTableInfo> GetTableInfo(const std::string &schema,
                                              const std::string &table) override;
+    // TABLE_ROWS of the information schema: exact for MyISAM, a statistics estimate for
+    // InnoDB.
+    std::map<std::string, int64_t> GetTableRowEstimates(const std::string &schema) override;
 
 private:
     std::string literal(const std::string &text) const;

@@ -116,6 +116,24 @@ TEST_F(TMongoItemMapDestOptionsTest, FieldMapTextsTurnIntoSelectionAndFields)
     }
 }
 
+TEST(FieldsMapEntries, EveryEntryWithWhatItHolds)
+{
+    const std::vector<TFieldsMapEntry> entries =
+        ParseFieldsMap("-1;id;key;;0|0;a,b;;;x|true;note|1;when;at;yyyy-mm-dd;-1");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_TRUE(entries[0].Include);
+    EXPECT_EQ(entries[0].DestField, "key");
+    // An entry that is not converted keeps its name; its flag is not read.
+    EXPECT_FALSE(entries[1].Include);
+    EXPECT_EQ(entries[1].SourceColumn, "a,b");
+    EXPECT_EQ(entries[2].SourceColumn, "note");
+    EXPECT_EQ(entries[2].DestField, "");
+    EXPECT_EQ(entries[3].Format, "yyyy-mm-dd");
+    EXPECT_TRUE(entries[3].Flag);
+    EXPECT_TRUE(ParseFieldsMap("").empty());
+    EXPECT_THROW(ParseFieldsMap("yes;id;id"), EConvertError);
+}
+
 TEST_F(TMongoItemMapDestOptionsTest, AnIncludeFlagThatIsNoBooleanFailsTheMap)
 {
     TMongoCollectionDestOptions dest;

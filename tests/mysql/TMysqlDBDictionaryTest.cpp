@@ -46,6 +46,20 @@ TEST_F(TMysqlDBDictionaryTest, TablesAreBaseTablesAndViewsComeSeparately)
     EXPECT_EQ(Dictionary.GetTables(""), (TStringList{"a_table", "b_table"}));
 }
 
+TEST_F(TMysqlDBDictionaryTest, RowEstimatesNameEveryBaseTableButNoView)
+{
+    Exec("create table counted (id int) engine=MyISAM");
+    Exec("insert into counted values (1), (2), (3)");
+    Exec("create table `it's empty` (id int)");
+    Exec("create view counted_view as select id from counted");
+    const std::map<std::string, int64_t> rows = Dictionary.GetTableRowEstimates(Schema());
+    ASSERT_EQ(rows.size(), 2u);
+    // MyISAM keeps the exact count; InnoDB only an estimate.
+    EXPECT_EQ(rows.at("counted"), 3);
+    EXPECT_GE(rows.at("it's empty"), 0);
+    EXPECT_EQ(Dictionary.GetTableRowEstimates("").size(), 2u) << "the connection's database";
+}
+
 TEST_F(TMysqlDBDictionaryTest, FieldTypesAreTheLowerCasedColumnTypes)
 {
     Exec("create table t (id INT UNSIGNED, price DECIMAL(10,2), name VARCHAR(50))");

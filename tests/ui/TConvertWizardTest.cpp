@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
@@ -259,6 +260,28 @@ insert into items values (1, 'pen', 1.5), (2, 'ink', 2.25), (3, 'cap', NULL);
 
     Click(convert, "btnView");
     EXPECT_EQ(m_viewedQueries, std::vector<QString>{"db.priced_items.find()"});
+}
+
+TEST_F(TWizardTest, ViewShowsTheCollectionInTheModalQueryWindow)
+{
+    RunSql(CustomersTable);
+    UseRealQueryWindow();
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    Click(convert, "btnView");
+    EXPECT_EQ(m_viewedQueries, std::vector<QString>{"db.customers.find()"});
+    ASSERT_EQ(m_viewedMemos.size(), 1u);
+    EXPECT_EQ(m_viewedMemos[0].count("\"_id\""), 3);
+    EXPECT_TRUE(m_viewedMemos[0].contains("\"name\": \"Grace Hopper\""))
+        << m_viewedMemos[0].toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), convert) << "the query window was closed";
 }
 
 TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
@@ -623,9 +646,22 @@ private:
     bool m_seen = false;
 };
 
+// The main window over the test's factories, shown and logged on.
+std::unique_ptr<TMainForm> loggedOnForm(TMainContext &context,
+                                        TConvertSessionObjectFactory &factory,
+                                        TSessionManager &sessions)
+{
+    context.SessionFactory = &factory;
+    context.SessionManager = &sessions;
+    auto form = std::make_unique<TMainForm>(context);
+    form->show();
+    (void)QTest::qWaitFor([&form] { return form->IsLoggedOn(); }, 10000);
+    return form;
+}
+
 } // namespace
 
-TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
+TEST_F(TWizardTest, MainWindowOpensTheWizardsOfEveryKindAndTheirSessions)
 {
     RunSql(CustomersTable);
     const std::string sessionFile =
@@ -638,24 +674,19 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
                                           "\r\n"
                                           "SourceTable=customers\r\n"
                                           "Collection=people\r\n");
-    TMainContext &context = *m_ui->Context;
-    context.SessionFactory = &m_factory;
-    context.SessionManager = m_sessions.get();
-    TMainForm form(context);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.IsLoggedOn(); }, 10000));
-    const auto action = [&form](const char *name) { return form.findChild<QAction *>(name); };
-    for (const char *name : {"actTableToCollection", "actQueryToCollection",
-                             "actTableToCollectionSession", "actQueryToCollectionSession"})
+    const std::unique_ptr<TMainForm> form = loggedOnForm(*m_ui->Context, m_factory, *m_sessions);
+    ASSERT_TRUE(form->IsLoggedOn());
+    const auto action = [&form](const char *name) { return form->findChild<QAction *>(name); };
+    for (const char *name :
+         {"actTableToCollection", "actQueryToCollection", "actTablesToCollections",
+          "actTablesToCollection", "actTableToCollectionSession", "actQueryToCollectionSession",
+          "actTablesToCollectionsSession", "actTablesToCollectionSession"})
         EXPECT_TRUE(action(name)->isEnabled()) << name;
-    for (const char *name : {"actTablesToCollections", "actTablesToCollection",
-                             "actTablesToCollectionsSession", "actTablesToCollectionSession"})
-        EXPECT_FALSE(action(name)->isEnabled()) << name << " comes with the set kinds";
 
     {
-        TPageCloser closer(form, "OpenTableDlg");
+        TPageCloser closer(*form, "OpenTableDlg");
         closer.OnSeen = [&form] {
-            auto *convert = form.findChild<TWizardDlg *>("OutputDlg");
+            auto *convert = form->findChild<TWizardDlg *>("OutputDlg");
             ASSERT_NE(convert, nullptr);
             EXPECT_TRUE(convert->findChild<QPushButton *>("btnView")->isEnabled())
                 << "the main window gives the wizards its modal query window";
@@ -664,21 +695,21 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
         EXPECT_TRUE(closer.Seen());
     }
     {
-        TPageCloser closer(form, "OpenQueryDlg");
+        TPageCloser closer(*form, "OpenQueryDlg");
         action("actQueryToCollection")->trigger();
         EXPECT_TRUE(closer.Seen());
     }
     {
         m_ui->Dialogs.FileAnswer = QString::fromStdString(sessionFile);
-        TPageCloser closer(form, "SimpleSummaryDlg");
+        TPageCloser closer(*form, "SimpleSummaryDlg");
         action("actTableToCollectionSession")->trigger();
         EXPECT_TRUE(closer.Seen()) << "a session opens on its summary";
     }
     {
         // The start page's recent sessions.
-        TPageCloser closer(form, "SimpleSummaryDlg");
-        emit form.SessionFileRequested("TableToMongoCollection",
-                                       QString::fromStdString(sessionFile));
+        TPageCloser closer(*form, "SimpleSummaryDlg");
+        emit form->SessionFileRequested("TableToMongoCollection",
+                                        QString::fromStdString(sessionFile));
         EXPECT_TRUE(closer.Seen());
     }
     EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty())
@@ -688,6 +719,51 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfTheTwoKindsAndTheirSessions)
                                                                                  "Columns=x\r\n"));
     action("actTableToCollectionSession")->trigger();
     EXPECT_EQ(m_ui->Dialogs.Texts("error").size(), 1);
-    EXPECT_EQ(form.findChild<TWizardDlg *>("SimpleSummaryDlg"), nullptr);
-    form.close();
+    EXPECT_EQ(form->findChild<TWizardDlg *>("SimpleSummaryDlg"), nullptr);
+    form->close();
+}
+
+TEST_F(TWizardTest, MainWindowAndStartPageOpenTheSetKinds)
+{
+    RunSql(CustomersTable);
+    const std::string setSession =
+        WriteSession("customers.ula", "[Convert]\r\n"
+                                      "ConvertType=TableSetToMongoCollectionSet\r\n"
+                                      "SourceSchema=" +
+                                          m_database +
+                                          "\r\n"
+                                          "SelectedItems=customers\r\n"
+                                          "CollectionMaps=-1;customers;people\r\n");
+    const std::unique_ptr<TMainForm> form = loggedOnForm(*m_ui->Context, m_factory, *m_sessions);
+    ASSERT_TRUE(form->IsLoggedOn());
+    {
+        TPageCloser closer(*form, "SelectSourceDBSchemaDlg");
+        form->findChild<QAction *>("actTablesToCollections")->trigger();
+        EXPECT_TRUE(closer.Seen());
+    }
+    {
+        TPageCloser closer(*form, "SelectSourceDBSchemaDlg");
+        form->ShowStart();
+        auto *start = form->findChild<QDialog *>("StartTaskDlg");
+        ASSERT_NE(start, nullptr);
+        auto *link = Child<QLabel>(start, "lblWizardSimilar");
+        ASSERT_TRUE(link->isEnabled());
+        emit link->linkActivated("#");
+        EXPECT_TRUE(closer.Seen()) << "similar tables into one collection";
+    }
+    {
+        m_ui->Dialogs.FileAnswer = QString::fromStdString(setSession);
+        TPageCloser closer(*form, "SimpleSummaryDlg");
+        closer.OnSeen = [&form] {
+            auto *itemMap = form->findChild<TWizardDlg *>("ItemMapDlg");
+            ASSERT_NE(itemMap, nullptr);
+            EXPECT_EQ(TWizardTest::ColumnTexts(itemMap->findChild<QTableView *>("grdTables"), 2),
+                      QStringList{"people"});
+        };
+        form->findChild<QAction *>("actTablesToCollectionsSession")->trigger();
+        EXPECT_TRUE(closer.Seen()) << "a set session opens on its summary";
+    }
+    EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty())
+        << m_ui->Dialogs.Texts("error").join('\n').toStdString();
+    form->close();
 }

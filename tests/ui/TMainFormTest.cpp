@@ -141,7 +141,8 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
         {"actCreateBatchFile", true, false},
         {"actTableToCollection", true, false},
         {"actQueryToCollectionSession", true, false},
-        {"actTablesToCollections", false, false}, // the set kinds' wizards come later
+        {"actTablesToCollections", true, false},
+        {"actTablesToCollectionSession", true, false},
     };
     auto *taskList = Child<QToolButton>(&form, "btnTaskList");
     for (const auto &action : actions)

@@ -1,5 +1,6 @@
 #include "WizardTestSupport.h"
 
+#include "UCodeEditor.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UDBLogon.h"
@@ -8,19 +9,39 @@
 #include "UMongoAccessPoints.h"
 #include "UMongoDestClasses.h"
 #include "UMongoLogon.h"
+#include "UMongoQueryForm.h"
 #include "USourceAccessPoints.h"
 #include "UStringList.h"
 #include "UUniConnection.h"
 #include "UWizardDlg.h"
 #include "UWizardObjectFactory.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+
+const char *const ShopSchema = R"SQL(
+create table customers (id int primary key, name varchar(60), city varchar(40));
+insert into customers values (1, 'Ada', 'London'), (2, 'Grace', 'New York'), (3, 'Edith', NULL);
+create table orders (id int primary key, customer_id int, total decimal(10,2));
+insert into orders values (10, 1, 12.50), (11, 1, 3.25), (12, 2, 99.99), (13, 3, 0.00);
+create table products (id int primary key, title varchar(40), price double);
+insert into products values (100, 'pen', 1.5), (101, 'ink', 2.25);
+create table `order lines` (id int primary key, order_id int, product_id int, qty int);
+insert into `order lines` values (1, 10, 100, 2), (2, 10, 101, 1), (3, 11, 100, 5),
+    (4, 12, 101, 1), (5, 13, 100, 1);
+create table empty_log (id int primary key, note text);
+create table sales_2023 (id int primary key, region varchar(20), amount int);
+insert into sales_2023 values (1, 'north', 10), (2, 'south', 20);
+create table sales_2024 (id int primary key, region varchar(20), amount int);
+insert into sales_2024 values (1, 'north', 30), (2, 'south', 40), (3, 'east', 50);
+)SQL";
 
 bool TScriptedSessionDialogs::ConfirmYesNo(const std::string &text)
 {
@@ -143,6 +164,61 @@ std::vector<TStoredDocument> TWizardTest::DocumentsWithoutId(const std::string &
     for (TStoredDocument &document : documents)
         document.erase("_id");
     return documents;
+}
+
+void TWizardTest::PassSourceSet(TConvertWizard &wizard, const QStringList &tables)
+{
+    TWizardDlg *page = Page(wizard, "SelectSourceDBSchemaDlg");
+    ASSERT_NE(page, nullptr);
+    auto *grid = Child<QTableView>(page, "grdTableList");
+    Click(page, "btnSelectNone");
+    for (const QString &table : tables) {
+        const int row = RowOf(grid, 1, table);
+        ASSERT_GE(row, 0) << table.toStdString() << " is not listed";
+        ToggleCheck(grid, row);
+    }
+    Click(page, "btnNext");
+}
+
+void TWizardTest::ToggleCheck(QTableView *grid, int row, int column)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, column));
+    QTest::keyClick(grid, Qt::Key_Space);
+}
+
+bool TWizardTest::Checked(QTableView *grid, int row, int column)
+{
+    return grid->model()->index(row, column).data(Qt::CheckStateRole) == Qt::Checked;
+}
+
+int TWizardTest::RowOf(QTableView *grid, int column, const QString &text)
+{
+    return int(ColumnTexts(grid, column).indexOf(text));
+}
+
+void TWizardTest::UseRealQueryWindow()
+{
+    m_environment->ViewQuery = [this](QWidget *parent, const QString &query) {
+        m_viewedQueries.push_back(query);
+        // Reads the window once its run has ended, then closes it as a user does.
+        QTimer::singleShot(0, [this] {
+            QWidget *dialog = nullptr;
+            (void)QTest::qWaitFor(
+                [&] {
+                    dialog = QApplication::activeModalWidget();
+                    return dialog && dialog->objectName() == "MongoQueryModal";
+                },
+                10000);
+            auto *form = dialog ? dialog->findChild<TMongoQueryForm *>("MongoQueryForm") : nullptr;
+            EXPECT_NE(form, nullptr) << "no modal query window";
+            if (form && QTest::qWaitFor([form] { return !form->IsRunning(); }, 20000))
+                m_viewedMemos.push_back(form->findChild<TCodeEditor *>("memJson")->text());
+            if (dialog)
+                dialog->close();
+        });
+        ShowQueryModal(m_ui->Target, m_ui->Dialogs, m_ui->WindowState, parent, query);
+    };
 }
 
 QStringList TWizardTest::ColumnTexts(QTableView *grid, int column)

@@ -20,6 +20,10 @@ class QComboBox;
 class QTableView;
 class TWizardDlg;
 
+// The small schema of the set kinds' tests: five tables of a shop, one of them empty and one
+// whose name needs quoting, and two similar tables of sales.
+extern const char *const ShopSchema;
+
 // Answers the session manager's questions in place of the save-session dialog: Yes or No, and
 // the file a session is saved to.
 class TScriptedSessionDialogs : public ISessionDialogs
@@ -43,6 +47,11 @@ class TWizardTest : public TEndToEndTest
 public:
     // The texts of a column of a grid.
     static QStringList ColumnTexts(QTableView *grid, int column);
+    // Space on the Include cell of the grid's row, as a user toggles it.
+    static void ToggleCheck(QTableView *grid, int row, int column = 0);
+    static bool Checked(QTableView *grid, int row, int column = 0);
+    // The row of the grid whose cell of the column reads the text; -1 for none.
+    static int RowOf(QTableView *grid, int column, const QString &text);
 
 protected:
     void SetUp() override;
@@ -62,6 +71,13 @@ protected:
     QStringList NewMessages();
     // The lines of the convert page's output.
     QStringList OutputLines(TWizardDlg *page);
+    // On the source set page: ticks exactly the tables as a user does (Select None, then
+    // Space on each) and clicks Next.
+    void PassSourceSet(TConvertWizard &wizard, const QStringList &tables);
+    // View opens the real modal query window; each time it shows, its result memo is kept in
+    // m_viewedMemos and the window is closed as a user does.
+    void UseRealQueryWindow();
+    std::vector<QString> m_viewedMemos;
     // The documents of the test's collection without their "_id" (the window's runs and the
     // command line's make different ones), sorted by the field.
     std::vector<TStoredDocument> DocumentsWithoutId(const std::string &collection,

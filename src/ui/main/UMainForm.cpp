@@ -61,23 +61,6 @@ static void initMainResources()
 
 namespace {
 
-// Commands whose windows later versions of the program bring: they stay disabled until their
-// window exists, also while logged on.
-const char *const LaterCommands[] = {
-    "actTablesToCollections",
-    "actTablesToCollection",
-    "actTablesToCollectionsSession",
-    "actTablesToCollectionSession",
-};
-
-bool isLaterCommand(const QAction *action)
-{
-    for (const char *name : LaterCommands)
-        if (action->objectName() == name)
-            return true;
-    return false;
-}
-
 QString fromStd(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -365,19 +348,12 @@ void TMainForm::setLoggedOn(bool loggedOn)
         m_ui->actViewCollectionData,
     };
     for (QAction *action : loggedOnActions)
-        action->setEnabled(loggedOn && !isLaterCommand(action));
+        action->setEnabled(loggedOn);
     m_ui->actLogon->setEnabled(!loggedOn);
     m_ui->mnuOpenSession->setEnabled(loggedOn);
-    // A drop-down whose every command is still to come stays disabled.
-    const auto anyEnabled = [](const QMenu *menu) {
-        for (const QAction *action : menu->actions())
-            if (action->isEnabled())
-                return true;
-        return false;
-    };
-    m_btnExport->setEnabled(loggedOn && anyEnabled(m_pmExport));
-    m_btnSession->setEnabled(loggedOn && anyEnabled(m_pmSession));
-    m_btnQuery->setEnabled(loggedOn && anyEnabled(m_pmQuery));
+    m_btnExport->setEnabled(loggedOn);
+    m_btnSession->setEnabled(loggedOn);
+    m_btnQuery->setEnabled(loggedOn);
     m_btnTaskList->setEnabled(loggedOn);
     m_ui->mdiChildren->SetHint(
         loggedOn ? "Start a conversion or open a query window: Select Task on the tool bar, or "

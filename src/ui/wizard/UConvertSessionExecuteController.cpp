@@ -30,6 +30,11 @@ TConvertSessionExecuteController::TConvertSessionExecuteController()
 
 TConvertSessionExecuteController::~TConvertSessionExecuteController()
 {
+    StopAndWait();
+}
+
+void TConvertSessionExecuteController::StopAndWait()
+{
     if (!m_running)
         return;
     // The run works on this controller's session and executor: it must end first.

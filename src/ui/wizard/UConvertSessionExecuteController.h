@@ -9,6 +9,7 @@
 
 class TConvertSession;
 class TConvertSessionExecutor;
+class TItemRunRecorder;
 class TProgressConvertOutputer;
 class TQueuedRunDisplay;
 
@@ -34,8 +35,16 @@ public:
     bool IsRunning() const { return m_running; }
 
     TConvertSessionExecutor &Executor() const { return *m_executor; }
+    // What each item of the last run came to; null where the page shows one item only.
+    virtual const TItemRunRecorder *RunRecorder() const { return nullptr; }
     // Shows what the run reported so far.
-    void FlushDisplay();
+    virtual void FlushDisplay();
+
+protected:
+    TConvertSession *Session() const { return m_session; }
+    // Ends a run that still works on this controller and waits for its end: a subclass whose
+    // members the run uses calls it in its own destructor.
+    void StopAndWait();
 
 private:
     bool ensureConnected();

@@ -85,6 +85,7 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     m_preview->Init(&package.Preview());
     m_rowsSelect->Init(&package.RowsSelect());
     m_execute->Init(&package.Execute());
+    m_itemMap->SetRunRecorder(m_execute->RunRecorder());
     m_misc->Init(&package.Misc());
 }
 

@@ -5,16 +5,21 @@
 #include "UConvertSessionViewConfiguration.h"
 #include "UConvertTypeOptions.h"
 #include "UDataConvertController.h"
+#include "UDestOptions.h"
+#include "UDestSetOptions.h"
 #include "UExceptions.h"
 #include "UFieldMapController.h"
 #include "ULog.h"
 #include "USessionObjectFactory.h"
+#include "USourceSetController.h"
+#include "USourceSetOptions.h"
 #include "UUIPackage.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
 #include "UWizardDlg.h"
 #include "UWizardEnvironment.h"
 #include "UWizardObjectFactory.h"
+#include "UWizardPages.h"
 
 #include <QEventLoop>
 #include <QPushButton>
@@ -81,8 +86,75 @@ void TConvertWizard::Build()
 
 TWizardDlg &TConvertWizard::AddDialog(const std::string &itemType, const std::string &dlgType)
 {
-    m_dialogs.push_back(m_objectFactory->NewWizardDlg(itemType, dlgType, m_parent));
+    return AddDialog(m_objectFactory->NewWizardDlg(itemType, dlgType, m_parent));
+}
+
+TWizardDlg &TConvertWizard::AddDialog(std::unique_ptr<TWizardDlg> page)
+{
+    // Keeps the flags of a dialog: a plain setParent would make the page a child widget.
+    page->setParent(m_parent, page->windowFlags());
+    m_dialogs.push_back(std::move(page));
     return *m_dialogs.back();
+}
+
+void TConvertWizard::SetSteps(std::initializer_list<const char *> steps)
+{
+    m_steps.Clear();
+    for (const char *step : steps)
+        m_steps.Add(step);
+}
+
+void TConvertWizard::BindPagePackages(TWizardDlg &sourcePage)
+{
+    TConvertUIPackage &package = *m_package;
+    package.SourceArea().Bind(sourcePage);
+    package.DestArea().Bind(*m_destDialog);
+    package.FieldMap().Bind(*m_destDialog);
+    package.RowsSelect().Bind(*m_summaryDialog);
+    package.Misc().Bind(*m_summaryDialog);
+    package.Preview().Bind(*m_summaryDialog);
+    package.Execute().Bind(*m_convertDialog);
+}
+
+TWizardDlg &TConvertWizard::AddSourceSetDialog()
+{
+    TWizardDlg &page = AddDialog(ConvertType().SourceType, "SourceSet");
+    page.HideBack();
+    page.OnNext = [this](TWizardDlg &from) { sourceSetNext(from); };
+    return page;
+}
+
+// The ticks reach the session only here, so that ticking does not refresh the other pages
+// row by row. The source options then stand on the first table.
+void TConvertWizard::sourceSetNext(TWizardDlg &page)
+{
+    auto &sourceSet = dynamic_cast<TNItemSourceSetController &>(Configuration().SourceSet());
+    try {
+        sourceSet.Choice().SaveAndNotify();
+        if (!sourceSet.IsValid())
+            return;
+        TSourceSetOptions &options = Session().SourceSetOptions();
+        m_environment.RunOnServer(&page, [&options] { options.SelectItem(0); });
+        sourceSet.SaveAndNotify();
+    } catch (const std::exception &error) {
+        m_environment.Dialogs.ShowError(&page, QString::fromStdString(error.what()));
+        return;
+    }
+    ShowPage(*DestDialog(), &page);
+}
+
+bool TConvertWizard::AcceptDest()
+{
+    if (!Configuration().DestSet().IsValid() || !Configuration().FieldMap().IsValid())
+        return false;
+    Configuration().FieldMap().SaveAndNotify();
+    return true;
+}
+
+void TConvertWizard::ShowSummaryPage(TWizardDlg &from)
+{
+    SummaryDialog()->ShowSummary(Session());
+    ShowPage(*SummaryDialog(), &from);
 }
 
 void TConvertWizard::ShowFirstPage()
@@ -230,24 +302,13 @@ void T1To1Wizard::CreateSourceDialogs()
 
 void T1To1Wizard::FillSteps()
 {
-    TStringList &steps = MutableSteps();
-    steps.Clear();
-    steps.Add("Source=Config Source");
-    steps.Add("Target=Set Target");
-    steps.Add("Summary=Summary");
-    steps.Add("Convert=Convert Data");
+    SetSteps(
+        {"Source=Config Source", "Target=Set Target", "Summary=Summary", "Convert=Convert Data"});
 }
 
 void T1To1Wizard::BindUIPackages()
 {
-    TConvertUIPackage &package = UIPackage();
-    package.SourceArea().Bind(*m_sourceDialog);
-    package.DestArea().Bind(*DestDialog());
-    package.FieldMap().Bind(*DestDialog());
-    package.RowsSelect().Bind(*SummaryDialog());
-    package.Misc().Bind(*SummaryDialog());
-    package.Preview().Bind(*SummaryDialog());
-    package.Execute().Bind(*ConvertDialog());
+    BindPagePackages(*m_sourceDialog);
 }
 
 void T1To1Wizard::sourceNext(TWizardDlg &page)
@@ -258,11 +319,79 @@ void T1To1Wizard::sourceNext(TWizardDlg &page)
 
 void T1To1Wizard::DestNext(TWizardDlg &page)
 {
-    if (!Configuration().DestSet().IsValid() || !Configuration().FieldMap().IsValid())
-        return;
-    Configuration().FieldMap().SaveAndNotify();
-    SummaryDialog()->ShowSummary(Session());
-    ShowPage(*SummaryDialog(), &page);
+    if (AcceptDest())
+        ShowSummaryPage(page);
+}
+
+void TNTo1Wizard::CreateSourceDialogs()
+{
+    m_sourceSetDialog = &AddSourceSetDialog();
+}
+
+void TNTo1Wizard::FillSteps()
+{
+    SetSteps({"Open Source=Open Source Set", "Target=Set Target", "Summary=Summary",
+              "Convert=Convert Data"});
+}
+
+void TNTo1Wizard::BindUIPackages()
+{
+    BindPagePackages(*m_sourceSetDialog);
+}
+
+// Every table goes into the one collection: the converter prepares it for the first table
+// only and finishes it after the last.
+void TNTo1Wizard::AdjustSession()
+{
+    Session().DestSetOptions().DestOptions().IsNTo1 = true;
+}
+
+void TNTo1Wizard::DestNext(TWizardDlg &page)
+{
+    if (AcceptDest())
+        ShowSummaryPage(page);
+}
+
+void TNToNWizard::CreateSourceDialogs()
+{
+    m_sourceSetDialog = &AddSourceSetDialog();
+}
+
+void TNToNWizard::CreateMiddleDialogs()
+{
+    m_itemMapDialog = &AddDialog(std::make_unique<TItemMapDlg>());
+    m_itemMapDialog->OnNext = [this](TWizardDlg &page) { itemMapNext(page); };
+}
+
+void TNToNWizard::FillSteps()
+{
+    SetSteps({"Open Source=Open Source Set", "Target=Set Target Set", "Map=Map Items",
+              "Summary=Summary", "Convert=Convert Data"});
+}
+
+void TNToNWizard::AdjustUIPackage()
+{
+    CastOrFail<TConvertExecuteUIPackage>(&UIPackage().Execute(), "TPartUIPackage",
+                                         "TConvertExecuteUIPackage")
+        .ViewCaption = "View &Last";
+}
+
+void TNToNWizard::BindUIPackages()
+{
+    BindPagePackages(*m_sourceSetDialog);
+    UIPackage().ItemMap().Bind(*m_itemMapDialog);
+}
+
+void TNToNWizard::DestNext(TWizardDlg &page)
+{
+    if (AcceptDest())
+        ShowPage(*m_itemMapDialog, &page);
+}
+
+void TNToNWizard::itemMapNext(TWizardDlg &page)
+{
+    if (Configuration().ItemMap().IsValid())
+        ShowSummaryPage(page);
 }
 
 std::unique_ptr<TConvertWizard> CreateConvertWizard(TWizardEnvironment &environment,
@@ -271,9 +400,15 @@ std::unique_ptr<TConvertWizard> CreateConvertWizard(TWizardEnvironment &environm
 {
     std::unique_ptr<TConvertTypeOptions> options =
         TConvertTypeOptions::CreateFromConvertType(convertType);
-    if (!options->Is1To1())
-        throw Exception("This version has no wizard for " + convertType);
-    auto wizard = std::make_unique<T1To1Wizard>(environment, std::move(options), parent);
+    std::unique_ptr<TConvertWizard> wizard;
+    if (options->Is1To1())
+        wizard = std::make_unique<T1To1Wizard>(environment, std::move(options), parent);
+    else if (options->IsNTo1())
+        wizard = std::make_unique<TNTo1Wizard>(environment, std::move(options), parent);
+    else if (options->IsNToN())
+        wizard = std::make_unique<TNToNWizard>(environment, std::move(options), parent);
+    else
+        throw Exception("There is no wizard for " + convertType);
     wizard->Build();
     return wizard;
 }

@@ -2,6 +2,7 @@
 
 #include "UStringList.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,13 +70,25 @@ protected:
     virtual void ShowLoadedSession();
 
     TWizardDlg &AddDialog(const std::string &itemType, const std::string &dlgType);
+    TWizardDlg &AddDialog(std::unique_ptr<TWizardDlg> page);
+    // The source set page of the set kinds (no Back: it is the first page).
+    TWizardDlg &AddSourceSetDialog();
+    // The destination page's Next: its checks, then the field map reaches the session.
+    bool AcceptDest();
+    void ShowSummaryPage(TWizardDlg &from);
     // Shows the page where the one left stood, then hides the one left.
     void ShowPage(TWizardDlg &page, TWizardDlg *from);
     TWizardEnvironment &Environment() const { return m_environment; }
     TWizardObjectFactory &ObjectFactory() const { return *m_objectFactory; }
-    TStringList &MutableSteps() { return m_steps; }
+    // The steps as name=comment lines.
+    void SetSteps(std::initializer_list<const char *> steps);
+    // The source area to the first page, the destination area and the field map to the target
+    // page, the rows, misc and preview packages to the summary, the execute package to the
+    // convert page.
+    void BindPagePackages(TWizardDlg &sourcePage);
 
 private:
+    void sourceSetNext(TWizardDlg &page);
     void startConvert(TWizardDlg &page);
     void runConvert();
     void goBack(TWizardDlg &page);
@@ -119,8 +132,49 @@ private:
     TWizardDlg *m_sourceDialog = nullptr;
 };
 
-// The wizard of a convert kind ("TableToMongoCollection", ...), built. Fails for a kind this
-// version has no wizard for.
+// Several similar tables into one collection: the destination is shared by every table.
+class TNTo1Wizard : public TConvertWizard
+{
+public:
+    using TConvertWizard::TConvertWizard;
+    TWizardDlg *SourceSetDialog() const { return m_sourceSetDialog; }
+
+protected:
+    void CreateSourceDialogs() override;
+    void CreateMiddleDialogs() override {}
+    void FillSteps() override;
+    void BindUIPackages() override;
+    void AdjustSession() override;
+    void DestNext(TWizardDlg &page) override;
+
+private:
+    TWizardDlg *m_sourceSetDialog = nullptr;
+};
+
+// Several tables into as many collections, paired on the item map page.
+class TNToNWizard : public TConvertWizard
+{
+public:
+    using TConvertWizard::TConvertWizard;
+    TWizardDlg *SourceSetDialog() const { return m_sourceSetDialog; }
+    TWizardDlg *ItemMapDialog() const { return m_itemMapDialog; }
+
+protected:
+    void CreateSourceDialogs() override;
+    void CreateMiddleDialogs() override;
+    void FillSteps() override;
+    void BindUIPackages() override;
+    void AdjustUIPackage() override;
+    void DestNext(TWizardDlg &page) override;
+
+private:
+    void itemMapNext(TWizardDlg &page);
+
+    TWizardDlg *m_sourceSetDialog = nullptr;
+    TWizardDlg *m_itemMapDialog = nullptr;
+};
+
+// The wizard of a convert kind ("TableToMongoCollection", ...), built.
 std::unique_ptr<TConvertWizard> CreateConvertWizard(TWizardEnvironment &environment,
                                                     const std::string &convertType,
                                                     QWidget *parent);

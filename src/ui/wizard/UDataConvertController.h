@@ -12,6 +12,7 @@ class QWidget;
 class TDataConvertModel;
 class TDataConvertView;
 class TDestOptions;
+class TItemRunRecorder;
 class TSourceOptions;
 class TSourceSetOptions;
 class TUIPackage;
@@ -133,6 +134,10 @@ private:
 class TItemMapController : public TDataConvertController
 {
 public:
+    // Makes what the controller needs of the factory.
+    virtual void Setup(TWizardObjectFactory &) {}
+    // Where the outcome of each item of a run is kept (not owned; null for none).
+    virtual void SetRunRecorder(const TItemRunRecorder *) {}
     virtual void SourceChanged() = 0;
     virtual void DestChanged() = 0;
     virtual void ConvertFinished() = 0;

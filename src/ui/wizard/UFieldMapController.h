@@ -93,3 +93,18 @@ private:
     TSourceOptions *m_sourceOptions = nullptr;
     TDestOptions *m_destOptions = nullptr;
 };
+
+// The field map of a kind whose target page maps no fields (the tables-to-collections kind
+// maps them per table on the item map page): every operation does nothing.
+class TNullFieldMapController : public TFieldMapController
+{
+public:
+    void FillSourceColumns() override {}
+    void FillDestFields() override {}
+    void SourceChanged() override {}
+    void DestChanged() override {}
+    void SetDestOptions(TDestOptions *) override {}
+    QString DetectFormat(const QString &, int) override { return QString(); }
+    void SaveOptions() override {}
+    void LoadOptions() override {}
+};

@@ -122,9 +122,12 @@ void TMongoCollectionDestController::SourceChanged()
 
 void TMongoCollectionDestController::ViewDestination()
 {
-    TWizardEnvironment &environment = Environment();
-    if (environment.ViewQuery)
-        // Written so that it reads back as this very collection, whatever its name holds.
-        environment.ViewQuery(
-            Page(), QString::fromStdString(CollectionShellText(m_options->Collection)) + ".find()");
+    ViewCollection(Environment(), Page(), m_options->Collection);
+}
+
+void ViewCollection(TWizardEnvironment &environment, QWidget *page, const std::string &collection)
+{
+    if (environment.ViewQuery && !collection.empty())
+        environment.ViewQuery(page,
+                              QString::fromStdString(CollectionShellText(collection)) + ".find()");
 }

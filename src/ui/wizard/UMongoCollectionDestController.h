@@ -6,6 +6,10 @@
 
 class TMongoCollectionDestOptions;
 
+// "db." + collection + ".find()" in the MongoDB query window, written so that it reads back
+// as this very collection whatever its name holds; nothing without a query window or a name.
+void ViewCollection(TWizardEnvironment &environment, QWidget *page, const std::string &collection);
+
 class TMongoCollectionDestUIPackage : public TPartUIPackage
 {
 public:

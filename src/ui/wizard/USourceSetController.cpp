@@ -1,8 +1,12 @@
 #include "USourceSetController.h"
 
 #include "UDestOptions.h"
+#include "UDestSetContainOptions.h"
 #include "UDestSetOptions.h"
+#include "UMongoCollectionDestController.h"
+#include "UMongoCollectionDestOptions.h"
 #include "USourceOptions.h"
+#include "USourceSetChoiceOptions.h"
 #include "USourceSetOptions.h"
 #include "UUIPackage.h"
 #include "UWizardObjectFactory.h"
@@ -60,4 +64,92 @@ void T1ItemDestSetController::SourceChanged()
 void T1ItemDestSetController::ViewDestination()
 {
     m_dest->ViewDestination();
+}
+
+void TNItemSourceSetUIPackage::Setup(TWizardObjectFactory &factory, const std::string &elementType,
+                                     const std::string &setType)
+{
+    SetType = setType;
+    m_choice = factory.NewSourceSetChoiceUIPackage(elementType);
+}
+
+void TNItemSourceSetUIPackage::Bind(QWidget &form)
+{
+    TSourceUIPackage::Bind(form);
+    m_choice->Bind(form);
+}
+
+void TNItemSourceSetUIPackage::SetEnvironment(TWizardEnvironment &environment)
+{
+    TSourceUIPackage::SetEnvironment(environment);
+    m_choice->SetEnvironment(environment);
+}
+
+void TNItemSourceSetController::Setup(TWizardObjectFactory &factory, const std::string &itemType,
+                                      const std::string &)
+{
+    m_choice = factory.NewSourceSetChoiceController(itemType);
+    AddSubController(m_choice.get());
+}
+
+void TNItemSourceSetController::InitUIForSubControllers()
+{
+    auto &package = CastOrFail<TNItemSourceSetUIPackage>(UIPackage(), "TPartUIPackage",
+                                                         "TNItemSourceSetUIPackage");
+    m_choice->Init(&package.Choice());
+}
+
+void TNItemSourceSetController::SetModel(TDataConvertModel *model)
+{
+    TSourceSetController::SetModel(model);
+    auto &set =
+        CastOrFail<TNItemSourceSetOptions>(model, "TDataConvertModel", "TNItemSourceSetOptions");
+    m_choice->SetModel(&set.Choice());
+}
+
+void TNItemDestSetUIPackage::Setup(TWizardObjectFactory &factory, const std::string &elementType)
+{
+    m_contain = factory.NewDestSetContainUIPackage(elementType);
+}
+
+void TNItemDestSetUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    m_contain->Bind(form);
+}
+
+void TNItemDestSetUIPackage::SetEnvironment(TWizardEnvironment &environment)
+{
+    TPartUIPackage::SetEnvironment(environment);
+    m_contain->SetEnvironment(environment);
+}
+
+void TNItemDestSetController::Setup(TWizardObjectFactory &factory, const std::string &itemType)
+{
+    m_contain = factory.NewDestSetContainController(itemType);
+    AddSubController(m_contain.get());
+    m_contain->OnChange = [this](QObject *sender) { ViewChanged(sender); };
+}
+
+void TNItemDestSetController::InitUIForSubControllers()
+{
+    auto &package = CastOrFail<TNItemDestSetUIPackage>(UIPackage(), "TPartUIPackage",
+                                                       "TNItemDestSetUIPackage");
+    m_contain->Init(&package.Contain());
+}
+
+void TNItemDestSetController::SetModel(TDataConvertModel *model)
+{
+    auto &destSet =
+        CastOrFail<TNItemDestSetOptions>(model, "TDataConvertModel", "TNItemDestSetOptions");
+    TDestSetController::SetModel(model);
+    m_destSet = &destSet;
+    m_contain->SetModel(&destSet.Contain());
+}
+
+void TNItemDestSetController::ViewDestination()
+{
+    if (const auto *collection =
+            dynamic_cast<const TMongoCollectionDestOptions *>(&m_destSet->DestOptions()))
+        ViewCollection(Environment(), Page(), collection->Collection);
 }

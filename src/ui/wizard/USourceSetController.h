@@ -1,6 +1,9 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UUIPackage.h"
+
+class TDestSetOptions;
 
 // The source side of the single-source kinds: one source controller for the source type.
 class T1ItemSourceSetController : public TSourceSetController
@@ -30,4 +33,65 @@ public:
 
 private:
     std::unique_ptr<TDestController> m_dest;
+};
+
+// The source area of the set kinds: the package of the choice of items (for tables, the
+// schema and its ticked tables), made for the element type.
+class TNItemSourceSetUIPackage : public TSourceUIPackage
+{
+public:
+    void Setup(TWizardObjectFactory &factory, const std::string &elementType,
+               const std::string &setType);
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+    TPartUIPackage &Choice() const { return *m_choice; }
+
+private:
+    std::unique_ptr<TPartUIPackage> m_choice;
+};
+
+// The source side of the set kinds: the choice of items; the session's source options stand
+// for one chosen item at a time.
+class TNItemSourceSetController : public TSourceSetController
+{
+public:
+    void Setup(TWizardObjectFactory &factory, const std::string &itemType,
+               const std::string &setType) override;
+    void InitUIForSubControllers() override;
+    void SetModel(TDataConvertModel *model) override;
+    TDataConvertController &Choice() const { return *m_choice; }
+
+private:
+    std::unique_ptr<TDataConvertController> m_choice;
+};
+
+// The destination area of the tables-to-collections kind: the package of the container.
+class TNItemDestSetUIPackage : public TPartUIPackage
+{
+public:
+    void Setup(TWizardObjectFactory &factory, const std::string &elementType);
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+    TPartUIPackage &Contain() const { return *m_contain; }
+
+private:
+    std::unique_ptr<TPartUIPackage> m_contain;
+};
+
+// The destination side of the tables-to-collections kind: the container of collections. The
+// current destination options stand for the collection of the item converted last.
+class TNItemDestSetController : public TDestSetController
+{
+public:
+    void Setup(TWizardObjectFactory &factory, const std::string &itemType) override;
+    void InitUIForSubControllers() override;
+    void SetModel(TDataConvertModel *model) override;
+    // The collections are chosen per table on the item map page.
+    void SourceChanged() override {}
+    // The collection of the item converted last ("View Last").
+    void ViewDestination() override;
+
+private:
+    std::unique_ptr<TDataConvertController> m_contain;
+    TDestSetOptions *m_destSet = nullptr;
 };

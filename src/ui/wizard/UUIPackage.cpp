@@ -56,6 +56,8 @@ void TConvertExecuteUIPackage::Bind(QWidget &form)
     TPartUIPackage::Bind(form);
     m_output.Bind(form);
     btnView = find<QPushButton>("btnView");
+    if (!ViewCaption.isEmpty())
+        btnView->setText(ViewCaption);
 }
 
 void TConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environment)

@@ -129,6 +129,8 @@ public:
     void SetEnvironment(TWizardEnvironment &environment) override;
     TOutputUIPackage &Output() { return m_output; }
     QPushButton *btnView = nullptr;
+    // Given to btnView when bound; empty keeps the form's caption.
+    QString ViewCaption;
 
 private:
     TOutputUIPackage m_output;
@@ -149,7 +151,7 @@ public:
 class TConvertUIPackage : public TUIPackage
 {
 public:
-    void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType);
+    virtual void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType);
     // Binds all eight members to one form.
     void Bind(QWidget &form) override;
     void SetEnvironment(TWizardEnvironment &environment) override;

@@ -5,12 +5,17 @@
 #include "UDataConvertController.h"
 #include "UExceptions.h"
 #include "UFieldMapController.h"
+#include "UItemMapController.h"
 #include "UMongoCollectionDestController.h"
 #include "UMongoCollectionFieldMapController.h"
+#include "UMongoCollectionsContainController.h"
+#include "UNItemConvertSessionExecuteController.h"
 #include "UQuerySourceController.h"
+#include "USchemaChoiceController.h"
 #include "USessionObjectFactory.h"
 #include "UShowDataSourceController.h"
 #include "USourceSetController.h"
+#include "USourceSetOptions.h"
 #include "UTableSourceController.h"
 #include "UUIPackage.h"
 #include "UWizardDlg.h"
@@ -66,12 +71,43 @@ std::unique_ptr<TDestController> TWizardObjectFactory::NewDestController(const s
 }
 
 std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewSourceSetChoiceUIPackage(const std::string &type)
+{
+    return newPackage("T" + m_factory.GetSourceTypeClass(type, "SourceSetChoiceUIPackage"));
+}
+
+std::unique_ptr<TDataConvertController>
+TWizardObjectFactory::NewSourceSetChoiceController(const std::string &type)
+{
+    return CreateWizardObject<TDataConvertController>(
+        "T" + m_factory.GetSourceTypeClass(type, "SourceSetChoiceController"),
+        "TDataConvertController");
+}
+
+std::unique_ptr<TPartUIPackage>
+TWizardObjectFactory::NewDestSetContainUIPackage(const std::string &type)
+{
+    return newPackage("T" + m_factory.GetDestTypeClass(type, "DestSetContainUIPackage"));
+}
+
+std::unique_ptr<TDataConvertController>
+TWizardObjectFactory::NewDestSetContainController(const std::string &type)
+{
+    return CreateWizardObject<TDataConvertController>(
+        "T" + m_factory.GetDestTypeClass(type, "DestSetContainController"),
+        "TDataConvertController");
+}
+
+std::unique_ptr<TPartUIPackage>
 TWizardObjectFactory::NewSourceAreaUIPackage(const TConvertTypeOptions &options)
 {
     const std::string className = m_factory.SourceAreaUIPackageClassName(options);
     if (options.Is1To1())
         return NewSourceUIPackage(options.SourceType);
-    return newPackage(className);
+    auto package = CreateWizardObject<TNItemSourceSetUIPackage>(className, "TPartUIPackage");
+    package->Setup(*this, TConvertTypeOptions::SetElementType(options.SourceType),
+                   options.IsNTo1() ? SetTypeNTo1 : SetTypeNToN);
+    return package;
 }
 
 std::unique_ptr<TPartUIPackage>
@@ -80,7 +116,9 @@ TWizardObjectFactory::NewDestAreaUIPackage(const TConvertTypeOptions &options)
     const std::string className = m_factory.DestAreaUIPackageClassName(options);
     if (!options.IsNToN())
         return NewDestUIPackage(options.DestType);
-    return newPackage(className);
+    auto package = CreateWizardObject<TNItemDestSetUIPackage>(className, "TPartUIPackage");
+    package->Setup(*this, TConvertTypeOptions::SetElementType(options.DestType));
+    return package;
 }
 
 std::unique_ptr<TPartUIPackage>
@@ -137,7 +175,9 @@ TWizardObjectFactory::NewItemMapController(const TConvertTypeOptions &options)
         throw Exception("TConvertSessionObjectFactory.NewItemMapController Error "
                         "ConvertTypeOptions: " +
                         options.DescribeTypes());
-    return CreateWizardObject<TItemMapController>(className, "TItemMapController");
+    auto controller = CreateWizardObject<TItemMapController>(className, "TItemMapController");
+    controller->Setup(*this);
+    return controller;
 }
 
 std::unique_ptr<TFieldMapController>
@@ -181,6 +221,34 @@ template <typename T> void registerWizardClass(const char *name)
         TRttiUtil::RegisterType<T>(qualified);
 }
 
+// The parts of the two set kinds.
+void registerSetWizardClasses()
+{
+    registerWizardClass<TBatchConvertUIPackage>("BatchConvertUIPackage");
+    registerWizardClass<TNItemSourceSetUIPackage>("NItemSourceSetUIPackage");
+    registerWizardClass<TNItemDestSetUIPackage>("NItemDestSetUIPackage");
+    registerWizardClass<TSchemaChoiceUIPackage>("SchemaChoiceUIPackage");
+    registerWizardClass<TMongoCollectionsContainUIPackage>("MongoCollectionsContainUIPackage");
+    registerWizardClass<TItemMapUIPackage>("ItemMapUIPackage");
+    registerWizardClass<TNItemConvertExecuteUIPackage>("NItemConvertExecuteUIPackage");
+    registerWizardClass<TNItemSourceSetController>("NItemSourceSetController");
+    registerWizardClass<TNItemDestSetController>("NItemDestSetController");
+    registerWizardClass<TSchemaChoiceController>("SchemaChoiceController");
+    registerWizardClass<TMongoCollectionsContainController>("MongoCollectionsContainController");
+    registerWizardClass<TNToNItemMapController>("NToNItemMapController");
+    registerWizardClass<TTableItemMapSourceColumnController>("TableItemMapSourceColumnController");
+    registerWizardClass<TMongoCollectionItemMapDestColumnController>(
+        "MongoCollectionItemMapDestColumnController");
+    registerWizardClass<TMongoCollectionItemMapFiledsConfigColumnController>(
+        "MongoCollectionItemMapFiledsConfigColumnController");
+    registerWizardClass<TNullFieldMapController>("NullFieldMapController");
+    registerWizardClass<TNItemConvertSessionExecuteController>(
+        "NItemConvertSessionExecuteController");
+    registerWizardClass<TSelectSourceDBSchemaDlg>("SelectSourceDBSchemaDlg");
+    registerWizardClass<TDestMongoCollectionListDlg>("DestMongoCollectionListDlg");
+    registerWizardClass<TOutputAllDlg>("OutputAllDlg");
+}
+
 } // namespace
 
 void RegisterWizardClasses()
@@ -207,4 +275,5 @@ void RegisterWizardClasses()
     registerWizardClass<TSetMongoCollectionDlg>("SetMongoCollectionDlg");
     registerWizardClass<TSimpleSummaryDlg>("SimpleSummaryDlg");
     registerWizardClass<TOutputDlg>("OutputDlg");
+    registerSetWizardClasses();
 }

@@ -35,6 +35,12 @@ public:
     std::unique_ptr<TSourceController> NewSourceController(const std::string &type);
     std::unique_ptr<TPartUIPackage> NewDestUIPackage(const std::string &type);
     std::unique_ptr<TDestController> NewDestController(const std::string &type);
+    // The choice of several items of a source type, and the container of several
+    // destinations of a destination type.
+    std::unique_ptr<TPartUIPackage> NewSourceSetChoiceUIPackage(const std::string &type);
+    std::unique_ptr<TDataConvertController> NewSourceSetChoiceController(const std::string &type);
+    std::unique_ptr<TPartUIPackage> NewDestSetContainUIPackage(const std::string &type);
+    std::unique_ptr<TDataConvertController> NewDestSetContainController(const std::string &type);
 
     // By the shape of the convert type.
     std::unique_ptr<TPartUIPackage> NewSourceAreaUIPackage(const TConvertTypeOptions &options);

@@ -1,8 +1,12 @@
 #include "UWizardPages.h"
 
+#include "ui_UDestMongoCollectionListDlg.h"
+#include "ui_UItemMapDlg.h"
 #include "ui_UOpenQueryDlg.h"
 #include "ui_UOpenTableDlg.h"
+#include "ui_UOutputAllDlg.h"
 #include "ui_UOutputDlg.h"
+#include "ui_USelectSourceDBSchemaDlg.h"
 #include "ui_USetMongoCollectionDlg.h"
 #include "ui_USimpleSummaryDlg.h"
 
@@ -13,6 +17,8 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableView>
 
@@ -22,6 +28,13 @@ void prepareGrid(QTableView &grid)
 {
     grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
     grid.horizontalHeader()->setHighlightSections(false);
+}
+
+void paintBlue(QLabel &label)
+{
+    QPalette notify = label.palette();
+    notify.setColor(QPalette::WindowText, Qt::blue);
+    label.setPalette(notify);
 }
 
 } // namespace
@@ -87,9 +100,7 @@ TOutputDlg::TOutputDlg(QWidget *parent)
     row->insertWidget(1, m_ui->btnSaveConfig);
     row->addWidget(m_ui->btnStop);
     row->addWidget(m_ui->btnClose);
-    QPalette notify = m_ui->lblNotify->palette();
-    notify.setColor(QPalette::WindowText, Qt::blue);
-    m_ui->lblNotify->setPalette(notify);
+    paintBlue(*m_ui->lblNotify);
     m_ui->memOutput->setMaximumBlockCount(20000);
     m_ui->memOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_ui->btnStop->setEnabled(false);
@@ -140,3 +151,50 @@ void TOutputDlg::setRunning(bool running)
     m_ui->btnStop->setEnabled(running);
     (running ? m_ui->btnStop : m_ui->btnClose)->setFocus();
 }
+
+void TOutputDlg::InsertAboveProgress(QWidget *widget)
+{
+    m_ui->layOutput->insertWidget(0, widget);
+}
+
+TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget *parent)
+    : TWizardDlg(parent), m_ui(std::make_unique<Ui::TSelectSourceDBSchemaDlg>())
+{
+    setObjectName("SelectSourceDBSchemaDlg");
+    m_ui->setupUi(WorkArea());
+    prepareGrid(*m_ui->grdTableList);
+}
+
+TSelectSourceDBSchemaDlg::~TSelectSourceDBSchemaDlg() = default;
+
+TDestMongoCollectionListDlg::TDestMongoCollectionListDlg(QWidget *parent)
+    : TWizardDlg(parent), m_ui(std::make_unique<Ui::TDestMongoCollectionListDlg>())
+{
+    setObjectName("DestMongoCollectionListDlg");
+    m_ui->setupUi(WorkArea());
+    prepareGrid(*m_ui->grdCollectionList);
+}
+
+TDestMongoCollectionListDlg::~TDestMongoCollectionListDlg() = default;
+
+TItemMapDlg::TItemMapDlg(QWidget *parent)
+    : TWizardDlg(parent), m_ui(std::make_unique<Ui::TItemMapDlg>())
+{
+    setObjectName("ItemMapDlg");
+    m_ui->setupUi(WorkArea());
+    prepareGrid(*m_ui->grdTables);
+}
+
+TItemMapDlg::~TItemMapDlg() = default;
+
+TOutputAllDlg::TOutputAllDlg(QWidget *parent)
+    : TOutputDlg(parent), m_batchUi(std::make_unique<Ui::TOutputAllDlg>())
+{
+    setObjectName("OutputAllDlg");
+    auto *batch = new QWidget(this);
+    m_batchUi->setupUi(batch);
+    paintBlue(*m_batchUi->lblBatchNotify);
+    InsertAboveProgress(batch);
+}
+
+TOutputAllDlg::~TOutputAllDlg() = default;

@@ -12,6 +12,10 @@ class TOpenQueryDlg;
 class TSetMongoCollectionDlg;
 class TSimpleSummaryDlg;
 class TOutputDlg;
+class TSelectSourceDBSchemaDlg;
+class TDestMongoCollectionListDlg;
+class TItemMapDlg;
+class TOutputAllDlg;
 } // namespace Ui
 
 // The page forms of the wizards. Their controls are found by name by the packages that the
@@ -80,9 +84,62 @@ public:
     void AfterConvert() override;
     void SetViewAvailable(bool available) override;
 
+protected:
+    // Puts the widget above the item's progress.
+    void InsertAboveProgress(QWidget *widget);
+
 private:
     void setRunning(bool running);
 
     std::unique_ptr<Ui::TOutputDlg> m_ui;
     bool m_viewAvailable = true;
+};
+
+// The source set page of the table sets: a schema and its tables, each ticked or not.
+class TSelectSourceDBSchemaDlg : public TWizardDlg
+{
+    Q_OBJECT
+public:
+    explicit TSelectSourceDBSchemaDlg(QWidget *parent = nullptr);
+    ~TSelectSourceDBSchemaDlg() override;
+
+private:
+    std::unique_ptr<Ui::TSelectSourceDBSchemaDlg> m_ui;
+};
+
+// The target set page of the tables-to-collections kind: the existing collections and how
+// they are loaded.
+class TDestMongoCollectionListDlg : public TWizardDlg
+{
+    Q_OBJECT
+public:
+    explicit TDestMongoCollectionListDlg(QWidget *parent = nullptr);
+    ~TDestMongoCollectionListDlg() override;
+
+private:
+    std::unique_ptr<Ui::TDestMongoCollectionListDlg> m_ui;
+};
+
+// The item map page: the collection of each table and its fields.
+class TItemMapDlg : public TWizardDlg
+{
+    Q_OBJECT
+public:
+    explicit TItemMapDlg(QWidget *parent = nullptr);
+    ~TItemMapDlg() override;
+
+private:
+    std::unique_ptr<Ui::TItemMapDlg> m_ui;
+};
+
+// The convert page of the set kinds: the batch's progress line above the current item's.
+class TOutputAllDlg : public TOutputDlg
+{
+    Q_OBJECT
+public:
+    explicit TOutputAllDlg(QWidget *parent = nullptr);
+    ~TOutputAllDlg() override;
+
+private:
+    std::unique_ptr<Ui::TOutputAllDlg> m_batchUi;
 };

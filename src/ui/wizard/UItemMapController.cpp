@@ -1,0 +1,507 @@
+#include "UItemMapController.h"
+
+#include "UDestSetContainOptions.h"
+#include "UDestSetOptions.h"
+#include "UExceptions.h"
+#include "UFieldsMapStringTranslator.h"
+#include "UFieldsMapper.h"
+#include "UItemMapModel.h"
+#include "UItemMapOptions.h"
+#include "UMongoCollectionFieldMapController.h"
+#include "UMongoCollectionItemMapDestColumnOptions.h"
+#include "UMongoCollectionsContainOptions.h"
+#include "UNItemConvertSessionExecuteController.h"
+#include "USchemaChoiceOptions.h"
+#include "USessionObjectFactory.h"
+#include "USourceOptions.h"
+#include "USourceSetOptions.h"
+#include "USourceSubOptions.h"
+#include "UUserDialogs.h"
+#include "UValueTextHelpers.h"
+#include "UViewDataForm.h"
+#include "UWizardEnvironment.h"
+#include "UWizardObjectFactory.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+QString fromStd(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+// The table's name as a collection's: without folder part and extension.
+QString baseName(const QString &table)
+{
+    QString name = table.section('/', -1).section('\\', -1);
+    const int dot = int(name.lastIndexOf('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString rowsText(const TItemRunResult &result)
+{
+    return QString("%1 rows, %2 failed, %3")
+        .arg(result.Rows)
+        .arg(result.FailedRows)
+        .arg(fromStd(FormatElapsedTime(result.ElapsedMilliseconds, true)));
+}
+
+QString resultDetail(const TItemRunResult &result)
+{
+    if (result.Outcome == "Failed")
+        return "The table was not converted: the output of the convert page says why.";
+    if (result.Outcome == "Partly")
+        return "Not every row was converted (rows failed, or the run was stopped).";
+    return "Every row was converted.";
+}
+
+} // namespace
+
+void TItemMapUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    grdTables = find<QTableView>("grdTables");
+    btnSelectAll = find<QPushButton>("btnSelectAll");
+    btnSelectNone = find<QPushButton>("btnSelectNone");
+}
+
+TItemMapView::TItemMapView(TWizardEnvironment &environment, TItemMapUIPackage &package)
+    : TDataConvertView(environment), Package(package),
+      m_model(new TItemMapModel(package.grdTables))
+{
+    QTableView &grid = *Package.grdTables;
+    grid.setModel(m_model);
+    grid.setItemDelegate(new TItemMapDelegate(&grid));
+    QHeaderView &header = *grid.horizontalHeader();
+    header.setSectionResizeMode(TItemMapModel::SourceColumn, QHeaderView::Stretch);
+    header.setSectionResizeMode(TItemMapModel::DestColumn, QHeaderView::Stretch);
+    header.setSectionResizeMode(TItemMapModel::ResultColumn, QHeaderView::ResizeToContents);
+    header.setSectionResizeMode(TItemMapModel::RowsColumn, QHeaderView::ResizeToContents);
+    const QFontMetrics metrics = grid.fontMetrics();
+    grid.setColumnWidth(TItemMapModel::IncludeColumn, metrics.horizontalAdvance("Include") + 16);
+    grid.setColumnWidth(TItemMapModel::FieldsColumn, metrics.horizontalAdvance("Fields...") + 48);
+    ShowResults(false);
+    QObject::connect(m_model, &TItemMapModel::IncludeEdited, m_model,
+                     [this] { DoChange(Package.grdTables); });
+    QObject::connect(Package.btnSelectAll, &QPushButton::clicked, Package.btnSelectAll, [this] {
+        m_model->SetAllIncluded(true);
+        DoChange(Package.btnSelectAll);
+    });
+    QObject::connect(Package.btnSelectNone, &QPushButton::clicked, Package.btnSelectNone, [this] {
+        m_model->SetAllIncluded(false);
+        DoChange(Package.btnSelectNone);
+    });
+}
+
+void TItemMapView::SelectRow(int row)
+{
+    Package.grdTables->setCurrentIndex(m_model->index(row, TItemMapModel::DestColumn));
+    Package.grdTables->selectRow(row);
+}
+
+bool TItemMapView::RejectRow(int row, const QString &text)
+{
+    if (row >= 0 && row < m_model->rowCount())
+        SelectRow(row);
+    return Reject(Package.grdTables, text);
+}
+
+void TItemMapView::ShowResults(bool shown)
+{
+    Package.grdTables->setColumnHidden(TItemMapModel::ResultColumn, !shown);
+    Package.grdTables->setColumnHidden(TItemMapModel::RowsColumn, !shown);
+}
+
+void TItemMapColumnController::InitUI()
+{
+    auto &package =
+        CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
+    m_grid = qobject_cast<TItemMapModel *>(package.grdTables->model());
+    if (!m_grid)
+        throw EInvalidOperation(ClassName() + " needs the item map's grid");
+    ConnectColumn(*m_grid);
+}
+
+void TItemMapColumnController::SetModel(TDataConvertModel *model)
+{
+    m_itemMap =
+        &CastOrFail<TNToNItemMapOptions>(model, "TDataConvertModel", "TNToNItemMapOptions");
+    TDataConvertController::SetModel(model);
+}
+
+TNItemSourceSetOptions &TItemMapColumnController::SourceSet() const
+{
+    return CastOrFail<TNItemSourceSetOptions>(m_itemMap->SourceSet(), "TSourceSetOptions",
+                                              "TNItemSourceSetOptions");
+}
+
+TNItemDestSetOptions &TItemMapColumnController::DestSet() const
+{
+    return CastOrFail<TNItemDestSetOptions>(m_itemMap->DestSet(), "TDestSetOptions",
+                                            "TNItemDestSetOptions");
+}
+
+std::vector<TItemMapRow> TTableItemMapSourceColumnController::NewRows() const
+{
+    std::vector<TItemMapRow> rows;
+    for (const std::string &name : SourceSet().ItemNames()) {
+        TItemMapRow row;
+        row.SourceItem = fromStd(name);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void TTableItemMapSourceColumnController::ViewData(int row)
+{
+    std::string schema;
+    if (const auto *choice = dynamic_cast<const TSchemaChoiceOptions *>(&SourceSet().Choice()))
+        schema = choice->SchemaOptions->Schema;
+    TViewDataForm::ShowTableData(Environment(), Page(), schema,
+                                 GridModel().Row(row).SourceItem.toStdString());
+}
+
+void TTableItemMapSourceColumnController::ConnectColumn(TItemMapModel &model)
+{
+    QObject::connect(&model, &TItemMapModel::SourceButtonClicked, &model,
+                     [this](int row) { ViewData(row); });
+}
+
+void TMongoCollectionItemMapDestColumnController::FillChoices()
+{
+    QStringList choices;
+    if (const auto *contain =
+            dynamic_cast<const TMongoCollectionsContainOptions *>(&DestSet().Contain()))
+        for (const std::string &collection : contain->CollectionNames)
+            choices.append(fromStd(collection));
+    choices.append(ToBeCreatedDestName);
+    GridModel().DestChoices = choices;
+}
+
+QString TMongoCollectionItemMapDestColumnController::Propose(const QString &table) const
+{
+    const QString name = baseName(table);
+    for (const QString &choice : GridModel().DestChoices)
+        if (choice == name)
+            return choice;
+    return ToBeCreatedDestName;
+}
+
+void TMongoCollectionItemMapDestColumnController::ConnectColumn(TItemMapModel &model)
+{
+    QObject::connect(&model, &TItemMapModel::DestEdited, &model, [this](int row) {
+        if (OnDestChosen)
+            OnDestChosen(row);
+    });
+}
+
+std::string TTableItemMapSourceColumnController::Schema() const
+{
+    const auto *choice = dynamic_cast<const TSchemaChoiceOptions *>(&SourceSet().Choice());
+    return choice ? choice->SchemaOptions->Schema : std::string();
+}
+
+TMongoCollectionItemMapFiledsConfigColumnController::
+    TMongoCollectionItemMapFiledsConfigColumnController()
+    : m_fieldMap(std::make_unique<TMongoCollectionFieldMapController>())
+{}
+
+TMongoCollectionItemMapFiledsConfigColumnController::
+    ~TMongoCollectionItemMapFiledsConfigColumnController() = default;
+
+void TMongoCollectionItemMapFiledsConfigColumnController::InitUI()
+{
+    TItemMapColumnController::InitUI();
+    m_mapper = std::make_unique<TFieldsMapper>(Page(), Environment());
+    m_fieldMap->SetSourceOptions(&SourceSet().SourceOptions());
+    m_fieldMap->SetDestOptions(&DestSet().DestOptions());
+    m_fieldMap->Init(&m_mapper->Package());
+    m_mapper->Setup(*m_fieldMap, destColumns().FieldsMaps);
+}
+
+void TMongoCollectionItemMapFiledsConfigColumnController::ConnectColumn(TItemMapModel &model)
+{
+    QObject::connect(&model, &TItemMapModel::FieldsClicked, &model,
+                     [this](int row) { EditFields(row); });
+}
+
+TMongoCollectionItemMapDestColumnOptions &
+TMongoCollectionItemMapFiledsConfigColumnController::destColumns() const
+{
+    return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
+        &ItemMap().DestColumns(), "TItemMapDestColumnOptions",
+        "TMongoCollectionItemMapDestColumnOptions");
+}
+
+bool TMongoCollectionItemMapFiledsConfigColumnController::position(int row)
+{
+    const std::string table = GridModel().Row(row).SourceItem.toStdString();
+    const std::string collection = GridModel().Row(row).DestItem.toStdString();
+    TNItemSourceSetOptions &source = SourceSet();
+    TNItemDestSetOptions &dest = DestSet();
+    try {
+        Environment().RunOnServer(Page(), [&] {
+            const int index = source.IndexOfItem(table);
+            if (index < 0)
+                throw Exception("The table " + table + " is not among the chosen tables");
+            source.SelectItem(index);
+            dest.SelectDest(TDestSetItem{collection, source.SourceOptions().DestItemName});
+        });
+    } catch (const std::exception &error) {
+        Environment().Dialogs.ShowError(Page(), fromStd(error.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TMongoCollectionItemMapFiledsConfigColumnController::EditFields(int row)
+{
+    const TItemMapRow &item = GridModel().Row(row);
+    if (GridModel().ToBeCreated(row) || item.DestItem.isEmpty()) {
+        Environment().Dialogs.ShowMessage(
+            Page(), "You need choice a destination item before config fields.");
+        return false;
+    }
+    const QString collection = item.DestItem;
+    if (!position(row))
+        return false;
+    return m_mapper->Edit(item.SourceItem.toStdString(), collection);
+}
+
+void TMongoCollectionItemMapFiledsConfigColumnController::ConfigureUnmapped()
+{
+    TStringList &maps = destColumns().FieldsMaps;
+    for (int row = 0; row < GridModel().rowCount(); ++row) {
+        const TItemMapRow &item = GridModel().Row(row);
+        const std::string table = item.SourceItem.toStdString();
+        if (!item.Include || item.DestItem.isEmpty() || GridModel().ToBeCreated(row) ||
+            !maps.Values(table).empty())
+            continue;
+        // One failure is shown once: the tables after it would fail alike.
+        if (!position(row))
+            return;
+        m_mapper->AutoMap();
+        maps.SetValues(table, m_mapper->MapText());
+    }
+}
+
+TNToNItemMapController::TNToNItemMapController() = default;
+
+TNToNItemMapController::~TNToNItemMapController() = default;
+
+void TNToNItemMapController::Setup(TWizardObjectFactory &factory)
+{
+    const TConvertSessionObjectFactory &names = factory.SessionFactory();
+    m_source = CreateWizardObject<TTableItemMapSourceColumnController>(
+        names.ItemMapSourceColumnControllerClassName(), "TItemMapColumnController");
+    m_dest = CreateWizardObject<TMongoCollectionItemMapDestColumnController>(
+        names.ItemMapDestColumnControllerClassName(), "TItemMapColumnController");
+    m_fields = CreateWizardObject<TMongoCollectionItemMapFiledsConfigColumnController>(
+        names.ItemMapFieldsConfigColumnControllerClassName(), "TItemMapColumnController");
+    AddSubController(m_source.get());
+    AddSubController(m_dest.get());
+    AddSubController(m_fields.get());
+    m_dest->OnDestChosen = [this](int row) { destChosen(row); };
+}
+
+void TNToNItemMapController::InitUI()
+{
+    auto &package =
+        CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
+    SetView(std::make_unique<TItemMapView>(Environment(), package));
+}
+
+void TNToNItemMapController::InitUIForSubControllers()
+{
+    if (!m_source)
+        throw EInvalidOperation(ClassName() + " was not set up");
+    m_source->Init(UIPackage());
+    m_dest->Init(UIPackage());
+    m_fields->Init(UIPackage());
+}
+
+void TNToNItemMapController::SetModel(TDataConvertModel *model)
+{
+    m_options =
+        &CastOrFail<TNToNItemMapOptions>(model, "TDataConvertModel", "TNToNItemMapOptions");
+    TItemMapController::SetModel(model);
+    for (TDataConvertController *column : SubControllers())
+        column->SetModel(model);
+}
+
+TItemMapView &TNToNItemMapController::ItemMapView() const
+{
+    return static_cast<TItemMapView &>(*View());
+}
+
+TStringList &TNToNItemMapController::fieldsMaps() const
+{
+    return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
+               &m_options->DestColumns(), "TItemMapDestColumnOptions",
+               "TMongoCollectionItemMapDestColumnOptions")
+        .FieldsMaps;
+}
+
+void TNToNItemMapController::SaveOptions()
+{
+    TItemMapItems items;
+    for (const TItemMapRow &row : ItemMapView().Model().Rows())
+        items.push_back({row.Include, row.SourceItem.toStdString(), row.DestItem.toStdString()});
+    m_options->Items() = items;
+}
+
+void TNToNItemMapController::offerDestinations(std::vector<TItemMapRow> &rows,
+                                               bool proposeEmpty) const
+{
+    QStringList &choices = ItemMapView().Model().DestChoices;
+    for (TItemMapRow &row : rows) {
+        if (row.DestItem.compare(ToBeCreatedDestName, Qt::CaseInsensitive) == 0 ||
+            (row.DestItem.isEmpty() && proposeEmpty))
+            row.DestItem = m_dest->Propose(row.SourceItem);
+        else if (!row.DestItem.isEmpty() && !choices.contains(row.DestItem))
+            choices.insert(choices.size() - 1, row.DestItem);
+    }
+}
+
+void TNToNItemMapController::LoadOptions()
+{
+    TFillingView filling(ItemMapView());
+    m_dest->FillChoices();
+    std::vector<TItemMapRow> rows = m_source->NewRows();
+    const TItemMapItems &stored = m_options->Items();
+    for (TItemMapRow &row : rows) {
+        const auto found = std::find_if(stored.begin(), stored.end(), [&row](const auto &item) {
+            return item.SourceName == row.SourceItem.toStdString();
+        });
+        // A table the session does not map is listed, but not converted.
+        row.Include = found != stored.end() && found->Selected;
+        row.DestItem = found != stored.end() ? fromStd(found->DestName) : QString();
+    }
+    offerDestinations(rows, false);
+    ItemMapView().Model().SetRows(rows);
+    m_schema = m_source->Schema();
+    m_fields->ConfigureUnmapped();
+}
+
+void TNToNItemMapController::SourceChanged()
+{
+    std::map<QString, TItemMapRow> earlier;
+    const std::string schema = m_source->Schema();
+    if (schema == m_schema)
+        for (const TItemMapRow &row : ItemMapView().Model().Rows())
+            earlier[row.SourceItem] = row;
+    else
+        fieldsMaps().Clear();
+    m_dest->FillChoices();
+    std::vector<TItemMapRow> rows = m_source->NewRows();
+    for (TItemMapRow &row : rows) {
+        const auto found = earlier.find(row.SourceItem);
+        if (found != earlier.end())
+            row.DestItem = found->second.DestItem;
+    }
+    offerDestinations(rows, true);
+    ItemMapView().Model().SetRows(rows);
+    m_schema = schema;
+    SaveOptions();
+    m_fields->ConfigureUnmapped();
+}
+
+void TNToNItemMapController::DestChanged()
+{
+    m_dest->FillChoices();
+    std::vector<TItemMapRow> rows = ItemMapView().Model().Rows();
+    offerDestinations(rows, true);
+    ItemMapView().Model().SetRows(rows);
+    SaveOptions();
+    m_fields->ConfigureUnmapped();
+}
+
+void TNToNItemMapController::destChosen(int row)
+{
+    SaveOptions();
+    if (fieldsMaps().Values(ItemMapView().Model().Row(row).SourceItem.toStdString()).empty())
+        m_fields->ConfigureUnmapped();
+}
+
+bool TNToNItemMapController::ValidateOptions()
+{
+    TItemMapView &view = ItemMapView();
+    const TItemMapModel &model = view.Model();
+    bool any = false;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (!model.Row(row).Include)
+            continue;
+        any = true;
+        if (model.Row(row).DestItem.isEmpty())
+            return view.RejectRow(row,
+                                  "please config dest collection #" + QString::number(row + 1));
+    }
+    if (!any)
+        return view.RejectRow(0, "please select collections");
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.Row(row).Include && !model.ToBeCreated(row) && !validateFieldMaps(row))
+            return false;
+    return true;
+}
+
+bool TNToNItemMapController::validateFieldMaps(int row)
+{
+    TItemMapView &view = ItemMapView();
+    const QString table = view.Model().Row(row).SourceItem;
+    const QString prefix = "please config collection #" + QString::number(row + 1) + " " + table;
+    std::vector<TFieldsMapEntry> entries;
+    try {
+        entries = ParseFieldsMap(fieldsMaps().Values(table.toStdString()));
+    } catch (const std::exception &) {
+        // A stored map that cannot be read is no map: the table's fields are to be mapped.
+        entries.clear();
+    }
+    if (entries.empty())
+        return view.RejectRow(row, prefix + " fields");
+    for (size_t entry = 0; entry < entries.size(); ++entry) {
+        const TFieldsMapEntry &field = entries[entry];
+        if (field.Include && (field.SourceColumn.empty() || field.DestField.empty()))
+            return view.RejectRow(row, prefix + " field #" + QString::number(entry + 1) + " " +
+                                           fromStd(field.SourceColumn));
+    }
+    return true;
+}
+
+void TNToNItemMapController::ConvertFinished()
+{
+    TItemMapModel &model = ItemMapView().Model();
+    const TItemMapItems &items = m_options->Items();
+    const std::vector<TItemRunResult> results =
+        m_recorder ? m_recorder->Results() : std::vector<TItemRunResult>();
+    const auto *destSet = dynamic_cast<const TNItemDestSetOptions *>(m_options->DestSet());
+    size_t next = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        TItemMapRow value = model.Row(row);
+        value.Result = value.ResultDetail = value.Rows = QString();
+        if (value.Include) {
+            const TItemMapItem *item = size_t(row) < items.size() ? &items[size_t(row)] : nullptr;
+            // The run named the collection it created after the table.
+            if (model.ToBeCreated(row) && item && destSet &&
+                fromStd(item->SourceName) == value.SourceItem &&
+                QString::fromStdString(item->DestName)
+                        .compare(ToBeCreatedDestName, Qt::CaseInsensitive) != 0)
+                value.DestItem = fromStd(destSet->Contain().GetDestItemName(item->DestName));
+            if (next < results.size()) {
+                const TItemRunResult &result = results[next];
+                value.Result = fromStd(result.Outcome);
+                value.ResultDetail = resultDetail(result);
+                value.Rows = result.Counted ? rowsText(result) : QString();
+            }
+            ++next;
+        }
+        if (!value.DestItem.isEmpty() && !model.DestChoices.contains(value.DestItem))
+            model.DestChoices.insert(model.DestChoices.size() - 1, value.DestItem);
+        model.SetRow(row, value);
+    }
+    ItemMapView().ShowResults(!results.empty());
+}

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "UDataConvertController.h"
+#include "UDataConvertView.h"
+#include "UUIPackage.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TFieldsMapper;
+class TStringList;
+class TItemMapModel;
+class TItemRunRecorder;
+class TMongoCollectionFieldMapController;
+class TMongoCollectionItemMapDestColumnOptions;
+class TNItemDestSetOptions;
+class TNItemSourceSetOptions;
+class TNToNItemMapOptions;
+struct TItemMapRow;
+
+// The item map page: which collection each table goes into, and the fields of each.
+class TItemMapUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QTableView *grdTables = nullptr;
+    QPushButton *btnSelectAll = nullptr;
+    QPushButton *btnSelectNone = nullptr;
+};
+
+// The item grid; each column controller works on its own column of it.
+class TItemMapView : public TDataConvertView
+{
+public:
+    TItemMapView(TWizardEnvironment &environment, TItemMapUIPackage &package);
+
+    TItemMapUIPackage &Package;
+    TItemMapModel &Model() const { return *m_model; }
+    void SelectRow(int row);
+    // Selects the row and shows the text as Validate does.
+    bool RejectRow(int row, const QString &text);
+    // The Result and Rows columns are shown once a run has given them.
+    void ShowResults(bool shown);
+
+private:
+    TItemMapModel *m_model;
+};
+
+// Base of the three column controllers: each works on its own column of the grid that the
+// item map's view shows, so they make no view of their own.
+class TItemMapColumnController : public TDataConvertController
+{
+public:
+    void InitUI() override;
+    void SetModel(TDataConvertModel *model) override;
+    TItemMapModel &GridModel() const { return *m_grid; }
+
+protected:
+    TNToNItemMapOptions &ItemMap() const { return *m_itemMap; }
+    TNItemSourceSetOptions &SourceSet() const;
+    TNItemDestSetOptions &DestSet() const;
+    // Hooks the column's own events on the grid's model.
+    virtual void ConnectColumn(TItemMapModel &model) = 0;
+
+private:
+    TNToNItemMapOptions *m_itemMap = nullptr;
+    TItemMapModel *m_grid = nullptr;
+};
+
+// The source tables, one row each; "..." shows the table's data.
+class TTableItemMapSourceColumnController : public TItemMapColumnController
+{
+public:
+    // One included row per chosen table, in the chosen order.
+    std::vector<TItemMapRow> NewRows() const;
+    // The schema of the chosen tables.
+    std::string Schema() const;
+    void ViewData(int row);
+
+protected:
+    void ConnectColumn(TItemMapModel &model) override;
+};
+
+// The collection of each table: an existing one, or one to be created.
+class TMongoCollectionItemMapDestColumnController : public TItemMapColumnController
+{
+public:
+    // The collections of the target database and "To Be Created".
+    void FillChoices();
+    // The collection named like the table (without folder part and extension), else "To Be
+    // Created".
+    QString Propose(const QString &table) const;
+    std::function<void(int row)> OnDestChosen;
+
+protected:
+    void ConnectColumn(TItemMapModel &model) override;
+};
+
+// The Fields button of each table whose collection exists: the "Map Fields" dialog, and the
+// automatic maps of tables nobody mapped.
+class TMongoCollectionItemMapFiledsConfigColumnController : public TItemMapColumnController
+{
+public:
+    TMongoCollectionItemMapFiledsConfigColumnController();
+    ~TMongoCollectionItemMapFiledsConfigColumnController() override;
+
+    void InitUI() override;
+    // The "Map Fields" dialog for the row; true when a map was stored.
+    bool EditFields(int row);
+    // An automatic map for every row into an existing collection that has none stored.
+    void ConfigureUnmapped();
+    TFieldsMapper &Mapper() const { return *m_mapper; }
+
+protected:
+    void ConnectColumn(TItemMapModel &model) override;
+
+private:
+    TMongoCollectionItemMapDestColumnOptions &destColumns() const;
+    // The session's source and destination options stand on the row's table and collection.
+    bool position(int row);
+    // The dialog first: the controller's view works on its grid and goes before it.
+    std::unique_ptr<TFieldsMapper> m_mapper;
+    std::unique_ptr<TMongoCollectionFieldMapController> m_fieldMap;
+};
+
+// The item map of the tables-to-collections kind.
+class TNToNItemMapController : public TItemMapController
+{
+public:
+    TNToNItemMapController();
+    ~TNToNItemMapController() override;
+
+    // Makes the column controllers of the session's types.
+    void Setup(TWizardObjectFactory &factory) override;
+    void InitUI() override;
+    void InitUIForSubControllers() override;
+    void SetModel(TDataConvertModel *model) override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    bool ValidateOptions() override;
+    void SourceChanged() override;
+    void DestChanged() override;
+    void ConvertFinished() override;
+    // Where the outcome of each item of a run is kept; not owned, may stay unset.
+    void SetRunRecorder(const TItemRunRecorder *recorder) override { m_recorder = recorder; }
+
+    TItemMapView &ItemMapView() const;
+    TMongoCollectionItemMapFiledsConfigColumnController &FieldsColumn() const { return *m_fields; }
+
+private:
+    // "To Be Created" becomes the collection named like the table when there is one, and so
+    // does no destination at all when proposeEmpty is set; a destination that is not offered
+    // (a collection dropped since the session was saved) is offered as it stands.
+    void offerDestinations(std::vector<TItemMapRow> &rows, bool proposeEmpty) const;
+    bool validateFieldMaps(int row);
+    TStringList &fieldsMaps() const;
+    void destChosen(int row);
+    void showRunResults();
+
+    TNToNItemMapOptions *m_options = nullptr;
+    std::unique_ptr<TTableItemMapSourceColumnController> m_source;
+    std::unique_ptr<TMongoCollectionItemMapDestColumnController> m_dest;
+    std::unique_ptr<TMongoCollectionItemMapFiledsConfigColumnController> m_fields;
+    const TItemRunRecorder *m_recorder = nullptr;
+    // The schema the rows were listed from: another schema's tables keep no maps.
+    std::string m_schema;
+};

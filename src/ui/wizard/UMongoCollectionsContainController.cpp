@@ -1,0 +1,138 @@
+#include "UMongoCollectionsContainController.h"
+
+#include "UMongoCollectionsContainOptions.h"
+#include "UMongoDictionary.h"
+#include "UMongoObjectFactory.h"
+#include "UWizardEnvironment.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+QString withoutMark(QString text)
+{
+    return text.remove('&');
+}
+
+void fillCollections(QTableView &grid, const TStringList &collections)
+{
+    auto *model = new QStandardItemModel(0, 1, &grid);
+    model->setHorizontalHeaderLabels({"Collection"});
+    for (const std::string &collection : collections) {
+        auto *item = new QStandardItem(QString::fromStdString(collection));
+        item->setEditable(false);
+        model->appendRow(item);
+    }
+    grid.setModel(model);
+    grid.horizontalHeader()->setStretchLastSection(true);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+} // namespace
+
+void TMongoCollectionsContainUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    grdCollectionList = find<QTableView>("grdCollectionList");
+    rgConvertType = find<QGroupBox>("rgConvertType");
+    cbbDecimalAs = find<QComboBox>("cbbDecimalAs", false);
+    cbbBinaryAs = find<QComboBox>("cbbBinaryAs", false);
+}
+
+TMongoCollectionsContainView::TMongoCollectionsContainView(
+    TWizardEnvironment &environment, TMongoCollectionsContainUIPackage &package)
+    : TDataConvertView(environment), Package(package)
+{
+    for (QRadioButton *choice : Package.rgConvertType->findChildren<QRadioButton *>())
+        m_choices.push_back(choice);
+    TStringList collections;
+    TMongoDictionary &dictionary = environment.Target.GetDictionary();
+    environment.RunOnServer(Package.Form(),
+                            [&] { collections = dictionary.GetCollectionNames(); });
+    fillCollections(*Package.grdCollectionList, collections);
+    for (QRadioButton *choice : m_choices) {
+        RegisterEventControl(choice);
+        QObject::connect(choice, &QRadioButton::toggled, choice, [this, choice](bool checked) {
+            if (checked)
+                DoChange(choice);
+        });
+    }
+    for (QComboBox *combo : {Package.cbbDecimalAs, Package.cbbBinaryAs})
+        if (combo) {
+            RegisterEventControl(combo);
+            QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                             [this, combo] { DoChange(combo); });
+        }
+    TFillingView filling(*this);
+    SetConvertType("Replace");
+}
+
+QString TMongoCollectionsContainView::ConvertType() const
+{
+    for (QRadioButton *choice : m_choices)
+        if (choice->isChecked())
+            return withoutMark(choice->text());
+    return QString();
+}
+
+bool TMongoCollectionsContainView::SetConvertType(const QString &text)
+{
+    for (QRadioButton *choice : m_choices)
+        if (withoutMark(choice->text()).compare(text, Qt::CaseInsensitive) == 0) {
+            choice->setChecked(true);
+            return true;
+        }
+    return false;
+}
+
+void TMongoCollectionsContainController::InitUI()
+{
+    auto &package = CastOrFail<TMongoCollectionsContainUIPackage>(
+        UIPackage(), "TPartUIPackage", "TMongoCollectionsContainUIPackage");
+    SetView(std::make_unique<TMongoCollectionsContainView>(Environment(), package));
+}
+
+TMongoCollectionsContainView &TMongoCollectionsContainController::view() const
+{
+    return static_cast<TMongoCollectionsContainView &>(*View());
+}
+
+void TMongoCollectionsContainController::SaveOptions()
+{
+    const TMongoCollectionsContainUIPackage &package = view().Package;
+    m_options->LoadType = view().ConvertType().toStdString();
+    if (package.cbbDecimalAs)
+        m_options->DecimalAs = DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString())
+                                   .value_or(TDecimalAs::Auto);
+    if (package.cbbBinaryAs)
+        m_options->BinaryAs = BinaryAsFromText(package.cbbBinaryAs->currentText().toStdString())
+                                  .value_or(TBinaryAs::Auto);
+}
+
+void TMongoCollectionsContainController::LoadOptions()
+{
+    TMongoCollectionsContainView &containView = view();
+    const TMongoCollectionsContainUIPackage &package = containView.Package;
+    TFillingView filling(containView);
+    // Anything but "Replace" appends when the session runs: so the page shows it.
+    if (!containView.SetConvertType(QString::fromStdString(m_options->LoadType)))
+        containView.SetConvertType("Append");
+    if (package.cbbDecimalAs)
+        package.cbbDecimalAs->setCurrentText(
+            QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
+    if (package.cbbBinaryAs)
+        package.cbbBinaryAs->setCurrentText(
+            QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
+}
+
+void TMongoCollectionsContainController::SetModel(TDataConvertModel *model)
+{
+    m_options = &CastOrFail<TMongoCollectionsContainOptions>(model, "TDataConvertModel",
+                                                             "TMongoCollectionsContainOptions");
+    TDestSetContainController::SetModel(model);
+}

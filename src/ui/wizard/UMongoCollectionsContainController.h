@@ -1,0 +1,60 @@
+#pragma once
+
+#include "UDataConvertController.h"
+#include "UDataConvertView.h"
+#include "UUIPackage.h"
+
+#include <vector>
+
+class QGroupBox;
+class QRadioButton;
+class TMongoCollectionsContainOptions;
+
+// The target set page of the tables-to-collections kind: the existing collections (for
+// information), how each collection is loaded, and how DECIMAL and binary columns are stored.
+class TMongoCollectionsContainUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QTableView *grdCollectionList = nullptr;
+    // A group of radio buttons, "Replace" and "Append".
+    QGroupBox *rgConvertType = nullptr;
+    // Optional.
+    QComboBox *cbbDecimalAs = nullptr;
+    QComboBox *cbbBinaryAs = nullptr;
+};
+
+// The collections are read once, when the view is made.
+class TMongoCollectionsContainView : public TDataConvertView
+{
+public:
+    TMongoCollectionsContainView(TWizardEnvironment &environment,
+                                 TMongoCollectionsContainUIPackage &package);
+
+    TMongoCollectionsContainUIPackage &Package;
+    // The text of the chosen item, without its shortcut mark.
+    QString ConvertType() const;
+    // Chooses the item of that text (without regard to case); false when there is none.
+    bool SetConvertType(const QString &text);
+
+private:
+    std::vector<QRadioButton *> m_choices;
+};
+
+// The destination side's own part of a collection set.
+class TDestSetContainController : public TDataConvertController
+{
+};
+
+class TMongoCollectionsContainController : public TDestSetContainController
+{
+public:
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    void SetModel(TDataConvertModel *model) override;
+
+private:
+    TMongoCollectionsContainView &view() const;
+    TMongoCollectionsContainOptions *m_options = nullptr;
+};

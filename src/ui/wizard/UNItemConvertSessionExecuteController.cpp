@@ -1,0 +1,141 @@
+#include "UNItemConvertSessionExecuteController.h"
+
+#include "UConvertSession.h"
+#include "UConvertSessionExecutor.h"
+#include "UConvertTypeOptions.h"
+#include "UProgressBatchOutputer.h"
+#include "URunDisplay.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+void TProgressBatchOutputUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    pbBatch = find<QProgressBar>("pbBatch");
+    lblBatchMessage = find<QLabel>("lblBatchMessage");
+    lblBatchNotify = find<QLabel>("lblBatchNotify");
+    lblBatchPercent = find<QLabel>("lblBatchPercent");
+}
+
+void TNItemConvertExecuteUIPackage::Bind(QWidget &form)
+{
+    TConvertExecuteUIPackage::Bind(form);
+    m_batchProgress.Bind(form);
+}
+
+void TNItemConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environment)
+{
+    TConvertExecuteUIPackage::SetEnvironment(environment);
+    m_batchProgress.SetEnvironment(environment);
+}
+
+void TBatchConvertUIPackage::Setup(TWizardObjectFactory &factory,
+                                   const TConvertTypeOptions &convertType)
+{
+    TConvertUIPackage::Setup(factory, convertType);
+    CastOrFail<TNItemConvertExecuteUIPackage>(&Execute(), "TPartUIPackage",
+                                              "TNItemConvertExecuteUIPackage");
+}
+
+TItemRunRecorder::TItemRunRecorder(TBatchOutputer &inner, const TConvertStatus &status)
+    : m_inner(inner), m_status(status)
+{}
+
+void TItemRunRecorder::SetSource(const std::string &text)
+{
+    m_inner.SetSource(text);
+}
+
+void TItemRunRecorder::SetResult(const std::string &text)
+{
+    TItemRunResult result;
+    result.Outcome = text;
+    // A failed item may not have started: the status may still hold the item before it.
+    result.Counted = text != ItemFailed;
+    if (result.Counted) {
+        result.Rows = m_status.RowCount;
+        result.FailedRows = m_status.ErrorCount;
+        result.ElapsedMilliseconds = m_status.Elapsed();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results.push_back(result);
+    }
+    m_inner.SetResult(text);
+}
+
+void TItemRunRecorder::SetRows(int count)
+{
+    m_inner.SetRows(count);
+}
+
+void TItemRunRecorder::SetDest(const std::string &text)
+{
+    m_inner.SetDest(text);
+}
+
+void TItemRunRecorder::Begin()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_results.clear();
+    }
+    m_inner.Begin();
+}
+
+void TItemRunRecorder::SetItemCount(int count)
+{
+    m_inner.SetItemCount(count);
+}
+
+void TItemRunRecorder::End(int totalRows)
+{
+    m_inner.End(totalRows);
+}
+
+void TItemRunRecorder::ShowNotify(const std::string &text)
+{
+    m_inner.ShowNotify(text);
+}
+
+std::vector<TItemRunResult> TItemRunRecorder::Results() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_results;
+}
+
+TNItemConvertSessionExecuteController::TNItemConvertSessionExecuteController()
+    : m_batchOutputer(std::make_unique<TProgressBatchOutputer>()),
+      m_recorder(
+          std::make_unique<TItemRunRecorder>(*m_batchOutputer, Executor().Converter().Status()))
+{
+    Executor().SetBatchOutputer(m_recorder.get());
+}
+
+TNItemConvertSessionExecuteController::~TNItemConvertSessionExecuteController()
+{
+    StopAndWait();
+}
+
+void TNItemConvertSessionExecuteController::InitUI()
+{
+    auto &package = CastOrFail<TNItemConvertExecuteUIPackage>(UIPackage(), "TPartUIPackage",
+                                                              "TNItemConvertExecuteUIPackage");
+    TProgressBatchOutputUIPackage &batch = package.BatchProgress();
+    m_batchDisplay =
+        std::make_unique<TQueuedRunDisplay>(batch.pbBatch, batch.lblBatchMessage, nullptr,
+                                            batch.lblBatchPercent, batch.lblBatchNotify);
+    const std::string noun =
+        Session() ? TConvertTypeOptions::SetNoun(Session()->ConvertTypeOptions().SourceType)
+                  : std::string("tables");
+    m_batchOutputer->Setup(m_batchDisplay.get(), noun);
+    TConvertSessionExecuteController::InitUI();
+}
+
+void TNItemConvertSessionExecuteController::FlushDisplay()
+{
+    TConvertSessionExecuteController::FlushDisplay();
+    if (m_batchDisplay)
+        m_batchDisplay->Flush();
+}

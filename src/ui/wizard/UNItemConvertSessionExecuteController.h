@@ -1,0 +1,100 @@
+#pragma once
+
+#include "UBatchOutputer.h"
+#include "UConvertSessionExecuteController.h"
+#include "UUIPackage.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QProgressBar;
+class TConvertStatus;
+class TProgressBatchOutputer;
+class TQueuedRunDisplay;
+
+// The progress line of a whole batch: items done of the items to do.
+class TProgressBatchOutputUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QProgressBar *pbBatch = nullptr;
+    QLabel *lblBatchMessage = nullptr;
+    QLabel *lblBatchNotify = nullptr;
+    QLabel *lblBatchPercent = nullptr;
+};
+
+// The convert page of the set kinds: one item's progress, the output, and the batch's line.
+class TNItemConvertExecuteUIPackage : public TConvertExecuteUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+    TProgressBatchOutputUIPackage &BatchProgress() { return m_batchProgress; }
+
+private:
+    TProgressBatchOutputUIPackage m_batchProgress;
+};
+
+// The package set of the tables-to-collections kind; its execute package shows a batch.
+class TBatchConvertUIPackage : public TConvertUIPackage
+{
+public:
+    void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType) override;
+};
+
+// What one item of a run came to.
+struct TItemRunResult
+{
+    // "Success", "Partly" or "Failed".
+    std::string Outcome;
+    // The counts are known (not for an item that failed).
+    bool Counted = false;
+    int Rows = 0;
+    int FailedRows = 0;
+    double ElapsedMilliseconds = 0;
+};
+
+// Passes every report of a batch on, and keeps what each item came to, in the order the
+// items ran: the run's status is read as each item ends. Reported from the run's thread, read
+// from any.
+class TItemRunRecorder : public TBatchOutputer
+{
+public:
+    TItemRunRecorder(TBatchOutputer &inner, const TConvertStatus &status);
+
+    void SetSource(const std::string &text) override;
+    void SetResult(const std::string &text) override;
+    void SetRows(int count) override;
+    void SetDest(const std::string &text) override;
+    void Begin() override;
+    void SetItemCount(int count) override;
+    void End(int totalRows) override;
+    void ShowNotify(const std::string &text) override;
+
+    std::vector<TItemRunResult> Results() const;
+
+private:
+    TBatchOutputer &m_inner;
+    const TConvertStatus &m_status;
+    mutable std::mutex m_mutex;
+    std::vector<TItemRunResult> m_results;
+};
+
+// Runs a set session: as for one item, plus the batch's progress line and what each item came
+// to.
+class TNItemConvertSessionExecuteController : public TConvertSessionExecuteController
+{
+public:
+    TNItemConvertSessionExecuteController();
+    ~TNItemConvertSessionExecuteController() override;
+
+    void InitUI() override;
+    void FlushDisplay() override;
+    const TItemRunRecorder *RunRecorder() const override { return m_recorder.get(); }
+
+private:
+    std::unique_ptr<TProgressBatchOutputer> m_batchOutputer;
+    std::unique_ptr<TQueuedRunDisplay> m_batchDisplay;
+    std::unique_ptr<TItemRunRecorder> m_recorder;
+};

@@ -1,0 +1,286 @@
+#include "USchemaChoiceController.h"
+
+#include "UDBDictionary.h"
+#include "UDBObjectFactory.h"
+#include "USchemaChoiceOptions.h"
+#include "USourceSubOptions.h"
+#include "UTableListModel.h"
+#include "UWizardEnvironment.h"
+
+#include <QHeaderView>
+#include <QInputEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <functional>
+
+namespace {
+
+// Hands the clicks and key presses on a widget to the receiver first; true takes them.
+class TInputWatch : public QObject
+{
+public:
+    explicit TInputWatch(std::function<bool(QInputEvent &)> receiver)
+        : m_receiver(std::move(receiver))
+    {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+            if (m_receiver(static_cast<QInputEvent &>(*event)))
+                return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QInputEvent &)> m_receiver;
+};
+
+} // namespace
+
+void TSourceItemsUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    grdTableList = find<QTableView>("grdTableList", false);
+    if (!grdTableList)
+        grdTableList = find<QTableView>("grdCollectionList");
+    btnSelectAll = find<QPushButton>("btnSelectAll");
+    btnSelectNone = find<QPushButton>("btnSelectNone");
+    edtFilter = find<QLineEdit>("edtFilter", false);
+    lblTicked = find<QLabel>("lblTicked", false);
+}
+
+void TSchemaChoiceUIPackage::Bind(QWidget &form)
+{
+    TPartUIPackage::Bind(form);
+    m_schema.Bind(form);
+    m_items.Bind(form);
+}
+
+void TSchemaChoiceUIPackage::SetEnvironment(TWizardEnvironment &environment)
+{
+    TPartUIPackage::SetEnvironment(environment);
+    m_schema.SetEnvironment(environment);
+    m_items.SetEnvironment(environment);
+}
+
+TSourceItemsView::TSourceItemsView(TWizardEnvironment &environment, TSourceItemsUIPackage &package)
+    : TDataConvertView(environment), Package(package),
+      m_model(new TTableListModel(package.grdTableList)),
+      m_filter(new TTableListFilter(package.grdTableList))
+{
+    QTableView &grid = *Package.grdTableList;
+    m_filter->setSourceModel(m_model);
+    grid.setModel(m_filter);
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid.horizontalHeader()->setSectionResizeMode(TTableListModel::NameColumn,
+                                                  QHeaderView::Stretch);
+    grid.setColumnWidth(TTableListModel::IncludeColumn, 70);
+    grid.setColumnWidth(TTableListModel::RowsColumn, 130);
+    // Owned by the view: the grid outlives it.
+    m_watch = std::make_unique<TInputWatch>([this](QInputEvent &event) { return input(event); });
+    grid.installEventFilter(m_watch.get());
+    grid.viewport()->installEventFilter(m_watch.get());
+    QObject::connect(m_model, &TTableListModel::IncludeEdited, m_model,
+                     [this](int row, bool included) { includeEdited(row, included); });
+    QObject::connect(m_model, &TTableListModel::dataChanged, m_model, [this] { showTicked(); });
+    QObject::connect(m_model, &TTableListModel::modelReset, m_model, [this] { showTicked(); });
+    QObject::connect(Package.btnSelectAll, &QPushButton::clicked, Package.btnSelectAll,
+                     [this] { SelectAll(); });
+    QObject::connect(Package.btnSelectNone, &QPushButton::clicked, Package.btnSelectNone,
+                     [this] { SelectNone(); });
+    if (QLineEdit *filter = Package.edtFilter) {
+        filter->setClearButtonEnabled(true);
+        QObject::connect(filter, &QLineEdit::textChanged, m_filter, [this](const QString &text) {
+            m_filter->SetFilterText(text);
+            m_anchor = -1;
+        });
+    }
+}
+
+bool TSourceItemsView::input(QInputEvent &event)
+{
+    m_modifiers = event.modifiers();
+    if (event.type() != QEvent::KeyPress || static_cast<QKeyEvent &>(event).key() != Qt::Key_Space)
+        return false;
+    // Space ticks the row whichever of its cells is the current one.
+    const QModelIndex current = Package.grdTableList->currentIndex();
+    if (!current.isValid() || current.column() == TTableListModel::IncludeColumn)
+        return false;
+    const QModelIndex include = current.siblingAtColumn(TTableListModel::IncludeColumn);
+    const bool included = include.data(Qt::CheckStateRole) == Qt::Checked;
+    m_filter->setData(include, included ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    return true;
+}
+
+void TSourceItemsView::Fill(const QStringList &names, const std::map<std::string, int64_t> &rows)
+{
+    m_model->SetTables(names, rows);
+    m_anchor = -1;
+}
+
+void TSourceItemsView::Tick(const QStringList &names)
+{
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        m_model->SetIncluded(row, names.contains(m_model->Rows()[size_t(row)].Name));
+}
+
+QStringList TSourceItemsView::TickedNames() const
+{
+    return m_model->IncludedNames();
+}
+
+void TSourceItemsView::SelectAll()
+{
+    setShownIncluded(true);
+}
+
+void TSourceItemsView::SelectNone()
+{
+    setShownIncluded(false);
+}
+
+void TSourceItemsView::setShownIncluded(bool included)
+{
+    std::vector<int> rows;
+    for (int shown = 0; shown < m_filter->rowCount(); ++shown)
+        rows.push_back(m_filter->mapToSource(m_filter->index(shown, 0)).row());
+    m_model->SetIncludedRows(rows, included);
+    DoChange(included ? Package.btnSelectAll : Package.btnSelectNone);
+}
+
+void TSourceItemsView::includeEdited(int row, bool included)
+{
+    if (m_spreading)
+        return;
+    const int shown = m_filter->mapFromSource(m_model->index(row, 0)).row();
+    QTableView &grid = *Package.grdTableList;
+    std::vector<int> spread;
+    const bool range = m_modifiers.testFlag(Qt::ShiftModifier);
+    if (range && m_anchor >= 0 && m_anchor < m_filter->rowCount()) {
+        for (int other = std::min(m_anchor, shown); other <= std::max(m_anchor, shown); ++other)
+            spread.push_back(other);
+    } else if (grid.selectionModel()->isRowSelected(shown, QModelIndex())) {
+        for (const QModelIndex &selected : grid.selectionModel()->selectedRows())
+            spread.push_back(selected.row());
+    }
+    std::vector<int> rows;
+    for (int other : spread)
+        rows.push_back(m_filter->mapToSource(m_filter->index(other, 0)).row());
+    m_spreading = true;
+    m_model->SetIncludedRows(rows, included);
+    m_spreading = false;
+    if (!range)
+        m_anchor = shown;
+    DoChange(Package.grdTableList);
+}
+
+void TSourceItemsView::showTicked()
+{
+    if (Package.lblTicked)
+        Package.lblTicked->setText(
+            QString("%1 of %2 ticked").arg(TickedNames().size()).arg(m_model->rowCount()));
+}
+
+bool TSourceItemsView::Validate()
+{
+    if (TickedNames().isEmpty())
+        return Reject(Package.grdTableList, "Please select items.");
+    return true;
+}
+
+void TSourceItemsController::InitUI()
+{
+    auto &package =
+        CastOrFail<TSourceItemsUIPackage>(UIPackage(), "TPartUIPackage", "TSourceItemsUIPackage");
+    SetView(std::make_unique<TSourceItemsView>(Environment(), package));
+}
+
+TSourceItemsView &TSourceItemsController::ItemsView() const
+{
+    return static_cast<TSourceItemsView &>(*View());
+}
+
+void TSourceItemsController::RefreshItems(const std::string &schema, bool showViews)
+{
+    TStringList objects;
+    std::map<std::string, int64_t> rows;
+    TDBDictionary &dictionary = Environment().Source.GetDictionary();
+    Environment().RunOnServer(Page(), [&] {
+        objects = dictionary.GetTables(schema);
+        if (showViews)
+            objects.AddStrings(dictionary.GetViews(schema));
+        rows = dictionary.GetTableRowEstimates(schema);
+    });
+    QStringList names;
+    for (const std::string &name : objects)
+        names.append(QString::fromStdString(name));
+    ItemsView().Fill(names, rows);
+}
+
+void TSourceItemsController::SaveOptions()
+{
+    TStringList items;
+    for (const QString &name : ItemsView().TickedNames())
+        items.Add(name.toStdString());
+    m_options->SetItems(items);
+}
+
+void TSourceItemsController::LoadOptions()
+{
+    if (m_schema)
+        RefreshItems(m_schema->Schema, m_schema->ShowViews);
+    QStringList stored;
+    for (const std::string &name : m_options->Items)
+        stored.append(QString::fromStdString(name));
+    ItemsView().Tick(stored);
+}
+
+void TSourceItemsController::SetModel(TDataConvertModel *model)
+{
+    m_options =
+        &CastOrFail<TSourceItemsOptions>(model, "TDataConvertModel", "TSourceItemsOptions");
+    TDataConvertController::SetModel(model);
+}
+
+TSchemaChoiceController::TSchemaChoiceController()
+    : m_schema(std::make_unique<TSourceSchemaController>()),
+      m_items(std::make_unique<TSourceItemsController>())
+{
+    AddSubController(m_schema.get());
+    AddSubController(m_items.get());
+    m_schema->OnChange = [this](QObject *) { schemaChanged(); };
+}
+
+TSchemaChoiceController::~TSchemaChoiceController() = default;
+
+void TSchemaChoiceController::InitUIForSubControllers()
+{
+    auto &package = CastOrFail<TSchemaChoiceUIPackage>(UIPackage(), "TPartUIPackage",
+                                                       "TSchemaChoiceUIPackage");
+    m_schema->Init(&package.Schema());
+    m_items->Init(&package.Items());
+    m_items->RefreshItems(m_schema->SchemaView().Schema().toStdString(),
+                          m_schema->SchemaView().ShowViews());
+}
+
+void TSchemaChoiceController::SetModel(TDataConvertModel *model)
+{
+    m_options =
+        &CastOrFail<TSchemaChoiceOptions>(model, "TDataConvertModel", "TSchemaChoiceOptions");
+    TDataConvertController::SetModel(model);
+    m_schema->SetModel(m_options->SchemaOptions.get());
+    m_items->SetModel(m_options->ItemsOptions.get());
+    m_items->SetSchemaOptions(m_options->SchemaOptions.get());
+}
+
+void TSchemaChoiceController::schemaChanged()
+{
+    m_items->RefreshItems(m_options->SchemaOptions->Schema, m_options->SchemaOptions->ShowViews);
+}

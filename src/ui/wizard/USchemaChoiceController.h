@@ -1,0 +1,116 @@
+#pragma once
+
+#include "UDataConvertController.h"
+#include "UDataConvertView.h"
+#include "UTableSourceController.h"
+#include "UUIPackage.h"
+
+class QInputEvent;
+class QLineEdit;
+class TSchemaChoiceOptions;
+class TSourceItemsOptions;
+class TTableListFilter;
+class TTableListModel;
+
+// The ticked list of a set's items: the tables of a schema (or, on a page without
+// grdTableList, the collections), Select All, Select None and an optional filter box.
+class TSourceItemsUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    QTableView *grdTableList = nullptr;
+    QPushButton *btnSelectAll = nullptr;
+    QPushButton *btnSelectNone = nullptr;
+    // Optional.
+    QLineEdit *edtFilter = nullptr;
+    QLabel *lblTicked = nullptr;
+};
+
+class TSchemaChoiceUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override;
+    void SetEnvironment(TWizardEnvironment &environment) override;
+    TSourceSchemaUIPackage &Schema() { return m_schema; }
+    TSourceItemsUIPackage &Items() { return m_items; }
+
+private:
+    TSourceSchemaUIPackage m_schema;
+    TSourceItemsUIPackage m_items;
+};
+
+// The tables with their ticks. A tick given with Shift held ticks (or unticks) every row from
+// the one ticked before; a tick on a row of a selection of several rows gives them all the same.
+// Select All and Select None act on the rows the filter shows.
+class TSourceItemsView : public TDataConvertView
+{
+public:
+    TSourceItemsView(TWizardEnvironment &environment, TSourceItemsUIPackage &package);
+
+    TSourceItemsUIPackage &Package;
+    TTableListModel &Model() const { return *m_model; }
+    // Lists the names, every one ticked.
+    void Fill(const QStringList &names, const std::map<std::string, int64_t> &rows);
+    // Ticks exactly the names listed (exact, case-sensitive).
+    void Tick(const QStringList &names);
+    QStringList TickedNames() const;
+    void SelectAll();
+    void SelectNone();
+    bool Validate() override;
+
+private:
+    // The keys held with a click or key press; Space on any cell of a row ticks it.
+    bool input(QInputEvent &event);
+    void includeEdited(int row, bool included);
+    void setShownIncluded(bool included);
+    void showTicked();
+
+    TTableListModel *m_model;
+    TTableListFilter *m_filter;
+    // The keys held with the user's last click or key press on the grid, as the watch saw.
+    Qt::KeyboardModifiers m_modifiers;
+    std::unique_ptr<QObject> m_watch;
+    // The row (of the filtered list) the user ticked last, -1 for none.
+    int m_anchor = -1;
+    bool m_spreading = false;
+};
+
+class TSourceItemsController : public TDataConvertController
+{
+public:
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    void SetModel(TDataConvertModel *model) override;
+    TSourceItemsView &ItemsView() const;
+    // The schema the list shows; LoadOptions reads the list of that schema again.
+    void SetSchemaOptions(TSourceSchemaOptions *options) { m_schema = options; }
+    // Reads the tables (and views) of the schema with their estimated rows and lists them,
+    // every one ticked.
+    void RefreshItems(const std::string &schema, bool showViews);
+
+private:
+    TSourceItemsOptions *m_options = nullptr;
+    TSourceSchemaOptions *m_schema = nullptr;
+};
+
+// The source set page of the table sets: a schema and its tables to convert. A new schema (or
+// "Show Views") lists that schema's objects, all ticked; the ticks reach the session when the
+// page is left.
+class TSchemaChoiceController : public TDataConvertController
+{
+public:
+    TSchemaChoiceController();
+    ~TSchemaChoiceController() override;
+
+    void InitUIForSubControllers() override;
+    void SetModel(TDataConvertModel *model) override;
+    TSourceItemsController &Items() const { return *m_items; }
+
+private:
+    void schemaChanged();
+
+    TSchemaChoiceOptions *m_options = nullptr;
+    std::unique_ptr<TSourceSchemaController> m_schema;
+    std::unique_ptr<TSourceItemsController> m_items;
+};

@@ -1,0 +1,240 @@
+#include "UViewDataForm.h"
+
+#include "ui_UViewDataForm.h"
+
+#include "UDBDictionary.h"
+#include "UDBObjectFactory.h"
+#include "ULog.h"
+#include "UUniQuery.h"
+#include "UUserDialogs.h"
+#include "UWindowState.h"
+#include "UWizardEnvironment.h"
+
+#include <QHeaderView>
+#include <QPalette>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+using TRows = std::vector<std::vector<QVariant>>;
+
+// Up to count rows from the query's current one on; answers whether the query is at its end.
+bool readRows(TUniQuery &query, int count, TRows &rows)
+{
+    for (int read = 0; read < count && !query.Eof(); ++read) {
+        std::vector<QVariant> row;
+        for (int field = 0; field < query.FieldCount(); ++field) {
+            if (query.IsNull(field)) {
+                row.emplace_back();
+                continue;
+            }
+            const std::string_view value = query.Value(field);
+            row.emplace_back(QString::fromUtf8(value.data(), qsizetype(value.size())));
+        }
+        rows.push_back(std::move(row));
+        query.Next();
+    }
+    return query.Eof();
+}
+
+} // namespace
+
+int TViewDataModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TViewDataModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TViewDataModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    const QVariant &value = m_rows[size_t(index.row())][size_t(index.column())];
+    if (role == Qt::DisplayRole)
+        return value.isNull() ? QString("(NULL)") : value;
+    if (role == Qt::ForegroundRole && value.isNull())
+        return QPalette().color(QPalette::Disabled, QPalette::Text);
+    return QVariant();
+}
+
+QVariant TViewDataModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section < m_columns.size() ? m_columns[section] : QVariant();
+}
+
+bool TViewDataModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_atEnd && !m_asked;
+}
+
+void TViewDataModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_asked = true;
+    QMetaObject::invokeMethod(this, &TViewDataModel::MoreWanted, Qt::QueuedConnection);
+}
+
+void TViewDataModel::SetColumns(const QStringList &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_rows.clear();
+    m_atEnd = true;
+    m_asked = false;
+    endResetModel();
+}
+
+void TViewDataModel::AddRows(std::vector<std::vector<QVariant>> rows, bool atEnd)
+{
+    m_asked = false;
+    m_atEnd = atEnd;
+    if (rows.empty())
+        return;
+    beginInsertRows(QModelIndex(), rowCount(), rowCount() + int(rows.size()) - 1);
+    for (std::vector<QVariant> &row : rows)
+        m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+TViewDataForm::TViewDataForm(TWizardEnvironment &environment, QWidget *parent)
+    : QDialog(parent), m_environment(environment), m_ui(std::make_unique<Ui::TViewDataForm>()),
+      m_model(new TViewDataModel(this))
+{
+    m_ui->setupUi(this);
+    resize(820, 520);
+    m_ui->grdData->setModel(m_model);
+    m_ui->grdData->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_environment.WindowState.RestoreGeometry(*this);
+    connect(m_model, &TViewDataModel::MoreWanted, this, [this] { FetchMore(); });
+    connect(m_ui->btnFirst, &QToolButton::clicked, this, [this] { moveTo(0); });
+    connect(m_ui->btnPrior, &QToolButton::clicked, this,
+            [this] { moveTo(m_ui->grdData->currentIndex().row() - 1); });
+    connect(m_ui->btnNext, &QToolButton::clicked, this, [this] {
+        const int next = m_ui->grdData->currentIndex().row() + 1;
+        if (next >= m_model->rowCount())
+            FetchMore();
+        moveTo(next);
+    });
+    connect(m_ui->btnLast, &QToolButton::clicked, this,
+            [this] { moveTo(m_model->rowCount() - 1); });
+    connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TViewDataForm::~TViewDataForm()
+{
+    closeQuery();
+}
+
+void TViewDataForm::Open(const std::string &statement, bool countRecords)
+{
+    closeQuery();
+    QStringList columns;
+    TRows rows;
+    bool atEnd = true;
+    std::optional<int64_t> count;
+    m_query = std::make_unique<TUniQuery>(&m_environment.Source.GetConnection());
+    TUniQuery &query = *m_query;
+    m_environment.RunOnServer(parentWidget(), [&] {
+        query.SQL = statement;
+        query.Unidirectional = true;
+        query.QueryRecCount = countRecords;
+        query.Open();
+        for (const TUniField &field : query.Fields())
+            columns.append(QString::fromStdString(field.Name));
+        if (countRecords) {
+            try {
+                count = query.RecordCount();
+            } catch (const std::exception &error) {
+                TLog::GetLogger("Global").Debug(std::string("View Data count: ") + error.what());
+            }
+        }
+        atEnd = readRows(query, FetchRows, rows);
+    });
+    m_model->SetColumns(columns);
+    m_model->AddRows(std::move(rows), atEnd);
+    m_ui->txtCount->setText(count ? QString::number(*count) + " Records" : QString());
+    narrowColumns();
+    moveTo(0);
+}
+
+bool TViewDataForm::FetchMore()
+{
+    if (!m_query || m_model->AtEnd())
+        return false;
+    TRows rows;
+    bool atEnd = true;
+    TUniQuery &query = *m_query;
+    try {
+        m_environment.RunOnServer(this, [&] { atEnd = readRows(query, FetchRows, rows); });
+    } catch (const std::exception &error) {
+        m_model->AddRows({}, true);
+        m_environment.Dialogs.ShowError(this, QString::fromStdString(error.what()));
+        return false;
+    }
+    const bool any = !rows.empty();
+    m_model->AddRows(std::move(rows), atEnd);
+    return any;
+}
+
+void TViewDataForm::moveTo(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_ui->grdData->setCurrentIndex(m_model->index(row, 0));
+}
+
+void TViewDataForm::narrowColumns()
+{
+    QTableView &grid = *m_ui->grdData;
+    grid.resizeColumnsToContents();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        if (grid.columnWidth(column) > MaxColumnWidth)
+            grid.setColumnWidth(column, MaxColumnWidth);
+}
+
+void TViewDataForm::closeQuery()
+{
+    if (!m_query)
+        return;
+    std::shared_ptr<TUniQuery> query(std::move(m_query));
+    // The connection serves the wizard again only once the result is closed.
+    try {
+        m_environment.RunOnServer(nullptr, [query] { query->Close(); });
+    } catch (const std::exception &error) {
+        TLog::GetLogger("Global").Error(std::string("View Data close: ") + error.what());
+    }
+}
+
+void TViewDataForm::done(int result)
+{
+    m_environment.WindowState.SaveGeometry(*this);
+    closeQuery();
+    QDialog::done(result);
+}
+
+void TViewDataForm::ShowTableData(TWizardEnvironment &environment, QWidget *parent,
+                                  const std::string &schema, const std::string &table)
+{
+    TDBDictionary &dictionary = environment.Source.GetDictionary();
+    TViewDataForm form(environment, parent);
+    try {
+        form.Open(
+            dictionary.GetSelectAllStatement(dictionary.IsServerDatabase() ? schema : "", table),
+            dictionary.IsServerDatabase());
+    } catch (const std::exception &error) {
+        environment.Dialogs.ShowError(parent, QString::fromStdString(error.what()));
+        return;
+    }
+    form.exec();
+}
