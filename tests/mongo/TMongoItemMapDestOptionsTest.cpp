@@ -116,7 +116,7 @@ TEST_F(TMongoItemMapDestOptionsTest, FieldMapTextsTurnIntoSelectionAndFields)
     }
 }
 
-TEST(FieldsMapEntries, EveryEntryWithWhatItHolds)
+TEST(TFieldsMapStringTranslator, EveryEntryWithWhatItHolds)
 {
     const std::vector<TFieldsMapEntry> entries =
         ParseFieldsMap("-1;id;key;;0|0;a,b;;;x|true;note|1;when;at;yyyy-mm-dd;-1");

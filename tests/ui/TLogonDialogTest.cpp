@@ -89,7 +89,7 @@ QStringList comboItems(QComboBox *combo)
 
 } // namespace
 
-TEST(FirstUserDatabase, SkipsTheServersOwnSchemas)
+TEST(TMysqlLogonForm, SkipsTheServersOwnSchemas)
 {
     const struct
     {

@@ -179,7 +179,7 @@ protected:
 
 } // namespace
 
-TEST(GridCopyText, ModesJoinWithTabAndEndLinesWithCrLf)
+TEST(TPanDBGrid, ModesJoinWithTabAndEndLinesWithCrLf)
 {
     const QStringList titles = {"id", "name"};
     const auto cell = [](int row, int column) {

@@ -143,7 +143,7 @@ TEST(TWindowStateStore, RestoresSplittersAndOnlySensibleColumnWidths)
     EXPECT_EQ(other.horizontalHeader()->sectionSize(3), 60) << "a column the list lacks";
 }
 
-TEST(SaveScreenshot, WritesANonBlankPictureOnlyWhenAFolderIsNamed)
+TEST(TScreenshotSupport, WritesANonBlankPictureOnlyWhenAFolderIsNamed)
 {
     const QByteArray saved = qgetenv("TARVELOX_SCREENSHOT_DIR");
     const QString folder = QString::fromStdString(MakeTempFolder("screenshots"));
