@@ -50,6 +50,7 @@ void TGridDataConverter::Init()
     globalLog().Debug("TGridDataConverter.Init BadFileCreator");
     m_badFile = item->BadFileCreator.get();
     SetErrorsToAllow(item->MiscOptions ? item->MiscOptions->ErrorsToAllow : 0);
+    m_writer->SetErrorsToAllow(ErrorsToAllow());
     Status().SourceDesc = m_reader->Description();
     Status().DestDesc = m_writer->Describe();
     globalLog().Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
@@ -175,6 +176,10 @@ void TGridDataConverter::AfterConvertAll()
     } catch (const std::exception &error) {
         batchWriteError(error);
     }
+    // Rows a writer still holds after its flush were held back because the error allowance
+    // was exceeded while they waited: the item did not complete.
+    if (m_writer->PendingCount() > 0)
+        ShouldStop();
     // Counted also after a failed flush, so that the rejected rows are not reported as done.
     AfterConvertSome(true);
 }
