@@ -19,15 +19,6 @@ TLogger &globalLog()
     return TLog::GetLogger("Global");
 }
 
-void appendLines(std::string &lines, const std::string &more)
-{
-    if (more.empty())
-        return;
-    if (!lines.empty())
-        lines += "\r\n";
-    lines += more;
-}
-
 // The writer counts the rows of a batch from 1; the item counts its own.
 std::string rowNumbersOfTheItem(const std::string &text, const std::vector<int> &rowNumbers)
 {
@@ -102,20 +93,6 @@ void TMongoWriterPool::TRowSlab::CopyRow(const TRowSlab &from, int row)
     EndRow(from.RowNumbers[static_cast<size_t>(row)]);
 }
 
-void TMongoWriterPool::TSlabResult::Add(TSlabResult &&other)
-{
-    Rows += other.Rows;
-    HeldBack += other.HeldBack;
-    Errors += other.Errors;
-    appendLines(ErrorRows, other.ErrorRows);
-    appendLines(ErrorText, other.ErrorText);
-    Unknown += other.Unknown;
-    appendLines(UnknownRows, other.UnknownRows);
-    ConnectionLost = ConnectionLost || other.ConnectionLost;
-    if (!FirstError)
-        FirstError = other.FirstError;
-}
-
 TMongoWriterPool::TMongoWriterPool(TMongoWriter &leader, int writers) : m_leader(leader)
 {
     const int count = std::clamp(writers, 2, MaxWriters);
@@ -171,8 +148,8 @@ void TMongoWriterPool::startItem()
     m_nextWriter = 0;
     m_taken = 0;
     m_settled = 0;
-    m_gathered = TSlabResult();
-    m_report = TSlabResult();
+    m_failures.clear();
+    m_report = TFailure();
     m_connectionLost = false;
     m_errors = 0;
     m_halt = false;
@@ -329,7 +306,7 @@ bool TMongoWriterPool::AbortWork(bool lastItem)
         writer->Writer->AbortWork(lastItem);
     }
     m_settled = m_taken;
-    m_gathered = TSlabResult();
+    m_failures.clear();
     if (lastItem) {
         stopThreads();
         disconnectWriters();
@@ -374,7 +351,7 @@ void TMongoWriterPool::Write()
         m_leader.Write();
         return;
     }
-    m_report = TSlabResult();
+    m_report = TFailure();
     m_row.EndRow(m_rowNumber);
     if (m_learningOpen)
         learnKinds(m_row, 0);
@@ -387,7 +364,7 @@ void TMongoWriterPool::Write()
             m_nextWriter = (m_nextWriter + 1) % static_cast<int>(m_writers.size());
     }
     takeReadyResults();
-    reportTaken();
+    reportNext();
 }
 
 void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
@@ -447,11 +424,15 @@ void TMongoWriterPool::waitFor(TPoolWriter &writer)
 
 void TMongoWriterPool::takeResultLocked(TPoolWriter &writer)
 {
-    m_settled += writer.Result.Rows - writer.Result.HeldBack;
-    m_leader.AddLoadedRows(writer.Result.Rows - writer.Result.HeldBack - writer.Result.Errors -
-                           writer.Result.Unknown);
-    m_gathered.Add(std::move(writer.Result));
-    writer.Result = TSlabResult();
+    TSlabResult &result = writer.Result;
+    int written = result.Rows - result.HeldBack;
+    for (TFailure &failure : result.Failures) {
+        written -= failure.Errors + failure.Unknown;
+        m_failures.push_back(std::move(failure));
+    }
+    m_settled += written;
+    m_leader.AddLoadedRows(written);
+    result = TSlabResult();
     writer.State = TState::Idle;
     writer.ResultReady = false;
 }
@@ -467,19 +448,16 @@ void TMongoWriterPool::takeReadyResults()
     }
 }
 
-void TMongoWriterPool::reportTaken()
+void TMongoWriterPool::reportNext()
 {
-    if (m_gathered.Errors == 0 && m_gathered.Unknown == 0 && !m_gathered.ConnectionLost) {
-        m_gathered = TSlabResult();
+    if (m_failures.empty())
         return;
-    }
-    m_report = std::move(m_gathered);
-    m_gathered = TSlabResult();
+    m_report = std::move(m_failures.front());
+    m_failures.pop_front();
+    m_settled += m_report.Errors + m_report.Unknown;
     if (m_report.ConnectionLost)
         m_connectionLost = true;
-    if (m_report.FirstError)
-        std::rethrow_exception(m_report.FirstError);
-    throw Exception(m_report.ErrorText);
+    std::rethrow_exception(m_report.Error);
 }
 
 void TMongoWriterPool::Flush()
@@ -488,7 +466,7 @@ void TMongoWriterPool::Flush()
         m_leader.Flush();
         return;
     }
-    m_report = TSlabResult();
+    m_report = TFailure();
     for (const auto &writer : m_writers) {
         if (writer->Filling.RowCount() > 0 && !m_halt)
             handOver(*writer);
@@ -500,7 +478,8 @@ void TMongoWriterPool::Flush()
     }
     m_rowNumber = 0;
     m_nextWriter = 0;
-    reportTaken();
+    // The converter flushes again while failures are reported.
+    reportNext();
 }
 
 int TMongoWriterPool::PendingCount()
@@ -560,9 +539,11 @@ void TMongoWriterPool::runWriter(TPoolWriter &writer)
             // told written, and no writer takes another.
             TSlabResult &result = writer.Result;
             result.HeldBack = result.Rows;
-            result.ConnectionLost = true;
-            if (!result.FirstError)
-                result.FirstError = std::current_exception();
+            result.Failures.clear();
+            TFailure failure;
+            failure.ConnectionLost = true;
+            failure.Error = std::current_exception();
+            result.Failures.push_back(std::move(failure));
             countErrors(0, true);
         }
         {
@@ -604,9 +585,8 @@ void TMongoWriterPool::writeSlab(TPoolWriter &writer)
             try {
                 mongoWriter.SetValue(static_cast<int>(column), slab.Value(first + column));
             } catch (const std::exception &error) {
-                if (!result.FirstError)
-                    result.FirstError = std::current_exception();
-                rejectSetValue(result, slab, row, static_cast<int>(column), error);
+                result.Failures.push_back(
+                    setValueFailure(slab, row, static_cast<int>(column), error));
                 countErrors(1, false);
                 set = false;
             }
@@ -616,10 +596,8 @@ void TMongoWriterPool::writeSlab(TPoolWriter &writer)
         try {
             mongoWriter.Write();
         } catch (const std::exception &) {
-            if (!result.FirstError)
-                result.FirstError = std::current_exception();
-            takeBatchErrors(writer, result, slab);
-            if (result.ConnectionLost) {
+            result.Failures.push_back(batchFailure(writer, slab));
+            if (result.Failures.back().ConnectionLost) {
                 ++row;
                 break;
             }
@@ -632,55 +610,53 @@ void TMongoWriterPool::writeSlab(TPoolWriter &writer)
     try {
         mongoWriter.Flush();
     } catch (const std::exception &) {
-        if (!result.FirstError)
-            result.FirstError = std::current_exception();
-        takeBatchErrors(writer, result, slab);
+        result.Failures.push_back(batchFailure(writer, slab));
     }
 }
 
-void TMongoWriterPool::rejectSetValue(TSlabResult &result, const TRowSlab &slab, int row,
-                                      int column, const std::exception &error) const
+TMongoWriterPool::TFailure TMongoWriterPool::setValueFailure(const TRowSlab &slab, int row,
+                                                             int column,
+                                                             const std::exception &error) const
 {
     // The texts the converter makes of a value that cannot be set, with the item's row number.
+    TFailure failure;
+    failure.Errors = 1;
+    failure.Error = std::current_exception();
     const uint32_t first = slab.FirstValue(row);
     const uint32_t values = slab.RowEnds[static_cast<size_t>(row)] - first;
-    if (!result.ErrorRows.empty())
-        result.ErrorRows += "\r\n";
     for (uint32_t index = 0; index < values; ++index) {
         if (index > 0)
-            result.ErrorRows += ',';
-        TBadFileCreator::AppendQuoted(result.ErrorRows, slab.Value(first + index));
+            failure.ErrorRows += ',';
+        TBadFileCreator::AppendQuoted(failure.ErrorRows, slab.Value(first + index));
     }
     const std::string columnName =
         static_cast<size_t>(column) < m_columnNames.size()
             ? m_columnNames[static_cast<size_t>(column)]
             : std::string();
-    appendLines(result.ErrorText,
-                "Set Value Error, at  Row " +
-                    std::to_string(slab.RowNumbers[static_cast<size_t>(row)]) +
-                    ", Col: " + std::to_string(column) + " [" + columnName + "]" +
-                    ", Value: " + std::string(slab.Value(first + static_cast<uint32_t>(column))) +
-                    "\r\n" + error.what());
-    ++result.Errors;
+    failure.ErrorText = "Set Value Error, at  Row " +
+                        std::to_string(slab.RowNumbers[static_cast<size_t>(row)]) +
+                        ", Col: " + std::to_string(column) + " [" + columnName + "]" +
+                        ", Value: " + std::string(slab.Value(first + static_cast<uint32_t>(column))) +
+                        "\r\n" + error.what();
+    return failure;
 }
 
-void TMongoWriterPool::takeBatchErrors(TPoolWriter &writer, TSlabResult &result,
-                                       const TRowSlab &slab)
+TMongoWriterPool::TFailure TMongoWriterPool::batchFailure(TPoolWriter &writer,
+                                                          const TRowSlab &slab)
 {
     TMongoWriter &mongoWriter = *writer.Writer;
-    const int errors = mongoWriter.BatchErrorCount();
-    const int unknown = mongoWriter.BatchUnknownCount();
-    result.Errors += errors;
-    appendLines(result.ErrorRows, mongoWriter.BatchErrorRows());
-    appendLines(result.ErrorText,
-                rowNumbersOfTheItem(mongoWriter.BatchErrorText(), slab.RowNumbers));
-    result.Unknown += unknown;
-    appendLines(result.UnknownRows, mongoWriter.BatchUnknownRows());
+    TFailure failure;
+    failure.Error = std::current_exception();
+    failure.Errors = mongoWriter.BatchErrorCount();
+    failure.ErrorRows = mongoWriter.BatchErrorRows();
+    failure.ErrorText = rowNumbersOfTheItem(mongoWriter.BatchErrorText(), slab.RowNumbers);
+    failure.Unknown = mongoWriter.BatchUnknownCount();
+    failure.UnknownRows = mongoWriter.BatchUnknownRows();
     // A failure that names no row leaves the writer's state unknown: it takes no more rows.
-    const bool fatal = mongoWriter.ConnectionLost() || (errors == 0 && unknown == 0);
-    if (fatal)
-        result.ConnectionLost = true;
-    countErrors(errors, fatal);
+    failure.ConnectionLost =
+        mongoWriter.ConnectionLost() || (failure.Errors == 0 && failure.Unknown == 0);
+    countErrors(failure.Errors, failure.ConnectionLost);
+    return failure;
 }
 
 void TMongoWriterPool::countErrors(int errors, bool fatal)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -89,21 +90,25 @@ private:
         std::string_view Value(uint32_t index) const;
         void CopyRow(const TRowSlab &from, int row);
     };
-    // What one writer made of one slab.
-    struct TSlabResult
+    // One failure a writer reported: what one writer's failing Write or Flush tells the
+    // converter.
+    struct TFailure
     {
-        int Rows = 0;
-        // Rows never offered: the pool had stopped taking rows.
-        int HeldBack = 0;
         int Errors = 0;
         std::string ErrorRows;
         std::string ErrorText;
         int Unknown = 0;
         std::string UnknownRows;
         bool ConnectionLost = false;
-        std::exception_ptr FirstError;
-
-        void Add(TSlabResult &&other);
+        std::exception_ptr Error;
+    };
+    // What one writer made of one slab.
+    struct TSlabResult
+    {
+        int Rows = 0;
+        // Rows never offered: the pool had stopped taking rows.
+        int HeldBack = 0;
+        std::vector<TFailure> Failures;
     };
     enum class TState : uint8_t
     {
@@ -152,18 +157,17 @@ private:
     void waitFor(TPoolWriter &writer);
     void takeResultLocked(TPoolWriter &writer);
     void takeReadyResults();
-    // Raises the first error of what was taken since the last report, which the Batch*
-    // functions then describe.
-    void reportTaken();
-    void dropFillingSlabs();
+    // Raises the error of the first failure not reported yet, which the Batch* functions then
+    // describe: one failure per Write or Flush, as one writer reports them.
+    void reportNext();
 
     void runWriter(TPoolWriter &writer);
     void writeSlab(TPoolWriter &writer);
     void shareKinds(TPoolWriter &writer);
-    void rejectSetValue(TSlabResult &result, const TRowSlab &slab, int row, int column,
-                        const std::exception &error) const;
+    TFailure setValueFailure(const TRowSlab &slab, int row, int column,
+                             const std::exception &error) const;
     // After a failed Write or Flush: what the writer reported, row numbers of the item.
-    void takeBatchErrors(TPoolWriter &writer, TSlabResult &result, const TRowSlab &slab);
+    TFailure batchFailure(TPoolWriter &writer, const TRowSlab &slab);
     void countErrors(int errors, bool fatal);
 
     TMongoWriter &m_leader;
@@ -182,13 +186,13 @@ private:
     int m_errorsToAllow = 0;
     std::vector<std::string> m_columnNames;
 
-    // Rows taken by Write, and rows whose writer's result was taken (written, rejected or of
-    // unknown outcome; held-back rows are not among them).
+    // Rows taken by Write, and rows settled: written, or rejected or of unknown outcome and
+    // reported so (held-back rows are not among them).
     int m_taken = 0;
     int m_settled = 0;
-    // Results taken but not yet reported, and the last report.
-    TSlabResult m_gathered;
-    TSlabResult m_report;
+    // Failures taken from the writers but not yet reported, and the last one reported.
+    std::deque<TFailure> m_failures;
+    TFailure m_report;
     bool m_connectionLost = false;
 
     // The writers' shared error count and stop.
