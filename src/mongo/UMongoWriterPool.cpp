@@ -44,6 +44,12 @@ std::string rowNumbersOfTheItem(const std::string &text, const std::vector<int> 
     return result;
 }
 
+// A column whose first values all bypass the caches (a JSON column, whose source settles every
+// value) is given up after so many: the leader would type all of its values twice. Only a
+// column of no source type with as many JSON or shell values first and another kind of value
+// later could then be typed by a writer's own first value.
+constexpr int MaxLearningTries = 1000;
+
 // Values that SetValue stores without the column caches whatever the column: JSON-looking
 // texts and the shell's NumberInt, NumberLong and ISODate.
 bool mayBypassKinds(std::string_view text)
@@ -161,6 +167,7 @@ void TMongoWriterPool::startItem()
 void TMongoWriterPool::refreshLearning()
 {
     m_learning.assign(static_cast<size_t>(m_fields.Count()), TLearning::Open);
+    m_learningTries.assign(m_learning.size(), 0);
     m_learningOpen = false;
     for (int i = 0; i < m_fields.Count(); ++i) {
         if (!m_leader.NumberKindCacheValue(m_fields[i]).empty())
@@ -392,7 +399,7 @@ void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
         if (!m_leader.NumberKindCacheValue(m_fields[static_cast<int>(column)]).empty()) {
             learning = TLearning::Known;
             learned = true;
-        } else if (!mayBypassKinds(text)) {
+        } else if (!mayBypassKinds(text) || ++m_learningTries[column] >= MaxLearningTries) {
             learning = TLearning::Never;
         } else {
             m_learningOpen = true;

@@ -200,6 +200,8 @@ private:
     std::atomic<bool> m_halt = false;
 
     std::vector<TLearning> m_learning;
+    // Per column: values the leader was given that left its kind open.
+    std::vector<int> m_learningTries;
     bool m_learningOpen = false;
     std::mutex m_kindsMutex;
     std::atomic<uint64_t> m_kindsVersion = 0;
