@@ -133,8 +133,8 @@ bool TMongoCollectionDestOptions::SameAs(const TDataConvertModel &other) const
 {
     const auto *options = dynamic_cast<const TMongoCollectionDestOptions *>(&other);
     if (!options || Collection != options->Collection || LoadType != options->LoadType ||
-        BatchSize != options->BatchSize || Writers != options->Writers || DecimalAs != options->DecimalAs ||
-        BinaryAs != options->BinaryAs)
+        BatchSize != options->BatchSize || Writers != options->Writers ||
+        DecimalAs != options->DecimalAs || BinaryAs != options->BinaryAs)
         return false;
     // Only the field names are kept in the session file (formats and NULLIF texts are not), so
     // only they can make a session differ from the file it was saved to.

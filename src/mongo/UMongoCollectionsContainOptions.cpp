@@ -41,8 +41,8 @@ bool TMongoCollectionsContainOptions::SameAs(const TDataConvertModel &other) con
 {
     const auto *options = dynamic_cast<const TMongoCollectionsContainOptions *>(&other);
     return options && LoadType == options->LoadType && BatchSize == options->BatchSize &&
-           Writers == options->Writers &&
-           DecimalAs == options->DecimalAs && BinaryAs == options->BinaryAs;
+           Writers == options->Writers && DecimalAs == options->DecimalAs &&
+           BinaryAs == options->BinaryAs;
 }
 
 void TMongoCollectionsContainOptions::Prepare()

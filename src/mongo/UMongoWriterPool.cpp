@@ -220,9 +220,9 @@ void TMongoWriterPool::connectWriters()
             connection.Connect();
         } catch (const std::exception &error) {
             disconnectWriters();
-            throw Exception("Writer " + std::to_string(i + 1) + " of " + std::to_string(count) +
-                            " (the session's Writers) could not log on to MongoDB: " +
-                            error.what());
+            throw Exception(
+                "Writer " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                " (the session's Writers) could not log on to MongoDB: " + error.what());
         }
         TMongoWriter &mongoWriter = *writer.Writer;
         // The leader made the collection of this run (a Replace loads aside) and alone
@@ -636,15 +636,14 @@ TMongoWriterPool::TFailure TMongoWriterPool::setValueFailure(const TRowSlab &sla
             failure.ErrorRows += ',';
         TBadFileCreator::AppendQuoted(failure.ErrorRows, slab.Value(first + index));
     }
-    const std::string columnName =
-        static_cast<size_t>(column) < m_columnNames.size()
-            ? m_columnNames[static_cast<size_t>(column)]
-            : std::string();
-    failure.ErrorText = "Set Value Error, at  Row " +
-                        std::to_string(slab.RowNumbers[static_cast<size_t>(row)]) +
-                        ", Col: " + std::to_string(column) + " [" + columnName + "]" +
-                        ", Value: " + std::string(slab.Value(first + static_cast<uint32_t>(column))) +
-                        "\r\n" + error.what();
+    const std::string columnName = static_cast<size_t>(column) < m_columnNames.size()
+                                       ? m_columnNames[static_cast<size_t>(column)]
+                                       : std::string();
+    failure.ErrorText =
+        "Set Value Error, at  Row " + std::to_string(slab.RowNumbers[static_cast<size_t>(row)]) +
+        ", Col: " + std::to_string(column) + " [" + columnName + "]" +
+        ", Value: " + std::string(slab.Value(first + static_cast<uint32_t>(column))) + "\r\n" +
+        error.what();
     return failure;
 }
 

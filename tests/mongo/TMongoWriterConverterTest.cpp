@@ -96,6 +96,8 @@ struct TRunOutcome
     std::string Failure;
     std::string BadRows;
     std::string Documents;
+    // The written rows as each progress report showed them.
+    std::vector<int> Progress;
 };
 
 // How a conversion runs: the columns (also the fields) and the writers.
@@ -142,6 +144,9 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     TGridDataConverter converter;
     converter.SetConvertItem(&item);
     TRunOutcome outcome;
+    converter.Status().OnProgress = [&outcome](TConvertStatus &status) {
+        outcome.Progress.push_back(status.RowCount);
+    };
     try {
         converter.Convert();
     } catch (const std::exception &error) {
@@ -256,8 +261,8 @@ std::vector<std::vector<std::string>> mixedRows(int count)
             value = i % 2 == 0 ? "" : "text \"" + std::to_string(i) + "\"";
             break;
         default:
-            value = i == 1234 ? "NumberLong(99999999999999999999)" : "NumberInt(" +
-                                                                         std::to_string(i) + ")";
+            value = i == 1234 ? "NumberLong(99999999999999999999)"
+                              : "NumberInt(" + std::to_string(i) + ")";
             break;
         }
         rows.push_back({std::to_string(id), "name " + std::to_string(i), value});
@@ -284,10 +289,12 @@ std::string storedBytes(const TTestServer &server, const std::string &collection
 from bson.raw_bson import RawBSONDocument
 from bson.codec_options import CodecOptions
 import struct
-raw = db.get_collection(")PY" + collection + R"PY(",
+raw = db.get_collection(")PY" + collection +
+                                 R"PY(",
                         codec_options=CodecOptions(document_class=RawBSONDocument))
 lines = []
-for document in raw.find().sort(")PY" + sortField + R"PY(", 1):
+for document in raw.find().sort(")PY" +
+                                 sortField + R"PY(", 1):
     data = document.raw
     # A made _id (ObjectId) is the first element: type 7, "_id", 12 bytes.
     if data[4:9] == b"\x07_id\x00":
@@ -331,6 +338,12 @@ TEST(TMongoWriterConverter, OneAndTwoWritersStoreTheSameDocumentsCountsAndBadRow
             convertRows(server, *connection, collection, 100, rows, 0, test.LoadType, settings);
         expectSameRun(two, one);
         EXPECT_EQ(storedBytes(server, collection, settings.SortField), oneBytes);
+        // The progress counts the rows of both writers as their batches are answered.
+        ASSERT_FALSE(two.Progress.empty());
+        EXPECT_TRUE(std::is_sorted(two.Progress.begin(), two.Progress.end()));
+        EXPECT_EQ(two.Progress.back(), two.RowCount);
+        EXPECT_TRUE(std::any_of(two.Progress.begin(), two.Progress.end(),
+                                [&two](int rows) { return rows > 0 && rows < two.RowCount; }));
         // 20 repeated keys (with _id) and the NumberLong beyond 64 bits.
         const int repeated = test.Columns[0] == "_id" ? 20 : 0;
         EXPECT_EQ(one.ErrorCount, repeated + 1);
@@ -347,17 +360,17 @@ TEST(TMongoWriterConverter, TwoWritersTypeAColumnByItsFirstValueInTheSourcesOrde
     // later digit texts stay strings; taken on their own they would make the column integers.
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 300; ++i)
-        rows.push_back({std::to_string(i), "n", i == 1 ? "2024-01-31" : std::to_string(20240000 + i)});
+        rows.push_back(
+            {std::to_string(i), "n", i == 1 ? "2024-01-31" : std::to_string(20240000 + i)});
     TRunSettings settings;
     const std::string collection = freshCollection(server, "kinds");
-    const TRunOutcome one = convertRows(server, *connection, collection, 10, rows, 0, "Replace",
-                                        settings);
+    const TRunOutcome one =
+        convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
     settings.Writers = 2;
-    const TRunOutcome two = convertRows(server, *connection, collection, 10, rows, 0, "Replace",
-                                        settings);
+    const TRunOutcome two =
+        convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
     expectSameRun(two, one);
-    EXPECT_NE(one.Documents.find("amount=string:20240300"), std::string::npos)
-        << one.Documents;
+    EXPECT_NE(one.Documents.find("amount=string:20240300"), std::string::npos) << one.Documents;
 }
 
 TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)
@@ -367,8 +380,8 @@ TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)
     // From row 500 on every other row holds a value no document can hold.
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 3000; ++i)
-        rows.push_back({std::to_string(i), "n",
-                        i >= 500 && i % 2 == 0 ? "NumberInt(x)" : std::to_string(i)});
+        rows.push_back(
+            {std::to_string(i), "n", i >= 500 && i % 2 == 0 ? "NumberInt(x)" : std::to_string(i)});
     for (const char *loadType : {"Append", "Replace"}) {
         SCOPED_TRACE(loadType);
         const std::string collection = freshCollection(server, "allowance2");
