@@ -107,6 +107,8 @@ struct TRunSettings
     int Writers = 1;
     // Sorts the collection's dump.
     std::string SortField = "_id";
+    // Stops the converter once the progress has seen so many rows read (0: never).
+    int StopAfterRows = 0;
 };
 
 TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
@@ -144,8 +146,10 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     TGridDataConverter converter;
     converter.SetConvertItem(&item);
     TRunOutcome outcome;
-    converter.Status().OnProgress = [&outcome](TConvertStatus &status) {
+    converter.Status().OnProgress = [&](TConvertStatus &status) {
         outcome.Progress.push_back(status.RowCount);
+        if (settings.StopAfterRows > 0 && source.Reader.LastRowRead == settings.StopAfterRows)
+            converter.Stop();
     };
     try {
         converter.Convert();
@@ -410,33 +414,68 @@ TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)
 TEST(TMongoWriterConverter, AWriterWhoseConnectionBreaksEndsTheItemWithEveryRowAccountedFor)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
-    // The third connection (the second writer's; the first is the logon's own) is cut when
-    // its fourth batch arrives, before the server sees it.
-    TMockMongoServer proxy("cut-" + std::to_string(server.Port) + "-3-4");
-    TTestServer throughProxy = server;
-    throughProxy.Host = "127.0.0.1";
-    throughProxy.Port = proxy.Port();
-    const auto connection = connect(throughProxy);
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 5000; ++i)
         rows.push_back({std::to_string(i), "n", std::to_string(i)});
-    const std::string collection = freshCollection(server, "cut");
+    for (const char *loadType : {"Append", "Replace"}) {
+        SCOPED_TRACE(loadType);
+        // The third connection (the second writer's; the first is the logon's own) is cut
+        // when its fourth batch arrives, before the server sees it.
+        TMockMongoServer proxy("cut-" + std::to_string(server.Port) + "-3-4");
+        TTestServer throughProxy = server;
+        throughProxy.Host = "127.0.0.1";
+        throughProxy.Port = proxy.Port();
+        const auto connection = connect(throughProxy);
+        const std::string collection = freshCollection(server, "cut");
+        runPython(server, "db['" + collection + "'].insert_one({'_id': 'kept'})\n");
+        TRunSettings settings;
+        settings.Writers = 2;
+        const TRunOutcome run =
+            convertRows(server, *connection, collection, 100, rows, 50, loadType, settings);
+        EXPECT_NE(run.Failure, "");
+        EXPECT_EQ(run.UnknownCount, 100);
+        EXPECT_EQ(run.ReadCount, run.RowsRead);
+        EXPECT_EQ(run.ReadCount,
+                  run.RowCount + run.ErrorCount + run.UnknownCount + run.SkippedCount);
+        EXPECT_LT(run.ReadCount, 5000);
+        const std::vector<std::string> badRows = sortedLines(run.BadRows);
+        EXPECT_EQ(static_cast<int>(badRows.size()), run.ErrorCount + run.UnknownCount);
+        EXPECT_EQ(std::count_if(badRows.begin(), badRows.end(),
+                                [](const std::string &line) {
+                                    return line.find("outcome unknown") != std::string::npos;
+                                }),
+                  100);
+        if (std::string(loadType) == "Append") {
+            // The cut batch never reached the server: exactly the written rows are there.
+            EXPECT_EQ(countOf(server, collection), std::to_string(run.RowCount + 1) + "\n");
+        } else {
+            // The collection is kept as it was, and the rows loaded aside are gone.
+            EXPECT_EQ(countOf(server, collection), "1\n");
+            EXPECT_EQ(runPython(server, "print([c for c in db.list_collection_names() if c."
+                                        "startswith('" +
+                                            collection + "_tarvelox_load')])\n"),
+                      "[]\n");
+        }
+    }
+}
+
+// Stop ends the item after its row: what was taken is still sent, and every row is counted.
+TEST(TMongoWriterConverter, StopEndsARunOfTwoWritersWithEveryRowAccountedFor)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back({std::to_string(i), "n", std::to_string(i)});
+    const std::string collection = freshCollection(server, "stopped");
     TRunSettings settings;
     settings.Writers = 2;
+    settings.StopAfterRows = 750;
     const TRunOutcome run =
-        convertRows(server, *connection, collection, 100, rows, 50, "Append", settings);
-    EXPECT_NE(run.Failure, "");
-    EXPECT_EQ(run.UnknownCount, 100);
-    EXPECT_EQ(run.ReadCount, run.RowsRead);
-    EXPECT_EQ(run.ReadCount, run.RowCount + run.ErrorCount + run.UnknownCount + run.SkippedCount);
-    EXPECT_LT(run.ReadCount, 5000);
-    // The cut batch never reached the server: exactly the written rows are there.
-    EXPECT_EQ(countOf(server, collection), std::to_string(run.RowCount) + "\n");
-    const std::vector<std::string> badRows = sortedLines(run.BadRows);
-    EXPECT_EQ(static_cast<int>(badRows.size()), run.ErrorCount + run.UnknownCount);
-    EXPECT_EQ(std::count_if(badRows.begin(), badRows.end(),
-                            [](const std::string &line) {
-                                return line.find("outcome unknown") != std::string::npos;
-                            }),
-              100);
+        convertRows(server, *connection, collection, 100, rows, 0, "Append", settings);
+    EXPECT_EQ(run.Failure, "");
+    EXPECT_EQ(run.RowsRead, 750);
+    EXPECT_EQ(run.RowCount, 750);
+    EXPECT_EQ(run.ReadCount, 750);
+    EXPECT_EQ(countOf(server, collection), "750\n");
 }
