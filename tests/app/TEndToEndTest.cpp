@@ -656,6 +656,15 @@ TEST_F(TEndToEndMappingTest, NToNToBeCreatedNamesTheCollectionsAfterTheTables)
 // Rejected rows, the bad-row file, the error allowance and the exit code.
 class TEndToEndRejectsTest : public TEndToEndTest
 {
+protected:
+    // Runs the session with the logon parameters and "writers=N", into a new log.
+    int runWithWriters(const std::string &session, const std::string &writers)
+    {
+        std::remove(LogFileName().c_str());
+        std::vector<std::string> parameters = PrefixedLogonParameters();
+        parameters.push_back(writers);
+        return RunSession(session, parameters);
+    }
 };
 
 TEST_F(TEndToEndRejectsTest, RejectedRowsAreCountedLoggedAndKeptInTheBadRowFile)
@@ -673,10 +682,7 @@ INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, 'Nu
     // One writer, and two (the default), which report the same rows in the same words.
     for (const char *writers : {"writers=1", "writers=2"}) {
         SCOPED_TRACE(writers);
-        std::remove(LogFileName().c_str());
-        std::vector<std::string> parameters = PrefixedLogonParameters();
-        parameters.push_back(writers);
-        EXPECT_EQ(RunSession(session, parameters), ExitItemsFailed);
+        EXPECT_EQ(runWithWriters(session, writers), ExitItemsFailed);
 
         const std::string log = LogText();
         EXPECT_TRUE(contains(log, "] Write Data Error, at:  Row 3\r\n"
@@ -734,10 +740,7 @@ INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
     };
     for (const auto &[writers, accounting] : runs) {
         SCOPED_TRACE(writers);
-        std::remove(LogFileName().c_str());
-        std::vector<std::string> parameters = PrefixedLogonParameters();
-        parameters.push_back(writers);
-        EXPECT_EQ(RunSession(session, parameters), ExitItemsFailed);
+        EXPECT_EQ(runWithWriters(session, writers), ExitItemsFailed);
 
         const std::string log = LogText();
         // Stops after the fourth failed row.

@@ -410,6 +410,13 @@ def scenario_cut(port, cut_connection, cut_insert):
     listener.listen(16)
     print(listener.getsockname()[1], flush=True)
 
+    def shut(*sides):
+        for side in sides:
+            try:
+                side.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
     def replies(server, client):
         try:
             while True:
@@ -419,11 +426,7 @@ def scenario_cut(port, cut_connection, cut_insert):
                 client.sendall(data)
         except OSError:
             pass
-        for side in (client, server):
-            try:
-                side.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        shut(client, server)
 
     def requests(client, server, number):
         inserts = 0
@@ -439,11 +442,7 @@ def scenario_cut(port, cut_connection, cut_insert):
                 server.sendall(message)
         except OSError:
             pass
-        for side in (client, server):
-            try:
-                side.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
+        shut(client, server)
 
     number = 0
     while True:
