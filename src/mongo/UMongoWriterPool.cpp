@@ -216,6 +216,7 @@ void TMongoWriterPool::connectWriters()
         connection.AllowInvalidCertificates = logon->AllowInvalidCertificates;
         connection.ConnectTimeout = logon->ConnectTimeout;
         connection.ReplyTimeout = logon->ReplyTimeout;
+        connection.ShareLogonKeys(*logon);
         try {
             connection.Connect();
         } catch (const std::exception &error) {
