@@ -137,11 +137,16 @@ void TMongoWriterPool::InitBySourceTableStruct(TTableStruct *tableStruct)
         writer->Writer->BinaryAs = m_leader.BinaryAs;
         writer->Writer->InitBySourceTableStruct(tableStruct);
     }
+    // The source's column names for the texts of values that cannot be set; a source that
+    // describes no columns (none of this program's) has its fields named after them.
     m_columnNames.clear();
     if (tableStruct) {
         const TStringList types = tableStruct->GetFieldTypeNames();
         for (int i = 0; i < types.Count(); ++i)
             m_columnNames.push_back(types.Names(i));
+    } else {
+        for (const std::string &field : fields)
+            m_columnNames.push_back(field);
     }
     startItem();
 }

@@ -82,6 +82,22 @@ public:
     TTableStruct *TableStruct() override { return nullptr; }
 };
 
+std::vector<std::string> sortedLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+
 // What one conversion of the rows into a collection left behind.
 struct TRunOutcome
 {
@@ -98,6 +114,8 @@ struct TRunOutcome
     std::string Documents;
     // The written rows as each progress report showed them.
     std::vector<int> Progress;
+    // The first line of every failed row's text, as the log shows them.
+    std::vector<std::string> FailedRows;
 };
 
 // How a conversion runs: the columns (also the fields) and the writers.
@@ -151,6 +169,12 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
         if (settings.StopAfterRows > 0 && source.Reader.LastRowRead == settings.StopAfterRows)
             converter.Stop();
     };
+    converter.Status().OnError = [&outcome](TConvertStatus &status) {
+        for (const std::string &line : sortedLines(status.ErrorText)) {
+            if (line.starts_with("Write Data Error") || line.starts_with("Set Value Error"))
+                outcome.FailedRows.push_back(line);
+        }
+    };
     try {
         converter.Convert();
     } catch (const std::exception &error) {
@@ -170,21 +194,6 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     outcome.Documents =
         dumpCollection(server, collection, settings.SortField, settings.SortField == "_id");
     return outcome;
-}
-
-std::vector<std::string> sortedLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find("\r\n", start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 2;
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 } // namespace
@@ -282,6 +291,13 @@ void expectSameRun(const TRunOutcome &two, const TRunOutcome &one)
     EXPECT_EQ(two.ReadCount, one.ReadCount);
     EXPECT_EQ(sortedLines(two.BadRows), sortedLines(one.BadRows));
     EXPECT_EQ(two.Documents, one.Documents);
+    // Every failed row is logged under its row number in the item.
+    std::vector<std::string> oneRows = one.FailedRows;
+    std::vector<std::string> twoRows = two.FailedRows;
+    std::sort(oneRows.begin(), oneRows.end());
+    std::sort(twoRows.begin(), twoRows.end());
+    EXPECT_EQ(twoRows, oneRows);
+    EXPECT_EQ(static_cast<int>(oneRows.size()), one.ErrorCount);
 }
 
 // The documents of a collection as their stored bytes, one hexadecimal line each, sorted by
