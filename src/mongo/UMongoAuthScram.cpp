@@ -165,8 +165,8 @@ void AuthenticateScram(TMongoWire &wire, TScramHash hash, const std::string &use
     wire.Get("$cmd", last);
 }
 
-void AuthenticateScramSha1(TMongoWire &wire, const std::string &user,
-                           const std::string &password, TScramKeys *keys)
+void AuthenticateScramSha1(TMongoWire &wire, const std::string &user, const std::string &password,
+                           TScramKeys *keys)
 {
     AuthenticateScram(wire, TScramHash::Sha1, user, password, NewScramNonce(), keys);
 }

@@ -50,8 +50,8 @@ private:
     TScramKeys *m_keys = nullptr;
 };
 
-void AuthenticateScramSha1(TMongoWire &wire, const std::string &user,
-                           const std::string &password, TScramKeys *keys = nullptr);
+void AuthenticateScramSha1(TMongoWire &wire, const std::string &user, const std::string &password,
+                           TScramKeys *keys = nullptr);
 void AuthenticateScramSha256(TMongoWire &wire, const std::string &user,
                              const std::string &password, TScramKeys *keys = nullptr);
 // The conversation with a given client nonce (tests use a fixed one).

@@ -97,7 +97,6 @@ std::vector<std::string> sortedLines(const std::string &text)
     return lines;
 }
 
-
 // What one conversion of the rows into a collection left behind.
 struct TRunOutcome
 {
