@@ -22,7 +22,7 @@ class TMongoWriter;
 //
 // Rows are dealt by a hash of their "_id" text where a column goes to "_id" (the rows of one
 // key keep their order: one writer sends them, batch after batch), else batch by batch in
-// turn. The converter's thread copies each row's texts once into the batch of rows its writer
+// turn. The converter's thread copies each row's texts into the batch of rows its writer
 // fills next and hands full batches over; each writer's thread types and sends them while the
 // next one fills. What the writers report (rejected rows, rows of unknown outcome, a lost
 // connection) reaches the converter through the next Write or Flush, as one writer's batch
