@@ -4,12 +4,15 @@
 #include "UConvertSessionCmdHandler.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "UMongoConvertObjectFactory.h"
+#include "UMongoWriterPool.h"
 #include "UMyIniFile.h"
 #include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
 #include "UStringUtils.h"
 
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -51,6 +54,8 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    mysql_read_timeout, mysql_write_timeout (default 600 each)\n"
            "  mysql_raise_max_allowed_packet=1  raise the server's max_allowed_packet to\n"
            "                    500 MiB after logon (a server-wide setting; off by default)\n"
+           "  writers=N         MongoDB connections that write at once, 1 to 16 (default: the\n"
+           "                    session's Writers, else 2; 1 writes over one connection)\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
            "values from the parameters; otherwise from the session file's sections [SourceDB]\n"
            "and [TargetDB].\n"
@@ -101,7 +106,7 @@ bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters)
 bool TDBToMongoCmdLineProcessor::Process()
 {
     SetSessionFile(ParamValue("session"));
-    if (!checkSession()) {
+    if (!readWriters() || !checkSession()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -130,6 +135,22 @@ bool TDBToMongoCmdLineProcessor::checkSession()
         Logger().Error("invalid session file: " + sessionFile + ": " + error.Message());
         return false;
     }
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::readWriters()
+{
+    const std::string text = Trim(ParamValue("writers"));
+    if (text.empty())
+        return true;
+    const std::optional<int64_t> writers = TryStrToInt64(text);
+    if (!writers || *writers < 1 || *writers > TMongoWriterPool::MaxWriters) {
+        Logger().Error("writers=" + text + ": a whole number from 1 to " +
+                       std::to_string(TMongoWriterPool::MaxWriters) + " expected");
+        return false;
+    }
+    if (m_mongoConvertObjectFactory)
+        m_mongoConvertObjectFactory->Writers = static_cast<int>(*writers);
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
 private:
     // False, with the reason logged, when the session file's content cannot run.
     bool checkSession();
+    // The "writers" parameter into the MongoDB convert object factory; false, with the reason
+    // logged, when it is no number of writers.
+    bool readWriters();
     bool logon();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;

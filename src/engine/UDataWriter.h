@@ -49,8 +49,12 @@ public:
     virtual std::string BatchUnknownRows() { return std::string(); }
     // The last failure broke the connection: nothing more can be written in this item.
     virtual bool ConnectionLost() { return false; }
-    // Rows taken by Write but not sent yet.
+    // Rows taken by Write but not sent yet. A writer that holds rows back once the error
+    // allowance is exceeded still counts them after its Flush.
     virtual int PendingCount() { return 0; }
+    // The item's error allowance (0: no limit), before its first row: a writer that sends
+    // rows on its own stops sending once more of them failed.
+    virtual void SetErrorsToAllow(int errorsToAllow) { (void)errorsToAllow; }
     virtual void Flush() {}
     virtual std::string Describe() { return std::string(); }
     virtual bool NeedSourceStruct() { return true; }

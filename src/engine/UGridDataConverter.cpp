@@ -50,6 +50,7 @@ void TGridDataConverter::Init()
     globalLog().Debug("TGridDataConverter.Init BadFileCreator");
     m_badFile = item->BadFileCreator.get();
     SetErrorsToAllow(item->MiscOptions ? item->MiscOptions->ErrorsToAllow : 0);
+    m_writer->SetErrorsToAllow(ErrorsToAllow());
     Status().SourceDesc = m_reader->Description();
     Status().DestDesc = m_writer->Describe();
     globalLog().Debug("TGridDataConverter.SetupNeedDebugOnRecordLevel: -1");
@@ -170,11 +171,23 @@ void TGridDataConverter::AfterConvertAll()
 {
     if (!m_writer->IsBatch())
         return;
-    try {
-        m_writer->Flush();
-    } catch (const std::exception &error) {
-        batchWriteError(error);
+    // A writer with batches on several connections reports their failures one at a time: it
+    // is flushed until it reports none, or nothing it can name.
+    for (;;) {
+        try {
+            m_writer->Flush();
+            break;
+        } catch (const std::exception &error) {
+            batchWriteError(error);
+        }
+        if (m_writer->BatchErrorCount() == 0 && m_writer->BatchUnknownCount() == 0 &&
+            !m_writer->ConnectionLost())
+            break;
     }
+    // Rows a writer still holds after its flush were held back because the error allowance
+    // was exceeded while they waited: the item did not complete.
+    if (m_writer->PendingCount() > 0)
+        ShouldStop();
     // Counted also after a failed flush, so that the rejected rows are not reported as done.
     AfterConvertSome(true);
 }

@@ -33,7 +33,7 @@ bool listed(const std::vector<std::string> &mechanisms, const char *name)
 } // namespace
 
 void Authenticate(TMongoWire &wire, const std::string &user, const std::string &password,
-                  const std::string &authDatabase)
+                  const std::string &authDatabase, TScramKeys *keys)
 {
     TDatabaseSwitch databaseSwitch(wire, authDatabase);
     TLogger &log = TLog::GetLogger("Global");
@@ -51,12 +51,12 @@ void Authenticate(TMongoWire &wire, const std::string &user, const std::string &
     if (info.HasSaslSupportedMechs && info.SaslSupportedMechsUser == mechanismsUser) {
         if (listed(info.SaslSupportedMechs, "SCRAM-SHA-256")) {
             log.Debug("Authenticate: SCRAM-SHA-256 as " + user);
-            AuthenticateScramSha256(wire, user, password);
+            AuthenticateScramSha256(wire, user, password, keys);
             return;
         }
         if (listed(info.SaslSupportedMechs, "SCRAM-SHA-1")) {
             log.Debug("Authenticate: SCRAM-SHA-1 as " + user);
-            AuthenticateScramSha1(wire, user, password);
+            AuthenticateScramSha1(wire, user, password, keys);
             return;
         }
     }
@@ -68,5 +68,5 @@ void Authenticate(TMongoWire &wire, const std::string &user, const std::string &
         log.Debug(std::string("Authenticate: MONGODB-CR failed: ") + error.what());
     }
     log.Debug("Authenticate: SCRAM-SHA-1 as " + user);
-    AuthenticateScramSha1(wire, user, password);
+    AuthenticateScramSha1(wire, user, password, keys);
 }

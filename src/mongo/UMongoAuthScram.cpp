@@ -42,8 +42,9 @@ std::string NewScramNonce()
 }
 
 TScramClient::TScramClient(TScramHash hash, std::string_view user, std::string password,
-                           std::string clientNonce)
-    : m_hash(hash), m_password(std::move(password)), m_clientNonce(std::move(clientNonce))
+                           std::string clientNonce, TScramKeys *keys)
+    : m_hash(hash), m_password(std::move(password)), m_clientNonce(std::move(clientNonce)),
+      m_keys(keys)
 {
     m_firstBare = "n=" + EscapeScramUser(user) + ",r=" + m_clientNonce;
 }
@@ -94,8 +95,16 @@ bool TScramClient::ProcessServerFirst(std::string_view serverFirst, std::string 
         return false;
     const std::string withoutProof = "c=biws,r=" + nonce;
     const int keyLength = m_hash == TScramHash::Sha1 ? 20 : 32;
-    m_saltedPassword =
-        Pbkdf2(m_hash, m_password, saltBytes, static_cast<int>(iterations), keyLength);
+    if (m_keys && !m_keys->SaltedPassword.empty() && m_keys->Hash == m_hash &&
+        m_keys->Password == m_password && m_keys->Salt == saltBytes &&
+        m_keys->Iterations == iterations) {
+        m_saltedPassword = m_keys->SaltedPassword;
+    } else {
+        m_saltedPassword =
+            Pbkdf2(m_hash, m_password, saltBytes, static_cast<int>(iterations), keyLength);
+        if (m_keys)
+            *m_keys = TScramKeys{m_hash, m_password, saltBytes, iterations, m_saltedPassword};
+    }
     const std::string clientKey = Hmac(m_hash, m_saltedPassword, "Client Key");
     const std::string storedKey = HashDigest(m_hash, clientKey);
     m_authMessage = m_firstBare + "," + std::string(serverFirst) + "," + withoutProof;
@@ -117,7 +126,8 @@ bool TScramClient::VerifyServerFinal(std::string_view serverFinal) const
 }
 
 void AuthenticateScram(TMongoWire &wire, TScramHash hash, const std::string &user,
-                       const std::string &password, const std::string &clientNonce)
+                       const std::string &password, const std::string &clientNonce,
+                       TScramKeys *keys)
 {
     std::string keyPassword;
     if (hash == TScramHash::Sha1) {
@@ -125,7 +135,7 @@ void AuthenticateScram(TMongoWire &wire, TScramHash hash, const std::string &use
     } else if (!SaslPrep(password, keyPassword)) {
         throw EMongoAuthenticationFailed(AuthenticationFailedText(user));
     }
-    TScramClient client(hash, user, keyPassword, clientNonce);
+    TScramClient client(hash, user, keyPassword, clientNonce, keys);
     const PBSONDocument start = NewBSONDocument();
     start->SetElement("saslStart", TVariant::FromInt32(1));
     start->SetElement("mechanism", TVariant::FromString(mechanismName(hash)));
@@ -155,14 +165,14 @@ void AuthenticateScram(TMongoWire &wire, TScramHash hash, const std::string &use
     wire.Get("$cmd", last);
 }
 
-void AuthenticateScramSha1(TMongoWire &wire, const std::string &user,
-                           const std::string &password)
+void AuthenticateScramSha1(TMongoWire &wire, const std::string &user, const std::string &password,
+                           TScramKeys *keys)
 {
-    AuthenticateScram(wire, TScramHash::Sha1, user, password, NewScramNonce());
+    AuthenticateScram(wire, TScramHash::Sha1, user, password, NewScramNonce(), keys);
 }
 
 void AuthenticateScramSha256(TMongoWire &wire, const std::string &user,
-                             const std::string &password)
+                             const std::string &password, TScramKeys *keys)
 {
-    AuthenticateScram(wire, TScramHash::Sha256, user, password, NewScramNonce());
+    AuthenticateScram(wire, TScramHash::Sha256, user, password, NewScramNonce(), keys);
 }

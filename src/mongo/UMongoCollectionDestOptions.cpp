@@ -31,6 +31,13 @@ int ReadBatchSize(const std::string &fileName, const std::string &section)
     return std::max(1, ini.ReadInteger(section, "BatchSize", TMongoWriter::DefaultBatchSize));
 }
 
+int ReadWriters(const std::string &fileName, const std::string &section)
+{
+    const TMyIniFile ini(ModelIni::FullPath(fileName));
+    return std::clamp(ini.ReadInteger(section, "Writers", TMongoWriterPool::DefaultWriters), 1,
+                      TMongoWriterPool::MaxWriters);
+}
+
 void ReadValueKinds(const std::string &fileName, const std::string &section,
                     TDecimalAs &decimalAs, TBinaryAs &binaryAs)
 {
@@ -81,11 +88,14 @@ void TMongoCollectionDestOptions::CreateDataWriter()
 
 void TMongoCollectionDestOptions::FreeDataWriter()
 {
+    m_pool.reset();
     m_writer.reset();
 }
 
 TDataWriter *TMongoCollectionDestOptions::DataWriter()
 {
+    if (m_pool)
+        return m_pool.get();
     return m_writer.get();
 }
 
@@ -97,6 +107,7 @@ void TMongoCollectionDestOptions::SaveToIni(const std::string &fileName,
     ini.WriteString(section, "LoadType", LoadType);
     ini.WriteString(section, "DestFields", joinFields(DestFieldNames));
     ini.WriteInteger(section, "BatchSize", BatchSize);
+    ini.WriteInteger(section, "Writers", Writers);
     WriteValueKinds(ini, section, DecimalAs, BinaryAs);
     ini.UpdateFile();
 }
@@ -108,6 +119,7 @@ void TMongoCollectionDestOptions::LoadFromIni(const std::string &fileName,
     Collection = ini.ReadString(section, "Collection", "");
     LoadType = ini.ReadString(section, "LoadType", "");
     BatchSize = ReadBatchSize(fileName, section);
+    Writers = ReadWriters(fileName, section);
     ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
     ClearFields();
     const std::string fields = Trim(ini.ReadString(section, "DestFields", ""));
@@ -121,8 +133,8 @@ bool TMongoCollectionDestOptions::SameAs(const TDataConvertModel &other) const
 {
     const auto *options = dynamic_cast<const TMongoCollectionDestOptions *>(&other);
     if (!options || Collection != options->Collection || LoadType != options->LoadType ||
-        BatchSize != options->BatchSize || DecimalAs != options->DecimalAs ||
-        BinaryAs != options->BinaryAs)
+        BatchSize != options->BatchSize || Writers != options->Writers ||
+        DecimalAs != options->DecimalAs || BinaryAs != options->BinaryAs)
         return false;
     // Only the field names are kept in the session file (formats and NULLIF texts are not), so
     // only they can make a session differ from the file it was saved to.
@@ -150,6 +162,13 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
     m_writer->DecimalAs = DecimalAs;
     m_writer->BinaryAs = BinaryAs;
     m_writer->SetFieldNames(DestFieldNames);
+    const int writers = TMongoAccessPoints::MongoConvertObjectFactory
+                            ? TMongoAccessPoints::MongoConvertObjectFactory->WritersFor(Writers)
+                            : Writers;
+    if (writers <= 1 || BatchSize <= 1)
+        m_pool.reset();
+    else if (!m_pool || m_pool->WriterCount() != std::min(writers, TMongoWriterPool::MaxWriters))
+        m_pool = std::make_unique<TMongoWriterPool>(*m_writer, writers);
 }
 
 void TMongoCollectionDestOptions::SetDestFields(const TStringList &names)

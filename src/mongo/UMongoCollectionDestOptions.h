@@ -2,6 +2,7 @@
 
 #include "UDestOptions.h"
 #include "UMongoWriter.h"
+#include "UMongoWriterPool.h"
 #include "UStringList.h"
 
 #include <memory>
@@ -29,6 +30,9 @@ public:
     TStringList FieldNames;
     // Rows per insert message (the main section's "BatchSize"); 1 writes row by row.
     int BatchSize;
+    // Connections that write at once (the main section's "Writers"); 1 writes over the logon's
+    // own connection, as row by row (BatchSize 1) always does.
+    int Writers = TMongoWriterPool::DefaultWriters;
     // How DECIMAL and binary columns are stored ("DecimalAs", "BinaryAs").
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
@@ -55,12 +59,16 @@ protected:
 
 private:
     std::unique_ptr<TMongoWriter> m_writer;
+    // Over m_writer when more than one writer sends rows.
+    std::unique_ptr<TMongoWriterPool> m_pool;
     // Accepts no formats: the writer finds the dates of a collection by itself.
     std::unique_ptr<TDateFormatMatcher> m_dateFormatMatcher;
 };
 
 // "BatchSize" of a section: missing or not a number gives the default, less than 1 gives 1.
 int ReadBatchSize(const std::string &fileName, const std::string &section);
+// "Writers" of a section: missing or not a number gives the default; kept from 1 to the most.
+int ReadWriters(const std::string &fileName, const std::string &section);
 // "DecimalAs" and "BinaryAs" of a section: missing or empty gives auto; any other text than
 // the kinds' names fails with EConvertError naming the key, the text and the file.
 void ReadValueKinds(const std::string &fileName, const std::string &section,

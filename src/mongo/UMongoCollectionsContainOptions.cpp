@@ -22,6 +22,7 @@ void TMongoCollectionsContainOptions::SaveToIni(const std::string &fileName,
     TMyIniFile ini(fileName);
     ini.WriteString(section, "LoadType", LoadType);
     ini.WriteInteger(section, "BatchSize", BatchSize);
+    ini.WriteInteger(section, "Writers", Writers);
     WriteValueKinds(ini, section, DecimalAs, BinaryAs);
     ini.UpdateFile();
 }
@@ -32,6 +33,7 @@ void TMongoCollectionsContainOptions::LoadFromIni(const std::string &fileName,
     const TMyIniFile ini(ModelIni::FullPath(fileName));
     LoadType = ini.ReadString(section, "LoadType", "");
     BatchSize = ReadBatchSize(fileName, section);
+    Writers = ReadWriters(fileName, section);
     ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
 }
 
@@ -39,7 +41,8 @@ bool TMongoCollectionsContainOptions::SameAs(const TDataConvertModel &other) con
 {
     const auto *options = dynamic_cast<const TMongoCollectionsContainOptions *>(&other);
     return options && LoadType == options->LoadType && BatchSize == options->BatchSize &&
-           DecimalAs == options->DecimalAs && BinaryAs == options->BinaryAs;
+           Writers == options->Writers && DecimalAs == options->DecimalAs &&
+           BinaryAs == options->BinaryAs;
 }
 
 void TMongoCollectionsContainOptions::Prepare()
@@ -59,6 +62,7 @@ void TMongoCollectionsContainOptions::ApplyItem(TDestOptions &destOptions,
     collection->Collection = GetDestItemName(item.DestName);
     collection->LoadType = LoadType;
     collection->BatchSize = BatchSize;
+    collection->Writers = Writers;
     collection->DecimalAs = DecimalAs;
     collection->BinaryAs = BinaryAs;
     collection->ClearFields();

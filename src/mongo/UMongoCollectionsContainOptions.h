@@ -2,6 +2,7 @@
 
 #include "UDestSetContainOptions.h"
 #include "UMongoWriter.h"
+#include "UMongoWriterPool.h"
 #include "UStringList.h"
 
 #include <string>
@@ -22,9 +23,10 @@ public:
     std::string LoadType;
     // The collections of the database as of the last Prepare.
     TStringList CollectionNames;
-    // Given to every item's collection (the main section's "BatchSize", "DecimalAs" and
-    // "BinaryAs").
+    // Given to every item's collection (the main section's "BatchSize", "Writers",
+    // "DecimalAs" and "BinaryAs").
     int BatchSize;
+    int Writers = TMongoWriterPool::DefaultWriters;
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
 

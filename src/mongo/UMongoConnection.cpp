@@ -3,6 +3,7 @@
 #include "UBsonJson.h"
 #include "UMongoAuth.h"
 #include "UMongoAuthCR.h"
+#include "UMongoAuthScram.h"
 #include "UMongoUtil.h"
 #include "UMongoWire.h"
 
@@ -11,7 +12,7 @@
 
 #include <algorithm>
 
-TMongoConnection::TMongoConnection() = default;
+TMongoConnection::TMongoConnection() : m_logonKeys(std::make_shared<TScramKeys>()) {}
 
 TMongoConnection::~TMongoConnection() = default;
 
@@ -37,7 +38,7 @@ void TMongoConnection::Connect()
         return;
     try {
         m_wire->SetReplyTimeout(options.Timeouts.ConnectMilliseconds);
-        Authenticate(*m_wire, Username, Password, AuthDatabase);
+        Authenticate(*m_wire, Username, Password, AuthDatabase, m_logonKeys.get());
         m_wire->SetReplyTimeout(options.Timeouts.ReceiveMilliseconds);
     } catch (const std::exception &error) {
         m_wire.reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 class TMongoWire;
+struct TScramKeys;
 
 // One MongoDB connection: the logon values and the live wire, shared by the runner, the
 // dictionary, the writer and the query window.
@@ -50,7 +51,12 @@ public:
 
     // Nothing while disconnected.
     TMongoWire *Wire() const { return m_wire.get(); }
+    // Later logons of this connection take the key the other's logon derived, while the user,
+    // the password and what the server says of them stay the same (connections of one writer
+    // pool log on once each).
+    void ShareLogonKeys(const TMongoConnection &other) { m_logonKeys = other.m_logonKeys; }
 
 private:
     std::unique_ptr<TMongoWire> m_wire;
+    std::shared_ptr<TScramKeys> m_logonKeys;
 };

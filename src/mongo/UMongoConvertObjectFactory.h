@@ -11,6 +11,10 @@ class TMongoWriter;
 class TMongoConvertObjectFactory : public TObject
 {
 public:
+    // The command line's "writers": 0 leaves each session its own "Writers".
+    int Writers = 0;
+    int WritersFor(int sessionWriters) const { return Writers > 0 ? Writers : sessionWriters; }
+
     void SetConnection(TMongoConnection *connection) { m_connection = connection; }
     TMongoConnection *Connection() const { return m_connection; }
     std::unique_ptr<TMongoWriter> CreateWriter() const;

@@ -213,6 +213,14 @@ std::string TMongoWriter::NumberKindCacheValue(std::string_view columnName) cons
     return "not_number";
 }
 
+void TMongoWriter::ShareColumnKinds(TMongoWriter &other) const
+{
+    for (const auto &[key, kind] : m_columnKinds) {
+        if (kind.Known)
+            other.m_columnKinds[key] = kind;
+    }
+}
+
 namespace {
 
 bool namespaceNotFound(const EMongoCommandError &error)

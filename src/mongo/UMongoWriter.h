@@ -90,6 +90,13 @@ public:
     // been typed by its values yet.
     std::string DateFormatCacheValue(std::string_view columnName) const;
     std::string NumberKindCacheValue(std::string_view columnName) const;
+    // Gives another writer of the same fields the kinds this one's columns learned from their
+    // first values, over whatever that writer knew: the writers of one run type every column
+    // alike, whichever of them sees the column's first value.
+    void ShareColumnKinds(TMongoWriter &other) const;
+    // Rows other writers loaded into this writer's collection in this run (a pool's writers
+    // fill the collection this one made), for what it tells when a Replace drops them.
+    void AddLoadedRows(int64_t rows) { m_loadedRows += rows; }
 
     TStringList FieldNames() override { return m_fieldNames; }
     void BeforeWork() override;

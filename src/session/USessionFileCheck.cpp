@@ -25,12 +25,12 @@ std::string quoted(const std::string &value)
 }
 
 // A whole number within [lowest, highest], or the key's default when it is absent or empty.
-void checkNumber(const TMyIniFile &ini, const char *key, int64_t lowest)
+void checkNumber(const TMyIniFile &ini, const char *key, int64_t lowest,
+                 int64_t highest = std::numeric_limits<int32_t>::max())
 {
     const std::string text = Trim(ini.ReadString(MainSection, key, ""));
     if (text.empty())
         return;
-    constexpr int64_t highest = std::numeric_limits<int32_t>::max();
     const std::optional<int64_t> value = TryStrToInt64(text);
     if (!value || *value < lowest || *value > highest)
         invalid("the key " + std::string(key) + " has the value " + quoted(text) +
@@ -104,6 +104,9 @@ void CheckSessionFile(const std::string &fileName, const std::string &convertTyp
     checkNumber(ini, "SkipRows", 0);
     checkNumber(ini, "LoadRows", 0);
     checkNumber(ini, "BatchSize", 0);
+    // The most writers the program opens (TMongoWriterPool::MaxWriters; the session layer
+    // lies below the MongoDB one).
+    checkNumber(ini, "Writers", 1, 16);
     checkNumber(ini, "ErrorsToAllow", std::numeric_limits<int32_t>::min());
     checkDestFields(ini);
 }

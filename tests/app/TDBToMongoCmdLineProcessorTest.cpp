@@ -6,6 +6,7 @@
 #include "UDestOptions.h"
 #include "UEngineClasses.h"
 #include "UExceptions.h"
+#include "UMongoConvertObjectFactory.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
 #include "USessionExecutor.h"
@@ -331,6 +332,8 @@ TEST_F(TDBToMongoCmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNaming
         {head + Essentials + "ErrorsToAllow=many\r\n",
          "the key ErrorsToAllow has the value \"many\"; it must be a whole number from "
          "-2147483648 to 2147483647"},
+        {head + Essentials + "Writers=17\r\n",
+         "the key Writers has the value \"17\"; it must be a whole number from 1 to 16"},
         {head + Essentials + "DestFields=id|name|id\r\n",
          "the key DestFields has the value \"id|name|id\", which names the field \"id\" twice "
          "(\"/\" becomes \"_\"): one of its values would be lost"},
@@ -350,6 +353,30 @@ TEST_F(TDBToMongoCmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNaming
             << text;
         EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
     }
+}
+
+// "writers" overrides every session's Writers through the MongoDB convert object factory; a
+// value no run can use is refused before any logon.
+TEST_F(TDBToMongoCmdLineProcessorTest, WritersParameterReachesTheFactoryOrIsRefused)
+{
+    TMongoConvertObjectFactory convertFactory;
+    processor.SetMongoConvertObjectFactory(&convertFactory);
+    EXPECT_TRUE(run({"session=" + sessionFile, "Writers=3"}));
+    EXPECT_EQ(convertFactory.Writers, 3);
+    EXPECT_EQ(convertFactory.WritersFor(2), 3);
+    EXPECT_EQ(processor.ExitCode(), ExitSuccess);
+    for (const char *value : {"0", "17", "two", "-1"}) {
+        SCOPED_TRACE(value);
+        std::remove(logFile.c_str());
+        source.calls.clear();
+        EXPECT_FALSE(run({"session=" + sessionFile, std::string("writers=") + value}));
+        EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
+        EXPECT_TRUE(source.calls.empty());
+        EXPECT_EQ(log(), std::string("[error]\twriters=") + value +
+                             ": a whole number from 1 to 16 expected\n");
+    }
+    TMongoConvertObjectFactory untouched;
+    EXPECT_EQ(untouched.WritersFor(5), 5);
 }
 
 TEST_F(TDBToMongoCmdLineProcessorTest, HelpPrintsTheUsageAndRunsNothing)

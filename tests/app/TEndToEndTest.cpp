@@ -656,6 +656,15 @@ TEST_F(TEndToEndMappingTest, NToNToBeCreatedNamesTheCollectionsAfterTheTables)
 // Rejected rows, the bad-row file, the error allowance and the exit code.
 class TEndToEndRejectsTest : public TEndToEndTest
 {
+protected:
+    // Runs the session with the logon parameters and "writers=N", into a new log.
+    int runWithWriters(const std::string &session, const std::string &writers)
+    {
+        std::remove(LogFileName().c_str());
+        std::vector<std::string> parameters = PrefixedLogonParameters();
+        parameters.push_back(writers);
+        return RunSession(session, parameters);
+    }
 };
 
 TEST_F(TEndToEndRejectsTest, RejectedRowsAreCountedLoggedAndKeptInTheBadRowFile)
@@ -670,30 +679,42 @@ INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, 'Nu
     const std::string session =
         WriteSession("rejects.uld", tableSession(m_database, "rejects", "rejects", "_id|note",
                                                  "LoadType=Replace\r\nErrorsToAllow=50\r\n"));
+    // One writer, and two (the default), which report the same rows in the same words.
+    for (const char *writers : {"writers=1", "writers=2"}) {
+        SCOPED_TRACE(writers);
+        EXPECT_EQ(runWithWriters(session, writers), ExitItemsFailed);
 
-    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitItemsFailed);
+        const std::string log = LogText();
+        EXPECT_TRUE(contains(log, "] Write Data Error, at:  Row 3\r\n"
+                                  "Col: 0  Value: 2  Length: 1\r\n"
+                                  "Col: 1  Value: dup \"quoted\"  Length: 12\r\n"))
+            << log;
+        EXPECT_TRUE(contains(log, "E11000 duplicate key")) << log;
+        EXPECT_TRUE(
+            contains(log, "] Set Value Error, at  Row 4, Col: 1 [note], Value: NumberInt(x)\r\n"))
+            << log;
+        EXPECT_TRUE(contains(log, "Please see the Bad File: " + badFile + ".")) << log;
+        EXPECT_TRUE(contains(log, "] 3 records    Elapsed: ")) << log;
+        EXPECT_TRUE(contains(log, ".  2 rows can not convert.\r\n")) << log;
 
-    const std::string log = LogText();
-    EXPECT_TRUE(contains(log, "] Write Data Error, at:  Row 3\r\n"
-                              "Col: 0  Value: 2  Length: 1\r\n"
-                              "Col: 1  Value: dup \"quoted\"  Length: 12\r\n"))
-        << log;
-    EXPECT_TRUE(contains(log, "E11000 duplicate key")) << log;
-    EXPECT_TRUE(
-        contains(log, "] Set Value Error, at  Row 4, Col: 1 [note], Value: NumberInt(x)\r\n"))
-        << log;
-    EXPECT_TRUE(contains(log, "Please see the Bad File: " + badFile + ".")) << log;
-    EXPECT_TRUE(contains(log, "] 3 records    Elapsed: ")) << log;
-    EXPECT_TRUE(contains(log, ".  2 rows can not convert.\r\n")) << log;
+        const std::vector<TStoredDocument> documents = Documents("rejects");
+        ASSERT_EQ(documents.size(), 3u);
+        expectField(documents[1], "note", "string:\"first\"");
+        expectField(documents[2], "_id", "integer:4");
 
-    const std::vector<TStoredDocument> documents = Documents("rejects");
-    ASSERT_EQ(documents.size(), 3u);
-    expectField(documents[1], "note", "string:\"first\"");
-    expectField(documents[2], "_id", "integer:4");
-
-    // The malformed row is kept when it fails, the duplicate when its batch comes back.
-    EXPECT_EQ(ReadFile(badFile), "\xEF\xBB\xBF\"3\",\"NumberInt(x)\"\r\n"
-                                 "\"2\",\"dup \"\"quoted\"\"\"\r\n");
+        // One writer keeps the malformed row when it fails, the duplicate when its batch comes
+        // back; the writers of a pool report the rows of a batch in their order.
+        const std::string malformed = "\"3\",\"NumberInt(x)\"\r\n";
+        const std::string duplicate = "\"2\",\"dup \"\"quoted\"\"\"\r\n";
+        const std::string bad = ReadFile(badFile);
+        if (std::string(writers) == "writers=1") {
+            EXPECT_EQ(bad, "\xEF\xBB\xBF" + malformed + duplicate);
+        } else {
+            EXPECT_TRUE(bad == "\xEF\xBB\xBF" + malformed + duplicate ||
+                        bad == "\xEF\xBB\xBF" + duplicate + malformed)
+                << bad;
+        }
+    }
 }
 
 TEST_F(TEndToEndRejectsTest, ErrorAllowanceStopsAnItemAndTheOtherItemsStillRun)
@@ -711,22 +732,30 @@ INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
                                          "-1;overflow;To Be Created|-1;items;To Be Created",
                                          "ErrorsToAllow=3\r\n"));
 
-    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitItemsFailed);
+    // One writer reads no row past the batch that exceeded the allowance; two read ahead up to
+    // a batch each, and the rows waiting for their batch are skipped.
+    const std::pair<const char *, const char *> runs[] = {
+        {"writers=1", "Rows read: 5 = written 1 + rejected 4 + outcome unknown 0 + skipped 0"},
+        {"writers=2", "Rows read: 7 = written 1 + rejected 4 + outcome unknown 0 + skipped 2"},
+    };
+    for (const auto &[writers, accounting] : runs) {
+        SCOPED_TRACE(writers);
+        EXPECT_EQ(runWithWriters(session, writers), ExitItemsFailed);
 
-    const std::string log = LogText();
-    // Stops after the fourth failed row.
-    EXPECT_TRUE(contains(log, "] Maxinum error count (3) exceeded. \r\n")) << log;
-    EXPECT_TRUE(contains(log, "Set Value Error, at  Row 5, Col: 1 [note], Value: NumberInt(x)"))
-        << log;
-    EXPECT_FALSE(contains(log, "Row 6")) << log;
-    EXPECT_TRUE(contains(log, "] Succeeded 1 tables\r\n")) << log;
-    EXPECT_TRUE(contains(log, "Rows read: 5 = written 1 + rejected 4 + outcome unknown 0 + "
-                              "skipped 0"))
-        << log;
-    // A Replace that did not complete replaces nothing.
-    EXPECT_TRUE(contains(log, "the collection overflow is kept as it was; the 1 rows this run "
-                              "wrote were dropped"))
-        << log;
-    EXPECT_EQ(Count("overflow"), 0);
-    EXPECT_EQ(Count("items"), 3);
+        const std::string log = LogText();
+        // Stops after the fourth failed row.
+        EXPECT_TRUE(contains(log, "] Maxinum error count (3) exceeded. \r\n")) << log;
+        EXPECT_TRUE(
+            contains(log, "Set Value Error, at  Row 5, Col: 1 [note], Value: NumberInt(x)"))
+            << log;
+        EXPECT_FALSE(contains(log, "Row 6")) << log;
+        EXPECT_TRUE(contains(log, "] Succeeded 1 tables\r\n")) << log;
+        EXPECT_TRUE(contains(log, accounting)) << log;
+        // A Replace that did not complete replaces nothing.
+        EXPECT_TRUE(contains(log, "the collection overflow is kept as it was; the 1 rows this run "
+                                  "wrote were dropped"))
+            << log;
+        EXPECT_EQ(Count("overflow"), 0);
+        EXPECT_EQ(Count("items"), 3);
+    }
 }

@@ -46,6 +46,7 @@ TEST_F(TMongoCollectionDestOptionsTest, WritesItsKeysInOrder)
     options.Collection = "orders";
     options.LoadType = "Replace";
     options.BatchSize = 500;
+    options.Writers = 3;
     options.DecimalAs = TDecimalAs::Decimal128;
     for (const char *name : {"id", "total", ""})
         options.AddItem(nameOnly(name));
@@ -54,7 +55,7 @@ TEST_F(TMongoCollectionDestOptionsTest, WritesItsKeysInOrder)
     options.SaveToIni(fileName, "Convert");
     EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
                                   "Collection=orders\r\nLoadType=Replace\r\n"
-                                  "DestFields=id|total|\r\nBatchSize=500\r\n"
+                                  "DestFields=id|total|\r\nBatchSize=500\r\nWriters=3\r\n"
                                   "DecimalAs=decimal128\r\nBinaryAs=auto\r\n");
 }
 
@@ -67,6 +68,7 @@ TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
         const char *LoadType;
         const char *Fields;
         int BatchSize;
+        int Writers = 2;
     };
     const TCase cases[] = {
         {"", "", "", "", 1000},
@@ -79,6 +81,11 @@ TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
         {"BatchSize=-3\r\n", "", "", "", 1},
         {"BatchSize=many\r\n", "", "", "", 1000},
         {"BatchSize=250\r\n", "", "", "", 250},
+        // Writers stay within what the program opens.
+        {"Writers=1\r\n", "", "", "", 1000, 1},
+        {"Writers=0\r\n", "", "", "", 1000, 1},
+        {"Writers=99\r\n", "", "", "", 1000, 16},
+        {"Writers=some\r\n", "", "", "", 1000, 2},
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.Content);
@@ -90,6 +97,7 @@ TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
         EXPECT_EQ(options.LoadType, entry.LoadType);
         EXPECT_EQ(options.DestFieldNames.Text(), entry.Fields);
         EXPECT_EQ(options.BatchSize, entry.BatchSize);
+        EXPECT_EQ(options.Writers, entry.Writers);
         EXPECT_TRUE(options.Formats.IsEmpty());
     }
 }
@@ -254,17 +262,22 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerKeysAndComparison)
     TMongoCollectionsContainOptions saved;
     saved.LoadType = "Replace";
     saved.BatchSize = 20;
+    saved.Writers = 4;
     saved.BinaryAs = TBinaryAs::Hex;
     const std::string fileName = sessionFile("[Convert]\r\n");
     saved.SaveToIni(fileName, "Convert");
-    EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nLoadType=Replace\r\nBatchSize=20\r\n"
+    EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nLoadType=Replace\r\nBatchSize=20\r\nWriters=4\r\n"
                                   "DecimalAs=auto\r\nBinaryAs=hex\r\n");
     TMongoCollectionsContainOptions loaded;
     loaded.LoadFromIni(fileName, "Convert");
     EXPECT_EQ(loaded.LoadType, "Replace");
     EXPECT_EQ(loaded.BatchSize, 20);
+    EXPECT_EQ(loaded.Writers, 4);
     EXPECT_EQ(loaded.BinaryAs, TBinaryAs::Hex);
     EXPECT_TRUE(loaded.SameAs(saved));
+    loaded.Writers = 1;
+    EXPECT_FALSE(loaded.SameAs(saved));
+    loaded.Writers = 4;
     loaded.LoadType = "replace";
     EXPECT_FALSE(loaded.SameAs(saved));
 
@@ -272,6 +285,33 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerKeysAndComparison)
     defaults.LoadFromIni(sessionFile(""), "Convert");
     EXPECT_EQ(defaults.LoadType, "");
     EXPECT_EQ(defaults.BatchSize, 1000);
+    EXPECT_EQ(defaults.Writers, 2);
+}
+
+// One writer, and row-by-row writing, keep the one connection's writer itself; more writers
+// put a pool over it, rebuilt when the count changes.
+TEST_F(TMongoCollectionDestOptionsTest, MoreWritersThanOneMakeAPoolOverTheWriter)
+{
+    TMongoCollectionDestOptions options;
+    options.AddItem(nameOnly("a"));
+    options.Writers = 1;
+    options.ConfigureDataWriter();
+    EXPECT_EQ(options.DataWriter(), options.Writer());
+    options.Writers = 2;
+    options.BatchSize = 1;
+    options.ConfigureDataWriter();
+    EXPECT_EQ(options.DataWriter(), options.Writer());
+    options.BatchSize = 100;
+    options.ConfigureDataWriter();
+    auto *pool = dynamic_cast<TMongoWriterPool *>(options.DataWriter());
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->WriterCount(), 2);
+    EXPECT_EQ(pool->FieldNames().Text(), "a\r\n");
+    options.Writers = 3;
+    options.ConfigureDataWriter();
+    pool = dynamic_cast<TMongoWriterPool *>(options.DataWriter());
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->WriterCount(), 3);
 }
 
 TEST_F(TMongoCollectionDestOptionsTest, ContainerKnowsNewCollectionsWithoutRegardToCase)
@@ -289,6 +329,7 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerAppliesAnItemToTheCollectionOpt
     TMongoCollectionsContainOptions contain;
     contain.LoadType = "Replace";
     contain.BatchSize = 1;
+    contain.Writers = 5;
     contain.DecimalAs = TDecimalAs::Decimal128;
     contain.BinaryAs = TBinaryAs::Hex;
     TMongoCollectionDestOptions options;
@@ -300,6 +341,7 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerAppliesAnItemToTheCollectionOpt
     EXPECT_EQ(options.Collection, "shop_orders");
     EXPECT_EQ(options.LoadType, "Replace");
     EXPECT_EQ(options.BatchSize, 1);
+    EXPECT_EQ(options.Writers, 5);
     EXPECT_EQ(options.DecimalAs, TDecimalAs::Decimal128);
     EXPECT_EQ(options.BinaryAs, TBinaryAs::Hex);
     EXPECT_TRUE(options.DestFieldNames.IsEmpty());

@@ -33,6 +33,44 @@ TEST(TScramClient, Rfc7677Sha256ExampleGivesItsProofAndAcceptsItsSignature)
     EXPECT_TRUE(client.VerifyServerFinal("v=6rriTRBi23WpRR/wtup+mMhUZUn/dB5nLTJRsjl95G4="));
 }
 
+// A later logon of the same user takes the salted password the first derived, and only for
+// the same password, salt and iteration count.
+TEST(TScramClient, KeptKeysServeTheSameLogonAndNoOther)
+{
+    const std::string serverFirst = "r=rOprNGfwEbeRWgbNEkqO%hvYDpWUa2RaTCAfuxFIlj)hNlF$k0,"
+                                    "s=W22ZaJ0SNY7soEsUEjb6gQ==,i=4096";
+    const std::string expected = "c=biws,r=rOprNGfwEbeRWgbNEkqO%hvYDpWUa2RaTCAfuxFIlj)hNlF$k0,"
+                                 "p=dHzbZapWIk4jUhN+Ute9ytag9zjfMHgsqmmiz7AndVQ=";
+    TScramKeys keys;
+    std::string clientFinal;
+    TScramClient first(TScramHash::Sha256, "user", "pencil", "rOprNGfwEbeRWgbNEkqO", &keys);
+    ASSERT_TRUE(first.ProcessServerFirst(serverFirst, clientFinal));
+    EXPECT_EQ(clientFinal, expected);
+    EXPECT_EQ(keys.Iterations, 4096);
+    EXPECT_EQ(keys.SaltedPassword.size(), 32u);
+
+    // Taken as kept: a kept key that is not the password's shows in the proof.
+    TScramKeys tampered = keys;
+    tampered.SaltedPassword[0] = static_cast<char>(tampered.SaltedPassword[0] ^ 1);
+    TScramClient reused(TScramHash::Sha256, "user", "pencil", "rOprNGfwEbeRWgbNEkqO", &tampered);
+    ASSERT_TRUE(reused.ProcessServerFirst(serverFirst, clientFinal));
+    EXPECT_NE(clientFinal, expected);
+
+    // Another password, salt or count derives its own key and keeps that one.
+    TScramKeys other = tampered;
+    other.Iterations = 8192;
+    TScramClient derived(TScramHash::Sha256, "user", "pencil", "rOprNGfwEbeRWgbNEkqO", &other);
+    ASSERT_TRUE(derived.ProcessServerFirst(serverFirst, clientFinal));
+    EXPECT_EQ(clientFinal, expected);
+    EXPECT_EQ(other.SaltedPassword, keys.SaltedPassword);
+    TScramKeys otherPassword = tampered;
+    otherPassword.Password = "pen";
+    TScramClient again(TScramHash::Sha256, "user", "pencil", "rOprNGfwEbeRWgbNEkqO",
+                       &otherPassword);
+    ASSERT_TRUE(again.ProcessServerFirst(serverFirst, clientFinal));
+    EXPECT_EQ(clientFinal, expected);
+}
+
 TEST(TScramClient, UnacceptableServerFirstMessagesAreRefused)
 {
     const char *cases[] = {

@@ -94,16 +94,21 @@ TEST(TMongoWireServer, CommandsNeedALogonAndEachScramMechanismGivesOne)
     struct TCase
     {
         const char *Name;
-        void (*Run)(TMongoWire &, const std::string &, const std::string &);
+        void (*Run)(TMongoWire &, const std::string &, const std::string &, TScramKeys *);
     };
     const TCase mechanisms[] = {{"SCRAM-SHA-1", &AuthenticateScramSha1},
                                 {"SCRAM-SHA-256", &AuthenticateScramSha256}};
     for (const TCase &mechanism : mechanisms) {
-        const auto wire = openWire(server, false);
-        wire->SetDatabaseName(authDatabaseOf(server));
-        mechanism.Run(*wire, server.User, server.Password);
-        wire->SetDatabaseName(server.Database);
-        EXPECT_EQ(commandError(*wire, listing), "(succeeded)") << mechanism.Name;
+        // The second logon takes the key the first derived.
+        TScramKeys keys;
+        for (int logon = 1; logon <= 2; ++logon) {
+            const auto wire = openWire(server, false);
+            wire->SetDatabaseName(authDatabaseOf(server));
+            mechanism.Run(*wire, server.User, server.Password, &keys);
+            wire->SetDatabaseName(server.Database);
+            EXPECT_EQ(commandError(*wire, listing), "(succeeded)") << mechanism.Name << logon;
+            EXPECT_FALSE(keys.SaltedPassword.empty());
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "UMongoWriter.h"
 #include "USourceOptions.h"
 
+#include "MockMongoServer.h"
 #include "TMongoWriterTestSupport.h"
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -36,6 +37,8 @@ public:
     TStringList Columns;
     std::vector<std::vector<std::string>> Rows;
     std::string BadFile;
+    // The last row whose values were read.
+    int LastRowRead = 0;
 
     void Open() override { RecNo = 1; }
     void Close() override {}
@@ -49,6 +52,7 @@ public:
     std::string ColumnName(int index) override { return Columns[index]; }
     std::string_view Value(int index) override
     {
+        LastRowRead = RecNo;
         return Rows[static_cast<size_t>(RecNo - 1)][static_cast<size_t>(index)];
     }
     int RowCount() override { return static_cast<int>(Rows.size()); }
@@ -78,63 +82,6 @@ public:
     TTableStruct *TableStruct() override { return nullptr; }
 };
 
-// What one conversion of the rows into a collection left behind.
-struct TRunOutcome
-{
-    int RowCount = 0;
-    int ErrorCount = 0;
-    std::string BadRows;
-    std::string Documents;
-};
-
-TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
-                        const std::string &collection, int batchSize,
-                        const std::vector<std::vector<std::string>> &rows, int errorsToAllow,
-                        const std::string &loadType = "Replace")
-{
-    const std::string folder = MakeTempFolder("writer-" + std::to_string(batchSize));
-    // The destination asks the process's MongoDB object factory for the collection's fields.
-    TMongoObjectFactory factory;
-    connectTo(factory.GetConnection(), server);
-    TMongoAccessPoints::MongoObjectFactory = &factory;
-    TRowsSourceOptions source;
-    source.Reader.Columns = {"_id", "name", "amount"};
-    source.Reader.Rows = rows;
-    source.Reader.BadFile = folder + "/rows_bad.csv";
-    TMongoCollectionDestOptions dest;
-    dest.Writer()->SetConnection(&connection);
-    dest.Collection = collection;
-    dest.LoadType = loadType;
-    dest.BatchSize = batchSize;
-    for (const char *field : {"_id", "name", "amount"})
-        dest.AddItem(TDestItemInfo{field, "", "", false});
-    TConvertRowsSelectOptions select;
-    TConvertMiscOptions misc;
-    misc.ErrorsToAllow = errorsToAllow;
-    TConvertItem item;
-    item.SourceOptions = &source;
-    item.DestOptions = &dest;
-    item.RowsSelectOptions = &select;
-    item.MiscOptions = &misc;
-    TGridDataConverter converter;
-    converter.SetConvertItem(&item);
-    try {
-        converter.Convert();
-    } catch (...) {
-        TMongoAccessPoints::MongoObjectFactory = nullptr;
-        throw;
-    }
-    TMongoAccessPoints::MongoObjectFactory = nullptr;
-
-    TRunOutcome outcome;
-    outcome.RowCount = converter.Status().RowCount;
-    outcome.ErrorCount = converter.Status().ErrorCount;
-    if (FileExists(source.Reader.BadFile))
-        outcome.BadRows = ReadFile(source.Reader.BadFile);
-    outcome.Documents = dumpCollection(server, collection, "_id", true);
-    return outcome;
-}
-
 std::vector<std::string> sortedLines(const std::string &text)
 {
     std::vector<std::string> lines;
@@ -148,6 +95,104 @@ std::vector<std::string> sortedLines(const std::string &text)
     }
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+// What one conversion of the rows into a collection left behind.
+struct TRunOutcome
+{
+    int RowCount = 0;
+    int ErrorCount = 0;
+    int UnknownCount = 0;
+    int64_t SkippedCount = 0;
+    int64_t ReadCount = 0;
+    // Rows the reader handed out.
+    int RowsRead = 0;
+    // The item's failure; empty when it ran to its end.
+    std::string Failure;
+    std::string BadRows;
+    std::string Documents;
+    // The written rows as each progress report showed them.
+    std::vector<int> Progress;
+    // The first line of every failed row's text, as the log shows them.
+    std::vector<std::string> FailedRows;
+};
+
+// How a conversion runs: the columns (also the fields) and the writers.
+struct TRunSettings
+{
+    std::vector<std::string> Columns = {"_id", "name", "amount"};
+    int Writers = 1;
+    // Sorts the collection's dump.
+    std::string SortField = "_id";
+    // Stops the converter once the progress has seen so many rows read (0: never).
+    int StopAfterRows = 0;
+};
+
+TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
+                        const std::string &collection, int batchSize,
+                        const std::vector<std::vector<std::string>> &rows, int errorsToAllow,
+                        const std::string &loadType = "Replace",
+                        const TRunSettings &settings = TRunSettings())
+{
+    const std::string folder = MakeTempFolder("writer-" + std::to_string(batchSize));
+    // The destination asks the process's MongoDB object factory for the collection's fields.
+    TMongoObjectFactory factory;
+    connectTo(factory.GetConnection(), server);
+    TMongoAccessPoints::MongoObjectFactory = &factory;
+    TRowsSourceOptions source;
+    for (const std::string &column : settings.Columns)
+        source.Reader.Columns.Add(column);
+    source.Reader.Rows = rows;
+    source.Reader.BadFile = folder + "/rows_bad.csv";
+    TMongoCollectionDestOptions dest;
+    dest.Writer()->SetConnection(&connection);
+    dest.Collection = collection;
+    dest.LoadType = loadType;
+    dest.BatchSize = batchSize;
+    dest.Writers = settings.Writers;
+    for (const std::string &field : settings.Columns)
+        dest.AddItem(TDestItemInfo{field, "", "", false});
+    TConvertRowsSelectOptions select;
+    TConvertMiscOptions misc;
+    misc.ErrorsToAllow = errorsToAllow;
+    TConvertItem item;
+    item.SourceOptions = &source;
+    item.DestOptions = &dest;
+    item.RowsSelectOptions = &select;
+    item.MiscOptions = &misc;
+    TGridDataConverter converter;
+    converter.SetConvertItem(&item);
+    TRunOutcome outcome;
+    converter.Status().OnProgress = [&](TConvertStatus &status) {
+        outcome.Progress.push_back(status.RowCount);
+        if (settings.StopAfterRows > 0 && source.Reader.LastRowRead == settings.StopAfterRows)
+            converter.Stop();
+    };
+    converter.Status().OnError = [&outcome](TConvertStatus &status) {
+        for (const std::string &line : sortedLines(status.ErrorText)) {
+            if (line.starts_with("Write Data Error") || line.starts_with("Set Value Error"))
+                outcome.FailedRows.push_back(line);
+        }
+    };
+    try {
+        converter.Convert();
+    } catch (const std::exception &error) {
+        outcome.Failure = error.what();
+    }
+    TMongoAccessPoints::MongoObjectFactory = nullptr;
+
+    const TConvertStatus &status = converter.Status();
+    outcome.RowCount = status.RowCount;
+    outcome.ErrorCount = status.ErrorCount;
+    outcome.UnknownCount = status.UnknownCount;
+    outcome.SkippedCount = status.SkippedCount;
+    outcome.ReadCount = status.ReadCount;
+    outcome.RowsRead = source.Reader.LastRowRead;
+    if (FileExists(source.Reader.BadFile))
+        outcome.BadRows = ReadFile(source.Reader.BadFile);
+    outcome.Documents =
+        dumpCollection(server, collection, settings.SortField, settings.SortField == "_id");
+    return outcome;
 }
 
 } // namespace
@@ -202,4 +247,250 @@ TEST(TMongoWriterConverter, TheErrorAllowanceIsCheckedAfterEveryBatch)
     const TRunOutcome replaced = convertRows(server, *connection, collection, 100, rows, 50);
     EXPECT_EQ(replaced.ErrorCount, 90);
     EXPECT_EQ(countOf(server, collection), "10\n");
+}
+
+namespace {
+
+// Rows of every kind of value the writer types, with keys repeated in neighbouring batches
+// and one value no document can hold.
+std::vector<std::vector<std::string>> mixedRows(int count)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= count; ++i) {
+        const int id = i % 97 == 0 ? i - 3 : i;
+        std::string value;
+        switch (i % 5) {
+        case 0:
+            value = "2024-01-" + std::to_string(10 + i % 20) + " 10:20:30";
+            break;
+        case 1:
+            value = std::to_string(i) + ".25";
+            break;
+        case 2:
+            value = "{\"n\": " + std::to_string(i) + ", \"list\": [\"a\", true]}";
+            break;
+        case 3:
+            value = i % 2 == 0 ? "" : "text \"" + std::to_string(i) + "\"";
+            break;
+        default:
+            value = i == 1234 ? "NumberLong(99999999999999999999)"
+                              : "NumberInt(" + std::to_string(i) + ")";
+            break;
+        }
+        rows.push_back({std::to_string(id), "name " + std::to_string(i), value});
+    }
+    return rows;
+}
+
+void expectSameRun(const TRunOutcome &two, const TRunOutcome &one)
+{
+    EXPECT_EQ(two.Failure, one.Failure);
+    EXPECT_EQ(two.RowCount, one.RowCount);
+    EXPECT_EQ(two.ErrorCount, one.ErrorCount);
+    EXPECT_EQ(two.ReadCount, one.ReadCount);
+    EXPECT_EQ(sortedLines(two.BadRows), sortedLines(one.BadRows));
+    EXPECT_EQ(two.Documents, one.Documents);
+    // Every failed row is logged under its row number in the item.
+    std::vector<std::string> oneRows = one.FailedRows;
+    std::vector<std::string> twoRows = two.FailedRows;
+    std::sort(oneRows.begin(), oneRows.end());
+    std::sort(twoRows.begin(), twoRows.end());
+    EXPECT_EQ(twoRows, oneRows);
+    EXPECT_EQ(static_cast<int>(oneRows.size()), one.ErrorCount);
+}
+
+// The documents of a collection as their stored bytes, one hexadecimal line each, sorted by
+// the field; without a server-made _id (it differs from run to run).
+std::string storedBytes(const TTestServer &server, const std::string &collection,
+                        const std::string &sortField)
+{
+    return runPython(server, R"PY(
+from bson.raw_bson import RawBSONDocument
+from bson.codec_options import CodecOptions
+import struct
+raw = db.get_collection(")PY" + collection +
+                                 R"PY(",
+                        codec_options=CodecOptions(document_class=RawBSONDocument))
+lines = []
+for document in raw.find().sort(")PY" +
+                                 sortField + R"PY(", 1):
+    data = document.raw
+    # A made _id (ObjectId) is the first element: type 7, "_id", 12 bytes.
+    if data[4:9] == b"\x07_id\x00":
+        data = struct.pack("<i", len(data) - 17) + data[21:]
+    lines.append(data.hex())
+print("\n".join(lines))
+)PY");
+}
+
+} // namespace
+
+TEST(TMongoWriterConverter, OneAndTwoWritersStoreTheSameDocumentsCountsAndBadRows)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::vector<std::vector<std::string>> rows = mixedRows(2000);
+    struct TCase
+    {
+        const char *Name;
+        std::vector<std::string> Columns;
+        std::string LoadType;
+    };
+    const TCase cases[] = {
+        {"_id mapped, Replace", {"_id", "name", "amount"}, "Replace"},
+        // Repeated keys: the first of two rows with one _id is kept, the second rejected.
+        {"_id mapped, Append", {"_id", "name", "amount"}, "Append"},
+        {"no _id", {"id", "name", "amount"}, "Replace"},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        TRunSettings settings;
+        settings.Columns = test.Columns;
+        settings.SortField = test.Columns[0] == "_id" ? "_id" : "name";
+        const std::string collection = freshCollection(server, "writers");
+        const TRunOutcome one =
+            convertRows(server, *connection, collection, 100, rows, 0, test.LoadType, settings);
+        const std::string oneBytes = storedBytes(server, collection, settings.SortField);
+        freshCollection(server, "writers");
+        settings.Writers = 2;
+        const TRunOutcome two =
+            convertRows(server, *connection, collection, 100, rows, 0, test.LoadType, settings);
+        expectSameRun(two, one);
+        EXPECT_EQ(storedBytes(server, collection, settings.SortField), oneBytes);
+        // The progress counts the rows of both writers as their batches are answered.
+        ASSERT_FALSE(two.Progress.empty());
+        EXPECT_TRUE(std::is_sorted(two.Progress.begin(), two.Progress.end()));
+        EXPECT_EQ(two.Progress.back(), two.RowCount);
+        EXPECT_TRUE(std::any_of(two.Progress.begin(), two.Progress.end(),
+                                [&two](int rows) { return rows > 0 && rows < two.RowCount; }));
+        // 20 repeated keys (with _id) and the NumberLong beyond 64 bits.
+        const int repeated = test.Columns[0] == "_id" ? 20 : 0;
+        EXPECT_EQ(one.ErrorCount, repeated + 1);
+        EXPECT_EQ(countOf(server, collection), std::to_string(2000 - repeated - 1) + "\n");
+        EXPECT_EQ(two.ReadCount, 2000);
+    }
+}
+
+TEST(TMongoWriterConverter, TwoWritersTypeAColumnByItsFirstValueInTheSourcesOrder)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    // Without the source's column types the first value decides: a date here, so that the
+    // later digit texts stay strings; taken on their own they would make the column integers.
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows.push_back(
+            {std::to_string(i), "n", i == 1 ? "2024-01-31" : std::to_string(20240000 + i)});
+    TRunSettings settings;
+    const std::string collection = freshCollection(server, "kinds");
+    const TRunOutcome one =
+        convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
+    settings.Writers = 2;
+    const TRunOutcome two =
+        convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
+    expectSameRun(two, one);
+    EXPECT_NE(one.Documents.find("amount=string:20240300"), std::string::npos) << one.Documents;
+}
+
+TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    // From row 500 on every other row holds a value no document can hold.
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back(
+            {std::to_string(i), "n", i >= 500 && i % 2 == 0 ? "NumberInt(x)" : std::to_string(i)});
+    for (const char *loadType : {"Append", "Replace"}) {
+        SCOPED_TRACE(loadType);
+        const std::string collection = freshCollection(server, "allowance2");
+        TRunSettings settings;
+        const TRunOutcome one =
+            convertRows(server, *connection, collection, 100, rows, 50, loadType, settings);
+        settings.Writers = 2;
+        freshCollection(server, "allowance2");
+        const TRunOutcome two =
+            convertRows(server, *connection, collection, 100, rows, 50, loadType, settings);
+        EXPECT_EQ(one.ErrorCount, 51);
+        EXPECT_GT(two.ErrorCount, 50);
+        // Each writer had at most one batch on its way when the count passed the allowance.
+        EXPECT_LE(two.RowCount + two.ErrorCount, one.RowCount + one.ErrorCount + 2 * 100);
+        // Every row read is accounted for: the rows that waited for their batch as skipped.
+        EXPECT_EQ(two.ReadCount, two.RowsRead);
+        EXPECT_EQ(two.ReadCount,
+                  two.RowCount + two.ErrorCount + two.UnknownCount + two.SkippedCount);
+        EXPECT_EQ(static_cast<int>(sortedLines(two.BadRows).size()), two.ErrorCount);
+        const std::string expected =
+            std::string(loadType) == "Append" ? std::to_string(two.RowCount) + "\n" : "0\n";
+        EXPECT_EQ(countOf(server, collection), expected);
+    }
+}
+
+TEST(TMongoWriterConverter, AWriterWhoseConnectionBreaksEndsTheItemWithEveryRowAccountedFor)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 5000; ++i)
+        rows.push_back({std::to_string(i), "n", std::to_string(i)});
+    for (const char *loadType : {"Append", "Replace"}) {
+        SCOPED_TRACE(loadType);
+        // The third connection (the second writer's; the first is the logon's own) is cut
+        // when its fourth batch arrives, before the server sees it.
+        TMockMongoServer proxy("cut-" + std::to_string(server.Port) + "-3-4");
+        TTestServer throughProxy = server;
+        throughProxy.Host = "127.0.0.1";
+        throughProxy.Port = proxy.Port();
+        const auto connection = connect(throughProxy);
+        const std::string collection = freshCollection(server, "cut");
+        runPython(server, "db['" + collection + "'].insert_one({'_id': 'kept'})\n");
+        TRunSettings settings;
+        settings.Writers = 2;
+        const TRunOutcome run =
+            convertRows(server, *connection, collection, 100, rows, 50, loadType, settings);
+        EXPECT_NE(run.Failure, "");
+        EXPECT_EQ(run.UnknownCount, 100);
+        EXPECT_EQ(run.ReadCount, run.RowsRead);
+        EXPECT_EQ(run.ReadCount,
+                  run.RowCount + run.ErrorCount + run.UnknownCount + run.SkippedCount);
+        EXPECT_LT(run.ReadCount, 5000);
+        const std::vector<std::string> badRows = sortedLines(run.BadRows);
+        EXPECT_EQ(static_cast<int>(badRows.size()), run.ErrorCount + run.UnknownCount);
+        EXPECT_EQ(std::count_if(badRows.begin(), badRows.end(),
+                                [](const std::string &line) {
+                                    return line.find("outcome unknown") != std::string::npos;
+                                }),
+                  100);
+        if (std::string(loadType) == "Append") {
+            // The cut batch never reached the server: exactly the written rows are there.
+            EXPECT_EQ(countOf(server, collection), std::to_string(run.RowCount + 1) + "\n");
+        } else {
+            // The collection is kept as it was, and the rows loaded aside are gone.
+            EXPECT_EQ(countOf(server, collection), "1\n");
+            EXPECT_EQ(runPython(server, "print([c for c in db.list_collection_names() if c."
+                                        "startswith('" +
+                                            collection + "_tarvelox_load')])\n"),
+                      "[]\n");
+        }
+    }
+}
+
+// Stop ends the item after its row: what was taken is still sent, and every row is counted.
+TEST(TMongoWriterConverter, StopEndsARunOfTwoWritersWithEveryRowAccountedFor)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.push_back({std::to_string(i), "n", std::to_string(i)});
+    const std::string collection = freshCollection(server, "stopped");
+    TRunSettings settings;
+    settings.Writers = 2;
+    settings.StopAfterRows = 750;
+    const TRunOutcome run =
+        convertRows(server, *connection, collection, 100, rows, 0, "Append", settings);
+    EXPECT_EQ(run.Failure, "");
+    EXPECT_EQ(run.RowsRead, 750);
+    EXPECT_EQ(run.RowCount, 750);
+    EXPECT_EQ(run.ReadCount, 750);
+    EXPECT_EQ(countOf(server, collection), "750\n");
 }

@@ -7,6 +7,12 @@ MONGODB-CR) with mockupdb, or raw framing with a plain socket. Usage:
 
 Prints the listening port on the first line, then, when the scenario is over, "PASS" or
 "FAIL: <reason>" (raw scenarios print each received message as hexadecimal first).
+
+    mock_mongo_server.py cut-PORT-CONNECTION-INSERTS
+
+passes every connection through to the server on PORT, but closes the CONNECTION-th one (in the
+order they came) when its INSERTS-th insert arrives, before the server sees it; it serves until
+it is killed.
 """
 
 import base64
@@ -397,8 +403,62 @@ def scenario_script(name):
         connection.sendall(op_msg(struct.unpack("<i", request[4:8])[0], reply))
 
 
+def scenario_cut(port, cut_connection, cut_insert):
+    import threading
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    print(listener.getsockname()[1], flush=True)
+
+    def shut(*sides):
+        for side in sides:
+            try:
+                side.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def replies(server, client):
+        try:
+            while True:
+                data = server.recv(65536)
+                if not data:
+                    break
+                client.sendall(data)
+        except OSError:
+            pass
+        shut(client, server)
+
+    def requests(client, server, number):
+        inserts = 0
+        try:
+            while True:
+                message = receive_message(client)
+                if message is None:
+                    break
+                if b"insert\x00" in message[:64]:
+                    inserts += 1
+                    if number == cut_connection and inserts == cut_insert:
+                        break
+                server.sendall(message)
+        except OSError:
+            pass
+        shut(client, server)
+
+    number = 0
+    while True:
+        client, _ = listener.accept()
+        number += 1
+        server = socket.create_connection(("127.0.0.1", port))
+        threading.Thread(target=replies, args=(server, client), daemon=True).start()
+        threading.Thread(target=requests, args=(client, server, number), daemon=True).start()
+
+
 def main():
     scenario = sys.argv[1]
+    if scenario.startswith("cut-"):
+        port, cut_connection, cut_insert = (int(part) for part in scenario.split("-")[1:])
+        scenario_cut(port, cut_connection, cut_insert)
+        return
     if scenario == "raw-legacy":
         scenario_raw(2)
     elif scenario == "raw-opmsg":

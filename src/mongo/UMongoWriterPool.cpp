@@ -1,0 +1,679 @@
+#include "UMongoWriterPool.h"
+
+#include "UBadFileCreator.h"
+#include "UExceptions.h"
+#include "ULog.h"
+#include "UMongoConnection.h"
+#include "UMongoWriter.h"
+#include "UStringUtils.h"
+#include "UTableStruct.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+
+namespace {
+
+TLogger &globalLog()
+{
+    return TLog::GetLogger("Global");
+}
+
+// The writer counts the rows of a batch from 1; the item counts its own.
+std::string rowNumbersOfTheItem(const std::string &text, const std::vector<int> &rowNumbers)
+{
+    static constexpr std::string_view Marker = "Write Data Error, at:  Row ";
+    std::string result;
+    size_t done = 0;
+    for (size_t found = text.find(Marker); found != std::string::npos;
+         found = text.find(Marker, done)) {
+        const size_t digits = found + Marker.size();
+        size_t end = digits;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        int local = 0;
+        std::from_chars(text.data() + digits, text.data() + end, local);
+        result.append(text, done, digits - done);
+        if (local >= 1 && local <= static_cast<int>(rowNumbers.size()))
+            result += std::to_string(rowNumbers[static_cast<size_t>(local - 1)]);
+        else
+            result.append(text, digits, end - digits);
+        done = end;
+    }
+    result.append(text, done, std::string::npos);
+    return result;
+}
+
+// A column whose first values all bypass the caches (a JSON column, whose source settles every
+// value) is given up after so many: the leader would type all of its values twice. Only a
+// column of no source type with as many JSON or shell values first and another kind of value
+// later could then be typed by a writer's own first value.
+constexpr int MaxLearningTries = 1000;
+
+// Values that SetValue stores without the column caches whatever the column: JSON-looking
+// texts and the shell's NumberInt, NumberLong and ISODate.
+bool mayBypassKinds(std::string_view text)
+{
+    const char first = text.front();
+    return first == '{' || first == '[' || first == 'N' || first == 'I';
+}
+
+} // namespace
+
+void TMongoWriterPool::TRowSlab::Clear()
+{
+    Text.clear();
+    ValueEnds.clear();
+    RowEnds.clear();
+    RowNumbers.clear();
+}
+
+void TMongoWriterPool::TRowSlab::AddValue(std::string_view text)
+{
+    Text.append(text);
+    ValueEnds.push_back(static_cast<uint32_t>(Text.size()));
+}
+
+void TMongoWriterPool::TRowSlab::EndRow(int rowNumber)
+{
+    RowEnds.push_back(static_cast<uint32_t>(ValueEnds.size()));
+    RowNumbers.push_back(rowNumber);
+}
+
+std::string_view TMongoWriterPool::TRowSlab::Value(uint32_t index) const
+{
+    const uint32_t start = index == 0 ? 0 : ValueEnds[index - 1];
+    return std::string_view(Text).substr(start, ValueEnds[index] - start);
+}
+
+void TMongoWriterPool::TRowSlab::CopyRow(const TRowSlab &from, int row)
+{
+    const uint32_t first = from.FirstValue(row);
+    const uint32_t last = from.RowEnds[static_cast<size_t>(row)];
+    const uint32_t start = first == 0 ? 0 : from.ValueEnds[first - 1];
+    const uint32_t end = last == 0 ? 0 : from.ValueEnds[last - 1];
+    const auto base = static_cast<uint32_t>(Text.size());
+    Text.append(from.Text, start, end - start);
+    for (uint32_t index = first; index < last; ++index)
+        ValueEnds.push_back(base + from.ValueEnds[index] - start);
+    EndRow(from.RowNumbers[static_cast<size_t>(row)]);
+}
+
+TMongoWriterPool::TMongoWriterPool(TMongoWriter &leader, int writers) : m_leader(leader)
+{
+    const int count = std::clamp(writers, 2, MaxWriters);
+    for (int i = 0; i < count; ++i) {
+        auto writer = std::make_unique<TPoolWriter>();
+        writer->Connection = std::make_unique<TMongoConnection>();
+        writer->Writer = std::make_unique<TMongoWriter>();
+        writer->Writer->SetConnection(writer->Connection.get());
+        m_writers.push_back(std::move(writer));
+    }
+}
+
+TMongoWriterPool::~TMongoWriterPool()
+{
+    stopThreads();
+    disconnectWriters();
+}
+
+TStringList TMongoWriterPool::FieldNames()
+{
+    return m_leader.FieldNames();
+}
+
+std::string TMongoWriterPool::Describe()
+{
+    return m_leader.Describe();
+}
+
+void TMongoWriterPool::InitBySourceTableStruct(TTableStruct *tableStruct)
+{
+    m_leader.InitBySourceTableStruct(tableStruct);
+    const TStringList fields = m_leader.FieldNames();
+    for (const auto &writer : m_writers) {
+        writer->Writer->SetFieldNames(fields);
+        writer->Writer->DecimalAs = m_leader.DecimalAs;
+        writer->Writer->BinaryAs = m_leader.BinaryAs;
+        writer->Writer->InitBySourceTableStruct(tableStruct);
+    }
+    // The source's column names for the texts of values that cannot be set; a source that
+    // describes no columns (none of this program's) has its fields named after them.
+    m_columnNames.clear();
+    if (tableStruct) {
+        const TStringList types = tableStruct->GetFieldTypeNames();
+        for (int i = 0; i < types.Count(); ++i)
+            m_columnNames.push_back(types.Names(i));
+    } else {
+        for (const std::string &field : fields)
+            m_columnNames.push_back(field);
+    }
+    startItem();
+}
+
+void TMongoWriterPool::startItem()
+{
+    m_fields = m_leader.FieldNames();
+    m_idColumn = m_fields.IndexOf("_id");
+    m_rowNumber = 0;
+    m_nextWriter = 0;
+    m_taken = 0;
+    m_settled = 0;
+    m_failures.clear();
+    m_report = TFailure();
+    m_connectionLost = false;
+    m_errors = 0;
+    m_halt = false;
+    for (const auto &writer : m_writers)
+        writer->Filling.Clear();
+    refreshLearning();
+}
+
+void TMongoWriterPool::refreshLearning()
+{
+    m_learning.assign(static_cast<size_t>(m_fields.Count()), TLearning::Open);
+    m_learningTries.assign(m_learning.size(), 0);
+    m_learningOpen = false;
+    for (int i = 0; i < m_fields.Count(); ++i) {
+        if (!m_leader.NumberKindCacheValue(m_fields[i]).empty())
+            m_learning[static_cast<size_t>(i)] = TLearning::Known;
+        else
+            m_learningOpen = true;
+    }
+    // Whatever the leader knows now (also from earlier runs) is news to the writers.
+    ++m_kindsVersion;
+}
+
+void TMongoWriterPool::BeforeWork()
+{
+    stopThreads();
+    m_leader.BeforeWork();
+    m_direct = !m_leader.IsBatch();
+    if (m_direct) {
+        globalLog().Debug("TMongoWriterPool.BeforeWork: rows go one by one: one writer");
+        return;
+    }
+    m_batchSize = m_leader.BatchSize();
+    connectWriters();
+    startItem();
+    startThreads();
+    globalLog().Debug("TMongoWriterPool.BeforeWork: " + std::to_string(m_writers.size()) +
+                      " writers into " + m_leader.LoadCollection());
+}
+
+void TMongoWriterPool::connectWriters()
+{
+    const TMongoConnection *logon = m_leader.Connection();
+    if (!logon)
+        throw EInvalidOperation("The MongoDB writers have no logon to copy");
+    const int count = static_cast<int>(m_writers.size());
+    for (int i = 0; i < count; ++i) {
+        TPoolWriter &writer = *m_writers[static_cast<size_t>(i)];
+        TMongoConnection &connection = *writer.Connection;
+        connection.Host = logon->Host;
+        connection.Port = logon->Port;
+        connection.Database = logon->Database;
+        connection.Username = logon->Username;
+        connection.Password = logon->Password;
+        connection.AuthDatabase = logon->AuthDatabase;
+        connection.UseTLS = logon->UseTLS;
+        connection.CAFile = logon->CAFile;
+        connection.AllowInvalidCertificates = logon->AllowInvalidCertificates;
+        connection.ConnectTimeout = logon->ConnectTimeout;
+        connection.ReplyTimeout = logon->ReplyTimeout;
+        connection.ShareLogonKeys(*logon);
+        try {
+            connection.Connect();
+        } catch (const std::exception &error) {
+            disconnectWriters();
+            throw Exception(
+                "Writer " + std::to_string(i + 1) + " of " + std::to_string(count) +
+                " (the session's Writers) could not log on to MongoDB: " + error.what());
+        }
+        TMongoWriter &mongoWriter = *writer.Writer;
+        // The leader made the collection of this run (a Replace loads aside) and alone
+        // replaces the target with it at the end.
+        mongoWriter.CollectionName = m_leader.LoadCollection();
+        mongoWriter.LoadType = "Append";
+        mongoWriter.SetBatchSize(m_leader.BatchSize());
+        mongoWriter.DecimalAs = m_leader.DecimalAs;
+        mongoWriter.BinaryAs = m_leader.BinaryAs;
+        mongoWriter.BeforeWork();
+    }
+}
+
+void TMongoWriterPool::disconnectWriters()
+{
+    for (const auto &writer : m_writers) {
+        try {
+            writer->Connection->Disconnect();
+        } catch (const std::exception &error) {
+            // A writer whose connection broke cannot log out; the socket closes all the same.
+            globalLog().Debug(std::string("TMongoWriterPool: logout: ") + error.what());
+        }
+    }
+}
+
+void TMongoWriterPool::startThreads()
+{
+    for (const auto &pointer : m_writers) {
+        TPoolWriter &writer = *pointer;
+        writer.State = TState::Idle;
+        writer.ResultReady = false;
+        writer.Quit = false;
+        writer.KindsSeen = 0;
+        writer.Thread = std::thread([this, &writer] { runWriter(writer); });
+    }
+    m_threadsRunning = true;
+}
+
+void TMongoWriterPool::stopThreads()
+{
+    if (!m_threadsRunning)
+        return;
+    for (const auto &pointer : m_writers) {
+        TPoolWriter &writer = *pointer;
+        {
+            const std::lock_guard<std::mutex> lock(writer.Mutex);
+            writer.Quit = true;
+        }
+        writer.Changed.notify_all();
+        if (writer.Thread.joinable())
+            writer.Thread.join();
+        writer.State = TState::Idle;
+        writer.ResultReady = false;
+        writer.Result = TSlabResult();
+    }
+    m_threadsRunning = false;
+}
+
+void TMongoWriterPool::AfterWork()
+{
+    if (m_direct) {
+        m_leader.AfterWork();
+        return;
+    }
+    // The converter flushed; rows of a caller that did not are not lost silently.
+    if (m_taken != m_settled)
+        Flush();
+    stopThreads();
+    disconnectWriters();
+    if (m_connectionLost) {
+        // Never reached through the converter, which ends such an item as failed.
+        m_leader.AbortWork(true);
+        throw Exception("A writer lost its connection: the rows of this run do not take the "
+                        "place of the collection " +
+                        m_leader.CollectionName);
+    }
+    m_leader.AfterWork();
+}
+
+bool TMongoWriterPool::AbortWork(bool lastItem)
+{
+    if (m_direct)
+        return m_leader.AbortWork(lastItem);
+    for (const auto &writer : m_writers) {
+        if (m_threadsRunning)
+            waitFor(*writer);
+        writer->Filling.Clear();
+        writer->Writer->AbortWork(lastItem);
+    }
+    m_settled = m_taken;
+    m_failures.clear();
+    if (lastItem) {
+        stopThreads();
+        disconnectWriters();
+    }
+    return m_leader.AbortWork(lastItem);
+}
+
+void TMongoWriterPool::BeginRecord()
+{
+    if (m_direct) {
+        m_leader.BeginRecord();
+        return;
+    }
+    ++m_rowNumber;
+    m_row.Clear();
+}
+
+void TMongoWriterPool::SetValue(int index, std::string_view text)
+{
+    if (m_direct) {
+        m_leader.SetValue(index, text);
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(m_learning.size()))
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    m_row.AddValue(text);
+}
+
+TMongoWriterPool::TPoolWriter &TMongoWriterPool::writerOfRow()
+{
+    const size_t count = m_writers.size();
+    if (m_idColumn >= 0 && static_cast<uint32_t>(m_idColumn) < m_row.ValueEnds.size()) {
+        const size_t hash = std::hash<std::string_view>{}(m_row.Value(m_idColumn));
+        return *m_writers[hash % count];
+    }
+    return *m_writers[static_cast<size_t>(m_nextWriter)];
+}
+
+void TMongoWriterPool::Write()
+{
+    if (m_direct) {
+        m_leader.Write();
+        return;
+    }
+    m_report = TFailure();
+    m_row.EndRow(m_rowNumber);
+    if (m_learningOpen)
+        learnKinds(m_row, 0);
+    TPoolWriter &writer = writerOfRow();
+    writer.Filling.CopyRow(m_row, 0);
+    ++m_taken;
+    if (writer.Filling.RowCount() >= m_batchSize) {
+        handOver(writer);
+        if (m_idColumn < 0)
+            m_nextWriter = (m_nextWriter + 1) % static_cast<int>(m_writers.size());
+    }
+    takeReadyResults();
+    reportNext();
+}
+
+void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
+{
+    const std::lock_guard<std::mutex> lock(m_kindsMutex);
+    const uint32_t first = slab.FirstValue(row);
+    const uint32_t values = slab.RowEnds[static_cast<size_t>(row)] - first;
+    bool learned = false;
+    m_learningOpen = false;
+    m_leader.BeginRecord();
+    for (uint32_t column = 0; column < m_learning.size(); ++column) {
+        TLearning &learning = m_learning[column];
+        if (learning != TLearning::Open)
+            continue;
+        const std::string_view text = column < values ? slab.Value(first + column) : "";
+        if (text.empty()) {
+            m_learningOpen = true;
+            continue;
+        }
+        try {
+            m_leader.SetValue(static_cast<int>(column), text);
+        } catch (const std::exception &) {
+            // The writer that stores the row reports it; here only the kind counts.
+        }
+        if (!m_leader.NumberKindCacheValue(m_fields[static_cast<int>(column)]).empty()) {
+            learning = TLearning::Known;
+            learned = true;
+        } else if (!mayBypassKinds(text) || ++m_learningTries[column] >= MaxLearningTries) {
+            learning = TLearning::Never;
+        } else {
+            m_learningOpen = true;
+        }
+    }
+    if (learned)
+        ++m_kindsVersion;
+}
+
+void TMongoWriterPool::handOver(TPoolWriter &writer)
+{
+    waitFor(writer);
+    {
+        const std::lock_guard<std::mutex> lock(writer.Mutex);
+        std::swap(writer.Filling, writer.Work);
+        writer.Filling.Clear();
+        writer.State = TState::Busy;
+    }
+    writer.Changed.notify_all();
+}
+
+void TMongoWriterPool::waitFor(TPoolWriter &writer)
+{
+    std::unique_lock<std::mutex> lock(writer.Mutex);
+    writer.Changed.wait(lock, [&writer] { return writer.State != TState::Busy; });
+    if (writer.State == TState::Done)
+        takeResultLocked(writer);
+}
+
+void TMongoWriterPool::takeResultLocked(TPoolWriter &writer)
+{
+    TSlabResult &result = writer.Result;
+    int written = result.Rows - result.HeldBack;
+    for (TFailure &failure : result.Failures) {
+        written -= failure.Errors + failure.Unknown;
+        m_failures.push_back(std::move(failure));
+    }
+    m_settled += written;
+    m_leader.AddLoadedRows(written);
+    result = TSlabResult();
+    writer.State = TState::Idle;
+    writer.ResultReady = false;
+}
+
+void TMongoWriterPool::takeReadyResults()
+{
+    for (const auto &writer : m_writers) {
+        if (!writer->ResultReady.load(std::memory_order_acquire))
+            continue;
+        const std::lock_guard<std::mutex> lock(writer->Mutex);
+        if (writer->State == TState::Done)
+            takeResultLocked(*writer);
+    }
+}
+
+void TMongoWriterPool::reportNext()
+{
+    if (m_failures.empty())
+        return;
+    m_report = std::move(m_failures.front());
+    m_failures.pop_front();
+    m_settled += m_report.Errors + m_report.Unknown;
+    if (m_report.ConnectionLost)
+        m_connectionLost = true;
+    std::rethrow_exception(m_report.Error);
+}
+
+void TMongoWriterPool::Flush()
+{
+    if (m_direct) {
+        m_leader.Flush();
+        return;
+    }
+    m_report = TFailure();
+    for (const auto &writer : m_writers) {
+        if (writer->Filling.RowCount() > 0 && !m_halt)
+            handOver(*writer);
+    }
+    for (const auto &writer : m_writers) {
+        waitFor(*writer);
+        // Held back: still pending, never sent.
+        writer->Filling.Clear();
+    }
+    m_rowNumber = 0;
+    m_nextWriter = 0;
+    // The converter flushes again while failures are reported.
+    reportNext();
+}
+
+int TMongoWriterPool::PendingCount()
+{
+    return m_direct ? m_leader.PendingCount() : m_taken - m_settled;
+}
+
+bool TMongoWriterPool::IsBatch()
+{
+    return m_direct ? m_leader.IsBatch() : true;
+}
+
+std::string TMongoWriterPool::BatchErrorRows()
+{
+    return m_direct ? m_leader.BatchErrorRows() : m_report.ErrorRows;
+}
+
+std::string TMongoWriterPool::BatchErrorText()
+{
+    return m_direct ? m_leader.BatchErrorText() : m_report.ErrorText;
+}
+
+int TMongoWriterPool::BatchErrorCount()
+{
+    return m_direct ? m_leader.BatchErrorCount() : m_report.Errors;
+}
+
+int TMongoWriterPool::BatchUnknownCount()
+{
+    return m_direct ? m_leader.BatchUnknownCount() : m_report.Unknown;
+}
+
+std::string TMongoWriterPool::BatchUnknownRows()
+{
+    return m_direct ? m_leader.BatchUnknownRows() : m_report.UnknownRows;
+}
+
+bool TMongoWriterPool::ConnectionLost()
+{
+    return m_direct ? m_leader.ConnectionLost() : m_report.ConnectionLost;
+}
+
+void TMongoWriterPool::runWriter(TPoolWriter &writer)
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(writer.Mutex);
+            writer.Changed.wait(lock,
+                                [&writer] { return writer.State == TState::Busy || writer.Quit; });
+            if (writer.State != TState::Busy)
+                return;
+        }
+        try {
+            writeSlab(writer);
+        } catch (...) {
+            // Nothing the writer reported row by row (memory ran out): none of the rows can be
+            // told written, and no writer takes another.
+            TSlabResult &result = writer.Result;
+            result.HeldBack = result.Rows;
+            result.Failures.clear();
+            TFailure failure;
+            failure.ConnectionLost = true;
+            failure.Error = std::current_exception();
+            result.Failures.push_back(std::move(failure));
+            countErrors(0, true);
+        }
+        {
+            const std::lock_guard<std::mutex> lock(writer.Mutex);
+            writer.State = TState::Done;
+            writer.ResultReady.store(true, std::memory_order_release);
+        }
+        writer.Changed.notify_all();
+    }
+}
+
+void TMongoWriterPool::shareKinds(TPoolWriter &writer)
+{
+    const uint64_t version = m_kindsVersion.load(std::memory_order_acquire);
+    if (version == writer.KindsSeen)
+        return;
+    const std::lock_guard<std::mutex> lock(m_kindsMutex);
+    m_leader.ShareColumnKinds(*writer.Writer);
+    writer.KindsSeen = version;
+}
+
+void TMongoWriterPool::writeSlab(TPoolWriter &writer)
+{
+    TSlabResult &result = writer.Result;
+    result = TSlabResult();
+    const TRowSlab &slab = writer.Work;
+    result.Rows = slab.RowCount();
+    shareKinds(writer);
+    TMongoWriter &mongoWriter = *writer.Writer;
+    int row = 0;
+    for (; row < result.Rows; ++row) {
+        if (m_halt.load(std::memory_order_relaxed))
+            break;
+        mongoWriter.BeginRecord();
+        const uint32_t first = slab.FirstValue(row);
+        const uint32_t values = slab.RowEnds[static_cast<size_t>(row)] - first;
+        bool set = true;
+        for (uint32_t column = 0; column < values && set; ++column) {
+            try {
+                mongoWriter.SetValue(static_cast<int>(column), slab.Value(first + column));
+            } catch (const std::exception &error) {
+                result.Failures.push_back(
+                    setValueFailure(slab, row, static_cast<int>(column), error));
+                countErrors(1, false);
+                set = false;
+            }
+        }
+        if (!set)
+            continue;
+        try {
+            mongoWriter.Write();
+        } catch (const std::exception &) {
+            result.Failures.push_back(batchFailure(writer, slab));
+            if (result.Failures.back().ConnectionLost) {
+                ++row;
+                break;
+            }
+        }
+    }
+    result.HeldBack = result.Rows - row;
+    // The rest of the batch goes (also when the pool stopped taking rows, as one writer sends
+    // the batch it has when the allowance is exceeded), and the writer's row count starts
+    // again with the next slab.
+    try {
+        mongoWriter.Flush();
+    } catch (const std::exception &) {
+        result.Failures.push_back(batchFailure(writer, slab));
+    }
+}
+
+TMongoWriterPool::TFailure TMongoWriterPool::setValueFailure(const TRowSlab &slab, int row,
+                                                             int column,
+                                                             const std::exception &error) const
+{
+    // The texts the converter makes of a value that cannot be set, with the item's row number.
+    TFailure failure;
+    failure.Errors = 1;
+    failure.Error = std::current_exception();
+    const uint32_t first = slab.FirstValue(row);
+    const uint32_t values = slab.RowEnds[static_cast<size_t>(row)] - first;
+    for (uint32_t index = 0; index < values; ++index) {
+        if (index > 0)
+            failure.ErrorRows += ',';
+        TBadFileCreator::AppendQuoted(failure.ErrorRows, slab.Value(first + index));
+    }
+    const std::string columnName = static_cast<size_t>(column) < m_columnNames.size()
+                                       ? m_columnNames[static_cast<size_t>(column)]
+                                       : std::string();
+    failure.ErrorText =
+        "Set Value Error, at  Row " + std::to_string(slab.RowNumbers[static_cast<size_t>(row)]) +
+        ", Col: " + std::to_string(column) + " [" + columnName + "]" +
+        ", Value: " + std::string(slab.Value(first + static_cast<uint32_t>(column))) + "\r\n" +
+        error.what();
+    return failure;
+}
+
+TMongoWriterPool::TFailure TMongoWriterPool::batchFailure(TPoolWriter &writer,
+                                                          const TRowSlab &slab)
+{
+    TMongoWriter &mongoWriter = *writer.Writer;
+    TFailure failure;
+    failure.Error = std::current_exception();
+    failure.Errors = mongoWriter.BatchErrorCount();
+    failure.ErrorRows = mongoWriter.BatchErrorRows();
+    failure.ErrorText = rowNumbersOfTheItem(mongoWriter.BatchErrorText(), slab.RowNumbers);
+    failure.Unknown = mongoWriter.BatchUnknownCount();
+    failure.UnknownRows = mongoWriter.BatchUnknownRows();
+    // A failure that names no row leaves the writer's state unknown: it takes no more rows.
+    failure.ConnectionLost =
+        mongoWriter.ConnectionLost() || (failure.Errors == 0 && failure.Unknown == 0);
+    countErrors(failure.Errors, failure.ConnectionLost);
+    return failure;
+}
+
+void TMongoWriterPool::countErrors(int errors, bool fatal)
+{
+    const int total = m_errors.fetch_add(errors) + errors;
+    if (fatal || (m_errorsToAllow > 0 && total > m_errorsToAllow))
+        m_halt = true;
+}

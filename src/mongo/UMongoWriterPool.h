@@ -1,0 +1,208 @@
+#pragma once
+
+#include "UDataWriter.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+class TMongoConnection;
+class TMongoWriter;
+
+// Several writers filling one collection at once, each over a connection and a thread of its
+// own, so that the server works on more than one batch at a time.
+//
+// Rows are dealt by a hash of their "_id" text where a column goes to "_id" (the rows of one
+// key keep their order: one writer sends them, batch after batch), else batch by batch in
+// turn. The converter's thread copies each row's texts into the batch of rows its writer
+// fills next and hands full batches over; each writer's thread types and sends them while the
+// next one fills. What the writers report (rejected rows, rows of unknown outcome, a lost
+// connection) reaches the converter through the next Write or Flush, as one writer's batch
+// would. All writers share one error count: once it exceeds the allowance, or a writer lost
+// its connection, no writer takes another row; a batch already on its way still gets its
+// reply, so at most one batch per writer is sent past the allowance. Rows held back so are
+// still pending after Flush and are counted as skipped.
+//
+// The writer the destination options own stays on the converter's thread: it makes a Replace
+// load collection, renames it over the target at the end and is told every run's end, while
+// the pool's writers append to the collection it loads. It also sees the first value of every
+// column whose kind its values decide, and the pool's writers take its column kinds before
+// each batch, so that every writer types every column as one writer would.
+class TMongoWriterPool : public TDataWriter
+{
+public:
+    static constexpr int DefaultWriters = 2;
+    static constexpr int MaxWriters = 16;
+
+    // leader: the destination options' writer over the logged-on connection (not owned);
+    // writers: the connections and threads that send rows (at least 2).
+    TMongoWriterPool(TMongoWriter &leader, int writers);
+    ~TMongoWriterPool() override;
+    TMongoWriterPool(const TMongoWriterPool &) = delete;
+    TMongoWriterPool &operator=(const TMongoWriterPool &) = delete;
+
+    int WriterCount() const { return static_cast<int>(m_writers.size()); }
+
+    TStringList FieldNames() override;
+    void BeforeWork() override;
+    void AfterWork() override;
+    bool AbortWork(bool lastItem) override;
+    void BeginRecord() override;
+    void SetValue(int index, std::string_view text) override;
+    void Write() override;
+    bool IsBatch() override;
+    std::string BatchErrorRows() override;
+    std::string BatchErrorText() override;
+    int BatchErrorCount() override;
+    int BatchUnknownCount() override;
+    std::string BatchUnknownRows() override;
+    bool ConnectionLost() override;
+    int PendingCount() override;
+    void SetErrorsToAllow(int errorsToAllow) override { m_errorsToAllow = errorsToAllow; }
+    void Flush() override;
+    std::string Describe() override;
+    void InitBySourceTableStruct(TTableStruct *tableStruct) override;
+
+private:
+    // The texts of rows back to back, and where each value and row ends.
+    struct TRowSlab
+    {
+        std::string Text;
+        std::vector<uint32_t> ValueEnds;
+        // Per row: the end of its values in ValueEnds, and its number in the item.
+        std::vector<uint32_t> RowEnds;
+        std::vector<int> RowNumbers;
+
+        int RowCount() const { return static_cast<int>(RowEnds.size()); }
+        void Clear();
+        void AddValue(std::string_view text);
+        void EndRow(int rowNumber);
+        // The values of a row: first and count in ValueEnds.
+        uint32_t FirstValue(int row) const { return row == 0 ? 0 : RowEnds[row - 1]; }
+        std::string_view Value(uint32_t index) const;
+        void CopyRow(const TRowSlab &from, int row);
+    };
+    // One failure a writer reported: what one writer's failing Write or Flush tells the
+    // converter.
+    struct TFailure
+    {
+        int Errors = 0;
+        std::string ErrorRows;
+        std::string ErrorText;
+        int Unknown = 0;
+        std::string UnknownRows;
+        bool ConnectionLost = false;
+        std::exception_ptr Error;
+    };
+    // What one writer made of one slab.
+    struct TSlabResult
+    {
+        int Rows = 0;
+        // Rows never offered: the pool had stopped taking rows.
+        int HeldBack = 0;
+        std::vector<TFailure> Failures;
+    };
+    enum class TState : uint8_t
+    {
+        Idle,
+        Busy,
+        Done,
+    };
+    struct TPoolWriter
+    {
+        std::unique_ptr<TMongoConnection> Connection;
+        std::unique_ptr<TMongoWriter> Writer;
+        // Filled by the converter's thread.
+        TRowSlab Filling;
+        // Typed and sent by the writer's thread while Busy.
+        TRowSlab Work;
+        TSlabResult Result;
+        std::mutex Mutex;
+        std::condition_variable Changed;
+        TState State = TState::Idle;
+        // Done, for a look without the lock on every row.
+        std::atomic<bool> ResultReady = false;
+        bool Quit = false;
+        std::thread Thread;
+        uint64_t KindsSeen = 0;
+    };
+    // A column's kind as the leader knows it.
+    enum class TLearning : uint8_t
+    {
+        Open,
+        Known,
+        // Its values never reach the kind caches (the source settles them).
+        Never,
+    };
+
+    void connectWriters();
+    void startThreads();
+    void stopThreads();
+    void disconnectWriters();
+    void startItem();
+    TPoolWriter &writerOfRow();
+    void learnKinds(const TRowSlab &slab, int row);
+    void refreshLearning();
+    // Hands the filled slab to its writer's thread, waiting for the slab before it.
+    void handOver(TPoolWriter &writer);
+    // Waits until the writer's thread is done with its slab; takes its result.
+    void waitFor(TPoolWriter &writer);
+    void takeResultLocked(TPoolWriter &writer);
+    void takeReadyResults();
+    // Raises the error of the first failure not reported yet, which the Batch* functions then
+    // describe: one failure per Write or Flush, as one writer reports them.
+    void reportNext();
+
+    void runWriter(TPoolWriter &writer);
+    void writeSlab(TPoolWriter &writer);
+    void shareKinds(TPoolWriter &writer);
+    TFailure setValueFailure(const TRowSlab &slab, int row, int column,
+                             const std::exception &error) const;
+    // After a failed Write or Flush: what the writer reported, row numbers of the item.
+    TFailure batchFailure(TPoolWriter &writer, const TRowSlab &slab);
+    void countErrors(int errors, bool fatal);
+
+    TMongoWriter &m_leader;
+    std::vector<std::unique_ptr<TPoolWriter>> m_writers;
+    // The pool gave way to the leader for this run: it cannot send batches (a server before
+    // the message format of batches, or BatchSize 1).
+    bool m_direct = false;
+    bool m_threadsRunning = false;
+    // The leader's fields as of the item's start.
+    TStringList m_fields;
+    int m_idColumn = -1;
+    int m_nextWriter = 0;
+    TRowSlab m_row;
+    int m_rowNumber = 0;
+    int m_batchSize = 0;
+    int m_errorsToAllow = 0;
+    std::vector<std::string> m_columnNames;
+
+    // Rows taken by Write, and rows settled: written, or rejected or of unknown outcome and
+    // reported so (held-back rows are not among them).
+    int m_taken = 0;
+    int m_settled = 0;
+    // Failures taken from the writers but not yet reported, and the last one reported.
+    std::deque<TFailure> m_failures;
+    TFailure m_report;
+    bool m_connectionLost = false;
+
+    // The writers' shared error count and stop.
+    std::atomic<int> m_errors = 0;
+    std::atomic<bool> m_halt = false;
+
+    std::vector<TLearning> m_learning;
+    // Per column: values the leader was given that left its kind open.
+    std::vector<int> m_learningTries;
+    bool m_learningOpen = false;
+    std::mutex m_kindsMutex;
+    std::atomic<uint64_t> m_kindsVersion = 0;
+};
