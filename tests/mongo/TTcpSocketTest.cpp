@@ -14,20 +14,22 @@
 
 namespace {
 
-// Reads everything the one connection sends, a small piece at a time with pauses, so that
-// the sender's buffer fills and its sends end part-way through the pieces.
-void readSlowly(int listener, std::string &received)
+// Reads everything the one connection sends, but only after a pause longer than the sender's
+// send time-out: the sender's buffers fill, and its first send ends part-way through the
+// pieces with what it got rid of. The pause is shorter than two time-outs, so the next send
+// sees the reading start.
+void readAfterAPause(int listener, int pauseMilliseconds, std::string &received)
 {
     const int connection = ::accept(listener, nullptr, nullptr);
     if (connection < 0)
         return;
-    char piece[32 * 1024];
+    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMilliseconds));
+    std::string piece(256 * 1024, '\0');
     for (;;) {
-        const ssize_t count = ::recv(connection, piece, sizeof piece, 0);
+        const ssize_t count = ::recv(connection, piece.data(), piece.size(), 0);
         if (count <= 0)
             break;
-        received.append(piece, static_cast<size_t>(count));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        received.append(piece.data(), static_cast<size_t>(count));
     }
     ::close(connection);
 }
@@ -55,16 +57,17 @@ TEST(TTcpSocket, GatheredSendDeliversEveryPieceInOrderThroughPartialSends)
     ASSERT_EQ(::listen(listener, 1), 0);
     socklen_t length = sizeof address;
     ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const int sendTimeout = 400;
     std::string received;
-    std::thread peer(readSlowly, listener, std::ref(received));
+    std::thread peer(readAfterAPause, listener, sendTimeout * 3 / 2, std::ref(received));
 
     const std::string head = patterned(20, 1);
-    const std::string rows = patterned(3 * 1024 * 1024 + 17, 2);
+    // More than the kernel buffers of both ends hold.
+    const std::string rows = patterned(24 * 1024 * 1024 + 17, 2);
     const std::string tail = patterned(70 * 1024, 3);
     {
         TTcpSocket socket;
-        // A short send time-out makes each blocked send return with what it got rid of.
-        socket.Timeouts.SendMilliseconds = 100;
+        socket.Timeouts.SendMilliseconds = sendTimeout;
         socket.Connect("127.0.0.1", ntohs(address.sin_port));
         const std::string_view pieces[] = {head, std::string_view(), rows, tail};
         EXPECT_NO_THROW(socket.SendAllGathered(pieces));
