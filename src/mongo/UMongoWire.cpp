@@ -442,8 +442,7 @@ int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer, std::string_view tail)
     m_sendBuffer.PutInt32At(0, static_cast<int32_t>(length));
     m_sendBuffer.PutInt32At(4, requestID);
     const std::string_view pieces[] = {
-        std::string_view(m_sendBuffer.Memory(), static_cast<size_t>(headLength)),
-        tail};
+        std::string_view(m_sendBuffer.Memory(), static_cast<size_t>(headLength)), tail};
     m_socket->SendAllGathered(pieces);
     return requestID;
 }
