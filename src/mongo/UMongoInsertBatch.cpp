@@ -126,8 +126,9 @@ void TMongoInsertBatch::Send(TMongoWire &wire, TWriteOutcome &outcome)
                                     " insert " + std::to_string(m_count));
     std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);
     wire.OpenMsg(OP_MSG, 0, std::string());
-    wire.SendBuffer().Write(m_message.Memory(), m_message.Size());
-    const TMsgBody body = wire.ExchangeMsg(m_reply);
+    // The rows go out from the message they were encoded into, after the wire's header.
+    const TMsgBody body =
+        wire.ExchangeMsg(m_reply, std::string_view(m_message.Memory(), m_message.Size()));
     ReadReply(m_reply.Bytes().substr(body.Offset, body.Length), outcome);
 }
 

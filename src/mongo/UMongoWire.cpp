@@ -415,7 +415,7 @@ void TMongoWire::OpenMsg(int32_t opCode, int32_t flags, const std::string &colle
         m_sendBuffer.WriteCString(m_databaseName + "." + collection);
 }
 
-int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer)
+int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer, std::string_view tail)
 {
     const int32_t requestID = m_nextRequestID;
     m_nextRequestID = m_nextRequestID == INT32_MAX ? 1 : m_nextRequestID + 1;
@@ -434,10 +434,16 @@ int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer)
             m_pendingRequests.push_back({requestID, replyBuffer});
         }
     }
-    const auto length = static_cast<int32_t>(m_sendBuffer.Position());
-    m_sendBuffer.PutInt32At(0, length);
+    const int64_t headLength = m_sendBuffer.Position();
+    const int64_t length = headLength + static_cast<int64_t>(tail.size());
+    if (length > INT32_MAX)
+        throw EMongoException("MongoWire: message of " + std::to_string(length) +
+                              " bytes is too large");
+    m_sendBuffer.PutInt32At(0, static_cast<int32_t>(length));
     m_sendBuffer.PutInt32At(4, requestID);
-    m_socket->SendAll(m_sendBuffer.Memory(), length);
+    const std::string_view pieces[] = {
+        std::string_view(m_sendBuffer.Memory(), static_cast<size_t>(headLength)), tail};
+    m_socket->SendAllGathered(pieces);
     return requestID;
 }
 
@@ -559,9 +565,9 @@ void TMongoWire::OpenCommandMsg(IBSONDocument &command)
                             static_cast<int32_t>(m_sendBuffer.Position() - start));
 }
 
-TMsgBody TMongoWire::ExchangeMsg(TMemoryStream &replyBuffer)
+TMsgBody TMongoWire::ExchangeMsg(TMemoryStream &replyBuffer, std::string_view tail)
 {
-    ReadMsg(CloseMsg(&replyBuffer));
+    ReadMsg(CloseMsg(&replyBuffer, tail));
     return locateMsgBody(replyBuffer);
 }
 

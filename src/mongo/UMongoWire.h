@@ -156,7 +156,9 @@ public:
 
     // The message framing, shared with the cursor and the insert batch.
     void OpenMsg(int32_t opCode, int32_t flags, const std::string &collection);
-    int32_t CloseMsg(TMemoryStream *replyBuffer);
+    // The message is what SendBuffer holds followed by the tail, which goes out from where it
+    // lies.
+    int32_t CloseMsg(TMemoryStream *replyBuffer, std::string_view tail = {});
     void ReadMsg(int32_t requestID);
     TMemoryStream &SendBuffer() { return m_sendBuffer; }
 
@@ -167,7 +169,7 @@ public:
     // reply's body lies; a reply that is no well-formed OP_MSG fails with
     // "MongoWire: invalid response".
     void OpenCommandMsg(IBSONDocument &command);
-    TMsgBody ExchangeMsg(TMemoryStream &replyBuffer);
+    TMsgBody ExchangeMsg(TMemoryStream &replyBuffer, std::string_view tail = {});
 
     std::recursive_mutex RequestLock;
     std::recursive_mutex ReadLock;

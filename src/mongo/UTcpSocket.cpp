@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -280,6 +281,53 @@ void TTcpSocket::SendAll(const void *buffer, int size)
         if (count <= 0)
             fail(ECONNRESET);
         sent += count;
+    }
+}
+
+void TTcpSocket::SendAllGathered(std::span<const std::string_view> pieces)
+{
+    if (m_tls) {
+        // TLS frames its own records: the pieces go through it one by one.
+        for (const std::string_view piece : pieces)
+            SendAll(piece.data(), static_cast<int>(piece.size()));
+        return;
+    }
+    constexpr size_t MaxPieces = 8;
+    if (pieces.size() > MaxPieces)
+        throw ETcpSocketError("Too many pieces for one send: " + std::to_string(pieces.size()));
+    iovec vectors[MaxPieces];
+    size_t count = 0;
+    for (const std::string_view piece : pieces) {
+        if (piece.empty())
+            continue;
+        vectors[count].iov_base = const_cast<char *>(piece.data());
+        vectors[count].iov_len = piece.size();
+        ++count;
+    }
+    size_t first = 0;
+    while (first < count) {
+        waitForDeadline(POLLOUT);
+        msghdr message{};
+        message.msg_iov = vectors + first;
+        message.msg_iovlen = count - first;
+        const ssize_t result = ::sendmsg(m_handle, &message, MSG_NOSIGNAL);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (result == 0)
+            fail(ECONNRESET);
+        // A partial send leaves the rest of a piece, and the pieces after it, for the next call.
+        auto sent = static_cast<size_t>(result);
+        while (first < count && sent >= vectors[first].iov_len) {
+            sent -= vectors[first].iov_len;
+            ++first;
+        }
+        if (first < count) {
+            vectors[first].iov_base = static_cast<char *>(vectors[first].iov_base) + sent;
+            vectors[first].iov_len -= sent;
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 class ETcpSocketError : public Exception
 {
@@ -53,6 +55,9 @@ public:
     int SendBuf(const void *buffer, int size);
     // Sends everything or fails.
     void SendAll(const void *buffer, int size);
+    // Sends the pieces one after the other as one stream, or fails; without TLS in as few
+    // system calls as the kernel allows and without copying them into one buffer first.
+    void SendAllGathered(std::span<const std::string_view> pieces);
 
     // Bounds every receive and send from now on by one overall deadline, however the peer
     // trickles its bytes: a wait past it fails as a time-out. 0 or less lifts it.
