@@ -276,7 +276,7 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
     writer.patchLength(start);
 }
 
-void saveString(TBsonWriter &writer, std::string_view key, const std::string &text)
+void saveString(TBsonWriter &writer, std::string_view key, std::string_view text)
 {
     char16_t units[38];
     unsigned char bytes[16];
@@ -985,6 +985,12 @@ void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant
 {
     TBsonWriter writer(stream);
     saveValue(writer, key, value, inArray, 0);
+}
+
+void SaveBSONStringElement(TMemoryStream &stream, std::string_view key, std::string_view text)
+{
+    TBsonWriter writer(stream);
+    saveString(writer, key, text);
 }
 
 PBSONDocument NewBSONDocument()

@@ -164,6 +164,9 @@ public:
 // an array. For encoders that write the documents around such elements themselves.
 void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant &value,
                      bool inArray);
+// A string element as SaveBSONElement saves a string value (GUID and ObjectId shapes, code and
+// regular expressions by their markers), without making the text a value first.
+void SaveBSONStringElement(TMemoryStream &stream, std::string_view key, std::string_view text);
 
 // Builds a document from key, value, key, value...; a value "[" opens an embedded document
 // under its key that a key "]" closes.

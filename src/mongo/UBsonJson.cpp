@@ -981,8 +981,15 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
             firstItem = true;
             continue;
         }
-        if (!readScalar())
+        bool isString = false;
+        if (!readScalar(isString))
             return false;
+        if (isString) {
+            if (!level.IsObject)
+                noteArrayElement(level.ElementKind, level.Count == 1, varOleStr);
+            SaveBSONStringElement(output, key, m_string);
+            continue;
+        }
         if (!level.IsObject &&
             noteArrayElement(level.ElementKind, level.Count == 1, m_value.Kind()))
             m_value.SetInt64(m_value.IntegerValue());
@@ -1014,17 +1021,22 @@ inline bool TJsonBsonEncoder::readItemKey(TLevel &level, char (&indexKey)[24],
         key = std::string_view(indexKey, static_cast<size_t>(end - indexKey));
         return true;
     }
-    bool closed = false;
-    if (m_input[m_position] != '"' || decodeQuoted(m_input, m_position, m_key, closed) ||
-        !closed || m_key.find('\0') != std::string::npos ||
-        (!m_key.empty() && m_key[0] == '$' && m_key == "$numberDecimal") || !addKey(level, m_key))
+    if (m_input[m_position] != '"')
+        return false;
+    if (!takePlainQuoted(key, true)) {
+        bool closed = false;
+        if (decodeQuoted(m_input, m_position, m_key, closed) || !closed ||
+            m_key.find('\0') != std::string::npos)
+            return false;
+        key = m_key;
+    }
+    if ((!key.empty() && key[0] == '$' && key == "$numberDecimal") || !addKey(level, key))
         return false;
     skipBlanks();
     if (m_position >= m_input.size() || m_input[m_position] != ':')
         return false;
     ++m_position;
     skipBlanks();
-    key = m_key;
     return m_position < m_input.size();
 }
 
@@ -1046,14 +1058,33 @@ inline bool TJsonBsonEncoder::openLevel(TMemoryStream &output, std::string_view 
     return true;
 }
 
-inline bool TJsonBsonEncoder::readScalar()
+inline bool TJsonBsonEncoder::takePlainQuoted(std::string_view &text, bool stopAtNul)
+{
+    const size_t start = m_position + 1;
+    for (size_t end = start; end < m_input.size(); ++end) {
+        const char character = m_input[end];
+        if (character == '"') {
+            text = m_input.substr(start, end - start);
+            m_position = end + 1;
+            return true;
+        }
+        if (character == '\\' || (stopAtNul && character == '\0'))
+            return false;
+    }
+    return false;
+}
+
+inline bool TJsonBsonEncoder::readScalar(bool &isString)
 {
     const char character = m_input[m_position];
     if (character == '"') {
+        isString = true;
+        if (takePlainQuoted(m_string, false))
+            return true;
         bool closed = false;
         if (decodeQuoted(m_input, m_position, m_text, closed) || !closed)
             return false;
-        m_value.SetString(m_text);
+        m_string = m_text;
         return true;
     }
     if (character == '-' || (character >= '0' && character <= '9'))

@@ -74,8 +74,13 @@ private:
     bool addKey(const TLevel &level, std::string_view key);
     // Starts an embedded document or array under the key; false beyond MaxDepth.
     bool openLevel(TMemoryStream &output, std::string_view key, bool object);
-    // A string, number, boolean or null into m_value; false for anything else.
-    bool readScalar();
+    // A string into m_string (a piece of the input where it holds no escape), or a number,
+    // boolean or null into m_value; false for anything else.
+    bool readScalar(bool &isString);
+    // A quoted text without escapes as the piece of the input between its quotes (moving past
+    // the closing quote); false, with the position unchanged, where an escape or the end of
+    // the text comes first. Keys also stop at a NUL byte, which no key may hold.
+    bool takePlainQuoted(std::string_view &text, bool stopAtNul);
     void closeLevel(TMemoryStream &output);
 
     // The text being encoded and the position in it.
@@ -87,6 +92,7 @@ private:
     std::vector<size_t> m_keyEnds;
     std::string m_key;
     std::string m_text;
+    std::string_view m_string;
     std::string m_failure;
     TVariant m_value;
 };

@@ -113,6 +113,11 @@ TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
     EXPECT_FALSE(encodesAsTheReader(encoder, deep));
     // Keys of a closed object may come again in the next one.
     EXPECT_TRUE(encodesAsTheReader(encoder, R"({"a":{"k":1},"b":{"k":2},"k":3})"));
+    // A raw NUL byte: no key may hold one, a string value keeps it.
+    using namespace std::string_literals;
+    EXPECT_FALSE(encodesAsTheReader(encoder, "{\"a\0b\":1}"s));
+    EXPECT_FALSE(encodesAsTheReader(encoder, "{\"a\0\\u0062\":1}"s));
+    EXPECT_TRUE(encodesAsTheReader(encoder, "{\"a\":\"x\0y\",\"b\":[\"\0\"]}"s));
 }
 
 TEST(TJsonBsonEncoder, RandomTextsGiveTheReadersBytesOrAreDeclined)
