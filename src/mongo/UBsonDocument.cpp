@@ -278,6 +278,15 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
 
 void saveString(TBsonWriter &writer, std::string_view key, std::string_view text)
 {
+    // Nearly every text is plain: its first byte begins none of the shapes below.
+    const char first = text.empty() ? '\0' : text.front();
+    static_assert(CodeMarker.front() == RegexMarker.front());
+    if (first != '{' && first != ObjectIdPrefix.front() && first != CodeMarker.front()) {
+        writer.writeType(TBsonType::String);
+        writer.writeCString(key);
+        writer.writeString(text);
+        return;
+    }
     char16_t units[38];
     unsigned char bytes[16];
     if (hasGuidShape(text, units)) {
