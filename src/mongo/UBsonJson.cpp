@@ -891,8 +891,21 @@ bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
     return false;
 }
 
-bool TJsonBsonEncoder::addKey(const TLevel &level, std::string_view key)
+bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key)
 {
+    const size_t bitIndex =
+        key.empty() ? 0
+                    : (key.size() * 7 + static_cast<unsigned char>(key.front()) * 3 +
+                       static_cast<unsigned char>(key.back())) %
+                          64;
+    const uint64_t bit = uint64_t(1) << bitIndex;
+    const bool maybeSeen = (level.KeyBits & bit) != 0;
+    level.KeyBits |= bit;
+    if (!maybeSeen) {
+        m_keys.append(key);
+        m_keyEnds.push_back(m_keys.size());
+        return true;
+    }
     size_t keyStart = level.FirstKey == 0 ? 0 : m_keyEnds[level.FirstKey - 1];
     for (size_t index = level.FirstKey; index < m_keyEnds.size(); ++index) {
         if (std::string_view(m_keys).substr(keyStart, m_keyEnds[index] - keyStart) == key)
@@ -942,7 +955,7 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
         return false;
     ++m_position;
     output.SetPosition(static_cast<int64_t>(output.Size()));
-    m_levels.push_back(TLevel{true, output.Size(), 0, 0, varEmpty});
+    m_levels.push_back(TLevel{true, output.Size(), 0, 0, varEmpty, 0});
     output.WriteInt32(0);
     // Each level begins expecting its first item or its closer; after an item comes a comma or
     // the closer.
@@ -993,7 +1006,52 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
         if (!level.IsObject &&
             noteArrayElement(level.ElementKind, level.Count == 1, m_value.Kind()))
             m_value.SetInt64(m_value.IntegerValue());
-        SaveBSONElement(output, key, m_value, !level.IsObject);
+        saveScalar(output, key, !level.IsObject);
+    }
+}
+
+inline void TJsonBsonEncoder::saveScalar(TMemoryStream &output, std::string_view key,
+                                         bool inArray)
+{
+    TBsonType type;
+    switch (m_value.Kind()) {
+    case varInteger:
+        type = TBsonType::Int32;
+        break;
+    case varInt64:
+        type = TBsonType::Int64;
+        break;
+    case varDouble:
+        type = TBsonType::Double;
+        break;
+    case varBoolean:
+        type = TBsonType::Boolean;
+        break;
+    default:
+        // Null: left out of objects, kept in arrays, as documents save it.
+        SaveBSONElement(output, key, m_value, inArray);
+        return;
+    }
+    output.WriteByte(static_cast<char>(type));
+    output.WriteBytes(key.data(), key.size());
+    output.WriteByte(0);
+    switch (type) {
+    case TBsonType::Int32:
+        output.WriteInt32(static_cast<int32_t>(m_value.IntegerValue()));
+        return;
+    case TBsonType::Int64:
+        output.WriteInt64(m_value.IntegerValue());
+        return;
+    case TBsonType::Double: {
+        int64_t bits = 0;
+        const double number = m_value.FloatValue();
+        std::memcpy(&bits, &number, sizeof bits);
+        output.WriteInt64(bits);
+        return;
+    }
+    default:
+        output.WriteByte(m_value.BooleanValue() ? 1 : 0);
+        return;
     }
 }
 
@@ -1054,7 +1112,7 @@ inline bool TJsonBsonEncoder::openLevel(TMemoryStream &output, std::string_view 
     const size_t lengthAt = output.Size();
     output.WriteInt32(0);
     ++m_position;
-    m_levels.push_back(TLevel{object, lengthAt, 0, m_keyEnds.size(), varEmpty});
+    m_levels.push_back(TLevel{object, lengthAt, 0, m_keyEnds.size(), varEmpty, 0});
     return true;
 }
 

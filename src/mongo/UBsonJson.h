@@ -59,6 +59,9 @@ private:
         size_t FirstKey = 0;
         // Arrays: the kind their elements have had so far (varVariant once they differ).
         TVarType ElementKind = varEmpty;
+        // Objects: one bit per key so far, chosen by the key's length and outer bytes; a key
+        // whose bit is clear cannot be among them, and is not compared with each.
+        uint64_t KeyBits = 0;
     };
 
     bool encode(std::string_view text, TMemoryStream &output);
@@ -71,7 +74,9 @@ private:
     // indexKey's memory); false for a malformed, doubled or reserved name.
     bool readItemKey(TLevel &level, char (&indexKey)[24], std::string_view &key);
     // False when the object already has the key.
-    bool addKey(const TLevel &level, std::string_view key);
+    bool addKey(TLevel &level, std::string_view key);
+    // A number, boolean or null element as SaveBSONElement writes it, without its type switch.
+    void saveScalar(TMemoryStream &output, std::string_view key, bool inArray);
     // Starts an embedded document or array under the key; false beyond MaxDepth.
     bool openLevel(TMemoryStream &output, std::string_view key, bool object);
     // A string into m_string (a piece of the input where it holds no escape), or a number,

@@ -68,6 +68,8 @@ TEST(TJsonBsonEncoder, PlainJsonGivesTheReadersBytes)
         " {\t\"a\" :\r\n 1 , \"b\" : [ 1 , 2 ] }\n",
         R"({"doc":{"x":{"y":null},"arr":[{"x":null}]}})",
         R"({"a":1,"A":2,"b":{"a":3}})",
+        // Keys of one length with the same outer bytes: told apart only by comparing them.
+        R"({"axb":1,"ayb":2,"a-b":{"axb":3,"ayb":4}})",
     };
     TJsonBsonEncoder encoder;
     for (const char *text : texts) {
@@ -83,6 +85,7 @@ TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
         "[1]",
         R"({a:1})",
         R"({"a":1,"a":2})",
+        R"({"axb":1,"ayb":2,"axb":3})",
         R"({"a":{"x":1},"a":{"y":2}})",
         R"({"a":1,})",
         R"({"a":[1,]})",
