@@ -148,7 +148,10 @@ bool scanNumber(std::string_view text, size_t &position, TVariant &value, std::s
     size_t digits = 0;
     while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
         const auto digit = static_cast<uint64_t>(text[position] - '0');
-        if (magnitude > (UINT64_MAX - digit) / 10)
+        // Nineteen digits always fit 64 bits; only a longer number needs the check.
+        if (digits < 19)
+            magnitude = magnitude * 10 + digit;
+        else if (magnitude > (UINT64_MAX - digit) / 10)
             overflow = true;
         else
             magnitude = magnitude * 10 + digit;
@@ -891,7 +894,7 @@ bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
     return false;
 }
 
-bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key)
+bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key, bool decoded)
 {
     const size_t bitIndex =
         key.empty() ? 0
@@ -901,19 +904,21 @@ bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key)
     const uint64_t bit = uint64_t(1) << bitIndex;
     const bool maybeSeen = (level.KeyBits & bit) != 0;
     level.KeyBits |= bit;
-    if (!maybeSeen) {
-        m_keys.append(key);
-        m_keyEnds.push_back(m_keys.size());
-        return true;
+    if (maybeSeen) {
+        for (size_t index = level.FirstKey; index < m_keyViews.size(); ++index) {
+            if (m_keyViews[index] == key)
+                return false;
+        }
     }
-    size_t keyStart = level.FirstKey == 0 ? 0 : m_keyEnds[level.FirstKey - 1];
-    for (size_t index = level.FirstKey; index < m_keyEnds.size(); ++index) {
-        if (std::string_view(m_keys).substr(keyStart, m_keyEnds[index] - keyStart) == key)
-            return false;
-        keyStart = m_keyEnds[index];
+    // A decoded key lies in a buffer the next key overwrites: it is kept apart.
+    if (decoded) {
+        if (m_escapedKeyCount == m_escapedKeys.size())
+            m_escapedKeys.emplace_back();
+        std::string &kept = m_escapedKeys[m_escapedKeyCount++];
+        kept.assign(key);
+        key = kept;
     }
-    m_keys.append(key);
-    m_keyEnds.push_back(m_keys.size());
+    m_keyViews.push_back(key);
     return true;
 }
 
@@ -922,8 +927,7 @@ void TJsonBsonEncoder::closeLevel(TMemoryStream &output)
     const TLevel &level = m_levels.back();
     output.WriteByte(0);
     output.PutInt32At(level.LengthAt, static_cast<int32_t>(output.Size() - level.LengthAt));
-    m_keyEnds.resize(level.FirstKey);
-    m_keys.resize(level.FirstKey == 0 ? 0 : m_keyEnds[level.FirstKey - 1]);
+    m_keyViews.resize(level.FirstKey);
     m_levels.pop_back();
 }
 
@@ -948,8 +952,8 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
     m_input = text;
     m_position = 0;
     m_levels.clear();
-    m_keys.clear();
-    m_keyEnds.clear();
+    m_keyViews.clear();
+    m_escapedKeyCount = 0;
     skipBlanks();
     if (m_position >= text.size() || text[m_position] != '{')
         return false;
@@ -1081,14 +1085,16 @@ inline bool TJsonBsonEncoder::readItemKey(TLevel &level, char (&indexKey)[24],
     }
     if (m_input[m_position] != '"')
         return false;
-    if (!takePlainQuoted(key, true)) {
+    const bool decoded = !takePlainQuoted(key, true);
+    if (decoded) {
         bool closed = false;
         if (decodeQuoted(m_input, m_position, m_key, closed) || !closed ||
             m_key.find('\0') != std::string::npos)
             return false;
         key = m_key;
     }
-    if ((!key.empty() && key[0] == '$' && key == "$numberDecimal") || !addKey(level, key))
+    if ((!key.empty() && key[0] == '$' && key == "$numberDecimal") ||
+        !addKey(level, key, decoded))
         return false;
     skipBlanks();
     if (m_position >= m_input.size() || m_input[m_position] != ':')
@@ -1112,7 +1118,7 @@ inline bool TJsonBsonEncoder::openLevel(TMemoryStream &output, std::string_view 
     const size_t lengthAt = output.Size();
     output.WriteInt32(0);
     ++m_position;
-    m_levels.push_back(TLevel{object, lengthAt, 0, m_keyEnds.size(), varEmpty, 0});
+    m_levels.push_back(TLevel{object, lengthAt, 0, m_keyViews.size(), varEmpty, 0});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "UBsonDocument.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,7 @@ private:
         size_t LengthAt = 0;
         // Members or elements so far.
         uint32_t Count = 0;
-        // The first of the level's keys in m_keyEnds.
+        // The first of the level's keys in m_keyViews.
         size_t FirstKey = 0;
         // Arrays: the kind their elements have had so far (varVariant once they differ).
         TVarType ElementKind = varEmpty;
@@ -73,8 +74,9 @@ private:
     // The key of the next item: a member's name up to its value, or an element's index (in
     // indexKey's memory); false for a malformed, doubled or reserved name.
     bool readItemKey(TLevel &level, char (&indexKey)[24], std::string_view &key);
-    // False when the object already has the key.
-    bool addKey(TLevel &level, std::string_view key);
+    // False when the object already has the key. A decoded key (one with escapes) is copied,
+    // a plain one kept as the piece of the input it is.
+    bool addKey(TLevel &level, std::string_view key, bool decoded);
     // A number, boolean or null element as SaveBSONElement writes it, without its type switch.
     void saveScalar(TMemoryStream &output, std::string_view key, bool inArray);
     // Starts an embedded document or array under the key; false beyond MaxDepth.
@@ -92,9 +94,12 @@ private:
     std::string_view m_input;
     size_t m_position = 0;
     std::vector<TLevel> m_levels;
-    // The keys of the open objects, one after another.
-    std::string m_keys;
-    std::vector<size_t> m_keyEnds;
+    // The keys of the open objects, one after another: pieces of the input, or, for keys
+    // with escapes, of their decoded texts in m_escapedKeys.
+    std::vector<std::string_view> m_keyViews;
+    // Grows only: its texts stay where they are while later ones are added.
+    std::deque<std::string> m_escapedKeys;
+    size_t m_escapedKeyCount = 0;
     std::string m_key;
     std::string m_text;
     std::string_view m_string;
