@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -157,7 +158,10 @@ bool AssignHexBytes(std::string &target, std::string_view digits)
     return true;
 }
 
-std::optional<int64_t> TryStrToInt64(std::string_view text)
+namespace {
+
+// Every form TryStrToInt64 takes: blanks, "+", hexadecimal, leading zeros beyond 19 digits.
+std::optional<int64_t> integerOfAnyForm(std::string_view text)
 {
     size_t position = 0;
     while (position < text.size() && isBlank(text[position]))
@@ -193,6 +197,40 @@ std::optional<int64_t> TryStrToInt64(std::string_view text)
     return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
+} // namespace
+
+std::optional<int64_t> TryStrToInt64(std::string_view text)
+{
+    // Database integers are an optional minus and up to 19 digits: 18 cannot overflow, the
+    // 19th is checked against the limit without a division.
+    const char *position = text.data();
+    const char *const end = position + text.size();
+    const bool negative = position != end && *position == '-';
+    if (negative)
+        ++position;
+    const char *const first = position;
+    uint64_t value = 0;
+    for (; position != end && position - first < 18; ++position) {
+        const unsigned digit = static_cast<unsigned>(*position - '0');
+        if (digit > 9)
+            break;
+        value = value * 10 + digit;
+    }
+    if (position != first && end - position == 1) {
+        const unsigned digit = static_cast<unsigned>(*position - '0');
+        constexpr uint64_t largest = uint64_t(std::numeric_limits<int64_t>::max());
+        const uint64_t limit = negative ? largest + 1 : largest;
+        if (position - first == 18 && digit <= 9 &&
+            (value < limit / 10 || (value == limit / 10 && digit <= limit % 10))) {
+            value = value * 10 + digit;
+            ++position;
+        }
+    }
+    if (position != first && position == end)
+        return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
+    return integerOfAnyForm(text);
+}
+
 std::optional<int> TryStrToInt(std::string_view text)
 {
     const std::optional<int64_t> value = TryStrToInt64(text);
@@ -220,7 +258,10 @@ int StrToInt(std::string_view text)
     return *value;
 }
 
-std::optional<double> TryStrToFloat(std::string_view text)
+namespace {
+
+// Every form TryStrToFloat takes: blanks, "+", exponents, any number of digits.
+std::optional<double> floatOfAnyForm(std::string_view text)
 {
     std::string_view digits = TrimBlanks(text);
     if (digits.empty())
@@ -238,6 +279,54 @@ std::optional<double> TryStrToFloat(std::string_view text)
     if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return value;
+}
+
+// The powers of ten a double holds exactly.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+} // namespace
+
+std::optional<double> TryStrToFloat(std::string_view text)
+{
+    // Database decimals ("-123.45", "12345"): digits, at most one point, an optional minus,
+    // nothing else. When the digits make an integer of at most 2^53 and at most 22 follow the
+    // point, integer and power of ten are exact doubles and one division rounds correctly,
+    // as from_chars does; every other text takes the general reader.
+    const char *position = text.data();
+    const char *const end = position + text.size();
+    const bool negative = position != end && *position == '-';
+    if (negative)
+        ++position;
+    uint64_t mantissa = 0;
+    int significantDigits = 0;
+    int integerDigits = 0;
+    for (; position != end; ++position, ++integerDigits) {
+        const unsigned digit = static_cast<unsigned>(*position - '0');
+        if (digit > 9)
+            break;
+        significantDigits += (mantissa | digit) != 0;
+        mantissa = mantissa * 10 + digit;
+    }
+    int fractionDigits = 0;
+    if (position != end && *position == '.') {
+        for (++position; position != end; ++position, ++fractionDigits) {
+            const unsigned digit = static_cast<unsigned>(*position - '0');
+            if (digit > 9)
+                break;
+            significantDigits += (mantissa | digit) != 0;
+            mantissa = mantissa * 10 + digit;
+        }
+        if (fractionDigits == 0)
+            return floatOfAnyForm(text);
+    }
+    constexpr uint64_t exactLimit = uint64_t(1) << 53;
+    if (position != end || integerDigits == 0 || significantDigits > 19 || mantissa > exactLimit ||
+        fractionDigits >= static_cast<int>(std::size(exactPowersOfTen)))
+        return floatOfAnyForm(text);
+    const double value = static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits];
+    return negative ? -value : value;
 }
 
 std::optional<bool> TryStrToBool(std::string_view text)
