@@ -286,47 +286,79 @@ constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Where a run of ASCII digits ends.
+const char *digitsEnd(const char *position, const char *end)
+{
+    while (position != end && static_cast<unsigned>(*position - '0') <= 9)
+        ++position;
+    return position;
+}
+
+// The integer the digits write; at most 19 of them.
+uint64_t digitsValue(const char *position, const char *end, uint64_t value = 0)
+{
+    for (; position != end; ++position)
+        value = value * 10 + static_cast<unsigned>(*position - '0');
+    return value;
+}
+
 } // namespace
 
 std::optional<double> TryStrToFloat(std::string_view text)
 {
-    // Database decimals ("-123.45", "12345"): digits, at most one point, an optional minus,
-    // nothing else. When the digits make an integer of at most 2^53 and at most 22 follow the
-    // point, integer and power of ten are exact doubles and one division rounds correctly,
-    // as from_chars does; every other text takes the general reader.
-    const char *position = text.data();
-    const char *const end = position + text.size();
-    const bool negative = position != end && *position == '-';
-    if (negative)
-        ++position;
-    uint64_t mantissa = 0;
-    int significantDigits = 0;
-    int integerDigits = 0;
-    for (; position != end; ++position, ++integerDigits) {
-        const unsigned digit = static_cast<unsigned>(*position - '0');
-        if (digit > 9)
-            break;
-        significantDigits += (mantissa | digit) != 0;
-        mantissa = mantissa * 10 + digit;
-    }
-    int fractionDigits = 0;
-    if (position != end && *position == '.') {
-        for (++position; position != end; ++position, ++fractionDigits) {
-            const unsigned digit = static_cast<unsigned>(*position - '0');
-            if (digit > 9)
-                break;
-            significantDigits += (mantissa | digit) != 0;
-            mantissa = mantissa * 10 + digit;
-        }
-        if (fractionDigits == 0)
+    // Database numbers ("-123.45", "12345", a double's 17 digits): an optional minus, digits,
+    // a point and digits, nothing else. When the digits make an integer of at most 2^53 and
+    // at most 22 follow the point, integer and power of ten are exact doubles and one division
+    // rounds correctly, as from_chars does; other such numbers go to from_chars straight away,
+    // as the general reader would hand them over unchanged. Every other form takes the
+    // general reader. The digits are checked before they are added up: the sum's chain of
+    // multiplications is only worth it for the numbers the division takes.
+    const char *const end = text.data() + text.size();
+    const bool negative = !text.empty() && text.front() == '-';
+    const char *const integerStart = text.data() + (negative ? 1 : 0);
+    const char *const integerEnd = digitsEnd(integerStart, end);
+    const char *fractionStart = integerEnd;
+    const char *fractionEnd = integerEnd;
+    if (integerEnd != end && *integerEnd == '.') {
+        fractionStart = integerEnd + 1;
+        fractionEnd = digitsEnd(fractionStart, end);
+        if (fractionEnd == fractionStart)
             return floatOfAnyForm(text);
     }
-    constexpr uint64_t exactLimit = uint64_t(1) << 53;
-    if (position != end || integerDigits == 0 || significantDigits > 19 || mantissa > exactLimit ||
-        fractionDigits >= static_cast<int>(std::size(exactPowersOfTen)))
+    if (fractionEnd != end || integerEnd == integerStart)
         return floatOfAnyForm(text);
-    const double value = static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits];
-    return negative ? -value : value;
+    const ptrdiff_t fractionDigits = fractionEnd - fractionStart;
+    ptrdiff_t significantDigits = (integerEnd - integerStart) + fractionDigits;
+    if (significantDigits > 16) {
+        // Leading zeros write nothing.
+        const char *first = integerStart;
+        while (first != integerEnd && *first == '0')
+            ++first;
+        significantDigits = integerEnd - first;
+        if (first == integerEnd) {
+            const char *fractionFirst = fractionStart;
+            while (fractionFirst != fractionEnd && *fractionFirst == '0')
+                ++fractionFirst;
+            significantDigits = fractionEnd - fractionFirst;
+        } else {
+            significantDigits += fractionDigits;
+        }
+    }
+    constexpr uint64_t exactLimit = uint64_t(1) << 53;
+    if (significantDigits <= 16 &&
+        fractionDigits < static_cast<ptrdiff_t>(std::size(exactPowersOfTen))) {
+        const uint64_t mantissa =
+            digitsValue(fractionStart, fractionEnd, digitsValue(integerStart, integerEnd));
+        if (mantissa <= exactLimit) {
+            const double value = static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits];
+            return negative ? -value : value;
+        }
+    }
+    double value = 0;
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
 }
 
 std::optional<bool> TryStrToBool(std::string_view text)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -199,8 +200,13 @@ TEST(TStringUtils, RandomNumberTextsReadAsTheGeneralReadersReadThem)
             break;
         }
         case 3: {
-            // Doubles with every digit, as MariaDB writes DOUBLE columns.
-            const double value = std::bit_cast<double>(random());
+            // Doubles with every digit, as MariaDB writes DOUBLE columns: any double, and
+            // mostly ones written without an exponent.
+            const double scale = std::ldexp(1.0, static_cast<int>(below(100)) - 40);
+            const double value =
+                below(4) == 0
+                    ? std::bit_cast<double>(random())
+                    : (static_cast<double>(random() >> 11) / 9007199254740992.0 - 0.5) * scale;
             std::snprintf(buffer, sizeof buffer, below(2) == 0 ? "%.17g" : "%.15g", value);
             text = buffer;
             break;
