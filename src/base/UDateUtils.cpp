@@ -9,17 +9,6 @@
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t daysFromCivil(int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
-}
-
 void civilFromDays(int64_t days, int &year, int &month, int &day)
 {
     days += 719468;
@@ -92,7 +81,7 @@ std::optional<TDateTime> TryEncodeDate(int year, int month, int day)
 {
     if (!IsValidDate(year, month, day))
         return std::nullopt;
-    return static_cast<double>(daysFromCivil(year, month, day)) + UnixDateDelta;
+    return static_cast<double>(DaysFromCivil(year, month, day)) + UnixDateDelta;
 }
 
 std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int millisecond)

@@ -22,6 +22,18 @@ struct TDateParts
 constexpr double UnixDateDelta = 25569.0;
 constexpr int64_t MillisecondsPerDay = 86400000;
 
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm); the parts are
+// not checked. Inline: the row path reads every date value through it.
+constexpr int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
+}
+
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 bool IsValidDate(int year, int month, int day);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -157,7 +158,10 @@ bool AssignHexBytes(std::string &target, std::string_view digits)
     return true;
 }
 
-std::optional<int64_t> TryStrToInt64(std::string_view text)
+namespace {
+
+// Every form TryStrToInt64 takes: blanks, "+", hexadecimal, leading zeros beyond 19 digits.
+std::optional<int64_t> integerOfAnyForm(std::string_view text)
 {
     size_t position = 0;
     while (position < text.size() && isBlank(text[position]))
@@ -193,6 +197,40 @@ std::optional<int64_t> TryStrToInt64(std::string_view text)
     return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
+} // namespace
+
+std::optional<int64_t> TryStrToInt64(std::string_view text)
+{
+    // Database integers are an optional minus and up to 19 digits: 18 cannot overflow, the
+    // 19th is checked against the limit without a division.
+    const char *position = text.data();
+    const char *const end = position + text.size();
+    const bool negative = position != end && *position == '-';
+    if (negative)
+        ++position;
+    const char *const first = position;
+    uint64_t value = 0;
+    for (; position != end && position - first < 18; ++position) {
+        const unsigned digit = static_cast<unsigned>(*position - '0');
+        if (digit > 9)
+            break;
+        value = value * 10 + digit;
+    }
+    if (position != first && end - position == 1) {
+        const unsigned digit = static_cast<unsigned>(*position - '0');
+        constexpr uint64_t largest = uint64_t(std::numeric_limits<int64_t>::max());
+        const uint64_t limit = negative ? largest + 1 : largest;
+        if (position - first == 18 && digit <= 9 &&
+            (value < limit / 10 || (value == limit / 10 && digit <= limit % 10))) {
+            value = value * 10 + digit;
+            ++position;
+        }
+    }
+    if (position != first && position == end)
+        return negative ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
+    return integerOfAnyForm(text);
+}
+
 std::optional<int> TryStrToInt(std::string_view text)
 {
     const std::optional<int64_t> value = TryStrToInt64(text);
@@ -220,7 +258,10 @@ int StrToInt(std::string_view text)
     return *value;
 }
 
-std::optional<double> TryStrToFloat(std::string_view text)
+namespace {
+
+// Every form TryStrToFloat takes: blanks, "+", exponents, any number of digits.
+std::optional<double> floatOfAnyForm(std::string_view text)
 {
     std::string_view digits = TrimBlanks(text);
     if (digits.empty())
@@ -236,6 +277,86 @@ std::optional<double> TryStrToFloat(std::string_view text)
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+// The powers of ten a double holds exactly.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Where a run of ASCII digits ends.
+const char *digitsEnd(const char *position, const char *end)
+{
+    while (position != end && static_cast<unsigned>(*position - '0') <= 9)
+        ++position;
+    return position;
+}
+
+// The integer the digits write; at most 19 of them.
+uint64_t digitsValue(const char *position, const char *end, uint64_t value = 0)
+{
+    for (; position != end; ++position)
+        value = value * 10 + static_cast<unsigned>(*position - '0');
+    return value;
+}
+
+} // namespace
+
+std::optional<double> TryStrToFloat(std::string_view text)
+{
+    // Database numbers ("-123.45", "12345", a double's 17 digits): an optional minus, digits,
+    // a point and digits, nothing else. When the digits make an integer of at most 2^53 and
+    // at most 22 follow the point, integer and power of ten are exact doubles and one division
+    // rounds correctly, as from_chars does; other such numbers go to from_chars straight away,
+    // as the general reader would hand them over unchanged. Every other form takes the
+    // general reader. The digits are checked before they are added up: the sum's chain of
+    // multiplications is only worth it for the numbers the division takes.
+    const char *const end = text.data() + text.size();
+    const bool negative = !text.empty() && text.front() == '-';
+    const char *const integerStart = text.data() + (negative ? 1 : 0);
+    const char *const integerEnd = digitsEnd(integerStart, end);
+    const char *fractionStart = integerEnd;
+    const char *fractionEnd = integerEnd;
+    if (integerEnd != end && *integerEnd == '.') {
+        fractionStart = integerEnd + 1;
+        fractionEnd = digitsEnd(fractionStart, end);
+        if (fractionEnd == fractionStart)
+            return floatOfAnyForm(text);
+    }
+    if (fractionEnd != end || integerEnd == integerStart)
+        return floatOfAnyForm(text);
+    const ptrdiff_t fractionDigits = fractionEnd - fractionStart;
+    ptrdiff_t significantDigits = (integerEnd - integerStart) + fractionDigits;
+    if (significantDigits > 16) {
+        // Leading zeros write nothing.
+        const char *first = integerStart;
+        while (first != integerEnd && *first == '0')
+            ++first;
+        significantDigits = integerEnd - first;
+        if (first == integerEnd) {
+            const char *fractionFirst = fractionStart;
+            while (fractionFirst != fractionEnd && *fractionFirst == '0')
+                ++fractionFirst;
+            significantDigits = fractionEnd - fractionFirst;
+        } else {
+            significantDigits += fractionDigits;
+        }
+    }
+    constexpr uint64_t exactLimit = uint64_t(1) << 53;
+    if (significantDigits <= 16 &&
+        fractionDigits < static_cast<ptrdiff_t>(std::size(exactPowersOfTen))) {
+        const uint64_t mantissa =
+            digitsValue(fractionStart, fractionEnd, digitsValue(integerStart, integerEnd));
+        if (mantissa <= exactLimit) {
+            const double value = static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits];
+            return negative ? -value : value;
+        }
+    }
+    double value = 0;
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || last != end)
         return std::nullopt;
     return value;
 }

@@ -3,7 +3,6 @@
 #include "UStringUtils.h"
 #include "UUtf8.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -220,14 +219,22 @@ private:
     TMemoryStream *m_memory;
 };
 
+// Round half to even, the platform's rounding of a date to whole milliseconds, without
+// switching the rounding mode for every date: floor and the fraction below 2^52 are exact
+// in any mode, and from 2^52 on every double is whole.
+double roundHalfEven(double value)
+{
+    const double whole = std::floor(value);
+    const double fraction = value - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0))
+        return whole + 1;
+    return whole;
+}
+
 int64_t dateToMilliseconds(TDateTime date, std::string_view key)
 {
     const double milliseconds = (date - UnixDateDelta) * static_cast<double>(MillisecondsPerDay);
-    // Round half to even, the platform's rounding of the date to whole milliseconds.
-    const int previousMode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(milliseconds);
-    std::fesetround(previousMode);
+    const double rounded = roundHalfEven(milliseconds);
     if (!std::isfinite(rounded) || rounded >= 9.2233720368547758e18 ||
         rounded < -9.2233720368547758e18)
         throw EBSONException("Date value out of range \"" + std::string(key) + "\"");
@@ -399,7 +406,9 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
         writer.writeDouble(value.FloatValue());
         return;
     case varDate: {
-        const int64_t milliseconds = dateToMilliseconds(value.DateValue(), key);
+        const int64_t milliseconds = value.HasDateMilliseconds()
+                                         ? value.DateMilliseconds()
+                                         : dateToMilliseconds(value.DateValue(), key);
         writer.writeType(TBsonType::DateTime);
         writer.writeCString(key);
         writer.writeInt64(milliseconds);

@@ -127,6 +127,7 @@ void TVariant::SetDate(TDateTime value)
 {
     m_kind = varDate;
     m_float = value;
+    m_dateInMilliseconds = false;
 }
 
 void TVariant::SetString(std::string_view value)
@@ -208,8 +209,12 @@ bool TVariant::TryNumber(double &number) const
         number = static_cast<double>(m_integer);
         return true;
     }
-    if (IsFloatKind() || m_kind == varDate) {
+    if (IsFloatKind()) {
         number = m_float;
+        return true;
+    }
+    if (m_kind == varDate) {
+        number = DateValue();
         return true;
     }
     if (m_kind == varDecimal) {
@@ -253,7 +258,7 @@ std::string TVariant::AsText() const
         std::snprintf(buffer, sizeof buffer, "%.15g", m_float);
         return buffer;
     case varDate:
-        return FormatDateTimeIso(m_float);
+        return FormatDateTimeIso(DateValue());
     case varDecimal:
         return Decimal128ToText(m_decimal);
     default:

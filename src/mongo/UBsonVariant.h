@@ -85,6 +85,14 @@ public:
     void SetDouble(double value) { SetFloat(varDouble, value); }
     void SetFloat(TVarType kind, double value);
     void SetDate(TDateTime value);
+    // A date given as its BSON value, milliseconds since 1970-01-01 00:00 UTC: saved as given,
+    // without the rounding of a date-time.
+    void SetDateMilliseconds(int64_t milliseconds)
+    {
+        m_kind = varDate;
+        m_integer = milliseconds;
+        m_dateInMilliseconds = true;
+    }
     void SetString(std::string_view value);
     void SetBoolean(bool value);
     void SetDecimal128(const TDecimal128 &value);
@@ -103,7 +111,13 @@ public:
 
     int64_t IntegerValue() const { return m_integer; }
     double FloatValue() const { return m_float; }
-    TDateTime DateValue() const { return m_float; }
+    TDateTime DateValue() const
+    {
+        return m_dateInMilliseconds ? UnixMillisecondsToDateTime(m_integer) : m_float;
+    }
+    // True for a date set by SetDateMilliseconds, whose DateMilliseconds are the BSON value.
+    bool HasDateMilliseconds() const { return m_kind == varDate && m_dateInMilliseconds; }
+    int64_t DateMilliseconds() const { return m_integer; }
     bool BooleanValue() const { return m_integer != 0; }
     const TDecimal128 &Decimal128Value() const { return m_decimal; }
     const std::string &StringValue() const { return m_string; }
@@ -128,6 +142,8 @@ public:
 
 private:
     TVarType m_kind = varEmpty;
+    // A date held as its milliseconds in m_integer rather than as a date-time in m_float.
+    bool m_dateInMilliseconds = false;
     int64_t m_integer = 0;
     double m_float = 0;
     TDecimal128 m_decimal;

@@ -425,6 +425,7 @@ void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text, TSource
 {
     kind.Known = true;
     kind.DateFormat.clear();
+    kind.DateLayout = {};
     switch (sourceKind) {
     // SetValue stores JSON, binary and DECIMAL columns without the caches; should they get
     // here, their texts are texts and numbers.
@@ -450,6 +451,7 @@ void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text, TSource
     }
     const std::string_view format = m_dateParser->Detect(text);
     kind.DateFormat = isDateFormat(format) ? std::string(format) : std::string();
+    kind.DateLayout = DateDigitsLayoutOf(kind.DateFormat);
     if (TryStrToInt64(text))
         kind.NumberKind = TNumberKind::Int64;
     else if (TryStrToFloat(text))
@@ -464,6 +466,11 @@ void TMongoWriter::learnColumn(TColumnKind &kind, std::string_view text, TSource
 void TMongoWriter::setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text)
 {
     if (!kind.DateFormat.empty()) {
+        // The layouts database servers send are read digit by digit; the parser takes the rest.
+        if (const std::optional<int64_t> milliseconds = ReadDateDigits(text, kind.DateLayout)) {
+            value.SetDateMilliseconds(*milliseconds);
+            return;
+        }
         if (const std::optional<TDateTime> date = m_dateParser->TryParse(text, kind.DateFormat)) {
             value.SetDate(*date);
             return;

@@ -3,6 +3,7 @@
 #include "UBsonDocument.h"
 #include "UBsonJson.h"
 #include "UDataWriter.h"
+#include "UDateDigits.h"
 #include "UMongoInsertBatch.h"
 #include "UStringList.h"
 
@@ -152,6 +153,7 @@ private:
         bool Known = false;
         // Empty: not a date column.
         std::string DateFormat;
+        TDateDigitsLayout DateLayout;
         TNumberKind NumberKind = TNumberKind::NotNumber;
     };
     // A row held in the current batch: where its raw values are and which row it was.

@@ -2,6 +2,7 @@
 // after each row.
 
 #include "UBsonJson.h"
+#include "UDateFormatParser.h"
 #include "UDateUtils.h"
 #include "UExceptions.h"
 #include "UMongoWriter.h"
@@ -245,6 +246,45 @@ TEST(TMongoWriterTyping, FirstValueOfAColumnFixesItsKindAndLaterValuesKeepTheirD
         }
         EXPECT_EQ(writer->NumberKindCacheValue("col"), entry.NumberKind);
         EXPECT_EQ(writer->DateFormatCacheValue("COL"), entry.DateFormat);
+    }
+}
+
+// Dates in the forms the database reader hands over are read digit by digit; the row document
+// saves them as the same BSON dates as the parser's date-times, which read the rest.
+TEST(TMongoWriterTyping, DatabaseDatesAreReadDigitByDigitIntoTheSameBsonDates)
+{
+    const auto writer = newWriter({"created", "day", "stamp"});
+    struct TRow
+    {
+        std::vector<std::string> Values;
+        std::vector<bool> DigitByDigit;
+    };
+    const TRow rows[] = {
+        {{"2024-01-02T03:04:05", "2024-01-02T00:00:00", "2024-01-02 03:04:05"},
+         {true, true, true}},
+        {{"2024-01-02T03:04:05.250", "1899-12-29T06:00:00", "2024-01-02 03:04:05.123456"},
+         {true, false, true}},
+        {{"1969-12-31T23:59:59.999", "0001-01-01T00:00:00", "2024-1-2 3:4:5"},
+         {true, true, false}},
+    };
+    const char *const keys[] = {"created", "day", "stamp"};
+    TDateFormatParser parser;
+    for (const TRow &row : rows) {
+        writeRow(*writer, row.Values);
+        for (size_t column = 0; column < row.Values.size(); ++column) {
+            const std::string &text = row.Values[column];
+            SCOPED_TRACE(text);
+            const TVariant &stored = writer->RowDocument().GetElement(keys[column]);
+            ASSERT_EQ(stored.Kind(), varDate);
+            EXPECT_EQ(stored.HasDateMilliseconds(), row.DigitByDigit[column]);
+            const std::optional<TDateTime> parsed = parser.TryParse(text, parser.Detect(text));
+            ASSERT_TRUE(parsed);
+            TMemoryStream storedBytes;
+            TMemoryStream parsedBytes;
+            SaveBSONElement(storedBytes, "d", stored, false);
+            SaveBSONElement(parsedBytes, "d", TVariant::FromDate(*parsed), false);
+            EXPECT_EQ(storedBytes.Bytes(), parsedBytes.Bytes());
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "UDateDigits.h"
 #include "UDateFormatParser.h"
 #include "UValueTextHelpers.h"
 
@@ -35,6 +36,21 @@ TEST(TValueAllocation, ParsingATypicalValueAllocatesNothing)
             TDateTime iso = 0;
             TryParseISODateText(R"(ISODate("2024-01-31T10:20:30.123Z"))", iso);
             sum += iso;
+        }
+    });
+    EXPECT_EQ(counted, 0);
+    EXPECT_GT(sum, 0);
+}
+
+TEST(TValueAllocation, ReadingDatesDigitByDigitAllocatesNothing)
+{
+    const TDateDigitsLayout layout = DateDigitsLayoutOf("yyyy-mm-ddThh24:mi:ss.fff");
+    int64_t sum = 0;
+    const long counted = AllocationsOf([&] {
+        for (int round = 0; round < 1000; ++round) {
+            sum += ReadDateDigits("2024-01-31T10:20:30.123", layout).value_or(0);
+            sum += ReadDateDigits("2024-01-31 10:20:30.123456", layout).value_or(0);
+            sum += ReadDateDigits("2024-02-30", layout).value_or(0);
         }
     });
     EXPECT_EQ(counted, 0);
