@@ -233,6 +233,12 @@ double roundHalfEven(double value)
 
 int64_t dateToMilliseconds(TDateTime date, std::string_view key)
 {
+    // Before day 0 the whole days of a date-time count back while its time of day still counts
+    // forward (-1.25 is 1899-12-29 06:00): such a value is made a plain count of days first.
+    if (date < 0) {
+        const double days = std::trunc(date);
+        date = days + (days - date);
+    }
     const double milliseconds = (date - UnixDateDelta) * static_cast<double>(MillisecondsPerDay);
     const double rounded = roundHalfEven(milliseconds);
     if (!std::isfinite(rounded) || rounded >= 9.2233720368547758e18 ||
@@ -627,9 +633,8 @@ bool TBsonLoader::readValue(TBsonType type, int64_t offset, TVariant &value)
         return true;
     }
     case TBsonType::DateTime: {
-        const int64_t milliseconds = readInt64();
-        value.SetDate(static_cast<double>(milliseconds) / static_cast<double>(MillisecondsPerDay) +
-                      UnixDateDelta);
+        // Kept as the milliseconds they are: saved again, they are the same bytes.
+        value.SetDateMilliseconds(readInt64());
         return true;
     }
     case TBsonType::Null:

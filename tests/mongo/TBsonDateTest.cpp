@@ -16,6 +16,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -23,6 +24,10 @@ namespace {
 // the reference the encoder and the digit reader are held to.
 int64_t referenceMilliseconds(TDateTime date)
 {
+    // Except that a date-time before day 0 was taken for a plain count of days, which put its
+    // time of day on the wrong side of midnight; its days count back, its time forward.
+    if (date < 0)
+        date = 2 * std::trunc(date) - date;
     const double milliseconds = (date - UnixDateDelta) * static_cast<double>(MillisecondsPerDay);
     const int previousMode = std::fegetround();
     std::fesetround(FE_TONEAREST);
@@ -134,6 +139,44 @@ TEST(TBsonDate, DateTimesRoundToTheMillisecondsTheyAlwaysGot)
                   dateElementBytes(referenceMilliseconds(date)));
     EXPECT_THROW(elementBytes(TVariant::FromDate(1e300)), EBSONException);
     EXPECT_THROW(elementBytes(TVariant::FromDate(std::nan(""))), EBSONException);
+}
+
+// A time of day before 1899-12-30 stays on its day: 1899-12-29 06:00 is not 1899-12-28 18:00.
+TEST(TBsonDate, DateTimesBeforeDayZeroKeepTheirTimeOfDay)
+{
+    const int64_t dayZero = -static_cast<int64_t>(UnixDateDelta) * MillisecondsPerDay;
+    const int64_t hour = 3600000;
+    const std::pair<TDateTime, int64_t> cases[] = {
+        {-1.25, dayZero - 24 * hour + 6 * hour},
+        {-0.5, dayZero + 12 * hour},
+        {-2.0, dayZero - 48 * hour},
+        {EncodeDateTime(TDateParts{1899, 12, 29, 6, 0, 0, 0}), dayZero - 18 * hour},
+        {EncodeDateTime(TDateParts{1066, 10, 14, 9, 30, 15, 250}), -28502720984750},
+    };
+    for (const auto &[date, milliseconds] : cases)
+        EXPECT_EQ(elementBytes(TVariant::FromDate(date)), dateElementBytes(milliseconds)) << date;
+    // Saved, loaded and saved again: the same milliseconds, the same date-time parts.
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int64_t> instants(-62135596800000, 253402300799999);
+    for (int round = 0; round < 20000; ++round) {
+        const int64_t milliseconds = instants(random);
+        const TDateTime date = UnixMillisecondsToDateTime(milliseconds);
+        const PBSONDocument document = NewBSONDocument();
+        document->PutElement("d").SetDate(date);
+        const std::string bytes = SaveBSONToBytes(*document);
+        ASSERT_NE(bytes.find(dateElementBytes(milliseconds)), std::string::npos) << milliseconds;
+        TMemoryStream stream(bytes);
+        const PBSONDocument loaded = NewBSONDocument();
+        loaded->Load(stream);
+        ASSERT_EQ(SaveBSONToBytes(*loaded), bytes);
+        const TDateParts parts = DecodeDateTime(loaded->GetElement("d").DateValue());
+        const TDateParts expected = DecodeDateTime(date);
+        ASSERT_EQ(std::tie(parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute,
+                           parts.Second, parts.Millisecond),
+                  std::tie(expected.Year, expected.Month, expected.Day, expected.Hour,
+                           expected.Minute, expected.Second, expected.Millisecond))
+            << milliseconds;
+    }
 }
 
 TEST(TBsonDate, MillisecondsAreSavedAsGivenAndReadAsTheirDateTime)
