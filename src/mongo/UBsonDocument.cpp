@@ -135,6 +135,8 @@ bool sameIntegerText(std::string_view key, int value)
 // ----------------------------------------------------------------------------------------------
 // Writing
 
+// Its parts are forced inline: every field of every saved row goes through several of them,
+// and a call each costs more than the write.
 class TBsonWriter
 {
 public:
@@ -146,7 +148,7 @@ public:
                                                            : nullptr)
     {}
 
-    void write(const void *data, size_t count)
+    [[gnu::always_inline]] void write(const void *data, size_t count)
     {
         if (count == 0)
             return;
@@ -157,8 +159,8 @@ public:
         if (m_stream.Write(data, count) != count)
             throw EBSONException("Failed to write data to stream");
     }
-    void writeType(TBsonType type) { writeByte(static_cast<int>(type)); }
-    void writeByte(int value)
+    [[gnu::always_inline]] void writeType(TBsonType type) { writeByte(static_cast<int>(type)); }
+    [[gnu::always_inline]] void writeByte(int value)
     {
         const auto byte = static_cast<char>(value);
         if (m_memory) {
@@ -167,30 +169,30 @@ public:
         }
         write(&byte, 1);
     }
-    void writeInt32(int32_t value)
+    [[gnu::always_inline]] void writeInt32(int32_t value)
     {
         char bytes[4];
         StoreInt32LE(bytes, value);
         write(bytes, 4);
     }
-    void writeInt64(int64_t value)
+    [[gnu::always_inline]] void writeInt64(int64_t value)
     {
         char bytes[8];
         StoreInt64LE(bytes, value);
         write(bytes, 8);
     }
-    void writeDouble(double value)
+    [[gnu::always_inline]] void writeDouble(double value)
     {
         int64_t bits = 0;
         std::memcpy(&bits, &value, 8);
         writeInt64(bits);
     }
-    void writeCString(std::string_view text)
+    [[gnu::always_inline]] void writeCString(std::string_view text)
     {
         write(text.data(), text.size());
         writeByte(0);
     }
-    void writeString(std::string_view text)
+    [[gnu::always_inline]] void writeString(std::string_view text)
     {
         writeInt32(static_cast<int32_t>(text.size() + 1));
         writeCString(text);

@@ -80,20 +80,6 @@ void TMemoryStream::Assign(std::string_view bytes)
     m_position = 0;
 }
 
-void TMemoryStream::WriteInt32(int32_t value)
-{
-    char bytes[4];
-    StoreInt32LE(bytes, value);
-    Write(bytes, 4);
-}
-
-void TMemoryStream::WriteInt64(int64_t value)
-{
-    char bytes[8];
-    StoreInt64LE(bytes, value);
-    Write(bytes, 8);
-}
-
 void TMemoryStream::WriteCString(std::string_view text)
 {
     Write(text.data(), text.size());

@@ -27,6 +27,9 @@ public:
 // A growable in-memory stream. Clear keeps the allocation, so a stream that composes one
 // message or document after another allocates only while it grows. The buffer (m_data) is
 // kept at its capacity and m_size marks the data, so appending is a bounds check and a copy.
+inline void StoreInt32LE(char *target, int32_t value);
+inline void StoreInt64LE(char *target, int64_t value);
+
 class TMemoryStream : public TStream
 {
 public:
@@ -71,8 +74,18 @@ public:
     size_t CurrentPosition() const { return m_position; }
 
     // Little-endian helpers for building and patching messages.
-    void WriteInt32(int32_t value);
-    void WriteInt64(int64_t value);
+    void WriteInt32(int32_t value)
+    {
+        char bytes[4];
+        StoreInt32LE(bytes, value);
+        WriteBytes(bytes, 4);
+    }
+    void WriteInt64(int64_t value)
+    {
+        char bytes[8];
+        StoreInt64LE(bytes, value);
+        WriteBytes(bytes, 8);
+    }
     void WriteCString(std::string_view text);
     void PutInt32At(size_t offset, int32_t value);
     int32_t Int32At(size_t offset) const;
