@@ -29,9 +29,9 @@ private:
 };
 
 // One connection to a MySQL or MariaDB server through MariaDB Connector/C. The settings are
-// plain fields and take effect at the next Connect. The specific option "UseUnicode" is the
-// Unicode switch: on, the connection talks utf8mb4; off, utf8 (three bytes at most), so that
-// every text reaching the program is UTF-8 either way.
+// plain fields and take effect at the next Connect. The connection talks utf8mb4 whatever the
+// specific option "UseUnicode" says, so that every text reaching the program is whole UTF-8;
+// the switch only chooses the type names of the character columns.
 //
 // The connection runs one statement at a time. A query whose result is still streaming is
 // finished (its remaining rows are read and dropped; a long rest is first stopped on the server,

@@ -16,12 +16,12 @@ class TUniScript;
 // text without allocating per value (CHAR padding, hexadecimal binaries and date texts are
 // written into buffers kept per column).
 //
-// Values: NULL and empty text are both empty; CHAR keeps its padding; BINARY and VARBINARY
-// are upper-case hexadecimal; numbers keep the server's text ("." decimal separator); BIT(1)
-// is "True"/"False", wider BIT a decimal number; DATETIME and TIMESTAMP become
-// yyyy-mm-ddThh:mm:ss with .fff when the value has a fraction, DATE yyyy-mm-ddT00:00:00, TIME
-// hh:mm:ss; a zero date (month or day 0) is empty text; text, JSON, ENUM, SET and BLOB columns
-// pass through as they are.
+// Values: NULL and empty text are both empty; CHAR keeps its padding; BINARY, VARBINARY,
+// BLOB, GEOMETRY and BIT wider than 1 are upper-case hexadecimal of their bytes; numbers keep
+// the server's text ("." decimal separator); BIT(1) is "True"/"False"; DATETIME and TIMESTAMP
+// become yyyy-mm-ddThh:mm:ss with .fff when the value has a fraction, DATE
+// yyyy-mm-ddT00:00:00, TIME hh:mm:ss; a zero date (month or day 0) is empty text; text, JSON,
+// ENUM and SET columns pass through as they are.
 class TUniDBReader : public TDBReader, public IConnectionReader
 {
 public:

@@ -12,9 +12,9 @@
 
 namespace fs = std::filesystem;
 
-using TBatchScriptTest = TEndToEndTest;
+using TLogonBatchOptionsEndToEndTest = TEndToEndTest;
 
-TEST_F(TBatchScriptTest, ScriptWithAwkwardPathsRunsItsSessionFromTheLogonsItWrote)
+TEST_F(TLogonBatchOptionsEndToEndTest, ScriptWithAwkwardPathsRunsItsSessionFromTheLogonsItWrote)
 {
     ASSERT_TRUE(m_ready);
     RunSql("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20));"

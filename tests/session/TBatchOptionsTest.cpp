@@ -309,7 +309,7 @@ TEST(TBatchFileCreator, OpensAFreshDialogPerCall)
                                  "SetSessionFile /work/orders.uld", "ShowDialog", "freed"}));
 }
 
-TEST(TSessionClasses, WithoutAWindowTheyFailInsteadOfAsking)
+TEST(TLogonBatchFileCreator, RegisteredSessionClassesFailWithoutAWindowInsteadOfAsking)
 {
     registerSessionClasses();
     const auto manager =

@@ -59,7 +59,7 @@ TEST(TDefinedValuesParser, DefineLinesAreBlankedForTheServerKeepingLineNumbers)
     EXPECT_EQ(TDefinedValuesParser::WithoutDefineLines("select 'DEFINE'"), "select 'DEFINE'");
 }
 
-TEST(TScriptMacros, MacrosOutsideQuotesAndCommentsAreFoundAndExpanded)
+TEST(TUniScript, MacrosOutsideQuotesAndCommentsAreFoundAndExpanded)
 {
     const std::string script = "select * from t where city = &city and id in (&id, &city)\n"
                                "and x && y and 'a&b' = `c&d` -- &comment\n/* &block */ # &hash";
@@ -72,7 +72,7 @@ TEST(TScriptMacros, MacrosOutsideQuotesAndCommentsAreFoundAndExpanded)
     EXPECT_TRUE(FindScriptMacros("select a & b, c &").empty());
 }
 
-TEST(SplitCommandWords, BlanksSeparateAndQuotesGroup)
+TEST(TDefinedValuesParser, CommandWordsAreSeparatedByBlanksAndGroupedByQuotes)
 {
     EXPECT_EQ(lines(SplitCommandWords("  DEFINE a=1   b=\"x y\" \"\" c")),
               (Lines{"DEFINE", "a=1", "b=x y", "", "c"}));
