@@ -980,7 +980,7 @@ int64_t TBSONDocument::GetSizeMax() const
     throw EInvalidOperation("Not implemented");
 }
 
-bool SavesAsPlainString(std::string_view text)
+bool SavesAsPlainStringSlow(std::string_view text)
 {
     if (text.empty())
         return true;

@@ -166,8 +166,16 @@ void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant
                      bool inArray);
 
 // Whether a string value is saved as a BSON string of exactly its bytes: texts in the shape of
-// a GUID or an ObjectId, and the code and regular-expression markers, become other types.
-bool SavesAsPlainString(std::string_view text);
+// a GUID or an ObjectId, and the code and regular-expression markers, become other types. The
+// first byte settles most texts without a call.
+bool SavesAsPlainStringSlow(std::string_view text);
+inline bool SavesAsPlainString(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    const char first = text.front();
+    return (first != '{' && first != 'O' && first != '\xEF') || SavesAsPlainStringSlow(text);
+}
 
 // An element of an encoded document, read where it lies.
 struct TBsonElementView

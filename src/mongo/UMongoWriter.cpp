@@ -80,6 +80,23 @@ TIntegerText integerText(int64_t value)
     return text;
 }
 
+// Whether the text is the integer's shortest decimal text (what integerText gives), compared
+// digit by digit from the end: "007", "+5" and "-0" are not.
+bool isIntegerText(std::string_view text, int64_t value)
+{
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    size_t end = text.size();
+    do {
+        if (end == 0 || text[--end] != static_cast<char>('0' + magnitude % 10))
+            return false;
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0 && (end == 0 || text[--end] != '-'))
+        return false;
+    return end == 0;
+}
+
 [[noreturn]] void notAnInteger(std::string_view text)
 {
     throw EConvertError(InvalidIntegerText(text));
@@ -728,33 +745,40 @@ void TMongoWriter::SetValue(int index, std::string_view text)
         storeValue(index, text);
         return;
     }
-    keepOverwrittenValue(index);
-    const TVariant *stored = storeValue(index, text);
-    keepRawValue(index, text, stored);
+    // While a row's columns come in their order, as the converter sets them, none of them can
+    // have been set before in the row.
+    const size_t position = m_rawValues.size() - m_committedValues;
+    if (position == 0)
+        m_columnsInOrder = true;
+    if (!m_columnsInOrder || static_cast<size_t>(index) != position) {
+        m_columnsInOrder = false;
+        keepOverwrittenValue(index);
+    }
+    keepRawValue(index, text, storeValue(index, text));
 }
 
-const TVariant *TMongoWriter::storeValue(int index, std::string_view text)
+TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_view text)
 {
     const std::string &key = m_fieldNames[index];
     if (text.empty()) {
         m_rowDocument->PutElement(key).SetNull();
-        return nullptr;
+        return TStored();
     }
     const TSourceKind source = sourceKind(index);
     switch (source) {
     case TSourceKind::Json:
         setJson(index, text, true);
-        return nullptr;
+        return TStored();
     case TSourceKind::HexBinary:
     case TSourceKind::Bytes: {
         TVariant &value = m_rowDocument->PutElement(key);
         setBinary(value, index, text);
-        return &value;
+        return TStored{&value, false};
     }
     case TSourceKind::Decimal:
     case TSourceKind::WideDecimal:
         setDecimal(m_rowDocument->PutElement(key), text, source == TSourceKind::WideDecimal);
-        return nullptr;
+        return TStored();
     default:
         break;
     }
@@ -764,36 +788,42 @@ const TVariant *TMongoWriter::storeValue(int index, std::string_view text)
     // column's values look so.
     if (((first == '{' && last == '}') || (first == '[' && last == ']')) &&
         setJson(index, text, false))
-        return nullptr;
+        return TStored();
     // The first byte settles most values before any prefix is compared.
     if (first == 'N' && (startsWith(text, "NumberInt") || startsWith(text, "NumberLong"))) {
         setNumberText(m_rowDocument->PutElement(key), text);
-        return nullptr;
+        return TStored();
     }
     if (first == 'I' && startsWith(text, "ISODate")) {
         const TDateTime date = ParseISODateText(text);
         m_rowDocument->PutElement(key).SetDate(date);
-        return nullptr;
+        return TStored();
     }
     TColumnKind &kind = columnKind(index);
     if (!kind.Known)
         learnColumn(kind, text, source);
     TVariant &value = m_rowDocument->PutElement(key);
+    // A text column stores its texts as they are, as setCachedValue would: the string is then
+    // known to be the text without comparing the two.
+    if (kind.DateFormat.empty() && kind.NumberKind == TNumberKind::NotNumber) {
+        value.SetString(text);
+        return TStored{&value, true};
+    }
     setCachedValue(value, kind, text);
-    return &value;
+    return TStored{&value, false};
 }
 
-void TMongoWriter::keepRawValue(int index, std::string_view text, const TVariant *stored)
+void TMongoWriter::keepRawValue(int index, std::string_view text, TStored stored)
 {
     TRawValue raw;
     raw.Column = static_cast<uint32_t>(index);
+    const TVariant *value = stored.Value;
     if (text.empty()) {
         raw.Origin = TRawOrigin::Empty;
-    } else if (stored && stored->IsString() && stored->StringValue() == text &&
+    } else if (value && value->IsString() && (stored.Text || value->StringValue() == text) &&
                SavesAsPlainString(text)) {
         raw.Origin = TRawOrigin::String;
-    } else if (stored && stored->Kind() == varInt64 &&
-               std::string_view(integerText(stored->IntegerValue())) == text) {
+    } else if (value && value->Kind() == varInt64 && isIntegerText(text, value->IntegerValue())) {
         raw.Origin = TRawOrigin::Integer;
     } else {
         copyRawText(raw, text);

@@ -241,10 +241,17 @@ private:
     // The raw texts of the row's values, copied ones as they were kept and the others read
     // back from the row's document.
     std::vector<std::string> rowTexts(const TBatchRow &row) const;
-    // Stores the value in the row document; the value when its text may be read back from it.
-    const TVariant *storeValue(int index, std::string_view text);
+    // What storeValue stored: the text itself as a string, or a value whose text may be read
+    // back from it (Value), or neither.
+    struct TStored
+    {
+        const TVariant *Value = nullptr;
+        bool Text = false;
+    };
+    // Stores the value in the row document.
+    TStored storeValue(int index, std::string_view text);
     // How the raw text of the value just stored is found again.
-    void keepRawValue(int index, std::string_view text, const TVariant *stored);
+    void keepRawValue(int index, std::string_view text, TStored stored);
     // A column set again in the same row: its earlier text is copied before the document's
     // value is overwritten.
     void keepOverwrittenValue(int index);
@@ -300,6 +307,8 @@ private:
     uint32_t m_committedBytes = 0;
     // Column index to the last of m_rawValues that the column set.
     std::vector<uint32_t> m_columnValues;
+    // The row being written set its columns 0, 1, 2... so far.
+    bool m_columnsInOrder = true;
     // The row of the current item, counted by BeginRecord as the reader counts its rows.
     int m_rowNumber = 0;
     int m_batchErrorCount = 0;
