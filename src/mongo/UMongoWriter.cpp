@@ -757,7 +757,7 @@ void TMongoWriter::SetValue(int index, std::string_view text)
     keepRawValue(index, text, storeValue(index, text));
 }
 
-TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_view text)
+inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_view text)
 {
     const std::string &key = m_fieldNames[index];
     if (text.empty()) {
@@ -813,7 +813,7 @@ TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_view text)
     return TStored{&value, false};
 }
 
-void TMongoWriter::keepRawValue(int index, std::string_view text, TStored stored)
+inline void TMongoWriter::keepRawValue(int index, std::string_view text, TStored stored)
 {
     TRawValue raw;
     raw.Column = static_cast<uint32_t>(index);
