@@ -1005,6 +1005,117 @@ int64_t TBSONDocument::GetSizeMax() const
     throw EInvalidOperation("Not implemented");
 }
 
+bool SavesAsPlainStringSlow(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    switch (text.front()) {
+    case '{': {
+        char16_t units[38];
+        return !hasGuidShape(text, units);
+    }
+    case 'O': {
+        unsigned char bytes[12];
+        return !objectIdTextBytes(text, bytes);
+    }
+    case '\xEF':
+        return text.substr(0, CodeMarker.size()) != CodeMarker &&
+               text.substr(0, RegexMarker.size()) != RegexMarker;
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+// The bytes of an element's value from its first byte: fixed sizes, or what the value's own
+// length or terminators say.
+size_t elementValueSize(TBsonType type, std::string_view rest)
+{
+    const auto length = [rest](size_t extra) {
+        if (rest.size() < 4)
+            throw EBSONException("BSON element value cut short");
+        const int32_t declared = LoadInt32LE(rest.data());
+        if (declared < 0)
+            throw EBSONException("Invalid BSON length " + std::to_string(declared));
+        return static_cast<size_t>(declared) + extra;
+    };
+    const auto cString = [rest](size_t from) {
+        const size_t end = rest.find('\0', from);
+        if (end == std::string_view::npos)
+            throw EBSONException("BSON cstring not terminated");
+        return end + 1;
+    };
+    switch (type) {
+    case TBsonType::Double:
+    case TBsonType::DateTime:
+    case TBsonType::Timestamp:
+    case TBsonType::Int64:
+        return 8;
+    case TBsonType::Int32:
+        return 4;
+    case TBsonType::Decimal128:
+        return 16;
+    case TBsonType::ObjectId:
+        return 12;
+    case TBsonType::Boolean:
+        return 1;
+    case TBsonType::Null:
+    case TBsonType::Undefined:
+    case TBsonType::MaxKey:
+    case TBsonType::MinKey:
+        return 0;
+    case TBsonType::String:
+    case TBsonType::JavaScript:
+    case TBsonType::Symbol:
+        return length(4);
+    case TBsonType::Document:
+    case TBsonType::Array:
+    case TBsonType::JavaScriptWithScope:
+        return length(0);
+    case TBsonType::Binary:
+        return length(5);
+    case TBsonType::Regex:
+        return cString(cString(0));
+    case TBsonType::DBPointer:
+        return length(4) + 12;
+    case TBsonType::EndOfDocument:
+        break;
+    }
+    throw EBSONException("Unknown BSON element type " +
+                         hex2(static_cast<int>(static_cast<unsigned char>(type))));
+}
+
+} // namespace
+
+std::vector<TBsonElementView> BsonElements(std::string_view document)
+{
+    if (document.size() < 5 ||
+        LoadInt32LE(document.data()) != static_cast<int32_t>(document.size()) ||
+        document.back() != '\0')
+        throw EBSONException("Bytes that frame no BSON document");
+    std::vector<TBsonElementView> elements;
+    size_t position = 4;
+    const size_t end = document.size() - 1;
+    while (position < end) {
+        TBsonElementView element;
+        element.Type = static_cast<TBsonType>(document[position++]);
+        const size_t keyEnd = document.find('\0', position);
+        if (keyEnd == std::string_view::npos || keyEnd >= end)
+            throw EBSONException("BSON key not terminated");
+        element.Key = document.substr(position, keyEnd - position);
+        position = keyEnd + 1;
+        const size_t size =
+            elementValueSize(element.Type, document.substr(position, end - position));
+        if (size > end - position)
+            throw EBSONException("BSON element beyond its document");
+        element.Value = document.substr(position, size);
+        position += size;
+        elements.push_back(element);
+    }
+    return elements;
+}
+
 void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant &value,
                      bool inArray)
 {

@@ -168,6 +168,30 @@ void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant
 // regular expressions by their markers), without making the text a value first.
 void SaveBSONStringElement(TMemoryStream &stream, std::string_view key, std::string_view text);
 
+// Whether a string value is saved as a BSON string of exactly its bytes: texts in the shape of
+// a GUID or an ObjectId, and the code and regular-expression markers, become other types. The
+// first byte settles most texts without a call.
+bool SavesAsPlainStringSlow(std::string_view text);
+inline bool SavesAsPlainString(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    const char first = text.front();
+    return (first != '{' && first != 'O' && first != '\xEF') || SavesAsPlainStringSlow(text);
+}
+
+// An element of an encoded document, read where it lies.
+struct TBsonElementView
+{
+    TBsonType Type = TBsonType::EndOfDocument;
+    std::string_view Key;
+    // The value's bytes as encoded: a string's with its length in front and its zero after.
+    std::string_view Value;
+};
+// The top-level elements of one encoded document, in order; EBSONException when the bytes do
+// not frame a document.
+std::vector<TBsonElementView> BsonElements(std::string_view document);
+
 // Builds a document from key, value, key, value...; a value "[" opens an embedded document
 // under its key that a key "]" closes.
 PBSONDocument BuildBSONDocument(const std::vector<TVariant> &items);

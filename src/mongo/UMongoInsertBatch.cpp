@@ -50,6 +50,7 @@ void TMongoInsertBatch::beginMessage()
 {
     m_message.Clear();
     m_count = 0;
+    m_documentStarts.clear();
     m_message.Write(&BodySection, 1);
     const PBSONDocument body =
         BuildBSONDocument({"insert", m_collection, "ordered", m_ordered, "$db", m_database});
@@ -67,6 +68,7 @@ void TMongoInsertBatch::Restart()
     m_message.SetSize(m_sequenceStart + 1 + 4 + SequenceName.size() + 1);
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
     m_count = 0;
+    m_documentStarts.clear();
     finishSequence();
 }
 
@@ -98,6 +100,7 @@ TMongoInsertBatch::TAppendResult TMongoInsertBatch::Append(IBSONDocument &docume
         return TAppendResult::Overflow;
     }
     ++m_count;
+    m_documentStarts.push_back(static_cast<uint32_t>(start));
     finishSequence();
     return TAppendResult::Added;
 }
@@ -107,10 +110,22 @@ void TMongoInsertBatch::AppendCarried()
     if (m_carried.empty())
         return;
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
+    m_documentStarts.push_back(static_cast<uint32_t>(m_message.Size()));
     m_message.Write(m_carried.data(), m_carried.size());
     m_carried.clear();
     ++m_count;
     finishSequence();
+}
+
+std::string_view TMongoInsertBatch::Document(int index) const
+{
+    if (index < 0 || index >= m_count)
+        throw Exception("TMongoInsertBatch: the message holds no document " +
+                        std::to_string(index));
+    const uint32_t start = m_documentStarts[static_cast<size_t>(index)];
+    const uint32_t end = index + 1 < m_count ? m_documentStarts[static_cast<size_t>(index) + 1]
+                                             : static_cast<uint32_t>(m_message.Size());
+    return m_message.Bytes().substr(start, end - start);
 }
 
 void TMongoInsertBatch::finishSequence()

@@ -53,6 +53,8 @@ public:
 
     // The message after its header and flag bits, as it goes out.
     std::string_view Bytes() const { return m_message.Bytes(); }
+    // The encoded document at the position (from 0, in the order of Append) of the message.
+    std::string_view Document(int index) const;
     // Reads an insert reply body (a BSON document) into the outcome.
     void ReadReply(std::string_view replyBody, TWriteOutcome &outcome);
 
@@ -73,6 +75,8 @@ private:
     TMemoryStream m_message;
     size_t m_sequenceStart = 0;
     int m_count = 0;
+    // Where each document of the message starts.
+    std::vector<uint32_t> m_documentStarts;
     int64_t m_lastDocumentSize = 0;
     std::string m_carried;
 

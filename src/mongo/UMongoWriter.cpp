@@ -13,6 +13,7 @@
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <unistd.h>
 
@@ -61,6 +62,39 @@ std::string_view bracketedPart(std::string_view text)
     if (part.size() >= 2 && part.front() == '"' && part.back() == '"')
         part = part.substr(1, part.size() - 2);
     return part;
+}
+
+// The shortest decimal text of the integer, in a buffer of its own.
+struct TIntegerText
+{
+    char Digits[24];
+    size_t Size = 0;
+    operator std::string_view() const { return std::string_view(Digits, Size); }
+};
+
+TIntegerText integerText(int64_t value)
+{
+    TIntegerText text;
+    const auto result = std::to_chars(text.Digits, text.Digits + sizeof text.Digits, value);
+    text.Size = static_cast<size_t>(result.ptr - text.Digits);
+    return text;
+}
+
+// Whether the text is the integer's shortest decimal text (what integerText gives), compared
+// digit by digit from the end: "007", "+5" and "-0" are not.
+bool isIntegerText(std::string_view text, int64_t value)
+{
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    size_t end = text.size();
+    do {
+        if (end == 0 || text[--end] != static_cast<char>('0' + magnitude % 10))
+            return false;
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0 && (end == 0 || text[--end] != '-'))
+        return false;
+    return end == 0;
 }
 
 [[noreturn]] void notAnInteger(std::string_view text)
@@ -178,6 +212,7 @@ void TMongoWriter::SetFieldNames(const TStringList &names)
         m_fieldNames.Add(field);
     }
     m_columnSlots.assign(static_cast<size_t>(m_fieldNames.Count()), nullptr);
+    m_columnValues.assign(static_cast<size_t>(m_fieldNames.Count()), UINT32_MAX);
     m_jsonDocuments.resize(static_cast<size_t>(m_fieldNames.Count()));
     m_binaryValues.resize(static_cast<size_t>(m_fieldNames.Count()));
 }
@@ -713,28 +748,44 @@ void TMongoWriter::SetValue(int index, std::string_view text)
 {
     if (index < 0 || index >= m_fieldNames.Count())
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    if (m_batching) {
-        m_batchValues.append(text);
-        m_valueEnds.push_back(static_cast<uint32_t>(m_batchValues.size()));
+    if (!m_batching) {
+        storeValue(index, text);
+        return;
     }
+    // While a row's columns come in their order, as the converter sets them, none of them can
+    // have been set before in the row.
+    const size_t position = m_rawValues.size() - m_committedValues;
+    if (position == 0)
+        m_columnsInOrder = true;
+    if (!m_columnsInOrder || static_cast<size_t>(index) != position) {
+        m_columnsInOrder = false;
+        keepOverwrittenValue(index);
+    }
+    keepRawValue(index, text, storeValue(index, text));
+}
+
+inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_view text)
+{
     const std::string &key = m_fieldNames[index];
     if (text.empty()) {
         m_rowDocument->PutElement(key).SetNull();
-        return;
+        return TStored();
     }
     const TSourceKind source = sourceKind(index);
     switch (source) {
     case TSourceKind::Json:
         setJson(index, text, true);
-        return;
+        return TStored();
     case TSourceKind::HexBinary:
-    case TSourceKind::Bytes:
-        setBinary(m_rowDocument->PutElement(key), index, text);
-        return;
+    case TSourceKind::Bytes: {
+        TVariant &value = m_rowDocument->PutElement(key);
+        setBinary(value, index, text);
+        return TStored{&value, false};
+    }
     case TSourceKind::Decimal:
     case TSourceKind::WideDecimal:
         setDecimal(m_rowDocument->PutElement(key), text, source == TSourceKind::WideDecimal);
-        return;
+        return TStored();
     default:
         break;
     }
@@ -744,21 +795,73 @@ void TMongoWriter::SetValue(int index, std::string_view text)
     // column's values look so.
     if (((first == '{' && last == '}') || (first == '[' && last == ']')) &&
         setJson(index, text, false))
-        return;
+        return TStored();
     // The first byte settles most values before any prefix is compared.
     if (first == 'N' && (startsWith(text, "NumberInt") || startsWith(text, "NumberLong"))) {
         setNumberText(m_rowDocument->PutElement(key), text);
-        return;
+        return TStored();
     }
     if (first == 'I' && startsWith(text, "ISODate")) {
         const TDateTime date = ParseISODateText(text);
         m_rowDocument->PutElement(key).SetDate(date);
-        return;
+        return TStored();
     }
     TColumnKind &kind = columnKind(index);
     if (!kind.Known)
         learnColumn(kind, text, source);
-    setCachedValue(m_rowDocument->PutElement(key), kind, text);
+    TVariant &value = m_rowDocument->PutElement(key);
+    // A text column stores its texts as they are, as setCachedValue would: the string is then
+    // known to be the text without comparing the two.
+    if (kind.DateFormat.empty() && kind.NumberKind == TNumberKind::NotNumber) {
+        value.SetString(text);
+        return TStored{&value, true};
+    }
+    setCachedValue(value, kind, text);
+    return TStored{&value, false};
+}
+
+inline void TMongoWriter::keepRawValue(int index, std::string_view text, TStored stored)
+{
+    TRawValue raw;
+    raw.Column = static_cast<uint32_t>(index);
+    const TVariant *value = stored.Value;
+    if (text.empty()) {
+        raw.Origin = TRawOrigin::Empty;
+    } else if (value && value->IsString() && (stored.Text || value->StringValue() == text) &&
+               SavesAsPlainString(text)) {
+        raw.Origin = TRawOrigin::String;
+    } else if (value && value->Kind() == varInt64 && isIntegerText(text, value->IntegerValue())) {
+        raw.Origin = TRawOrigin::Integer;
+    } else {
+        copyRawText(raw, text);
+    }
+    m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
+    m_rawValues.push_back(raw);
+}
+
+void TMongoWriter::copyRawText(TRawValue &raw, std::string_view text)
+{
+    raw.Origin = TRawOrigin::Copied;
+    raw.Start = static_cast<uint32_t>(m_batchValues.size());
+    m_batchValues.append(text);
+    raw.End = static_cast<uint32_t>(m_batchValues.size());
+}
+
+void TMongoWriter::keepOverwrittenValue(int index)
+{
+    const uint32_t earlier = m_columnValues[static_cast<size_t>(index)];
+    // The entry may be left from a row already gone: only a value of the row being written
+    // that names this column is its earlier value.
+    if (earlier < m_committedValues || earlier >= m_rawValues.size())
+        return;
+    TRawValue &raw = m_rawValues[earlier];
+    if (raw.Column != static_cast<uint32_t>(index))
+        return;
+    const TVariant &held = m_rowDocument->GetElement(m_fieldNames[index]);
+    if (raw.Origin == TRawOrigin::String)
+        copyRawText(raw, held.StringValue());
+    else if (raw.Origin == TRawOrigin::Integer)
+        copyRawText(raw, integerText(held.IntegerValue()));
 }
 
 TMongoWire &TMongoWriter::connectedWire() const
@@ -845,8 +948,8 @@ void TMongoWriter::writeOne()
 void TMongoWriter::writeBatched()
 {
     const TBatchRow current{m_committedValues,
-                            static_cast<uint32_t>(m_valueEnds.size()) - m_committedValues,
-                            m_rowNumber};
+                            static_cast<uint32_t>(m_rawValues.size()) - m_committedValues,
+                            m_rowNumber, -1};
     TMongoInsertBatch::TAppendResult appended = TMongoInsertBatch::TAppendResult::Added;
     try {
         TMongoWire &wire = connectedWire();
@@ -876,15 +979,14 @@ void TMongoWriter::writeBatched()
             accepted = sendBatch();
         } catch (const std::exception &error) {
             // The connection is gone: the row waiting for the next message was never sent.
-            const TBatchRow moved{0, current.ValueCount, current.RowNumber};
+            const TBatchRow moved{0, current.ValueCount, current.RowNumber, -1};
             rejectRow(moved, error.what());
             dropUncommittedValues();
             m_batch.DropCarried();
             throw;
         }
         m_batch.AppendCarried();
-        m_batchRows.push_back(TBatchRow{0, current.ValueCount, current.RowNumber});
-        m_committedValues = static_cast<uint32_t>(m_valueEnds.size());
+        commitRow(TBatchRow{0, current.ValueCount, current.RowNumber, 0});
         if (!accepted)
             throw EMongoCommandError(m_batchErrorMessage);
         return;
@@ -892,8 +994,8 @@ void TMongoWriter::writeBatched()
     case TMongoInsertBatch::TAppendResult::Added:
         break;
     }
-    m_batchRows.push_back(current);
-    m_committedValues = static_cast<uint32_t>(m_valueEnds.size());
+    commitRow(
+        TBatchRow{current.FirstValue, current.ValueCount, current.RowNumber, m_batch.Count() - 1});
     if (m_batch.Count() >= m_maxBatchCount && !sendBatch())
         throw EMongoCommandError(m_batchErrorMessage);
 }
@@ -1005,21 +1107,65 @@ void TMongoWriter::rejectAll(const std::string &message)
         rejectRow(row, message);
 }
 
-std::string_view TMongoWriter::rowValue(const TBatchRow &row, uint32_t column) const
+std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
 {
-    const uint32_t index = row.FirstValue + column;
-    const uint32_t start = index == 0 ? 0 : m_valueEnds[index - 1];
-    return std::string_view(m_batchValues).substr(start, m_valueEnds[index] - start);
+    std::vector<TBsonElementView> elements;
+    if (row.Document >= 0)
+        elements = BsonElements(m_batch.Document(row.Document));
+    std::vector<std::string> texts;
+    texts.reserve(row.ValueCount);
+    // Elements follow the columns' order: the search for the next one starts past the last.
+    size_t next = 0;
+    for (uint32_t value = 0; value < row.ValueCount; ++value) {
+        const TRawValue &raw = m_rawValues[row.FirstValue + value];
+        if (raw.Origin == TRawOrigin::Empty) {
+            texts.emplace_back();
+            continue;
+        }
+        if (raw.Origin == TRawOrigin::Copied) {
+            texts.emplace_back(m_batchValues, raw.Start, raw.End - raw.Start);
+            continue;
+        }
+        const std::string &key = m_fieldNames[static_cast<int>(raw.Column)];
+        const bool string = raw.Origin == TRawOrigin::String;
+        if (row.Document < 0) {
+            const TVariant &held = m_rowDocument->GetElement(key);
+            if (string && held.IsString())
+                texts.push_back(held.StringValue());
+            else if (!string && held.Kind() == varInt64)
+                texts.emplace_back(integerText(held.IntegerValue()));
+            else
+                throw Exception("TMongoWriter: the value of the field \"" + key + "\" of row " +
+                                std::to_string(row.RowNumber) + " is gone from its document");
+            continue;
+        }
+        const TBsonElementView *found = nullptr;
+        for (size_t step = 0; step < elements.size() && !found; ++step) {
+            const TBsonElementView &element = elements[(next + step) % elements.size()];
+            if (element.Key == key) {
+                found = &element;
+                next = (next + step + 1) % elements.size();
+            }
+        }
+        if (found && string && found->Type == TBsonType::String && found->Value.size() >= 5)
+            texts.emplace_back(found->Value.substr(4, found->Value.size() - 5));
+        else if (found && !string && found->Type == TBsonType::Int64)
+            texts.emplace_back(integerText(LoadInt64LE(found->Value.data())));
+        else
+            throw Exception("TMongoWriter: the value of the field \"" + key + "\" of row " +
+                            std::to_string(row.RowNumber) + " is not in the message as written");
+    }
+    return texts;
 }
 
-void TMongoWriter::appendRowLine(std::string &lines, const TBatchRow &row) const
+void TMongoWriter::appendRowLine(std::string &lines, const std::vector<std::string> &texts) const
 {
     if (!lines.empty())
         lines += "\r\n";
-    for (uint32_t column = 0; column < row.ValueCount; ++column) {
+    for (size_t column = 0; column < texts.size(); ++column) {
         if (column > 0)
             lines += ',';
-        TBadFileCreator::AppendQuoted(lines, rowValue(row, column));
+        TBadFileCreator::AppendQuoted(lines, texts[column]);
     }
 }
 
@@ -1029,7 +1175,7 @@ void TMongoWriter::lostRows(const std::string &message)
     // rows were stored.
     m_connectionLost = true;
     for (const TBatchRow &row : m_batchRows) {
-        appendRowLine(m_batchUnknownRows, row);
+        appendRowLine(m_batchUnknownRows, rowTexts(row));
         m_batchUnknownRows += ',';
         TBadFileCreator::AppendQuoted(m_batchUnknownRows, "outcome unknown: " + message);
         ++m_batchUnknownCount;
@@ -1041,12 +1187,13 @@ void TMongoWriter::lostRows(const std::string &message)
 void TMongoWriter::rejectRow(const TBatchRow &row, const std::string &message)
 {
     // The same line and text the converter writes for a row that fails on its own.
-    appendRowLine(m_batchErrorRows, row);
+    const std::vector<std::string> texts = rowTexts(row);
+    appendRowLine(m_batchErrorRows, texts);
     if (!m_batchErrorText.empty())
         m_batchErrorText += "\r\n";
     m_batchErrorText += "Write Data Error, at:  Row " + std::to_string(row.RowNumber) + "\r\n";
-    for (uint32_t column = 0; column < row.ValueCount; ++column) {
-        const std::string value = Trim(rowValue(row, column));
+    for (size_t column = 0; column < texts.size(); ++column) {
+        const std::string value = Trim(texts[column]);
         m_batchErrorText += "Col: " + std::to_string(column) + "  Value: " + value +
                             "  Length: " + std::to_string(Utf8Length(value)) + "\r\n";
     }
@@ -1056,22 +1203,33 @@ void TMongoWriter::rejectRow(const TBatchRow &row, const std::string &message)
     ++m_batchErrorCount;
 }
 
+void TMongoWriter::commitRow(const TBatchRow &row)
+{
+    m_batchRows.push_back(row);
+    m_committedValues = static_cast<uint32_t>(m_rawValues.size());
+    m_committedBytes = static_cast<uint32_t>(m_batchValues.size());
+}
+
 void TMongoWriter::dropSentRows()
 {
-    const uint32_t sentBytes = m_committedValues == 0 ? 0 : m_valueEnds[m_committedValues - 1];
+    const uint32_t sentBytes = m_committedBytes;
     m_batchValues.erase(0, sentBytes);
-    m_valueEnds.erase(m_valueEnds.begin(), m_valueEnds.begin() + m_committedValues);
-    for (uint32_t &end : m_valueEnds)
-        end -= sentBytes;
+    m_rawValues.erase(m_rawValues.begin(), m_rawValues.begin() + m_committedValues);
+    for (TRawValue &raw : m_rawValues) {
+        if (raw.Origin == TRawOrigin::Copied) {
+            raw.Start -= sentBytes;
+            raw.End -= sentBytes;
+        }
+    }
     m_committedValues = 0;
+    m_committedBytes = 0;
     m_batchRows.clear();
 }
 
 void TMongoWriter::dropUncommittedValues()
 {
-    const uint32_t bytes = m_committedValues == 0 ? 0 : m_valueEnds[m_committedValues - 1];
-    m_batchValues.resize(bytes);
-    m_valueEnds.resize(m_committedValues);
+    m_batchValues.resize(m_committedBytes);
+    m_rawValues.resize(m_committedValues);
 }
 
 void TMongoWriter::discardBatch()
@@ -1083,8 +1241,9 @@ void TMongoWriter::discardBatch()
     m_batch.DropCarried();
     m_batchRows.clear();
     m_batchValues.clear();
-    m_valueEnds.clear();
+    m_rawValues.clear();
     m_committedValues = 0;
+    m_committedBytes = 0;
     m_rowNumber = 0;
     clearBatchErrors();
 }

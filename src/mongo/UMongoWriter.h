@@ -156,12 +156,34 @@ private:
         TDateDigitsLayout DateLayout;
         TNumberKind NumberKind = TNumberKind::NotNumber;
     };
-    // A row held in the current batch: where its raw values are and which row it was.
+    // A row held in the current batch: where its raw values are, which row it was and which
+    // document of the message it became (-1: the row being written, still in m_rowDocument).
     struct TBatchRow
     {
         uint32_t FirstValue = 0;
         uint32_t ValueCount = 0;
         int RowNumber = 0;
+        int Document = -1;
+    };
+    // Where the raw text of a value is found again should its row be rejected. Only texts that
+    // the row's document cannot give back exactly are copied.
+    enum class TRawOrigin : uint8_t
+    {
+        // An empty text (NULL).
+        Empty,
+        // Copied into m_batchValues, from Start to End.
+        Copied,
+        // The document's string of the column: exactly the text.
+        String,
+        // The document's 64-bit integer of the column, whose decimal digits are the text.
+        Integer,
+    };
+    struct TRawValue
+    {
+        uint32_t Column = 0;
+        TRawOrigin Origin = TRawOrigin::Empty;
+        uint32_t Start = 0;
+        uint32_t End = 0;
     };
 
     static TSourceKind sourceKindOf(std::string_view typeName);
@@ -217,8 +239,26 @@ private:
     void rejectRow(const TBatchRow &row, const std::string &message);
     // Every row of the batch: its fate is unknown.
     void lostRows(const std::string &message);
-    void appendRowLine(std::string &lines, const TBatchRow &row) const;
-    std::string_view rowValue(const TBatchRow &row, uint32_t column) const;
+    void appendRowLine(std::string &lines, const std::vector<std::string> &texts) const;
+    // The raw texts of the row's values, copied ones as they were kept and the others read
+    // back from the row's document.
+    std::vector<std::string> rowTexts(const TBatchRow &row) const;
+    // What storeValue stored: the text itself as a string, or a value whose text may be read
+    // back from it (Value), or neither.
+    struct TStored
+    {
+        const TVariant *Value = nullptr;
+        bool Text = false;
+    };
+    // Stores the value in the row document.
+    TStored storeValue(int index, std::string_view text);
+    // How the raw text of the value just stored is found again.
+    void keepRawValue(int index, std::string_view text, TStored stored);
+    // A column set again in the same row: its earlier text is copied before the document's
+    // value is overwritten.
+    void keepOverwrittenValue(int index);
+    void copyRawText(TRawValue &raw, std::string_view text);
+    void commitRow(const TBatchRow &row);
     // Drops the sent rows' values, keeping those of the row being written.
     void dropSentRows();
     void dropUncommittedValues();
@@ -258,12 +298,19 @@ private:
     TWriteOutcome m_outcome;
     bool m_batchStarted = false;
     int m_maxBatchCount = DefaultBatchSize;
-    // The raw values of the rows in the batch, for the bad-row file.
+    // The raw values of the rows in the batch, for the bad-row file and the log, and the
+    // texts of those that the documents cannot give back.
+    std::vector<TRawValue> m_rawValues;
     std::string m_batchValues;
-    std::vector<uint32_t> m_valueEnds;
     std::vector<TBatchRow> m_batchRows;
-    // Values of the rows in m_batchRows; later ones belong to the row being written.
+    // Values and copied bytes of the rows in m_batchRows; later ones belong to the row being
+    // written.
     uint32_t m_committedValues = 0;
+    uint32_t m_committedBytes = 0;
+    // Column index to the last of m_rawValues that the column set.
+    std::vector<uint32_t> m_columnValues;
+    // The row being written set its columns 0, 1, 2... so far.
+    bool m_columnsInOrder = true;
     // The row of the current item, counted by BeginRecord as the reader counts its rows.
     int m_rowNumber = 0;
     int m_batchErrorCount = 0;

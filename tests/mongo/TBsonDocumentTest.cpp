@@ -1,8 +1,10 @@
 #include "UBsonDocument.h"
+#include "UDecimal128.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -388,4 +390,83 @@ TEST(TBSONDocument, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
         inner = wrapped;
     }
     EXPECT_EQ(loadError(inner).rfind("BSON document nested too deeply", 0), 0u);
+}
+
+// The predicate says exactly which texts the encoder writes as a string of their own bytes.
+TEST(TBSONDocument, PlainStringsAreTheTextsSavedAsStringsOfTheirBytes)
+{
+    const std::string texts[] = {
+        "",
+        "plain",
+        "{00112233-4455-6677-8899-aabbccddeeff}",
+        "{00112233-4455-6677-8899-aabbccddeeff",
+        "{00112233-4455-6677-8899-aabbccddeeff} ",
+        "{x}",
+        "ObjectID(\"5F0A1B2C3D4E5F6071829304\")",
+        "ObjectID(\"5F0A1B2C3D4E5F6071829304\") ",
+        "Ohio",
+        std::string(RegexMarker) + "/a/b/i",
+        std::string(CodeMarker) + "f()",
+        "\xEF\xBF\xBD replacement",
+        std::string("nul\0inside", 10),
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        const PBSONDocument document = NewBSONDocument();
+        document->SetElement("s", TVariant::FromString(text));
+        const std::string saved = SaveBSONToBytes(*document);
+        const std::vector<TBsonElementView> elements = BsonElements(saved);
+        ASSERT_EQ(elements.size(), 1u);
+        const bool savedAsItself =
+            elements[0].Type == TBsonType::String &&
+            elements[0].Value.substr(4, elements[0].Value.size() - 5) == text;
+        EXPECT_EQ(SavesAsPlainString(text), savedAsItself);
+    }
+}
+
+TEST(TBSONDocument, ElementsAreReadWhereTheyLieWhateverTheirType)
+{
+    const PBSONDocument document = NewBSONDocument();
+    document->SetElement("i", TVariant::FromInt32(-2));
+    document->SetElement("l", TVariant::FromInt64(1234567890123LL));
+    document->SetElement("d", TVariant::FromDouble(1.5));
+    document->SetElement("t", TVariant::FromDate(25569.5));
+    document->SetElement("b", TVariant::FromBoolean(true));
+    document->SetElement("g", TVariant::FromString("{00112233-4455-6677-8899-aabbccddeeff}"));
+    document->SetElement("o", TVariant::FromString("ObjectID(\"5F0A1B2C3D4E5F6071829304\")"));
+    document->SetElement("r", TVariant::FromString(std::string(RegexMarker) + "/a/b/i"));
+    document->SetElement("c", TVariant::FromString(std::string(CodeMarker) + "f()"));
+    TDecimal128 decimal;
+    ASSERT_TRUE(TryTextToDecimal128("1.25", decimal, nullptr));
+    document->SetElement("m", TVariant::FromDecimal128(decimal));
+    document->SetElement("e", TVariant::FromDocument(BuildBSONDocument({"x", "y"})));
+    auto array = TVariantArray::Create(varVariant, 2);
+    array->Items()[0].SetString("z");
+    array->Items()[1].SetNull();
+    document->SetElement("a", TVariant::FromArray(array));
+    document->SetElement("y", TVariant::FromBytes("\x01\x02"));
+    document->SetElement("s", TVariant::FromString("last"));
+    const std::string saved = SaveBSONToBytes(*document);
+    const std::vector<TBsonElementView> elements = BsonElements(saved);
+    std::string keys;
+    for (const TBsonElementView &element : elements)
+        keys +=
+            std::string(element.Key) + ":" + std::to_string(static_cast<int>(element.Type)) + " ";
+    EXPECT_EQ(keys, "i:16 l:18 d:1 t:9 b:8 g:5 o:7 r:11 c:13 m:19 e:3 a:4 y:5 s:2 ");
+    ASSERT_EQ(elements.size(), 14u);
+    EXPECT_EQ(LoadInt64LE(elements[1].Value.data()), 1234567890123LL);
+    EXPECT_EQ(elements[13].Value, std::string_view("\x05\0\0\0last\0", 9));
+    // Each value ends where the next element starts, the last one at the terminator.
+    for (size_t index = 0; index + 1 < elements.size(); ++index)
+        EXPECT_EQ(elements[index].Value.data() + elements[index].Value.size() + 1,
+                  elements[index + 1].Key.data())
+            << elements[index].Key;
+
+    for (const size_t cut : {size_t(0), size_t(4), saved.size() - 1, saved.size() - 3}) {
+        SCOPED_TRACE(cut);
+        EXPECT_THROW(BsonElements(std::string_view(saved).substr(0, cut)), EBSONException);
+    }
+    std::string wrongLength = saved;
+    wrongLength[11] = 0x20; // the int64 "l" becomes an unknown type
+    EXPECT_THROW(BsonElements(wrongLength), EBSONException);
 }

@@ -115,6 +115,28 @@ TEST(TMongoWriterBatchMessage, ADocumentBeyondTheMessageLimitWaitsForTheNextMess
     EXPECT_EQ(hex(batch.Bytes()), hex(commandSection() + sequenceHeader(26) + documentA(2)));
 }
 
+TEST(TMongoWriterBatchMessage, EachDocumentIsFoundWhereItLiesInTheMessage)
+{
+    TMongoInsertBatch batch;
+    batch.Start("db", "c", false);
+    batch.SetLimits(1000, 100);
+    auto document = BuildBSONDocument({"a", 1});
+    ASSERT_EQ(batch.Append(*document), TMongoInsertBatch::TAppendResult::Added);
+    EXPECT_EQ(hex(batch.Document(0)), hex(documentA(1)));
+    document->SetElement("a", TVariant::FromInt32(2));
+    ASSERT_EQ(batch.Append(*document), TMongoInsertBatch::TAppendResult::Overflow);
+    EXPECT_THROW(batch.Document(1), Exception) << "the carried document is not in the message";
+    batch.Restart();
+    EXPECT_THROW(batch.Document(0), Exception);
+    batch.AppendCarried();
+    EXPECT_EQ(hex(batch.Document(0)), hex(documentA(2)));
+    batch.SetLimits(1000, 1000);
+    document->SetElement("a", TVariant::FromInt32(3));
+    ASSERT_EQ(batch.Append(*document), TMongoInsertBatch::TAppendResult::Added);
+    EXPECT_EQ(hex(batch.Document(0)), hex(documentA(2)));
+    EXPECT_EQ(hex(batch.Document(1)), hex(documentA(3)));
+}
+
 TEST(TMongoWriterBatchMessage, ADocumentLargerThanTheServerTakesIsRefusedAlone)
 {
     TMongoInsertBatch batch;
@@ -209,4 +231,35 @@ TEST(TMongoWriterBatchMessage, ARowThatCannotJoinTheBatchIsItsOneRejectedRow)
     // Nothing of the row stays behind for the next batch.
     EXPECT_NO_THROW(writer.Flush());
     EXPECT_EQ(writer.BatchErrorCount(), 0);
+}
+
+// A column set twice in a row shows both texts, in the order they were given, whether the
+// document kept them as strings, integers or otherwise.
+TEST(TMongoWriterBatchMessage, AColumnSetTwiceShowsBothTexts)
+{
+    TMongoWriter writer;
+    writer.SetFieldNames({"a", "b", "c"});
+    writer.BeforeWork();
+    writer.BeginRecord();
+    writer.SetValue(0, "5");
+    writer.SetValue(0, "6");
+    writer.SetValue(1, "first");
+    writer.SetValue(1, "");
+    writer.SetValue(1, "second");
+    writer.SetValue(2, "1.5");
+    writer.SetValue(2, "07");
+    writer.SetValue(2, "7");
+    EXPECT_THROW(writer.Write(), EMongoNotConnected);
+    EXPECT_EQ(writer.BatchErrorRows(),
+              "\"5\",\"6\",\"first\",\"\",\"second\",\"1.5\",\"07\",\"7\"");
+    EXPECT_EQ(writer.BatchErrorText(), "Write Data Error, at:  Row 1\r\n"
+                                       "Col: 0  Value: 5  Length: 1\r\n"
+                                       "Col: 1  Value: 6  Length: 1\r\n"
+                                       "Col: 2  Value: first  Length: 5\r\n"
+                                       "Col: 3  Value:   Length: 0\r\n"
+                                       "Col: 4  Value: second  Length: 6\r\n"
+                                       "Col: 5  Value: 1.5  Length: 3\r\n"
+                                       "Col: 6  Value: 07  Length: 2\r\n"
+                                       "Col: 7  Value: 7  Length: 1\r\n"
+                                       "MongoWire: not connected");
 }

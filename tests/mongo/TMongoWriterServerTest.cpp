@@ -6,6 +6,7 @@
 #include "UMongoInsertBatch.h"
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
+#include "UStringUtils.h"
 
 #include "MockMongoServer.h"
 #include "TMongoWriterTestSupport.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -302,6 +304,219 @@ TEST(TMongoWriterScripted, WriteErrorsNamingRowsTheBatchDoesNotHoldLeaveItsRowsU
                   "reported write errors for rows the message of 2 rows does not hold\"");
     }
     EXPECT_EQ(server.Finish(), (std::vector<std::string>{"insert c 2", "PASS"}));
+}
+
+namespace {
+
+// A row's line of the bad-row file: every text quoted, inner quotes doubled.
+std::string badRowLine(const std::vector<std::string> &texts)
+{
+    std::string line;
+    for (size_t column = 0; column < texts.size(); ++column) {
+        if (column > 0)
+            line += ',';
+        line += '"' + ReplaceAll(texts[column], "\"", "\"\"") + '"';
+    }
+    return line;
+}
+
+// A rejected row's part of the log text, without the message that follows it.
+std::string writeErrorLines(int row, const std::vector<std::string> &texts)
+{
+    std::string lines = "Write Data Error, at:  Row " + std::to_string(row) + "\r\n";
+    for (size_t column = 0; column < texts.size(); ++column) {
+        const std::string value = Trim(texts[column]);
+        lines += "Col: " + std::to_string(column) + "  Value: " + value +
+                 "  Length: " + std::to_string(Utf8Length(value)) + "\r\n";
+    }
+    return lines;
+}
+
+// What a writer reported for one failing Write or Flush.
+struct TReportedFailure
+{
+    std::string Rows;
+    std::string Text;
+    std::string Message;
+};
+
+// The rows a failure names, in the order of its log text.
+std::vector<int> rowsNamed(const std::string &text)
+{
+    static constexpr std::string_view Marker = "Write Data Error, at:  Row ";
+    std::vector<int> rows;
+    for (size_t found = text.find(Marker); found != std::string::npos;
+         found = text.find(Marker, found + 1))
+        rows.push_back(std::stoi(text.substr(found + Marker.size())));
+    return rows;
+}
+
+} // namespace
+
+// The bad-row line and the log text of a rejected row hold the texts the row was given, byte
+// for byte, whatever the message made of them: strings, integers written as their digits or
+// not ("007", "+5", "-0"), doubles, dates, JSON, shell values, texts that become a GUID or an
+// ObjectId, NULLs, a column set twice; rows rejected in their batch, a row that moved into the
+// next message and a row too large for the server.
+TEST(TMongoWriterScripted, RejectedRowsKeepTheTextsTheyWereGivenWhateverTheyBecame)
+{
+    TMockMongoServer server("reject-odd");
+    const std::string longText(650, 'w');
+    const std::string tooLong(1100, 'v');
+    // _id, s (text), i (integer), d (double), t (date), j (JSON-looking), x (shell values).
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "hello", "42", "1.5", "2024-01-02 03:04:05", "{\"a\": 1}", "NumberLong(5)"},
+        {"2", "even", "43", "2.5", "2024-01-03 03:04:05", "[1, 2]", "NumberInt(3)"},
+        {"3", "  padded  ", "007", "0.1", "2024-01-02", "[1, 2]",
+         "ISODate(\"2024-05-06T07:08:09Z\")"},
+        {"5", "", "+5", "1.50", "not a date", "[1,", "NumberInt(3)"},
+        {"7", "{01234567-89AB-CDEF-0123-456789ABCDEF}", "-0", "", "", "{x}",
+         "ObjectID(\"0123456789abcdef01234567\")"},
+        {"9", "line\r\nbreak\tand tab", "-9223372036854775808", "-0.0", "2024-01-02 03:04:05.678",
+         "", "caf\u00e9 \u2713"},
+        {"11", "quote \"x\", comma", "18446744073709551615", "1e300", "2024-13-45 99:99:99",
+         "null", " 12 "},
+        {"12", "even too", "44", "3.5", "2024-01-04 03:04:05", "{}", "x"},
+        {"13", longText, "9223372036854775807", "12", "2024-01-02T03:04:05Z", "[]", "0x10"},
+        {"14", tooLong, "1", "1", "2024-01-02 03:04:05", "[]", "y"},
+        {"15", longText + "!", "12", "-1.25e-7", "2024-01-02 03:04:05", "{\"b\": [true, null]}",
+         "NumberLong(-1)"},
+        {"17", "Ohio", "0", "100", "2024-02-29 23:59:59", "[\"s\"]", "O"},
+    };
+    // Column 1 set twice, then column 2 three times: the log shows each text it was given.
+    const std::vector<std::pair<int, std::string>> repeated = {
+        {0, "19"}, {1, "first"}, {1, "second"}, {2, "21"}, {2, "022"},
+        {2, "23"}, {3, "0.5"},   {4, ""},       {5, "[]"}, {6, "z"}};
+    std::map<int, std::vector<std::string>> given;
+    for (size_t row = 0; row < rows.size(); ++row)
+        given[static_cast<int>(row) + 1] = rows[row];
+    const int repeatedRow = static_cast<int>(rows.size()) + 1;
+    for (const auto &[column, text] : repeated)
+        given[repeatedRow].push_back(text);
+
+    std::vector<TReportedFailure> failures;
+    {
+        TMongoConnection connection;
+        TMongoWriter writer;
+        connectToMock(connection, writer, server);
+        writer.SetBatchSize(4);
+        writer.SetFieldNames({"_id", "s", "i", "d", "t", "j", "x"});
+        writer.BeforeWork();
+        ASSERT_TRUE(writer.IsBatch());
+        const auto reported = [&](const EMongoCommandError &error) {
+            failures.push_back(
+                {writer.BatchErrorRows(), writer.BatchErrorText(), error.Message()});
+        };
+        for (const auto &row : rows) {
+            try {
+                writeRow(writer, row);
+            } catch (const EMongoCommandError &error) {
+                reported(error);
+            }
+        }
+        writer.BeginRecord();
+        for (const auto &[column, text] : repeated)
+            writer.SetValue(column, text);
+        try {
+            writer.Write();
+            writer.Flush();
+        } catch (const EMongoCommandError &error) {
+            reported(error);
+        }
+    }
+    std::map<int, int> reports;
+    for (const TReportedFailure &failure : failures) {
+        SCOPED_TRACE(failure.Text);
+        const std::vector<int> named = rowsNamed(failure.Text);
+        ASSERT_FALSE(named.empty());
+        std::string lines;
+        std::string text;
+        for (const int row : named) {
+            ++reports[row];
+            ASSERT_TRUE(given.count(row)) << row;
+            if (!lines.empty()) {
+                lines += "\r\n";
+                text += "\r\n";
+            }
+            lines += badRowLine(given[row]);
+            const bool tooLarge = given[row][1] == tooLong;
+            text += writeErrorLines(row, given[row]) +
+                    (tooLarge
+                         ? failure.Message
+                         : "Command \"insert\" failed: E11000 duplicate key _id " + given[row][0]);
+        }
+        EXPECT_EQ(failure.Rows, lines);
+        EXPECT_EQ(failure.Text, text);
+    }
+    // Every odd _id was rejected once, and the row too large for the server.
+    std::map<int, int> expected;
+    for (const auto &[row, texts] : given) {
+        if (std::stoi(texts[0]) % 2 == 1 || texts[1] == tooLong)
+            expected[row] = 1;
+    }
+    EXPECT_EQ(reports, expected);
+    const std::vector<std::string> inserts = server.Finish();
+    // The second long row did not fit the message of the first and went into the next.
+    EXPECT_EQ(inserts, (std::vector<std::string>{"insert 1 2 3 5", "insert 7 9 11 12", "insert 13",
+                                                 "insert 15 17 19", "PASS"}));
+}
+
+// The same on the test server: rows of a duplicate _id, rejected in batches beside rows that
+// go in, come back in the bad-row lines and the log as the texts they were given.
+TEST(TMongoWriterServer, RowsOfADuplicateKeyAreLoggedWithTheTextsTheyWereGiven)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string collection = freshCollection(server, "duplicatetexts");
+    // _id, s (text), i (integer), d (double), t (date), j (JSON), n (nullable integer).
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "first", "42", "1.5", "2024-01-02 03:04:05", "{\"a\": [1, \"x\"]}", "7"},
+        {"2", "second", "43", "0.25", "2024-01-03", "[1, 2]", ""},
+        {"1", " padded ", "007", "1.50", "2024-01-02T03:04:05Z", "{\"b\":null}", "-0"},
+        {"3", "caf\u00e9 \"quoted\", comma", "+5", "-0.0", "not a date", "[]", "12"},
+        {"2", "line\r\nbreak", "-9223372036854775808", "1e300", "2024-02-29 23:59:59", "{}", ""},
+        {"4", "", "9", "3", "2024-01-02 03:04:05.5", "{\"c\": 1}", "1"},
+        {"3", "{00112233-4455-6677-8899-aabbccddeeff}", "10", "2.5", "", "[\"s\"]", "5"},
+    };
+    std::vector<TReportedFailure> failures;
+    TMongoWriter writer;
+    writer.SetConnection(connection.get());
+    writer.CollectionName = collection;
+    writer.SetBatchSize(3);
+    writer.SetFieldNames({"_id", "s", "i", "d", "t", "j", "n"});
+    writer.BeforeWork();
+    for (const auto &row : rows) {
+        try {
+            writeRow(writer, row);
+        } catch (const EMongoCommandError &error) {
+            failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
+        }
+    }
+    try {
+        writer.Flush();
+    } catch (const EMongoCommandError &error) {
+        failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
+    }
+    std::vector<int> rejected;
+    for (const TReportedFailure &failure : failures) {
+        SCOPED_TRACE(failure.Text);
+        std::string lines;
+        for (const int row : rowsNamed(failure.Text)) {
+            rejected.push_back(row);
+            ASSERT_GE(row, 1);
+            ASSERT_LE(row, static_cast<int>(rows.size()));
+            const std::vector<std::string> &texts = rows[static_cast<size_t>(row) - 1];
+            if (!lines.empty())
+                lines += "\r\n";
+            lines += badRowLine(texts);
+            EXPECT_NE(failure.Text.find(writeErrorLines(row, texts) +
+                                        "Command \"insert\" failed: E11000"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(failure.Rows, lines);
+    }
+    EXPECT_EQ(rejected, (std::vector<int>{3, 5, 7}));
+    EXPECT_EQ(countOf(server, collection), "4\n");
 }
 
 TEST(TMongoWriter, FieldNamedTwiceIsRefused)

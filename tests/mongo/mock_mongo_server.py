@@ -403,6 +403,31 @@ def scenario_script(name):
         connection.sendall(op_msg(struct.unpack("<i", request[4:8])[0], reply))
 
 
+def scenario_reject_odd():
+    """Inserts are answered with every document of an odd _id rejected as a duplicate key; the
+    server takes documents of up to 1000 bytes in messages of up to 1500. Each insert prints
+    the _id values it held; other commands are answered with ok."""
+    listener, connection = accept_with_handshake({"maxBsonObjectSize": 1000,
+                                                  "maxMessageSizeBytes": 1500})
+    while True:
+        request = receive_message(connection)
+        if request is None:
+            break
+        body, sequences = command_of(request)
+        reply = {"ok": 1.0}
+        if next(iter(body)) == "insert":
+            documents = sequences.get("documents", [])
+            print("insert " + " ".join(str(document["_id"]) for document in documents),
+                  flush=True)
+            errors = [{"index": index, "code": 11000,
+                       "errmsg": "E11000 duplicate key _id %d" % document["_id"]}
+                      for index, document in enumerate(documents) if document["_id"] % 2]
+            reply = {"ok": 1.0, "n": len(documents) - len(errors)}
+            if errors:
+                reply["writeErrors"] = errors
+        connection.sendall(op_msg(struct.unpack("<i", request[4:8])[0], reply))
+
+
 def scenario_cut(port, cut_connection, cut_insert):
     import threading
     listener = socket.socket()
@@ -467,6 +492,8 @@ def main():
         scenario_huge_reply()
     elif scenario == "trickle":
         scenario_trickle()
+    elif scenario == "reject-odd":
+        scenario_reject_odd()
     elif scenario in SCRIPTS:
         scenario_script(scenario)
     else:
