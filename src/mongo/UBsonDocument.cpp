@@ -950,6 +950,11 @@ void TBSONDocument::ClearValues()
 {
     m_dirty = false;
     for (TEntry &entry : m_entries) {
+        // Most values are plain: nothing of theirs needs keeping.
+        if (!entry.Value.IsObjectKind()) {
+            entry.Value.Clear();
+            continue;
+        }
         // Encoded documents are refilled whole; reading one as a document would decode it.
         if (entry.Value.RawDocumentValue())
             entry.Value.Clear();
