@@ -186,6 +186,25 @@ TEST(TSSHConnection, RefusedPortFailsQuickly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(16));
 }
 
+// A port that takes the connection and then never says a word (a hung server, another
+// service) ends the logon within the tunnel's time-out instead of waiting for ever.
+TEST(TSSHConnection, SilentPortFailsWithinTheTimeOut)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    tunnel.Port = freePortRange(1);
+    // The kernel completes the connection on a listening socket nobody reads from.
+    const TPortBlocker silent(tunnel.Port);
+    ASSERT_TRUE(silent.Listening);
+    tunnel.Timeout = 2;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(tunnel.Open(), ESSHError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(12));
+    EXPECT_FALSE(tunnel.Connected());
+}
+
 TEST(TSSHConnection, UnknownHostKeyFailsWithoutAnyoneToAsk)
 {
     TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
