@@ -1031,11 +1031,7 @@ bool SavesAsPlainStringSlow(std::string_view text)
     }
 }
 
-namespace {
-
-// The bytes of an element's value from its first byte: fixed sizes, or what the value's own
-// length or terminators say.
-size_t elementValueSize(TBsonType type, std::string_view rest)
+size_t BsonElementValueSize(TBsonType type, std::string_view rest)
 {
     const auto length = [rest](size_t extra) {
         if (rest.size() < 4)
@@ -1091,8 +1087,6 @@ size_t elementValueSize(TBsonType type, std::string_view rest)
                          hex2(static_cast<int>(static_cast<unsigned char>(type))));
 }
 
-} // namespace
-
 std::vector<TBsonElementView> BsonElements(std::string_view document)
 {
     if (document.size() < 5 ||
@@ -1111,7 +1105,7 @@ std::vector<TBsonElementView> BsonElements(std::string_view document)
         element.Key = document.substr(position, keyEnd - position);
         position = keyEnd + 1;
         const size_t size =
-            elementValueSize(element.Type, document.substr(position, end - position));
+            BsonElementValueSize(element.Type, document.substr(position, end - position));
         if (size > end - position)
             throw EBSONException("BSON element beyond its document");
         element.Value = document.substr(position, size);

@@ -188,6 +188,10 @@ struct TBsonElementView
     // The value's bytes as encoded: a string's with its length in front and its zero after.
     std::string_view Value;
 };
+// The bytes of an element's value of the type from its first byte (rest runs to the end of
+// its document): fixed sizes, or what the value's own length or terminators say;
+// EBSONException for an unknown type or a value cut short.
+size_t BsonElementValueSize(TBsonType type, std::string_view rest);
 // The top-level elements of one encoded document, in order; EBSONException when the bytes do
 // not frame a document.
 std::vector<TBsonElementView> BsonElements(std::string_view document);

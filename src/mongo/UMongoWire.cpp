@@ -78,48 +78,10 @@ size_t cStringEnd(std::string_view data, size_t offset, size_t end)
 
 size_t rawValueSize(std::string_view data, size_t offset, size_t end, TBsonType type)
 {
-    auto lengthAt = [&](size_t at) -> size_t {
-        const int32_t length = rawInt32(data, at);
-        if (length < 0)
-            invalidResponse();
-        return static_cast<size_t>(length);
-    };
-    switch (type) {
-    case TBsonType::Double:
-    case TBsonType::DateTime:
-    case TBsonType::Timestamp:
-    case TBsonType::Int64:
-        return 8;
-    case TBsonType::String:
-    case TBsonType::JavaScript:
-    case TBsonType::Symbol:
-        return 4 + lengthAt(offset);
-    case TBsonType::Document:
-    case TBsonType::Array:
-    case TBsonType::JavaScriptWithScope:
-        return lengthAt(offset);
-    case TBsonType::Binary:
-        return 5 + lengthAt(offset);
-    case TBsonType::Undefined:
-    case TBsonType::Null:
-    case TBsonType::MaxKey:
-    case TBsonType::MinKey:
-        return 0;
-    case TBsonType::ObjectId:
-        return 12;
-    case TBsonType::Boolean:
-        return 1;
-    case TBsonType::Regex: {
-        const size_t patternEnd = cStringEnd(data, offset, end);
-        return cStringEnd(data, patternEnd, end) - offset;
-    }
-    case TBsonType::DBPointer:
-        return 4 + lengthAt(offset) + 12;
-    case TBsonType::Int32:
-        return 4;
-    case TBsonType::Decimal128:
-        return 16;
-    default:
+    try {
+        return BsonElementValueSize(type, data.substr(offset, end - offset));
+    } catch (const EBSONException &) {
+        // A reply whose bytes frame no element is the server's fault, named as such.
         invalidResponse();
     }
 }
