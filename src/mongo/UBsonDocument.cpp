@@ -293,54 +293,46 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
 
 void saveString(TBsonWriter &writer, std::string_view key, std::string_view text)
 {
-    // Nearly every text is plain: its first byte begins none of the shapes below.
-    const char first = text.empty() ? '\0' : text.front();
-    static_assert(CodeMarker.front() == RegexMarker.front());
-    if (first != '{' && first != ObjectIdPrefix.front() && first != CodeMarker.front()) {
-        writer.writeType(TBsonType::String);
-        writer.writeCString(key);
-        writer.writeString(text);
-        return;
-    }
-    char16_t units[38];
-    unsigned char bytes[16];
-    if (hasGuidShape(text, units)) {
-        guidBytes(text, units, bytes);
-        writer.writeType(TBsonType::Binary);
-        writer.writeCString(key);
-        writer.writeInt32(16);
-        writer.writeByte(static_cast<int>(TBsonBinarySubtype::Uuid));
-        writer.write(bytes, 16);
-        return;
-    }
-    if (objectIdTextBytes(text, bytes)) {
-        writer.writeType(TBsonType::ObjectId);
-        writer.writeCString(key);
-        writer.write(bytes, 12);
-        return;
-    }
-    const std::string_view view = text;
-    if (view.substr(0, CodeMarker.size()) == CodeMarker) {
-        writer.writeType(TBsonType::JavaScript);
-        writer.writeCString(key);
-        writer.writeString(view.substr(CodeMarker.size()));
-        return;
-    }
-    if (view.substr(0, RegexMarker.size()) == RegexMarker) {
-        std::string_view rest = view.substr(RegexMarker.size());
-        if (!rest.empty() && rest.front() == '/')
-            rest.remove_prefix(1);
-        // Options never hold a slash while a pattern may: split at the last one.
-        const size_t slash = rest.rfind('/');
-        const std::string_view pattern =
-            slash == std::string_view::npos ? rest : rest.substr(0, slash);
-        const std::string_view options =
-            slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        writer.writeType(TBsonType::Regex);
-        writer.writeCString(key);
-        writer.writeCString(pattern);
-        writer.writeCString(options);
-        return;
+    if (!SavesAsPlainString(text)) {
+        char16_t units[38];
+        unsigned char bytes[16];
+        if (hasGuidShape(text, units)) {
+            guidBytes(text, units, bytes);
+            writer.writeType(TBsonType::Binary);
+            writer.writeCString(key);
+            writer.writeInt32(16);
+            writer.writeByte(static_cast<int>(TBsonBinarySubtype::Uuid));
+            writer.write(bytes, 16);
+            return;
+        }
+        if (objectIdTextBytes(text, bytes)) {
+            writer.writeType(TBsonType::ObjectId);
+            writer.writeCString(key);
+            writer.write(bytes, 12);
+            return;
+        }
+        if (text.substr(0, CodeMarker.size()) == CodeMarker) {
+            writer.writeType(TBsonType::JavaScript);
+            writer.writeCString(key);
+            writer.writeString(text.substr(CodeMarker.size()));
+            return;
+        }
+        if (text.substr(0, RegexMarker.size()) == RegexMarker) {
+            std::string_view rest = text.substr(RegexMarker.size());
+            if (!rest.empty() && rest.front() == '/')
+                rest.remove_prefix(1);
+            // Options never hold a slash while a pattern may: split at the last one.
+            const size_t slash = rest.rfind('/');
+            const std::string_view pattern =
+                slash == std::string_view::npos ? rest : rest.substr(0, slash);
+            const std::string_view options =
+                slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+            writer.writeType(TBsonType::Regex);
+            writer.writeCString(key);
+            writer.writeCString(pattern);
+            writer.writeCString(options);
+            return;
+        }
     }
     writer.writeType(TBsonType::String);
     writer.writeCString(key);

@@ -1,3 +1,4 @@
+#include "TestServers.h"
 #include "TestSupport.h"
 #include "UAppSettings.h"
 #include "UExceptions.h"
@@ -7,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstdlib>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 TEST(TFileUtils, ConfigFolderIsCreatedUnderTheUserConfiguration)
@@ -103,16 +101,10 @@ TEST(TSystemUtils, ConsoleCommandCapturesBothStreamsInItsFolder)
 
 TEST(TSystemUtils, PortInUseIsListening)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 1), 0);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
-    const int port = ntohs(address.sin_port);
+    TLoopbackListener listener(0, 1);
+    ASSERT_TRUE(listener.Listening());
+    const int port = listener.Port();
     EXPECT_TRUE(IsPortListening(port));
-    close(listener);
+    listener.Close();
     EXPECT_FALSE(IsPortListening(port));
 }

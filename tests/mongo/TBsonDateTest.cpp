@@ -2,6 +2,7 @@
 // parser into date-time values, rounded when saved, or digit by digit straight into
 // milliseconds.
 
+#include "DateLayoutNames.h"
 #include "UBsonDocument.h"
 #include "UDateDigits.h"
 #include "UDateFormatParser.h"
@@ -59,23 +60,7 @@ TDateFormatParser &englishParser()
     return parser;
 }
 
-const char *const layoutNames[] = {
-    "yyyy-mm-dd",
-    "yyyy-mm-dd hh24:mi:ss",
-    "yyyy-mm-dd hh24:mi:ss.f",
-    "yyyy-mm-dd hh24:mi:ss.ff",
-    "yyyy-mm-dd hh24:mi:ss.fff",
-    "yyyy-mm-dd hh24:mi:ss.ffffff",
-    "yyyy-mm-dd hh24:mi:ss.fffffff",
-    "yyyy-mm-dd hh24:mi:ss.fffffffff",
-    "yyyy-mm-dd hh24:mi:ssZ",
-    "yyyy-mm-ddThh24:mi:ss",
-    "yyyy-mm-ddThh24:mi:ss.fff",
-    "yyyy-mm-ddThh24:mi:ss.ffffff",
-    "yyyy-mm-ddThh24:mi:ssZ",
-    "yyyy-mm-ddThh24:mi:ss.fffZ",
-    "yyyy-mm-ddThh24:mi:ss.ffffffZ",
-};
+const auto &layoutNames = DateDigitsLayoutNames;
 
 // The writer's reading of a date column's value before the digit reader: the column's format,
 // then the format the detector names for the value.

@@ -1,5 +1,6 @@
 // What the client takes from a handshake reply whose numbers do not fit its limits.
 
+#include "TestServers.h"
 #include "UBsonStream.h"
 #include "UMongoWire.h"
 
@@ -57,25 +58,18 @@ void answerHandshake(int listener, std::string document)
 
 TEST(TMongoWireHandshake, NumbersBeyondTheLimitsKeepTheDefaults)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    TLoopbackListener listener(0, 1);
+    ASSERT_TRUE(listener.Listening());
     const PBSONDocument reply = NewBSONDocument();
     reply->SetElement("ok", TVariant::FromInt32(1));
     reply->SetElement("maxWireVersion", TVariant::FromDouble(1e300));
     reply->SetElement("maxBsonObjectSize", TVariant::FromDouble(std::nan("")));
     reply->SetElement("maxMessageSizeBytes", TVariant::FromDouble(-1e19));
     reply->SetElement("maxWriteBatchSize", TVariant::FromDouble(9223372036854775808.0));
-    std::thread peer(answerHandshake, listener, SaveBSONToBytes(*reply));
+    std::thread peer(answerHandshake, listener.Handle(), SaveBSONToBytes(*reply));
     TMongoWire wire("db");
-    wire.Open("127.0.0.1", ntohs(address.sin_port));
+    wire.Open("127.0.0.1", listener.Port());
     peer.join();
-    ::close(listener);
     const TMongoServerInfo defaults;
     EXPECT_TRUE(wire.ServerInfo().Answered);
     EXPECT_EQ(wire.ServerInfo().MaxWireVersion, defaults.MaxWireVersion);

@@ -2,6 +2,7 @@
 // MONGODB-CR logon against a scripted peer, and the exact bytes of requests.
 
 #include "MockMongoServer.h"
+#include "TestServers.h"
 
 #include "UMongoAuth.h"
 #include "UMongoAuthCR.h"
@@ -235,26 +236,18 @@ TEST(TMongoWireFraming, CommandsGoAsOpMsgWithTheDatabaseAdded)
 TEST(TMongoWireFraming, ASilentServerFailsTheHandshakeWithinTheConnectTimeOut)
 {
     // A listener that never accepts: the kernel completes the connection, nobody answers.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    const TLoopbackListener listener(0, 4);
+    ASSERT_TRUE(listener.Listening());
     TMongoWire wire("db");
     TMongoWireOptions options;
     // Connecting and the handshake share the connect time-out; the receive time-out is for
     // later replies.
     options.Timeouts.ConnectMilliseconds = 300;
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(errorOf<ETcpSocketError>([&] { wire.Open("127.0.0.1", ntohs(address.sin_port),
-                                                       options); }),
+    EXPECT_EQ(errorOf<ETcpSocketError>([&] { wire.Open("127.0.0.1", listener.Port(), options); }),
               std::strerror(ETIMEDOUT));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_FALSE(wire.Socket().Connected());
-    ::close(listener);
 }
 
 // Hostile replies: neither a length claim nor a slow drip may hold the client beyond its

@@ -1,6 +1,7 @@
 // A gathered send over a peer that reads slowly: the kernel takes the pieces in parts, and
 // what arrives must be every piece, in order, once.
 
+#include "TestServers.h"
 #include "UTcpSocket.h"
 
 #include <gtest/gtest.h>
@@ -46,20 +47,15 @@ std::string patterned(size_t size, int seed)
 
 TEST(TTcpSocket, GatheredSendDeliversEveryPieceInOrderThroughPartialSends)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    TLoopbackListener listener(0, 1);
+    ASSERT_TRUE(listener.Listening());
     // A small receive window keeps most of the message waiting in the sender.
     const int window = 16 * 1024;
-    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
+    ::setsockopt(listener.Handle(), SOL_SOCKET, SO_RCVBUF, &window, sizeof window);
     const int sendTimeout = 400;
     std::string received;
-    std::thread peer(readAfterAPause, listener, sendTimeout * 3 / 2, std::ref(received));
+    std::thread peer(readAfterAPause, listener.Handle(), sendTimeout * 3 / 2,
+                     std::ref(received));
 
     const std::string head = patterned(20, 1);
     // More than the kernel buffers of both ends hold.
@@ -68,13 +64,12 @@ TEST(TTcpSocket, GatheredSendDeliversEveryPieceInOrderThroughPartialSends)
     {
         TTcpSocket socket;
         socket.Timeouts.SendMilliseconds = sendTimeout;
-        socket.Connect("127.0.0.1", ntohs(address.sin_port));
+        socket.Connect("127.0.0.1", listener.Port());
         const std::string_view pieces[] = {head, std::string_view(), rows, tail};
         EXPECT_NO_THROW(socket.SendAllGathered(pieces));
         socket.Disconnect();
     }
     peer.join();
-    ::close(listener);
     ASSERT_EQ(received.size(), head.size() + rows.size() + tail.size());
     EXPECT_TRUE(received == head + rows + tail);
 }

@@ -7,57 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-// Holds a TCP port of this machine in the listening state.
-class TPortBlocker
-{
-public:
-    explicit TPortBlocker(int port)
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        Listening = bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-                    listen(m_socket, 1) == 0;
-    }
-    ~TPortBlocker() { close(m_socket); }
-    TPortBlocker(const TPortBlocker &) = delete;
-    TPortBlocker &operator=(const TPortBlocker &) = delete;
-    bool Listening = false;
-
-private:
-    int m_socket = -1;
-};
-
 // The first port of a run of count ports that nothing listens on.
-// Whether something accepts connections on the loopback port. A closed listener can leave its
-// port unbindable for a while (connections it accepted wait out their TIME_WAIT on it), so
-// binding is no test of the listener being gone.
-bool acceptsConnections(int port)
-{
-    const int socketHandle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socketHandle < 0)
-        return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected =
-        connect(socketHandle, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    close(socketHandle);
-    return connected;
-}
-
 int freePortRange(int count)
 {
     for (int base = 30000 + (getpid() % 500) * 40; base < 60000; base += count) {
@@ -132,10 +88,10 @@ TEST(TSSHConnection, PasswordLogonForwardsTheDatabase)
     EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 6 * 7"), "42");
     // A second client gets a channel of its own while the first is gone.
     EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select database()"), mysql.Database);
-    EXPECT_TRUE(acceptsConnections(tunnel.LocalPort));
+    EXPECT_TRUE(AcceptsConnections(tunnel.LocalPort));
     tunnel.Close();
     EXPECT_FALSE(tunnel.Connected());
-    EXPECT_FALSE(acceptsConnections(tunnel.LocalPort));
+    EXPECT_FALSE(AcceptsConnections(tunnel.LocalPort));
 }
 
 TEST(TSSHConnection, PublicKeyLogon)
@@ -196,8 +152,8 @@ TEST(TSSHConnection, SilentPortFailsWithinTheTimeOut)
     configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
     tunnel.Port = freePortRange(1);
     // The kernel completes the connection on a listening socket nobody reads from.
-    const TPortBlocker silent(tunnel.Port);
-    ASSERT_TRUE(silent.Listening);
+    const TLoopbackListener silent(tunnel.Port, 1);
+    ASSERT_TRUE(silent.Listening());
     tunnel.Timeout = 2;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(tunnel.Open(), ESSHError);
@@ -324,8 +280,8 @@ TEST(TSSHConnection, PortSearchSkipsTakenPortsAndRemembersTheChoice)
     configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
     const int start = tunnel.LocalPort;
     {
-        TPortBlocker taken(start);
-        ASSERT_TRUE(taken.Listening);
+        TLoopbackListener taken(start, 1);
+        ASSERT_TRUE(taken.Listening());
         tunnel.Open();
         EXPECT_EQ(tunnel.LocalPort, start + 1);
         EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 3"), "3");
@@ -339,9 +295,9 @@ TEST(TSSHConnection, PortSearchSkipsTakenPortsAndRemembersTheChoice)
 TEST(TSSHConnection, NoFreePortAmongTwenty)
 {
     const int start = freePortRange(20);
-    std::vector<std::unique_ptr<TPortBlocker>> blockers;
+    std::vector<std::unique_ptr<TLoopbackListener>> blockers;
     for (int port = start; port < start + 20; ++port)
-        blockers.push_back(std::make_unique<TPortBlocker>(port));
+        blockers.push_back(std::make_unique<TLoopbackListener>(port, 1));
     TSSHConnection tunnel;
     tunnel.LocalPort = start;
     EXPECT_THROW_MESSAGE(tunnel.ChooseLocalPort(),

@@ -95,6 +95,32 @@ int FreeLoopbackPort()
     return ntohs(address.sin_port);
 }
 
+TLoopbackListener::TLoopbackListener(int port, int backlog)
+{
+    m_handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t length = sizeof address;
+    if (m_handle >= 0 && ::bind(m_handle, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+        ::listen(m_handle, backlog) == 0 &&
+        ::getsockname(m_handle, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        m_port = ntohs(address.sin_port);
+}
+
+TLoopbackListener::~TLoopbackListener()
+{
+    Close();
+}
+
+void TLoopbackListener::Close()
+{
+    if (m_handle >= 0)
+        ::close(m_handle);
+    m_handle = -1;
+}
+
 bool AcceptsConnections(int port)
 {
     const int handle = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -39,6 +39,27 @@ std::string FerretdbBinary();
 int FreeLoopbackPort();
 // Something listens on the loopback port.
 bool AcceptsConnections(int port);
+
+// A socket listening on a loopback port, the one asked for or (0) a free one, that accepts
+// nothing by itself: the system completes connections to it and nobody says a word unless the
+// test accepts them on Handle(). Closed with the object or by Close().
+class TLoopbackListener
+{
+public:
+    explicit TLoopbackListener(int port = 0, int backlog = 8);
+    ~TLoopbackListener();
+    TLoopbackListener(const TLoopbackListener &) = delete;
+    TLoopbackListener &operator=(const TLoopbackListener &) = delete;
+
+    bool Listening() const { return m_port != 0; }
+    int Port() const { return m_port; }
+    int Handle() const { return m_handle; }
+    void Close();
+
+private:
+    int m_handle = -1;
+    int m_port = 0;
+};
 // True when CI=true: a test whose server is missing must fail rather than skip.
 bool RunningInCI();
 

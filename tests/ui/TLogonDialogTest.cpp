@@ -1,4 +1,5 @@
 #include "ScreenshotSupport.h"
+#include "TestServers.h"
 #include "TestSupport.h"
 #include "UDBLogon.h"
 #include "UDBToMongoLogonForm.h"
@@ -24,9 +25,6 @@
 
 #include <QElapsedTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -52,32 +50,6 @@ QString statusColour(QWidget *form)
 {
     return Child<QLabel>(form, "lblConnect")->styleSheet();
 }
-
-// A port that takes connections (the system completes them) and never says a word.
-class TSilentPort
-{
-public:
-    TSilentPort()
-    {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(m_socket, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
-            listen(m_socket, 8) == 0 &&
-            getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            Port = ntohs(address.sin_port);
-    }
-    ~TSilentPort() { close(m_socket); }
-    TSilentPort(const TSilentPort &) = delete;
-    TSilentPort &operator=(const TSilentPort &) = delete;
-
-    int Port = 0;
-
-private:
-    int m_socket = -1;
-};
 
 QStringList comboItems(QComboBox *combo)
 {
@@ -339,8 +311,9 @@ TEST(TDBToMongoLogonForm, ALogonWithoutDatabaseStartsInTheFirstUserDatabase)
 // within the connect time-out.
 TEST(TDBToMongoLogonForm, AServerThatDoesNotAnswerFailsWithinTheTimeOut)
 {
-    TSilentPort silent;
-    ASSERT_NE(silent.Port, 0);
+    // The system completes connections to it and nobody says a word.
+    const TLoopbackListener silent;
+    ASSERT_TRUE(silent.Listening());
     TUiTestContext context;
     // The logon's options carry the time-out onto the connection at every connect.
     auto *option = dynamic_cast<TMysqlDBLogonOption *>(&context.Source.GetLogon().GetLogonOption());
@@ -349,7 +322,7 @@ TEST(TDBToMongoLogonForm, AServerThatDoesNotAnswerFailsWithinTheTimeOut)
     TShownLogon logon(context);
     TTestServer nowhere;
     nowhere.Host = "127.0.0.1";
-    nowhere.Port = silent.Port;
+    nowhere.Port = silent.Port();
     nowhere.User = "user";
     nowhere.Password = "password";
     FillMysqlForm(logon.Source, nowhere, "");

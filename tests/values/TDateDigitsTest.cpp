@@ -1,3 +1,4 @@
+#include "DateLayoutNames.h"
 #include "UDateDigits.h"
 #include "UDateFormatParser.h"
 
@@ -29,23 +30,7 @@ std::string sampleOf(TDateDigitsLayout layout)
     return value;
 }
 
-const char *const layoutNames[] = {
-    "yyyy-mm-dd",
-    "yyyy-mm-dd hh24:mi:ss",
-    "yyyy-mm-dd hh24:mi:ss.f",
-    "yyyy-mm-dd hh24:mi:ss.ff",
-    "yyyy-mm-dd hh24:mi:ss.fff",
-    "yyyy-mm-dd hh24:mi:ss.ffffff",
-    "yyyy-mm-dd hh24:mi:ss.fffffff",
-    "yyyy-mm-dd hh24:mi:ss.fffffffff",
-    "yyyy-mm-dd hh24:mi:ssZ",
-    "yyyy-mm-ddThh24:mi:ss",
-    "yyyy-mm-ddThh24:mi:ss.fff",
-    "yyyy-mm-ddThh24:mi:ss.ffffff",
-    "yyyy-mm-ddThh24:mi:ssZ",
-    "yyyy-mm-ddThh24:mi:ss.fffZ",
-    "yyyy-mm-ddThh24:mi:ss.ffffffZ",
-};
+const auto &layoutNames = DateDigitsLayoutNames;
 
 } // namespace
 
