@@ -92,8 +92,6 @@ inline int fractionMilliseconds(const char *digits, int count)
     return value;
 }
 
-constexpr int64_t dayZeroFromUnixDays = -static_cast<int64_t>(UnixDateDelta);
-
 } // namespace
 
 TDateDigitsLayout DateDigitsLayoutOf(std::string_view formatName)
@@ -142,7 +140,5 @@ std::optional<int64_t> ReadDateDigits(std::string_view value, TDateDigitsLayout 
     }
     const int64_t days =
         DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    if (timeOfDay != 0 && days < dayZeroFromUnixDays)
-        return std::nullopt;
     return days * MillisecondsPerDay + timeOfDay;
 }

@@ -31,7 +31,5 @@ std::string_view DateDigitsFormatName(TDateDigitsLayout layout);
 // layout: the instant the format's parser reads in it (TDateFormatParser::TryParse), or, for a
 // value in another of these layouts, the instant the parser reads by the format the detector
 // names for the value. Nothing when the column's layout is not Known, the value is in none of
-// the layouts or is no valid date and time; nothing either for a time of day before 1899-12-30,
-// whose date-time value the BSON encoder saves with the time counted back from midnight: such
-// dates stay as they were. The parser then decides.
+// the layouts or is no valid date and time. The parser then decides.
 std::optional<int64_t> ReadDateDigits(std::string_view value, TDateDigitsLayout columnLayout);

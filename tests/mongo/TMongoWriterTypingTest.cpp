@@ -263,7 +263,7 @@ TEST(TMongoWriterTyping, DatabaseDatesAreReadDigitByDigitIntoTheSameBsonDates)
         {{"2024-01-02T03:04:05", "2024-01-02T00:00:00", "2024-01-02 03:04:05"},
          {true, true, true}},
         {{"2024-01-02T03:04:05.250", "1899-12-29T06:00:00", "2024-01-02 03:04:05.123456"},
-         {true, false, true}},
+         {true, true, true}},
         {{"1969-12-31T23:59:59.999", "0001-01-01T00:00:00", "2024-1-2 3:4:5"},
          {true, true, false}},
     };

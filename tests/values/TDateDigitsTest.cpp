@@ -77,6 +77,7 @@ TEST(TDateDigits, ValuesInTheLayoutsGiveTheirMillisecondsOthersAreLeftToTheParse
         {"9999-12-31T23:59:59.999Z", isoMilliseconds, 253402300799999},
         {"1899-12-30 00:00:01", dateTime, -2209161599000},
         {"1899-12-29T00:00:00", iso, -2209248000000},
+        {"1899-12-29 06:00:00", dateTime, -2209226400000},
         {"2000-02-29 12:00:00.5", dateTime, 951825600500},
         // Another layout than the column's: the detector's format for it reads it.
         {"2024-01-31T00:00:00.000", iso, 1706659200000},
@@ -90,8 +91,6 @@ TEST(TDateDigits, ValuesInTheLayoutsGiveTheirMillisecondsOthersAreLeftToTheParse
         {"2024-01-31 24:00:00", dateTime, std::nullopt},
         {"2024-01-31 23:60:00", dateTime, std::nullopt},
         {"2024-01-31 23:59:60", dateTime, std::nullopt},
-        // Before day 0 of date-time values a time of day is left to the parser.
-        {"1899-12-29 06:00:00", dateTime, std::nullopt},
         // Not in any of the layouts.
         {"2024-1-31", date, std::nullopt},
         {"2024-01-31 1:2:3", dateTime, std::nullopt},
