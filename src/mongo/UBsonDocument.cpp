@@ -194,8 +194,32 @@ public:
     }
     [[gnu::always_inline]] void writeString(std::string_view text)
     {
+        // Length, bytes and zero in one step where the memory has room: a string is the most
+        // common element of a row.
+        if (m_memory) {
+            if (char *room = m_memory->Extend(text.size() + 5)) {
+                StoreInt32LE(room, static_cast<int32_t>(text.size() + 1));
+                std::memcpy(room + 4, text.data(), text.size());
+                room[text.size() + 4] = 0;
+                return;
+            }
+        }
         writeInt32(static_cast<int32_t>(text.size() + 1));
         writeCString(text);
+    }
+    // An element's type and its key.
+    [[gnu::always_inline]] void writeHeader(TBsonType type, std::string_view key)
+    {
+        if (m_memory) {
+            if (char *room = m_memory->Extend(key.size() + 2)) {
+                room[0] = static_cast<char>(type);
+                std::memcpy(room + 1, key.data(), key.size());
+                room[key.size() + 1] = 0;
+                return;
+            }
+        }
+        writeType(type);
+        writeCString(key);
     }
     int64_t position()
     {
@@ -269,8 +293,7 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
     if (array.DimensionCount() != 1)
         throw EInvalidOperation("VarArray: multi-dimensional arrays not supported");
     if (array.IsBytes()) {
-        writer.writeType(TBsonType::Binary);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::Binary, key);
         writer.writeInt32(array.Count());
         writer.writeByte(static_cast<int>(TBsonBinarySubtype::Generic));
         writer.write(array.Bytes().data(), array.Bytes().size());
@@ -278,8 +301,7 @@ void saveArray(TBsonWriter &writer, std::string_view key, const TVariantArray &a
     }
     if (depth >= TBSONDocument::MaxNestingDepth)
         throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
-    writer.writeType(TBsonType::Array);
-    writer.writeCString(key);
+    writer.writeHeader(TBsonType::Array, key);
     const int64_t start = writer.position();
     writer.writeInt32(0);
     char indexKey[24];
@@ -298,22 +320,19 @@ void saveString(TBsonWriter &writer, std::string_view key, std::string_view text
         unsigned char bytes[16];
         if (hasGuidShape(text, units)) {
             guidBytes(text, units, bytes);
-            writer.writeType(TBsonType::Binary);
-            writer.writeCString(key);
+            writer.writeHeader(TBsonType::Binary, key);
             writer.writeInt32(16);
             writer.writeByte(static_cast<int>(TBsonBinarySubtype::Uuid));
             writer.write(bytes, 16);
             return;
         }
         if (objectIdTextBytes(text, bytes)) {
-            writer.writeType(TBsonType::ObjectId);
-            writer.writeCString(key);
+            writer.writeHeader(TBsonType::ObjectId, key);
             writer.write(bytes, 12);
             return;
         }
         if (text.substr(0, CodeMarker.size()) == CodeMarker) {
-            writer.writeType(TBsonType::JavaScript);
-            writer.writeCString(key);
+            writer.writeHeader(TBsonType::JavaScript, key);
             writer.writeString(text.substr(CodeMarker.size()));
             return;
         }
@@ -327,15 +346,13 @@ void saveString(TBsonWriter &writer, std::string_view key, std::string_view text
                 slash == std::string_view::npos ? rest : rest.substr(0, slash);
             const std::string_view options =
                 slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-            writer.writeType(TBsonType::Regex);
-            writer.writeCString(key);
+            writer.writeHeader(TBsonType::Regex, key);
             writer.writeCString(pattern);
             writer.writeCString(options);
             return;
         }
     }
-    writer.writeType(TBsonType::String);
-    writer.writeCString(key);
+    writer.writeHeader(TBsonType::String, key);
     writer.writeString(text);
 }
 
@@ -345,8 +362,7 @@ void saveObject(TBsonWriter &writer, std::string_view key, const TVariant &value
     if (!value.ObjectValue())
         return;
     if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
-        writer.writeType(TBsonType::Document);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::Document, key);
         writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
         return;
     }
@@ -356,8 +372,7 @@ void saveObject(TBsonWriter &writer, std::string_view key, const TVariant &value
                              "\"");
     if (depth >= TBSONDocument::MaxNestingDepth)
         throw EBSONException("BSON document nested too deeply at \"" + std::string(key) + "\"");
-    writer.writeType(TBsonType::Document);
-    writer.writeCString(key);
+    writer.writeHeader(TBsonType::Document, key);
     if (auto *concrete = dynamic_cast<TBSONDocument *>(document.get()))
         concrete->saveNested(writer.stream(), depth + 1);
     else
@@ -379,8 +394,7 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     switch (kind) {
     case varNull:
         if (inArray) {
-            writer.writeType(TBsonType::Null);
-            writer.writeCString(key);
+            writer.writeHeader(TBsonType::Null, key);
         }
         return;
     case varSmallint:
@@ -389,39 +403,33 @@ void saveValue(TBsonWriter &writer, std::string_view key, const TVariant &value,
     case varByte:
     case varWord:
     case varLongWord:
-        writer.writeType(TBsonType::Int32);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::Int32, key);
         writer.writeInt32(static_cast<int32_t>(value.IntegerValue()));
         return;
     case varInt64:
-        writer.writeType(TBsonType::Int64);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::Int64, key);
         writer.writeInt64(value.IntegerValue());
         return;
     case varSingle:
     case varDouble:
     case varCurrency:
-        writer.writeType(TBsonType::Double);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::Double, key);
         writer.writeDouble(value.FloatValue());
         return;
     case varDate: {
         const int64_t milliseconds = value.HasDateMilliseconds()
                                          ? value.DateMilliseconds()
                                          : dateToMilliseconds(value.DateValue(), key);
-        writer.writeType(TBsonType::DateTime);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::DateTime, key);
         writer.writeInt64(milliseconds);
         return;
     }
     case varBoolean:
-        writer.writeType(TBsonType::Boolean);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::Boolean, key);
         writer.writeByte(value.BooleanValue() ? 1 : 0);
         return;
     case varDecimal:
-        writer.writeType(TBsonType::Decimal128);
-        writer.writeCString(key);
+        writer.writeHeader(TBsonType::Decimal128, key);
         writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().Low));
         writer.writeInt64(static_cast<int64_t>(value.Decimal128Value().High));
         return;
@@ -938,23 +946,27 @@ std::vector<std::string> TBSONDocument::Keys() const
     return keys;
 }
 
+void ClearBSONValue(TVariant &value)
+{
+    // Most values are plain: nothing of theirs needs keeping.
+    if (!value.IsObjectKind()) {
+        value.Clear();
+        return;
+    }
+    // Encoded documents are refilled whole; reading one as a document would decode it.
+    if (value.RawDocumentValue())
+        value.Clear();
+    else if (const PBSONDocument document = value.DocumentValue())
+        document->ClearValues();
+    else
+        value.Clear();
+}
+
 void TBSONDocument::ClearValues()
 {
     m_dirty = false;
-    for (TEntry &entry : m_entries) {
-        // Most values are plain: nothing of theirs needs keeping.
-        if (!entry.Value.IsObjectKind()) {
-            entry.Value.Clear();
-            continue;
-        }
-        // Encoded documents are refilled whole; reading one as a document would decode it.
-        if (entry.Value.RawDocumentValue())
-            entry.Value.Clear();
-        else if (const PBSONDocument document = entry.Value.DocumentValue())
-            document->ClearValues();
-        else
-            entry.Value.Clear();
-    }
+    for (TEntry &entry : m_entries)
+        ClearBSONValue(entry.Value);
     m_lastLookupFound = false;
 }
 
@@ -1112,6 +1124,17 @@ void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant
 {
     TBsonWriter writer(stream);
     saveValue(writer, key, value, inArray, 0);
+}
+
+void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements)
+{
+    TBsonWriter writer(stream);
+    const int64_t start = writer.position();
+    writer.writeInt32(0);
+    for (const TBsonElementRef &element : elements)
+        saveValue(writer, element.Key, *element.Value, false, 0);
+    writer.writeByte(0);
+    writer.patchLength(start);
 }
 
 void SaveBSONStringElement(TMemoryStream &stream, std::string_view key, std::string_view text)

@@ -157,8 +157,23 @@ PBSONDocument NewBSONDocument();
 class TRawBSONDocument : public IVariantObject
 {
 public:
+    const TRawBSONDocument *AsRawDocument() const override { return this; }
+
     TMemoryStream Bytes;
 };
+
+// An element of a document to be saved: the value is read where it lies.
+struct TBsonElementRef
+{
+    std::string_view Key;
+    const TVariant *Value = nullptr;
+};
+// Saves the elements as one document, the bytes a document of those keys and values saves.
+void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements);
+
+// Empties a value for the next row the way ClearValues empties a document's: the value's memory
+// is kept for reuse, a document object is emptied in place, encoded document bytes are let go.
+void ClearBSONValue(TVariant &value);
 
 // One element as a document saves it: the type, the key and the value, nothing for Null outside
 // an array. For encoders that write the documents around such elements themselves.

@@ -52,7 +52,7 @@ public:
 
     // The encoders' hot path: a write without the virtual call, appending in place when the
     // position is at the end (as it is while a document or message is composed).
-    void WriteBytes(const void *buffer, size_t count)
+    [[gnu::always_inline]] void WriteBytes(const void *buffer, size_t count)
     {
         if (m_position == m_size && m_data.size() - m_size >= count) {
             std::memcpy(m_data.data() + m_size, buffer, count);
@@ -62,7 +62,7 @@ public:
             TMemoryStream::Write(buffer, count);
         }
     }
-    void WriteByte(char value)
+    [[gnu::always_inline]] void WriteByte(char value)
     {
         if (m_position == m_size && m_size < m_data.size()) {
             m_data[m_size++] = value;
@@ -70,6 +70,17 @@ public:
         } else {
             TMemoryStream::Write(&value, 1);
         }
+    }
+    // Room for count bytes at the end, for the caller to fill; nullptr where the stream would
+    // have to grow, or is written elsewhere than at its end (then Write does the work).
+    [[gnu::always_inline]] char *Extend(size_t count)
+    {
+        if (m_position != m_size || m_data.size() - m_size < count)
+            return nullptr;
+        char *const room = m_data.data() + m_size;
+        m_size += count;
+        m_position = m_size;
+        return room;
     }
     size_t CurrentPosition() const { return m_position; }
 

@@ -200,7 +200,7 @@ const TRawBSONDocument *TVariant::RawDocumentValue() const
 {
     if (!IsObjectKind())
         return nullptr;
-    return dynamic_cast<const TRawBSONDocument *>(m_object.get());
+    return m_object ? m_object->AsRawDocument() : nullptr;
 }
 
 bool TVariant::TryNumber(double &number) const

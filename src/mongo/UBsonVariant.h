@@ -39,14 +39,18 @@ constexpr TVarType varByRef = 0x4000;
 
 // Anything a variant can refer to as an object. A BSON document is one; other objects can be
 // stored but not saved.
+class TRawBSONDocument;
+
 class IVariantObject
 {
 public:
     virtual ~IVariantObject() = default;
+    // The object as encoded document bytes, asked once or twice per row: cheaper than a
+    // dynamic_cast.
+    virtual const TRawBSONDocument *AsRawDocument() const { return nullptr; }
 };
 
 class IBSONDocument;
-class TRawBSONDocument;
 class TVariantArray;
 
 // A tagged value. Text is UTF-8. Setting a value keeps the memory of the text held before,

@@ -74,15 +74,11 @@ void TMongoInsertBatch::Restart()
 
 TMongoInsertBatch::TAppendResult TMongoInsertBatch::Append(IBSONDocument &document)
 {
-    const size_t start = m_message.Size();
-    m_message.SetPosition(static_cast<int64_t>(start));
-    try {
-        document.Save(m_message, false);
-    } catch (...) {
-        m_message.SetSize(start);
-        m_message.SetPosition(static_cast<int64_t>(start));
-        throw;
-    }
+    return AppendEncoded([&document](TMemoryStream &message) { document.Save(message, false); });
+}
+
+TMongoInsertBatch::TAppendResult TMongoInsertBatch::finishAppend(size_t start)
+{
     const size_t end = m_message.Size();
     m_lastDocumentSize = static_cast<int64_t>(end - start);
     if (m_lastDocumentSize > m_maxDocumentSize) {

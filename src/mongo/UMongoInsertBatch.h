@@ -33,6 +33,22 @@ public:
     void SetLimits(int64_t maxDocumentSize, int64_t maxMessageSize);
 
     TAppendResult Append(IBSONDocument &document);
+    // The same for a document the caller encodes itself: encode(stream) writes one whole
+    // document at the end of the stream, or raises with nothing of it kept.
+    template <class TEncode>
+    TAppendResult AppendEncoded(TEncode &&encode)
+    {
+        const size_t start = m_message.Size();
+        m_message.SetPosition(static_cast<int64_t>(start));
+        try {
+            encode(m_message);
+        } catch (...) {
+            m_message.SetSize(start);
+            m_message.SetPosition(static_cast<int64_t>(start));
+            throw;
+        }
+        return finishAppend(start);
+    }
     // Empties the message, keeping database, collection and order.
     void Restart();
     // Adds the document that did not fit the message before Restart.
@@ -63,6 +79,8 @@ public:
 
 private:
     void beginMessage();
+    // Takes the document just written from start on, or leaves it out when it does not fit.
+    TAppendResult finishAppend(size_t start);
     // Keeps the length of the document sequence current.
     void finishSequence();
 

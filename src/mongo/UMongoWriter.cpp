@@ -202,6 +202,7 @@ void TMongoWriter::SetBatchSize(int batchSize)
 
 void TMongoWriter::SetFieldNames(const TStringList &names)
 {
+    const TStringList previous = m_fieldNames;
     m_fieldNames.Clear();
     for (const std::string &name : names) {
         const std::string field = ReplaceAll(name, "/", "_");
@@ -211,6 +212,17 @@ void TMongoWriter::SetFieldNames(const TStringList &names)
                             "would be lost");
         m_fieldNames.Add(field);
     }
+    if (m_fieldNames.Count() != static_cast<int>(m_values.size()) ||
+        !std::equal(m_fieldNames.begin(), m_fieldNames.end(), previous.begin())) {
+        // Other fields begin another order: a document's keys would be other keys.
+        m_values.assign(static_cast<size_t>(m_fieldNames.Count()), TVariant());
+        m_fieldOrder.clear();
+        m_inFieldOrder.assign(static_cast<size_t>(m_fieldNames.Count()), 0);
+    }
+    // The keys are the new list's.
+    m_rowElements.clear();
+    for (const uint32_t column : m_fieldOrder)
+        addRowElement(column);
     m_columnSlots.assign(static_cast<size_t>(m_fieldNames.Count()), nullptr);
     m_columnValues.assign(static_cast<size_t>(m_fieldNames.Count()), UINT32_MAX);
     m_jsonDocuments.resize(static_cast<size_t>(m_fieldNames.Count()));
@@ -220,6 +232,42 @@ void TMongoWriter::SetFieldNames(const TStringList &names)
 void TMongoWriter::ResetDocument()
 {
     m_rowDocument = NewBSONDocument();
+    for (TVariant &value : m_values)
+        value.Clear();
+    m_fieldOrder.clear();
+    m_inFieldOrder.assign(m_values.size(), 0);
+    m_rowElements.clear();
+}
+
+IBSONDocument &TMongoWriter::RowDocument() const
+{
+    // The document has had exactly the keys of m_fieldOrder, in that order, since it was made:
+    // each is overwritten, none added out of order.
+    for (const uint32_t column : m_fieldOrder)
+        m_rowDocument->PutElement(m_fieldNames[static_cast<int>(column)]) = m_values[column];
+    return *m_rowDocument;
+}
+
+inline TVariant &TMongoWriter::putValue(int index)
+{
+    const auto column = static_cast<size_t>(index);
+    if (!m_inFieldOrder[column]) {
+        m_inFieldOrder[column] = 1;
+        m_fieldOrder.push_back(static_cast<uint32_t>(column));
+        addRowElement(static_cast<uint32_t>(column));
+    }
+    return m_values[column];
+}
+
+void TMongoWriter::addRowElement(uint32_t column)
+{
+    m_rowElements.push_back(
+        TBsonElementRef{m_fieldNames[static_cast<int>(column)], &m_values[column]});
+}
+
+void TMongoWriter::encodeRow(TMemoryStream &stream) const
+{
+    SaveBSONDocument(stream, m_rowElements);
 }
 
 std::string TMongoWriter::DateFormatCacheValue(std::string_view columnName) const
@@ -442,7 +490,8 @@ void TMongoWriter::dropLoadCollection()
 
 void TMongoWriter::BeginRecord()
 {
-    m_rowDocument->ClearValues();
+    for (const uint32_t column : m_fieldOrder)
+        ClearBSONValue(m_values[column]);
     ++m_rowNumber;
     if (m_batching)
         dropUncommittedValues();
@@ -553,7 +602,6 @@ void TMongoWriter::setCachedValue(TVariant &value, TColumnKind &kind, std::strin
 
 bool TMongoWriter::setJson(int index, std::string_view text, bool required)
 {
-    const std::string &key = m_fieldNames[index];
     const char first = text.front();
     const char last = text.back();
     if (first == '{' && last == '}') {
@@ -564,7 +612,7 @@ bool TMongoWriter::setJson(int index, std::string_view text, bool required)
             encoded = std::make_shared<TRawBSONDocument>();
         encoded->Bytes.Clear();
         if (m_jsonEncoder.Encode(text, encoded->Bytes)) {
-            m_rowDocument->PutElement(key).SetObject(encoded);
+            putValue(index).SetObject(encoded);
             return true;
         }
         PBSONDocument document;
@@ -576,13 +624,13 @@ bool TMongoWriter::setJson(int index, std::string_view text, bool required)
             // A text that only looks like an object stays the text it is.
             return false;
         }
-        m_rowDocument->PutElement(key).SetDocument(std::move(document));
+        putValue(index).SetDocument(std::move(document));
         return true;
     }
-    return setJsonMember(key, text, !required, required);
+    return setJsonMember(index, text, !required, required);
 }
 
-bool TMongoWriter::setJsonMember(std::string_view key, std::string_view text, bool arrayOnly,
+bool TMongoWriter::setJsonMember(int index, std::string_view text, bool arrayOnly,
                                  bool required)
 {
     // Parsed on its own, so that a text like [1],"x":[2] cannot add fields beside its own.
@@ -603,7 +651,7 @@ bool TMongoWriter::setJsonMember(std::string_view key, std::string_view text, bo
             throw EJsonDecodeException("JSON value expected: " + std::string(text));
         return false;
     }
-    m_rowDocument->PutElement(key) = std::move(member);
+    putValue(index) = std::move(member);
     return true;
 }
 
@@ -766,9 +814,8 @@ void TMongoWriter::SetValue(int index, std::string_view text)
 
 inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_view text)
 {
-    const std::string &key = m_fieldNames[index];
     if (text.empty()) {
-        m_rowDocument->PutElement(key).SetNull();
+        putValue(index).SetNull();
         return TStored();
     }
     const TSourceKind source = sourceKind(index);
@@ -778,13 +825,13 @@ inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_vie
         return TStored();
     case TSourceKind::HexBinary:
     case TSourceKind::Bytes: {
-        TVariant &value = m_rowDocument->PutElement(key);
+        TVariant &value = putValue(index);
         setBinary(value, index, text);
         return TStored{&value, false};
     }
     case TSourceKind::Decimal:
     case TSourceKind::WideDecimal:
-        setDecimal(m_rowDocument->PutElement(key), text, source == TSourceKind::WideDecimal);
+        setDecimal(putValue(index), text, source == TSourceKind::WideDecimal);
         return TStored();
     default:
         break;
@@ -798,18 +845,18 @@ inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_vie
         return TStored();
     // The first byte settles most values before any prefix is compared.
     if (first == 'N' && (startsWith(text, "NumberInt") || startsWith(text, "NumberLong"))) {
-        setNumberText(m_rowDocument->PutElement(key), text);
+        setNumberText(putValue(index), text);
         return TStored();
     }
     if (first == 'I' && startsWith(text, "ISODate")) {
         const TDateTime date = ParseISODateText(text);
-        m_rowDocument->PutElement(key).SetDate(date);
+        putValue(index).SetDate(date);
         return TStored();
     }
     TColumnKind &kind = columnKind(index);
     if (!kind.Known)
         learnColumn(kind, text, source);
-    TVariant &value = m_rowDocument->PutElement(key);
+    TVariant &value = putValue(index);
     // A text column stores its texts as they are, as setCachedValue would: the string is then
     // known to be the text without comparing the two.
     if (kind.DateFormat.empty() && kind.NumberKind == TNumberKind::NotNumber) {
@@ -857,7 +904,7 @@ void TMongoWriter::keepOverwrittenValue(int index)
     TRawValue &raw = m_rawValues[earlier];
     if (raw.Column != static_cast<uint32_t>(index))
         return;
-    const TVariant &held = m_rowDocument->GetElement(m_fieldNames[index]);
+    const TVariant &held = m_values[static_cast<size_t>(index)];
     if (raw.Origin == TRawOrigin::String)
         copyRawText(raw, held.StringValue());
     else if (raw.Origin == TRawOrigin::Integer)
@@ -905,6 +952,7 @@ void TMongoWriter::writeOne()
         startBatch(*wire);
     if (!wire->UsesOpMsg()) {
         try {
+            RowDocument();
             wire->Insert(m_loadCollection, m_rowDocument);
         } catch (const EMongoCommandError &) {
             throw;
@@ -917,7 +965,8 @@ void TMongoWriter::writeOne()
         return;
     }
     m_batch.Restart();
-    if (m_batch.Append(*m_rowDocument) == TMongoInsertBatch::TAppendResult::TooLarge)
+    if (m_batch.AppendEncoded([this](TMemoryStream &message) { encodeRow(message); }) ==
+        TMongoInsertBatch::TAppendResult::TooLarge)
         throw EMongoCommandError(
             tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
     try {
@@ -955,7 +1004,7 @@ void TMongoWriter::writeBatched()
         TMongoWire &wire = connectedWire();
         if (!m_batchStarted)
             startBatch(wire);
-        appended = m_batch.Append(*m_rowDocument);
+        appended = m_batch.AppendEncoded([this](TMemoryStream &message) { encodeRow(message); });
     } catch (const std::exception &error) {
         // A row that cannot even join the batch (no connection, a value BSON cannot hold)
         // is the batch's one rejected row, so that the converter counts it.
@@ -1129,7 +1178,7 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
         const std::string &key = m_fieldNames[static_cast<int>(raw.Column)];
         const bool string = raw.Origin == TRawOrigin::String;
         if (row.Document < 0) {
-            const TVariant &held = m_rowDocument->GetElement(key);
+            const TVariant &held = m_values[raw.Column];
             if (string && held.IsString())
                 texts.push_back(held.StringValue());
             else if (!string && held.Kind() == varInt64)

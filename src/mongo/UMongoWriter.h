@@ -84,8 +84,8 @@ public:
     // Where this run's rows go: the target, or the collection a Replace loads into.
     const std::string &LoadCollection() const { return m_loadCollection; }
 
-    // The document of the current row, reused from row to row.
-    IBSONDocument &RowDocument() const { return *m_rowDocument; }
+    // The current row as a document (a copy of its values, made when asked for).
+    IBSONDocument &RowDocument() const;
     // The column caches as name=value lists would show them: the column's date format or
     // "not_date"; "int64", "float", "bool" or "not_number"; empty while the column has not
     // been typed by its values yet.
@@ -157,7 +157,7 @@ private:
         TNumberKind NumberKind = TNumberKind::NotNumber;
     };
     // A row held in the current batch: where its raw values are, which row it was and which
-    // document of the message it became (-1: the row being written, still in m_rowDocument).
+    // document of the message it became (-1: the row being written, still in m_values).
     struct TBatchRow
     {
         uint32_t FirstValue = 0;
@@ -198,8 +198,7 @@ private:
     // A JSON object, array or (JSON columns) scalar; false when the text is no JSON of the
     // kind, with the reader's error raised instead when required.
     bool setJson(int index, std::string_view text, bool required);
-    bool setJsonMember(std::string_view key, std::string_view text, bool arrayOnly,
-                       bool required);
+    bool setJsonMember(int index, std::string_view text, bool arrayOnly, bool required);
     void setNumberText(TVariant &value, std::string_view text);
     void setDecimal(TVariant &value, std::string_view text, bool wide);
     void setDecimal128(TVariant &value, std::string_view text);
@@ -250,8 +249,14 @@ private:
         const TVariant *Value = nullptr;
         bool Text = false;
     };
-    // Stores the value in the row document.
+    // Stores the value among the row's values.
     TStored storeValue(int index, std::string_view text);
+    // The column's value in the current row, to be set: the column joins the row's fields in
+    // the order columns are first set, as a document's keys would.
+    TVariant &putValue(int index);
+    // The row's values as one document, in the order of m_fieldOrder.
+    void encodeRow(TMemoryStream &stream) const;
+    void addRowElement(uint32_t column);
     // How the raw text of the value just stored is found again.
     void keepRawValue(int index, std::string_view text, TStored stored);
     // A column set again in the same row: its earlier text is copied before the document's
@@ -273,6 +278,16 @@ private:
     // Rows the server took in this run.
     int64_t m_loadedRows = 0;
     bool m_connectionLost = false;
+    // The values of the row being written, by column, refilled row after row: rows are
+    // encoded from them straight into the batch message, with no document in between.
+    std::vector<TVariant> m_values;
+    // The columns in the order they were first set since the field order began: a row's
+    // fields follow it. ResetDocument, and new field names, begin it again.
+    std::vector<uint32_t> m_fieldOrder;
+    std::vector<uint8_t> m_inFieldOrder;
+    // Key and value of each column of m_fieldOrder, in its order: what a row saves.
+    std::vector<TBsonElementRef> m_rowElements;
+    // The copy RowDocument gives.
     PBSONDocument m_rowDocument;
     std::unique_ptr<TDateFormatParser> m_dateParser;
     // Keyed by the lower-case column name; never cleared while the writer lives.

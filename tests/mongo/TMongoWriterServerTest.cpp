@@ -93,6 +93,49 @@ TEST(TMongoWriterServer, DocumentsArriveWithTheTypesTheTextsDecide)
     }
 }
 
+// Rows are encoded from the writer's values without a document in between; their fields still
+// keep the order a document gives its keys: the order columns were first set in since the run
+// began, whatever order later rows set them in, a column set twice keeping its place.
+TEST(TMongoWriterServer, FieldsKeepTheOrderTheirColumnsWereFirstSetIn)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string collection = freshCollection(server, "fieldorder");
+    for (const int batchSize : {1, 1000}) {
+        SCOPED_TRACE(batchSize);
+        TMongoWriter writer;
+        writer.SetConnection(connection.get());
+        writer.CollectionName = collection;
+        writer.LoadType = "Replace";
+        writer.SetBatchSize(batchSize);
+        writer.SetFieldNames({"id", "b", "c"});
+        writer.BeforeWork();
+        const auto setRow = [&writer](const std::vector<std::pair<int, std::string>> &values) {
+            writer.BeginRecord();
+            for (const auto &[column, text] : values)
+                writer.SetValue(column, text);
+            writer.Write();
+        };
+        setRow({{2, "c1"}, {0, "1"}, {1, "b1"}});
+        setRow({{0, "2"}, {1, "b2"}, {2, "c2"}});
+        setRow({{1, "b3"}, {0, "30"}, {2, "c3"}, {0, "3"}});
+        writer.Flush();
+        writer.AfterWork();
+        EXPECT_EQ(dumpCollection(server, collection, "id"),
+                  "c=string:c1 id=int64:1 b=string:b1\n"
+                  "c=string:c2 id=int64:2 b=string:b2\n"
+                  "c=string:c3 id=int64:3 b=string:b3\n");
+        EXPECT_EQ(writer.RowDocument().Keys(), (std::vector<std::string>{"c", "id", "b"}));
+
+        // A new run begins the order again.
+        writer.BeforeWork();
+        setRow({{0, "4"}, {1, "b4"}, {2, "c4"}});
+        writer.Flush();
+        writer.AfterWork();
+        EXPECT_EQ(dumpCollection(server, collection, "id"), "id=int64:4 b=string:b4 c=string:c4\n");
+    }
+}
+
 TEST(TMongoWriterServer, ReplaceDropsTheCollectionAndAppendAdds)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
