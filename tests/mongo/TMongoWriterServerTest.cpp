@@ -132,7 +132,8 @@ TEST(TMongoWriterServer, FieldsKeepTheOrderTheirColumnsWereFirstSetIn)
         setRow({{0, "4"}, {1, "b4"}, {2, "c4"}});
         writer.Flush();
         writer.AfterWork();
-        EXPECT_EQ(dumpCollection(server, collection, "id"), "id=int64:4 b=string:b4 c=string:c4\n");
+        EXPECT_EQ(dumpCollection(server, collection, "id"),
+                  "id=int64:4 b=string:b4 c=string:c4\n");
     }
 }
 
