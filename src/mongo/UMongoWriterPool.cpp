@@ -80,6 +80,13 @@ void TMongoWriterPool::TRowSlab::EndRow(int rowNumber)
     RowNumbers.push_back(rowNumber);
 }
 
+void TMongoWriterPool::TRowSlab::DropOpenRow()
+{
+    const uint32_t values = RowEnds.empty() ? 0 : RowEnds.back();
+    ValueEnds.resize(values);
+    Text.resize(values == 0 ? 0 : ValueEnds[values - 1]);
+}
+
 std::string_view TMongoWriterPool::TRowSlab::Value(uint32_t index) const
 {
     const uint32_t start = index == 0 ? 0 : ValueEnds[index - 1];
@@ -335,6 +342,8 @@ void TMongoWriterPool::BeginRecord()
     }
     ++m_rowNumber;
     m_row.Clear();
+    m_rowSlab = m_idColumn < 0 ? &m_writers[static_cast<size_t>(m_nextWriter)]->Filling : &m_row;
+    m_rowSlab->DropOpenRow();
 }
 
 void TMongoWriterPool::SetValue(int index, std::string_view text)
@@ -345,7 +354,7 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
     }
     if (index < 0 || index >= static_cast<int>(m_learning.size()))
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    m_row.AddValue(text);
+    m_rowSlab->AddValue(text);
 }
 
 TMongoWriterPool::TPoolWriter &TMongoWriterPool::writerOfRow()
@@ -365,11 +374,13 @@ void TMongoWriterPool::Write()
         return;
     }
     m_report = TFailure();
-    m_row.EndRow(m_rowNumber);
+    m_rowSlab->EndRow(m_rowNumber);
     if (m_learningOpen)
-        learnKinds(m_row, 0);
+        learnKinds(*m_rowSlab, m_rowSlab->RowCount() - 1);
     TPoolWriter &writer = writerOfRow();
-    writer.Filling.CopyRow(m_row, 0);
+    if (m_rowSlab == &m_row)
+        writer.Filling.CopyRow(m_row, 0);
+    m_rowSlab = &m_row;
     ++m_taken;
     if (writer.Filling.RowCount() >= m_batchSize) {
         handOver(writer);
@@ -481,6 +492,8 @@ void TMongoWriterPool::Flush()
     }
     m_report = TFailure();
     for (const auto &writer : m_writers) {
+        // The values of a row that failed before its Write are no row.
+        writer->Filling.DropOpenRow();
         if (writer->Filling.RowCount() > 0 && !m_halt)
             handOver(*writer);
     }

@@ -85,6 +85,8 @@ private:
         void Clear();
         void AddValue(std::string_view text);
         void EndRow(int rowNumber);
+        // Drops the values added after the last ended row: a row that was never written.
+        void DropOpenRow();
         // The values of a row: first and count in ValueEnds.
         uint32_t FirstValue(int row) const { return row == 0 ? 0 : RowEnds[row - 1]; }
         std::string_view Value(uint32_t index) const;
@@ -181,6 +183,10 @@ private:
     int m_idColumn = -1;
     int m_nextWriter = 0;
     TRowSlab m_row;
+    // Where the values of the current row go: without an _id column the writer of the row is
+    // known before its first value, which then goes straight into that writer's slab; with
+    // one the row is gathered in m_row and copied once its _id is known.
+    TRowSlab *m_rowSlab = &m_row;
     int m_rowNumber = 0;
     int m_batchSize = 0;
     int m_errorsToAllow = 0;
