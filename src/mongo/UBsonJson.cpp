@@ -909,6 +909,17 @@ inline bool isDigit(char character)
     return static_cast<unsigned char>(character - '0') <= 9;
 }
 
+// Adds the run of digits at the position to the magnitude; answers the run's end.
+inline const char *addDigits(const char *position, uint64_t &magnitude)
+{
+    for (;; ++position) {
+        const unsigned digit = static_cast<unsigned char>(*position) - unsigned('0');
+        if (digit > 9)
+            return position;
+        magnitude = magnitude * 10 + digit;
+    }
+}
+
 // Bytes that end a quoted text's plain run: a quote or a backslash, and for keys a NUL byte too.
 constexpr unsigned char EndsString = 1;
 constexpr unsigned char EndsKey = 2;
@@ -924,11 +935,40 @@ constexpr std::array<unsigned char, 256> quotedRunEnds()
 
 constexpr std::array<unsigned char, 256> QuotedRunEnds = quotedRunEnds();
 
-inline const char *quotedRunEnd(const char *position, unsigned char ends)
+// What the escapes of one character after the backslash stand for; zero for the others.
+constexpr std::array<char, 256> escapedCharacters()
 {
-    while ((QuotedRunEnds[static_cast<unsigned char>(*position)] & ends) == 0)
-        ++position;
-    return position;
+    std::array<char, 256> characters{};
+    characters['"'] = '"';
+    characters['/'] = '/';
+    characters['\\'] = '\\';
+    characters['b'] = '\b';
+    characters['f'] = '\f';
+    characters['n'] = '\n';
+    characters['r'] = '\r';
+    characters['t'] = '\t';
+    return characters;
+}
+
+constexpr std::array<char, 256> EscapedCharacters = escapedCharacters();
+
+// Four bytes a round: the loop's own steps cost as much as a byte's test.
+template <unsigned char Ends>
+inline const char *quotedRunEnd(const char *position)
+{
+    const auto ends = [](char character) {
+        return (QuotedRunEnds[static_cast<unsigned char>(character)] & Ends) != 0;
+    };
+    for (;; position += 4) {
+        if (ends(position[0]))
+            return position;
+        if (ends(position[1]))
+            return position + 1;
+        if (ends(position[2]))
+            return position + 2;
+        if (ends(position[3]))
+            return position + 3;
+    }
 }
 
 // A number element's type and value, as written.
@@ -952,8 +992,7 @@ bool readNumber(std::string_view text, const char *begin, const char *&position,
         ++digit;
     const char *const integerStart = digit;
     uint64_t magnitude = 0;
-    while (isDigit(*digit))
-        magnitude = magnitude * 10 + static_cast<unsigned>(*digit++ - '0');
+    digit = addDigits(digit, magnitude);
     const auto integerDigits = static_cast<size_t>(digit - integerStart);
     // Nineteen digits always fit 64 bits.
     if (integerDigits >= 1 && integerDigits <= 19) {
@@ -969,8 +1008,7 @@ bool readNumber(std::string_view text, const char *begin, const char *&position,
         }
         if (*digit == '.') {
             const char *const fractionStart = ++digit;
-            while (isDigit(*digit))
-                magnitude = magnitude * 10 + static_cast<unsigned>(*digit++ - '0');
+            digit = addDigits(digit, magnitude);
             const auto fractionDigits = static_cast<size_t>(digit - fractionStart);
             const char next = *digit;
             // What else follows a number's digits makes scanNumber read it otherwise, or
@@ -1101,13 +1139,50 @@ char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
     return m_bytes.data() + used;
 }
 
-char *TJsonBsonEncoder::appendElement(char *next, char *&bytesEnd)
+inline char *TJsonBsonEncoder::appendElement(char *next, char *&bytesEnd)
 {
     const size_t size = m_element.Size();
     if (static_cast<size_t>(bytesEnd - next) < size)
         next = growBytes(next, size, bytesEnd);
     std::memcpy(next, m_element.Memory(), size);
     return next + size;
+}
+
+const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *begin,
+                                           const char *end, const char *position)
+{
+    // The decoded text is never longer than the rest of the text.
+    const auto rest = static_cast<size_t>(end - position);
+    if (m_text.size() < rest)
+        m_text.resize(rest);
+    char *target = m_text.data();
+    const char *run = position + 1;
+    for (;;) {
+        const char *const runEnd = quotedRunEnd<EndsString>(run);
+        std::memcpy(target, run, static_cast<size_t>(runEnd - run));
+        target += runEnd - run;
+        if (runEnd + 1 >= end)
+            return nullptr;
+        if (*runEnd == '"') {
+            m_decoded =
+                std::string_view(m_text.data(), static_cast<size_t>(target - m_text.data()));
+            return runEnd + 1;
+        }
+        if (runEnd[1] == 'u')
+            break;
+        const char decoded = EscapedCharacters[static_cast<unsigned char>(runEnd[1])];
+        if (decoded == 0)
+            return nullptr;
+        *target++ = decoded;
+        run = runEnd + 2;
+    }
+    // Code points and surrogate pairs: the reader's decoding.
+    auto offset = static_cast<size_t>(position - begin);
+    bool closed = false;
+    if (decodeQuoted(text, offset, m_text, closed) || !closed)
+        return nullptr;
+    m_decoded = m_text;
+    return begin + offset;
 }
 
 bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
@@ -1134,20 +1209,19 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
     char *bytesEnd = m_bytes.data() + m_bytes.size();
     size_t depth = 0;
     TLevel *level = &m_levels[0];
-    *level = TLevel{true, false, 0, 0, 0, 0};
+    *level = TLevel{true, '}', false, 0, 0, 0, 0};
     // A level that has just opened may close at once; after an item comes a comma or closers.
     bool opened = true;
     char indexKey[24];
     for (;;) {
         position = skipBlanksFrom(position);
-        char closer = level->IsObject ? '}' : ']';
-        if (!opened || *position != closer) {
+        if (!opened || *position != level->Closer) {
             std::string_view key;
             if (level->IsObject) {
                 if (*position != '"')
                     return false;
                 const char *const keyStart = position + 1;
-                const char *const keyEnd = quotedRunEnd(keyStart, EndsKey);
+                const char *const keyEnd = quotedRunEnd<EndsKey>(keyStart);
                 if (keyEnd >= end)
                     return false;
                 const bool decoded = *keyEnd != '"';
@@ -1165,13 +1239,17 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                     key = std::string_view(keyStart, static_cast<size_t>(keyEnd - keyStart));
                     position = keyEnd + 1;
                 }
-                if ((!key.empty() && key[0] == '$' && key == "$numberDecimal") ||
+                if ((key.size() == 14 && key == "$numberDecimal") ||
                     !addKey(*level, key, decoded))
                     return false;
-                position = skipBlanksFrom(position);
-                if (*position != ':')
-                    return false;
-                position = skipBlanksFrom(position + 1);
+                // Blanks rarely stand before the colon; after it, programs mostly write one,
+                // which is stepped over without a round of the loop.
+                if (*position != ':') {
+                    position = skipBlanksFrom(position);
+                    if (*position != ':')
+                        return false;
+                }
+                position = skipBlanksFrom(position + (position[1] == ' ' ? 2 : 1));
             } else if (level->Count < 10) {
                 indexKey[0] = static_cast<char>('0' + level->Count);
                 key = std::string_view(indexKey, 1);
@@ -1186,7 +1264,7 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
             const char first = *position;
             if (first == '"') {
                 const char *const stringStart = position + 1;
-                const char *const stringEnd = quotedRunEnd(stringStart, EndsString);
+                const char *const stringEnd = quotedRunEnd<EndsString>(stringStart);
                 if (stringEnd >= end)
                     return false;
                 std::string_view string;
@@ -1195,12 +1273,10 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                                               static_cast<size_t>(stringEnd - stringStart));
                     position = stringEnd + 1;
                 } else {
-                    auto offset = static_cast<size_t>(position - begin);
-                    bool closed = false;
-                    if (decodeQuoted(text, offset, m_text, closed) || !closed)
+                    position = decodeString(text, begin, end, position);
+                    if (position == nullptr)
                         return false;
-                    string = m_text;
-                    position = begin + offset;
+                    string = m_decoded;
                 }
                 level->WidensIntegers = false;
                 m_element.Clear();
@@ -1230,7 +1306,8 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                 const auto lengthAt = static_cast<size_t>(next - m_bytes.data());
                 next += 4;
                 level = &m_levels[++depth];
-                *level = TLevel{object, false, 0, lengthAt, m_keyViews.size(), 0};
+                *level =
+                    TLevel{object, object ? '}' : ']', false, 0, lengthAt, m_keyViews.size(), 0};
                 ++position;
                 opened = true;
                 continue;
@@ -1253,7 +1330,8 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                     return false;
                 }
             }
-            position = skipBlanksFrom(position);
+            if (static_cast<unsigned char>(*position) <= 32)
+                position = skipBlanksFrom(position + 1);
         }
         opened = false;
         // After an item, or at an empty level's closer.
@@ -1262,7 +1340,7 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                 ++position;
                 break;
             }
-            if (*position != closer)
+            if (*position != level->Closer)
                 return false;
             ++position;
             if (next == bytesEnd)
@@ -1279,7 +1357,6 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                 return true;
             }
             level = &m_levels[--depth];
-            closer = level->IsObject ? '}' : ']';
             position = skipBlanksFrom(position);
         }
     }

@@ -52,6 +52,7 @@ private:
     struct TLevel
     {
         bool IsObject = true;
+        char Closer = '}';
         // Arrays: whether their elements so far are 64-bit integers, and an Int32 element is
         // widened, as the reader's arrays of one kind do.
         bool WidensIntegers = false;
@@ -71,6 +72,10 @@ private:
     // a plain one kept as the piece of the text it is.
     bool addKey(TLevel &level, std::string_view key, bool decoded);
     bool hasKey(const TLevel &level, std::string_view key) const;
+    // A string value with escapes, whose opening quote is at the position, into m_decoded;
+    // answers where its closing quote ends, or nothing for a bad escape or an open string.
+    const char *decodeString(std::string_view text, const char *begin, const char *end,
+                             const char *position);
     std::string_view keptKey(std::string_view key);
     // Makes room for count more bytes after next in m_bytes; answers where next is now.
     char *growBytes(char *next, size_t count, char *&bytesEnd);
@@ -93,6 +98,8 @@ private:
     size_t m_escapedKeyCount = 0;
     std::string m_key;
     std::string m_text;
+    // The last string value decoded, in m_text.
+    std::string_view m_decoded;
     std::string m_failure;
     TVariant m_value;
 };
