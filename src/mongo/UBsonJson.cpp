@@ -5,6 +5,7 @@
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -884,6 +885,208 @@ std::string JsonEscape(std::string_view text)
 
 // --- Encoding straight into BSON ---------------------------------------------------------------
 
+namespace {
+
+// The encoder reads a copy of the text followed by these bytes, all quotes: every scan (blanks,
+// digits, words, quoted texts) stops at the first of them at the latest, so that only its end
+// needs comparing with the text's end, not each byte it passes.
+constexpr size_t EncoderPadding = 16;
+
+// The powers of ten a double holds exactly, as far as a number of nineteen digits needs them.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                       1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                       1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+inline const char *skipBlanksFrom(const char *position)
+{
+    while (static_cast<unsigned char>(*position) <= 32)
+        ++position;
+    return position;
+}
+
+inline bool isDigit(char character)
+{
+    return static_cast<unsigned char>(character - '0') <= 9;
+}
+
+// Adds the run of digits at the position to the magnitude; answers the run's end.
+inline const char *addDigits(const char *position, uint64_t &magnitude)
+{
+    for (;; ++position) {
+        const unsigned digit = static_cast<unsigned char>(*position) - unsigned('0');
+        if (digit > 9)
+            return position;
+        magnitude = magnitude * 10 + digit;
+    }
+}
+
+// Bytes that end a quoted text's plain run: a quote or a backslash, and for keys a NUL byte too.
+constexpr unsigned char EndsString = 1;
+constexpr unsigned char EndsKey = 2;
+
+constexpr std::array<unsigned char, 256> quotedRunEnds()
+{
+    std::array<unsigned char, 256> ends{};
+    ends['"'] = EndsString | EndsKey;
+    ends['\\'] = EndsString | EndsKey;
+    ends[0] = EndsKey;
+    return ends;
+}
+
+constexpr std::array<unsigned char, 256> QuotedRunEnds = quotedRunEnds();
+
+// What the escapes of one character after the backslash stand for; zero for the others.
+constexpr std::array<char, 256> escapedCharacters()
+{
+    std::array<char, 256> characters{};
+    characters['"'] = '"';
+    characters['/'] = '/';
+    characters['\\'] = '\\';
+    characters['b'] = '\b';
+    characters['f'] = '\f';
+    characters['n'] = '\n';
+    characters['r'] = '\r';
+    characters['t'] = '\t';
+    return characters;
+}
+
+constexpr std::array<char, 256> EscapedCharacters = escapedCharacters();
+
+// Four bytes a round: the loop's own steps cost as much as a byte's test.
+template <unsigned char Ends>
+inline const char *quotedRunEnd(const char *position)
+{
+    const auto ends = [](char character) {
+        return (QuotedRunEnds[static_cast<unsigned char>(character)] & Ends) != 0;
+    };
+    for (;; position += 4) {
+        if (ends(position[0]))
+            return position;
+        if (ends(position[1]))
+            return position + 1;
+        if (ends(position[2]))
+            return position + 2;
+        if (ends(position[3]))
+            return position + 3;
+    }
+}
+
+// A number element's type and value, as written.
+struct TEncodedNumber
+{
+    TBsonType Type = TBsonType::Int32;
+    int64_t Integer = 0;
+    double Float = 0;
+};
+
+// The number at the position, moving past it: integers and decimals without an exponent of up to
+// nineteen digits are read here, everything else by scanNumber, whose values these are. For a
+// decimal whose digits make an integer of at most 2^53, that integer and the power of ten are
+// exact doubles and one division rounds correctly, as scanNumber's conversion does.
+bool readNumber(std::string_view text, const char *begin, const char *&position,
+                TEncodedNumber &number, TVariant &value, std::string &failure)
+{
+    const char *digit = position;
+    const bool negative = *digit == '-';
+    if (negative)
+        ++digit;
+    const char *const integerStart = digit;
+    uint64_t magnitude = 0;
+    digit = addDigits(digit, magnitude);
+    const auto integerDigits = static_cast<size_t>(digit - integerStart);
+    // Nineteen digits always fit 64 bits.
+    if (integerDigits >= 1 && integerDigits <= 19) {
+        if (*digit != '.' && *digit != 'e' && *digit != 'E') {
+            const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+            if (magnitude > limit)
+                return false;
+            number.Type = magnitude < 2147483648ULL ? TBsonType::Int32 : TBsonType::Int64;
+            number.Integer =
+                negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+            position = digit;
+            return true;
+        }
+        if (*digit == '.') {
+            const char *const fractionStart = ++digit;
+            digit = addDigits(digit, magnitude);
+            const auto fractionDigits = static_cast<size_t>(digit - fractionStart);
+            const char next = *digit;
+            // What else follows a number's digits makes scanNumber read it otherwise, or
+            // decline it.
+            if (fractionDigits != 0 && integerDigits + fractionDigits <= 19 &&
+                magnitude <= (uint64_t(1) << 53) && next != '.' && next != 'e' && next != 'E' &&
+                next != '+' && next != '-') {
+                const double quotient =
+                    static_cast<double>(magnitude) / ExactPowersOfTen[fractionDigits];
+                number.Type = TBsonType::Double;
+                number.Float = negative ? -quotient : quotient;
+                position = digit;
+                return true;
+            }
+        }
+    }
+    auto offset = static_cast<size_t>(position - begin);
+    if (!scanNumber(text, offset, value, failure))
+        return false;
+    position = begin + offset;
+    switch (value.Kind()) {
+    case varInteger:
+        number.Type = TBsonType::Int32;
+        number.Integer = value.IntegerValue();
+        return true;
+    case varInt64:
+        number.Type = TBsonType::Int64;
+        number.Integer = value.IntegerValue();
+        return true;
+    default:
+        number.Type = TBsonType::Double;
+        number.Float = value.FloatValue();
+        return true;
+    }
+}
+
+// Keys are copied sixteen bytes at a time, so that a short one costs no call: every key the
+// encoder writes lies where sixteen bytes may be read from its start (the padded copy of the
+// text, the index buffer, the padded decoded key).
+constexpr size_t KeyCopySize = 16;
+
+// The room an element the encoder writes itself takes beyond its key's length: the type byte,
+// the key's copy, its terminator and at most eight bytes of value.
+constexpr size_t ElementRoom = 1 + KeyCopySize + 1 + 8;
+
+// The element's type byte and key; room for them and KeyCopySize more bytes is made before.
+inline char *putElementStart(char *target, TBsonType type, std::string_view key)
+{
+    *target++ = static_cast<char>(type);
+    if (key.size() <= KeyCopySize)
+        std::memcpy(target, key.data(), KeyCopySize);
+    else
+        std::memcpy(target, key.data(), key.size());
+    target[key.size()] = 0;
+    return target + key.size() + 1;
+}
+
+inline char *putNumber(char *target, std::string_view key, const TEncodedNumber &number)
+{
+    target = putElementStart(target, number.Type, key);
+    switch (number.Type) {
+    case TBsonType::Int32:
+        StoreInt32LE(target, static_cast<int32_t>(number.Integer));
+        return target + 4;
+    case TBsonType::Int64:
+        StoreInt64LE(target, number.Integer);
+        return target + 8;
+    default: {
+        int64_t bits = 0;
+        std::memcpy(&bits, &number.Float, sizeof bits);
+        StoreInt64LE(target, bits);
+        return target + 8;
+    }
+    }
+}
+
+} // namespace
+
 bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
 {
     const size_t start = output.Size();
@@ -894,7 +1097,7 @@ bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
     return false;
 }
 
-bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key, bool decoded)
+inline bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key, bool decoded)
 {
     const size_t bitIndex =
         key.empty() ? 0
@@ -902,266 +1105,261 @@ bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key, bool decoded)
                        static_cast<unsigned char>(key.back())) %
                           64;
     const uint64_t bit = uint64_t(1) << bitIndex;
-    const bool maybeSeen = (level.KeyBits & bit) != 0;
+    if ((level.KeyBits & bit) != 0 && hasKey(level, key))
+        return false;
     level.KeyBits |= bit;
-    if (maybeSeen) {
-        for (size_t index = level.FirstKey; index < m_keyViews.size(); ++index) {
-            if (m_keyViews[index] == key)
-                return false;
-        }
-    }
-    // A decoded key lies in a buffer the next key overwrites: it is kept apart.
-    if (decoded) {
-        if (m_escapedKeyCount == m_escapedKeys.size())
-            m_escapedKeys.emplace_back();
-        std::string &kept = m_escapedKeys[m_escapedKeyCount++];
-        kept.assign(key);
-        key = kept;
-    }
-    m_keyViews.push_back(key);
+    m_keyViews.push_back(decoded ? keptKey(key) : key);
     return true;
 }
 
-void TJsonBsonEncoder::closeLevel(TMemoryStream &output)
+bool TJsonBsonEncoder::hasKey(const TLevel &level, std::string_view key) const
 {
-    const TLevel &level = m_levels.back();
-    output.WriteByte(0);
-    output.PutInt32At(level.LengthAt, static_cast<int32_t>(output.Size() - level.LengthAt));
-    m_keyViews.resize(level.FirstKey);
-    m_levels.pop_back();
-}
-
-// Every JSON column value of a row goes through these steps: they are inline, so that being
-// steps of their own costs no call per value.
-inline void TJsonBsonEncoder::skipBlanks()
-{
-    while (m_position < m_input.size() && isBlank(m_input[m_position]))
-        ++m_position;
-}
-
-inline bool TJsonBsonEncoder::takeWord(std::string_view word)
-{
-    if (m_input.substr(m_position, word.size()) != word)
-        return false;
-    m_position += word.size();
-    return true;
-}
-
-bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
-{
-    m_input = text;
-    m_position = 0;
-    m_levels.clear();
-    m_keyViews.clear();
-    m_escapedKeyCount = 0;
-    skipBlanks();
-    if (m_position >= text.size() || text[m_position] != '{')
-        return false;
-    ++m_position;
-    output.SetPosition(static_cast<int64_t>(output.Size()));
-    m_levels.push_back(TLevel{true, output.Size(), 0, 0, varEmpty, 0});
-    output.WriteInt32(0);
-    // Each level begins expecting its first item or its closer; after an item comes a comma or
-    // the closer.
-    bool itemExpected = true;
-    bool firstItem = true;
-    char indexKey[24];
-    for (;;) {
-        skipBlanks();
-        if (m_position >= text.size())
-            return false;
-        const char closer = m_levels.back().IsObject ? '}' : ']';
-        if (!itemExpected || (firstItem && text[m_position] == closer)) {
-            bool separated = false;
-            if (!closeOrSeparate(output, separated))
-                return false;
-            if (m_levels.empty()) {
-                skipBlanks();
-                return m_position == text.size();
-            }
-            itemExpected = separated;
-            firstItem = false;
-            continue;
-        }
-        TLevel &level = m_levels.back();
-        std::string_view key;
-        if (!readItemKey(level, indexKey, key))
-            return false;
-        ++level.Count;
-        itemExpected = false;
-        firstItem = false;
-        const char first = text[m_position];
-        if (first == '{' || first == '[') {
-            if (!openLevel(output, key, first == '{'))
-                return false;
-            itemExpected = true;
-            firstItem = true;
-            continue;
-        }
-        bool isString = false;
-        if (!readScalar(isString))
-            return false;
-        if (isString) {
-            if (!level.IsObject)
-                noteArrayElement(level.ElementKind, level.Count == 1, varOleStr);
-            SaveBSONStringElement(output, key, m_string);
-            continue;
-        }
-        if (!level.IsObject &&
-            noteArrayElement(level.ElementKind, level.Count == 1, m_value.Kind()))
-            m_value.SetInt64(m_value.IntegerValue());
-        saveScalar(output, key, !level.IsObject);
-    }
-}
-
-inline void TJsonBsonEncoder::saveScalar(TMemoryStream &output, std::string_view key,
-                                         bool inArray)
-{
-    TBsonType type;
-    switch (m_value.Kind()) {
-    case varInteger:
-        type = TBsonType::Int32;
-        break;
-    case varInt64:
-        type = TBsonType::Int64;
-        break;
-    case varDouble:
-        type = TBsonType::Double;
-        break;
-    case varBoolean:
-        type = TBsonType::Boolean;
-        break;
-    default:
-        // Null: left out of objects, kept in arrays, as documents save it.
-        SaveBSONElement(output, key, m_value, inArray);
-        return;
-    }
-    output.WriteByte(static_cast<char>(type));
-    output.WriteBytes(key.data(), key.size());
-    output.WriteByte(0);
-    switch (type) {
-    case TBsonType::Int32:
-        output.WriteInt32(static_cast<int32_t>(m_value.IntegerValue()));
-        return;
-    case TBsonType::Int64:
-        output.WriteInt64(m_value.IntegerValue());
-        return;
-    case TBsonType::Double: {
-        int64_t bits = 0;
-        const double number = m_value.FloatValue();
-        std::memcpy(&bits, &number, sizeof bits);
-        output.WriteInt64(bits);
-        return;
-    }
-    default:
-        output.WriteByte(m_value.BooleanValue() ? 1 : 0);
-        return;
-    }
-}
-
-inline bool TJsonBsonEncoder::closeOrSeparate(TMemoryStream &output, bool &separated)
-{
-    const char character = m_input[m_position];
-    const char closer = m_levels.back().IsObject ? '}' : ']';
-    separated = character == ',';
-    if (separated) {
-        ++m_position;
-        return true;
-    }
-    if (character != closer)
-        return false;
-    ++m_position;
-    closeLevel(output);
-    return true;
-}
-
-inline bool TJsonBsonEncoder::readItemKey(TLevel &level, char (&indexKey)[24],
-                                          std::string_view &key)
-{
-    if (!level.IsObject) {
-        const auto [end, error] = std::to_chars(indexKey, indexKey + sizeof indexKey, level.Count);
-        key = std::string_view(indexKey, static_cast<size_t>(end - indexKey));
-        return true;
-    }
-    if (m_input[m_position] != '"')
-        return false;
-    const bool decoded = !takePlainQuoted(key, true);
-    if (decoded) {
-        bool closed = false;
-        if (decodeQuoted(m_input, m_position, m_key, closed) || !closed ||
-            m_key.find('\0') != std::string::npos)
-            return false;
-        key = m_key;
-    }
-    if ((!key.empty() && key[0] == '$' && key == "$numberDecimal") ||
-        !addKey(level, key, decoded))
-        return false;
-    skipBlanks();
-    if (m_position >= m_input.size() || m_input[m_position] != ':')
-        return false;
-    ++m_position;
-    skipBlanks();
-    return m_position < m_input.size();
-}
-
-inline bool TJsonBsonEncoder::openLevel(TMemoryStream &output, std::string_view key, bool object)
-{
-    if (m_levels.size() >= MaxDepth)
-        return false;
-    TLevel &level = m_levels.back();
-    // The reader's documents are of kind varUnknown.
-    if (!level.IsObject)
-        noteArrayElement(level.ElementKind, level.Count == 1, object ? varUnknown : varVariant);
-    output.WriteByte(static_cast<char>(object ? TBsonType::Document : TBsonType::Array));
-    output.WriteBytes(key.data(), key.size());
-    output.WriteByte(0);
-    const size_t lengthAt = output.Size();
-    output.WriteInt32(0);
-    ++m_position;
-    m_levels.push_back(TLevel{object, lengthAt, 0, m_keyViews.size(), varEmpty, 0});
-    return true;
-}
-
-inline bool TJsonBsonEncoder::takePlainQuoted(std::string_view &text, bool stopAtNul)
-{
-    const size_t start = m_position + 1;
-    for (size_t end = start; end < m_input.size(); ++end) {
-        const char character = m_input[end];
-        if (character == '"') {
-            text = m_input.substr(start, end - start);
-            m_position = end + 1;
+    for (size_t index = level.FirstKey; index < m_keyViews.size(); ++index) {
+        if (m_keyViews[index] == key)
             return true;
-        }
-        if (character == '\\' || (stopAtNul && character == '\0'))
-            return false;
     }
     return false;
 }
 
-inline bool TJsonBsonEncoder::readScalar(bool &isString)
+std::string_view TJsonBsonEncoder::keptKey(std::string_view key)
 {
-    const char character = m_input[m_position];
-    if (character == '"') {
-        isString = true;
-        if (takePlainQuoted(m_string, false))
-            return true;
-        bool closed = false;
-        if (decodeQuoted(m_input, m_position, m_text, closed) || !closed)
-            return false;
-        m_string = m_text;
-        return true;
+    // A decoded key lies in a buffer the next key overwrites.
+    if (m_escapedKeyCount == m_escapedKeys.size())
+        m_escapedKeys.emplace_back();
+    std::string &kept = m_escapedKeys[m_escapedKeyCount++];
+    kept.assign(key);
+    return kept;
+}
+
+char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
+{
+    const auto used = static_cast<size_t>(next - m_bytes.data());
+    m_bytes.resize(std::max(m_bytes.size() * 2, used + count));
+    bytesEnd = m_bytes.data() + m_bytes.size();
+    return m_bytes.data() + used;
+}
+
+inline char *TJsonBsonEncoder::appendElement(char *next, char *&bytesEnd)
+{
+    const size_t size = m_element.Size();
+    if (static_cast<size_t>(bytesEnd - next) < size)
+        next = growBytes(next, size, bytesEnd);
+    std::memcpy(next, m_element.Memory(), size);
+    return next + size;
+}
+
+const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *begin,
+                                           const char *end, const char *position)
+{
+    // The decoded text is never longer than the rest of the text.
+    const auto rest = static_cast<size_t>(end - position);
+    if (m_text.size() < rest)
+        m_text.resize(rest);
+    char *target = m_text.data();
+    const char *run = position + 1;
+    for (;;) {
+        const char *const runEnd = quotedRunEnd<EndsString>(run);
+        std::memcpy(target, run, static_cast<size_t>(runEnd - run));
+        target += runEnd - run;
+        if (runEnd + 1 >= end)
+            return nullptr;
+        if (*runEnd == '"') {
+            m_decoded =
+                std::string_view(m_text.data(), static_cast<size_t>(target - m_text.data()));
+            return runEnd + 1;
+        }
+        if (runEnd[1] == 'u')
+            break;
+        const char decoded = EscapedCharacters[static_cast<unsigned char>(runEnd[1])];
+        if (decoded == 0)
+            return nullptr;
+        *target++ = decoded;
+        run = runEnd + 2;
     }
-    if (character == '-' || (character >= '0' && character <= '9'))
-        return scanNumber(m_input, m_position, m_value, m_failure);
-    if (takeWord("true"))
-        m_value.SetBoolean(true);
-    else if (takeWord("false"))
-        m_value.SetBoolean(false);
-    else if (takeWord("null"))
-        m_value.SetNull();
-    else
+    // Code points and surrogate pairs: the reader's decoding.
+    auto offset = static_cast<size_t>(position - begin);
+    bool closed = false;
+    if (decodeQuoted(text, offset, m_text, closed) || !closed)
+        return nullptr;
+    m_decoded = m_text;
+    return begin + offset;
+}
+
+bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
+{
+    const size_t size = text.size();
+    if (m_copy.size() < size + EncoderPadding)
+        m_copy.resize(size + EncoderPadding);
+    std::memcpy(m_copy.data(), text.data(), size);
+    std::memset(m_copy.data() + size, '"', EncoderPadding);
+    const char *const begin = m_copy.data();
+    const char *const end = begin + size;
+    const char *position = skipBlanksFrom(begin);
+    if (*position != '{')
         return false;
-    return true;
+    ++position;
+    if (m_levels.size() < MaxDepth)
+        m_levels.resize(MaxDepth);
+    m_keyViews.clear();
+    m_escapedKeyCount = 0;
+    // The document is composed in m_bytes and appended to the output in one piece.
+    if (m_bytes.size() < ElementRoom)
+        m_bytes.resize(ElementRoom);
+    char *next = m_bytes.data() + 4;
+    char *bytesEnd = m_bytes.data() + m_bytes.size();
+    size_t depth = 0;
+    TLevel *level = &m_levels[0];
+    *level = TLevel{true, '}', false, 0, 0, 0, 0};
+    // A level that has just opened may close at once; after an item comes a comma or closers.
+    bool opened = true;
+    char indexKey[24];
+    for (;;) {
+        position = skipBlanksFrom(position);
+        if (!opened || *position != level->Closer) {
+            std::string_view key;
+            if (level->IsObject) {
+                if (*position != '"')
+                    return false;
+                const char *const keyStart = position + 1;
+                const char *const keyEnd = quotedRunEnd<EndsKey>(keyStart);
+                if (keyEnd >= end)
+                    return false;
+                const bool decoded = *keyEnd != '"';
+                if (decoded) {
+                    auto offset = static_cast<size_t>(position - begin);
+                    bool closed = false;
+                    if (decodeQuoted(text, offset, m_key, closed) || !closed ||
+                        m_key.find('\0') != std::string::npos)
+                        return false;
+                    const size_t keySize = m_key.size();
+                    m_key.append(KeyCopySize, '\0');
+                    key = std::string_view(m_key.data(), keySize);
+                    position = begin + offset;
+                } else {
+                    key = std::string_view(keyStart, static_cast<size_t>(keyEnd - keyStart));
+                    position = keyEnd + 1;
+                }
+                if ((key.size() == 14 && key == "$numberDecimal") ||
+                    !addKey(*level, key, decoded))
+                    return false;
+                // Blanks rarely stand before the colon; after it, programs mostly write one,
+                // which is stepped over without a round of the loop.
+                if (*position != ':') {
+                    position = skipBlanksFrom(position);
+                    if (*position != ':')
+                        return false;
+                }
+                position = skipBlanksFrom(position + (position[1] == ' ' ? 2 : 1));
+            } else if (level->Count < 10) {
+                indexKey[0] = static_cast<char>('0' + level->Count);
+                key = std::string_view(indexKey, 1);
+            } else {
+                const auto [last, error] =
+                    std::to_chars(indexKey, indexKey + sizeof indexKey, level->Count);
+                key = std::string_view(indexKey, static_cast<size_t>(last - indexKey));
+            }
+            ++level->Count;
+            if (static_cast<size_t>(bytesEnd - next) < key.size() + ElementRoom)
+                next = growBytes(next, key.size() + ElementRoom, bytesEnd);
+            const char first = *position;
+            if (first == '"') {
+                const char *const stringStart = position + 1;
+                const char *const stringEnd = quotedRunEnd<EndsString>(stringStart);
+                if (stringEnd >= end)
+                    return false;
+                std::string_view string;
+                if (*stringEnd == '"') {
+                    string = std::string_view(stringStart,
+                                              static_cast<size_t>(stringEnd - stringStart));
+                    position = stringEnd + 1;
+                } else {
+                    position = decodeString(text, begin, end, position);
+                    if (position == nullptr)
+                        return false;
+                    string = m_decoded;
+                }
+                level->WidensIntegers = false;
+                m_element.Clear();
+                SaveBSONStringElement(m_element, key, string);
+                next = appendElement(next, bytesEnd);
+            } else if (first == '-' || isDigit(first)) {
+                TEncodedNumber number;
+                if (!readNumber(text, begin, position, number, m_value, m_failure))
+                    return false;
+                // Arrays: an Int32 after only 64-bit integers is widened, as the reader does.
+                if (!level->IsObject) {
+                    if (level->Count == 1)
+                        level->WidensIntegers = number.Type == TBsonType::Int64;
+                    else if (number.Type == TBsonType::Int32 && level->WidensIntegers)
+                        number.Type = TBsonType::Int64;
+                    else if (number.Type != TBsonType::Int64)
+                        level->WidensIntegers = false;
+                }
+                next = putNumber(next, key, number);
+            } else if (first == '{' || first == '[') {
+                if (depth + 1 >= MaxDepth)
+                    return false;
+                level->WidensIntegers = false;
+                const bool object = first == '{';
+                next = putElementStart(next, object ? TBsonType::Document : TBsonType::Array,
+                                       key);
+                const auto lengthAt = static_cast<size_t>(next - m_bytes.data());
+                next += 4;
+                level = &m_levels[++depth];
+                *level =
+                    TLevel{object, object ? '}' : ']', false, 0, lengthAt, m_keyViews.size(), 0};
+                ++position;
+                opened = true;
+                continue;
+            } else {
+                level->WidensIntegers = false;
+                if (std::memcmp(position, "true", 4) == 0 ||
+                    std::memcmp(position, "false", 5) == 0) {
+                    const bool truth = *position == 't';
+                    position += truth ? 4 : 5;
+                    next = putElementStart(next, TBsonType::Boolean, key);
+                    *next++ = truth ? 1 : 0;
+                } else if (std::memcmp(position, "null", 4) == 0) {
+                    position += 4;
+                    m_value.SetNull();
+                    // Left out of objects, kept in arrays, as documents save it.
+                    m_element.Clear();
+                    SaveBSONElement(m_element, key, m_value, !level->IsObject);
+                    next = appendElement(next, bytesEnd);
+                } else {
+                    return false;
+                }
+            }
+            if (static_cast<unsigned char>(*position) <= 32)
+                position = skipBlanksFrom(position + 1);
+        }
+        opened = false;
+        // After an item, or at an empty level's closer.
+        for (;;) {
+            if (*position == ',') {
+                ++position;
+                break;
+            }
+            if (*position != level->Closer)
+                return false;
+            ++position;
+            if (next == bytesEnd)
+                next = growBytes(next, 1, bytesEnd);
+            *next++ = 0;
+            char *const length = m_bytes.data() + level->LengthAt;
+            StoreInt32LE(length, static_cast<int32_t>(next - length));
+            m_keyViews.resize(level->FirstKey);
+            if (depth == 0) {
+                if (skipBlanksFrom(position) != end)
+                    return false;
+                output.SetPosition(static_cast<int64_t>(output.Size()));
+                output.WriteBytes(m_bytes.data(), static_cast<size_t>(next - m_bytes.data()));
+                return true;
+            }
+            level = &m_levels[--depth];
+            position = skipBlanksFrom(position);
+        }
+    }
 }
 
 PBSONDocument JsonToBson(std::string_view text)

@@ -52,49 +52,45 @@ private:
     struct TLevel
     {
         bool IsObject = true;
-        // Where the level's length goes.
-        size_t LengthAt = 0;
+        char Closer = '}';
+        // Arrays: whether their elements so far are 64-bit integers, and an Int32 element is
+        // widened, as the reader's arrays of one kind do.
+        bool WidensIntegers = false;
         // Members or elements so far.
         uint32_t Count = 0;
+        // Where the level's length goes.
+        size_t LengthAt = 0;
         // The first of the level's keys in m_keyViews.
         size_t FirstKey = 0;
-        // Arrays: the kind their elements have had so far (varVariant once they differ).
-        TVarType ElementKind = varEmpty;
         // Objects: one bit per key so far, chosen by the key's length and outer bytes; a key
         // whose bit is clear cannot be among them, and is not compared with each.
         uint64_t KeyBits = 0;
     };
 
     bool encode(std::string_view text, TMemoryStream &output);
-    void skipBlanks();
-    bool takeWord(std::string_view word);
-    // After an item, or where a level may end at once: takes the comma or the innermost
-    // level's closer; false when something else stands there.
-    bool closeOrSeparate(TMemoryStream &output, bool &separated);
-    // The key of the next item: a member's name up to its value, or an element's index (in
-    // indexKey's memory); false for a malformed, doubled or reserved name.
-    bool readItemKey(TLevel &level, char (&indexKey)[24], std::string_view &key);
     // False when the object already has the key. A decoded key (one with escapes) is copied,
-    // a plain one kept as the piece of the input it is.
+    // a plain one kept as the piece of the text it is.
     bool addKey(TLevel &level, std::string_view key, bool decoded);
-    // A number, boolean or null element as SaveBSONElement writes it, without its type switch.
-    void saveScalar(TMemoryStream &output, std::string_view key, bool inArray);
-    // Starts an embedded document or array under the key; false beyond MaxDepth.
-    bool openLevel(TMemoryStream &output, std::string_view key, bool object);
-    // A string into m_string (a piece of the input where it holds no escape), or a number,
-    // boolean or null into m_value; false for anything else.
-    bool readScalar(bool &isString);
-    // A quoted text without escapes as the piece of the input between its quotes (moving past
-    // the closing quote); false, with the position unchanged, where an escape or the end of
-    // the text comes first. Keys also stop at a NUL byte, which no key may hold.
-    bool takePlainQuoted(std::string_view &text, bool stopAtNul);
-    void closeLevel(TMemoryStream &output);
+    bool hasKey(const TLevel &level, std::string_view key) const;
+    // A string value with escapes, whose opening quote is at the position, into m_decoded;
+    // answers where its closing quote ends, or nothing for a bad escape or an open string.
+    const char *decodeString(std::string_view text, const char *begin, const char *end,
+                             const char *position);
+    std::string_view keptKey(std::string_view key);
+    // Makes room for count more bytes after next in m_bytes; answers where next is now.
+    char *growBytes(char *next, size_t count, char *&bytesEnd);
+    // Appends m_element's bytes after next; answers the end of what it appended.
+    char *appendElement(char *next, char *&bytesEnd);
 
-    // The text being encoded and the position in it.
-    std::string_view m_input;
-    size_t m_position = 0;
+    // The text being encoded, followed by bytes that end every scan.
+    std::string m_copy;
+    // The document's bytes while they are composed; grows only.
+    std::string m_bytes;
+    // Elements the document code saves (strings, nulls), on their way into m_bytes.
+    TMemoryStream m_element;
+    // The open levels, the outermost first; as many as may be open, made once.
     std::vector<TLevel> m_levels;
-    // The keys of the open objects, one after another: pieces of the input, or, for keys
+    // The keys of the open objects, one after another: pieces of the text, or, for keys
     // with escapes, of their decoded texts in m_escapedKeys.
     std::vector<std::string_view> m_keyViews;
     // Grows only: its texts stay where they are while later ones are added.
@@ -102,7 +98,8 @@ private:
     size_t m_escapedKeyCount = 0;
     std::string m_key;
     std::string m_text;
-    std::string_view m_string;
+    // The last string value decoded, in m_text.
+    std::string_view m_decoded;
     std::string m_failure;
     TVariant m_value;
 };

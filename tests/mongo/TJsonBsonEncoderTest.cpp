@@ -62,6 +62,8 @@ TEST(TJsonBsonEncoder, PlainJsonGivesTheReadersBytes)
         R"({"ints":[5000000000,1,2],"mixed":[1,5000000000],"docs":[{"a":1},{"b":null}]})",
         R"({"after":[5000000000,"x",1],"nested":{"deeper":{"deepest":{"v":[{"w":1}]}}}})",
         R"({"esc":"quote \" backslash \\ slash \/ \b\f\n\r\t","u":"\u00e9\u4e2d\ud83d\ude00"})",
+        // Escapes of one character before and after a code point, and at either end.
+        R"({"mixed":"\"a\\b\/\u00e9\n\ud83d\ude00c\t","ends":"\\","k\"":["\r\n",""]})",
         R"({"lone":"\ud800x","zero":"a\u0000b","emptykey":"","":1})",
         "{\"utf8\":\"dr\xC3\xA9i \xE4\xB8\xAD \xF0\x9F\x98\x80\",\"\xC3\xA9\":2}",
         R"({"oid":"507f1f77bcf86cd799439011","guid":"{3F2504E0-4F89-11D3-9A0C-0305E82C3301}"})",
@@ -70,11 +72,76 @@ TEST(TJsonBsonEncoder, PlainJsonGivesTheReadersBytes)
         R"({"a":1,"A":2,"b":{"a":3}})",
         // Keys of one length with the same outer bytes: told apart only by comparing them.
         R"({"axb":1,"ayb":2,"a-b":{"axb":3,"ayb":4}})",
+        // Keys around sixteen bytes, plain and escaped, before each kind of value.
+        R"({"sixteen bytes ke":1,"seventeen bytes k":[true],"fifteen bytes k":{"a":2.5}})",
+        R"({"\u0041n escaped key over sixteen":5000000000,"\u0042":"x","\u0043":null})",
+        R"({"e":[0,1,2,3,4,5,6,7,8,9,10,11,{"k":false},[12]],"n":[null,null]})",
     };
     TJsonBsonEncoder encoder;
     for (const char *text : texts) {
         SCOPED_TRACE(text);
         EXPECT_TRUE(encodesAsTheReader(encoder, text));
+    }
+    // A document far longer than those before it.
+    std::string longText = "{\"s\":\"" + std::string(5000, 'x') + "\",\"a\":[";
+    for (int i = 0; i < 2000; ++i)
+        longText += (i ? "," : "") + std::to_string(i * 7919);
+    EXPECT_TRUE(encodesAsTheReader(encoder, longText + "]}"));
+}
+
+TEST(TJsonBsonEncoder, NumbersGiveTheReadersValues)
+{
+    // Each number as a member and as array elements after a 64-bit integer: the value, its
+    // type and the reader's acceptance must all be the reader's.
+    const char *numbers[] = {
+        "0", "-0", "0.0", "-0.0", "-0.000", "7", "007", "00012.50", "-00.000001", "2147483647",
+        "2147483648", "-2147483648", "-2147483649", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+        "18446744073709551615", "18446744073709551616", "99999999999999999999",
+        "1234567890123456789", "0.1", "0.2", "0.30000000000000004", "2821.79", "87.5", "6.25",
+        "4.35", "1.0000000000000002", "0.000000000000000001", "0.0000000000000000001",
+        "9007199254740992.0", "900719925474099.2", "900719925474099.3", "0.9007199254740993",
+        "9007199254740993.0", "123456789012345678.9", "1234567890123456789.5",
+        "1.00000000000000011102230246251565404236316680908203125",
+        "0.1000000000000000055511151231257827021181583404541015625",
+        "1.7976931348623157e308", "2.2250738585072011e-308", "5e-324", "1e5", "1E5",
+        "1.5e-3", "-1.5E+3", "0.1e1", "1e400", "-1e400", "1e-400", "1.", ".5", "-.5", "1.e5",
+        "1.5.5", "1.5e", "1e+", "1.5-2", "1.5+", "--1", "-", "+1", "1-", "0x10", "1.5x",
+    };
+    TJsonBsonEncoder encoder;
+    for (const char *number : numbers) {
+        for (const std::string &text :
+             {"{\"n\":" + std::string(number) + "}",
+              "{\"a\":[5000000000," + std::string(number) + ", " + std::string(number) + "]}"}) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(encodesAsTheReader(encoder, text), readerBytes(text).has_value());
+        }
+    }
+}
+
+TEST(TJsonBsonEncoder, DecimalsNearRoundingBoundariesGiveTheReadersValues)
+{
+    // Digits around 2^53 and 2^64, and random ones, with the point moved through them: the
+    // division that rounds correctly stops at 2^53, longer digits go the general way.
+    std::mt19937_64 random(20261213);
+    std::vector<uint64_t> mantissas;
+    for (uint64_t around : {uint64_t(1) << 53, uint64_t(10000000000000000), UINT64_MAX / 2}) {
+        for (uint64_t step = 0; step < 4; ++step)
+            mantissas.insert(mantissas.end(), {around - step, around + step});
+    }
+    for (int i = 0; i < 400; ++i)
+        mantissas.push_back(random() >> (random() % 64));
+    TJsonBsonEncoder encoder;
+    for (const uint64_t mantissa : mantissas) {
+        const std::string digits = std::to_string(mantissa);
+        for (size_t point = 1; point < digits.size(); ++point) {
+            const std::string number = digits.substr(0, point) + "." + digits.substr(point);
+            const std::string text = "{\"p\":" + number + ",\"m\":-" + number + "}";
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(encodesAsTheReader(encoder, text));
+            if (::testing::Test::HasFailure())
+                return;
+        }
     }
 }
 
@@ -98,6 +165,11 @@ TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
         R"({"a":"open)",
         R"({"a\u0000b":1})",
         R"({"a":"\x"})",
+        R"({"a":"\n\x"})",
+        R"({"a":"\n\u00e9\x"})",
+        R"({"a":"x\"})",
+        "{\"a\":\"x\\",
+        "{\"a\":\"\\n",
         R"({"a":1.2.3e})",
         R"({"a":99999999999999999999})",
         R"({"a":-})",
@@ -114,6 +186,9 @@ TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
         deep += "[";
     deep += std::string(TJsonBsonEncoder::MaxDepth, ']') + "}";
     EXPECT_FALSE(encodesAsTheReader(encoder, deep));
+    deep.erase(deep.find('['), 1);
+    deep.erase(deep.find(']'), 1);
+    EXPECT_TRUE(encodesAsTheReader(encoder, deep));
     // Keys of a closed object may come again in the next one.
     EXPECT_TRUE(encodesAsTheReader(encoder, R"({"a":{"k":1},"b":{"k":2},"k":3})"));
     // A raw NUL byte: no key may hold one, a string value keeps it.
