@@ -3,7 +3,9 @@
 #include "UExceptions.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -160,6 +162,27 @@ bool AssignHexBytes(std::string &target, std::string_view digits)
 
 namespace {
 
+// Eight ASCII digits from the position as one number, or false where any of the bytes is no
+// digit: a database's long integers cost a third of the steps digit by digit.
+inline bool eightDigitsAt(const char *position, uint64_t &value)
+{
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    uint64_t bytes = 0;
+    std::memcpy(&bytes, position, 8);
+    // Each byte's high half is 3 and stays 3 when 6 is added: '0' to '9'.
+    if (((bytes & 0xF0F0F0F0F0F0F0F0) |
+         (((bytes + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) != 0x3333333333333333)
+        return false;
+    bytes -= 0x3030303030303030;
+    // Pairs, then fours, then all eight: the first byte is the most significant digit.
+    bytes = bytes * 10 + (bytes >> 8);
+    value = (((bytes & 0x000000FF000000FF) * (100 + (uint64_t(1000000) << 32))) +
+             (((bytes >> 16) & 0x000000FF000000FF) * (1 + (uint64_t(10000) << 32)))) >>
+            32;
+    return true;
+}
+
 // Every form TryStrToInt64 takes: blanks, "+", hexadecimal, leading zeros beyond 19 digits.
 std::optional<int64_t> integerOfAnyForm(std::string_view text)
 {
@@ -210,6 +233,10 @@ std::optional<int64_t> TryStrToInt64(std::string_view text)
         ++position;
     const char *const first = position;
     uint64_t value = 0;
+    for (uint64_t eight = 0; end - position >= 8 && position - first <= 10 &&
+                             eightDigitsAt(position, eight);
+         position += 8)
+        value = value * 100000000 + eight;
     for (; position != end && position - first < 18; ++position) {
         const unsigned digit = static_cast<unsigned>(*position - '0');
         if (digit > 9)

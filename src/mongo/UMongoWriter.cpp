@@ -97,6 +97,23 @@ bool isIntegerText(std::string_view text, int64_t value)
     return end == 0;
 }
 
+// The same for an integer read from the text itself: then it is enough that the text has the
+// shortest decimal form, without a division per digit.
+bool isShortestIntegerForm(std::string_view text)
+{
+    size_t position = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (position == text.size())
+        return false;
+    // "0" alone; not "-0", "00" or "007".
+    if (text[position] == '0')
+        return text.size() == 1;
+    for (; position < text.size(); ++position) {
+        if (static_cast<unsigned char>(text[position] - '0') > 9)
+            return false;
+    }
+    return true;
+}
+
 [[noreturn]] void notAnInteger(std::string_view text)
 {
     throw EConvertError(InvalidIntegerText(text));
@@ -864,7 +881,8 @@ inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_vie
         return TStored{&value, true};
     }
     setCachedValue(value, kind, text);
-    return TStored{&value, false};
+    // The caches make a 64-bit integer only of a text that reads as that integer.
+    return TStored{&value, false, value.Kind() == varInt64};
 }
 
 inline void TMongoWriter::keepRawValue(int index, std::string_view text, TStored stored)
@@ -877,7 +895,9 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text, TStored
     } else if (value && value->IsString() && (stored.Text || value->StringValue() == text) &&
                SavesAsPlainString(text)) {
         raw.Origin = TRawOrigin::String;
-    } else if (value && value->Kind() == varInt64 && isIntegerText(text, value->IntegerValue())) {
+    } else if (value && value->Kind() == varInt64 &&
+               (stored.IntegerOfText ? isShortestIntegerForm(text)
+                                     : isIntegerText(text, value->IntegerValue()))) {
         raw.Origin = TRawOrigin::Integer;
     } else {
         copyRawText(raw, text);

@@ -248,6 +248,8 @@ private:
     {
         const TVariant *Value = nullptr;
         bool Text = false;
+        // Value is a 64-bit integer read from the text.
+        bool IntegerOfText = false;
     };
     // Stores the value among the row's values.
     TStored storeValue(int index, std::string_view text);
