@@ -946,13 +946,8 @@ std::vector<std::string> TBSONDocument::Keys() const
     return keys;
 }
 
-void ClearBSONValue(TVariant &value)
+void ClearBSONObjectValue(TVariant &value)
 {
-    // Most values are plain: nothing of theirs needs keeping.
-    if (!value.IsObjectKind()) {
-        value.Clear();
-        return;
-    }
     // Encoded documents are refilled whole; reading one as a document would decode it.
     if (value.RawDocumentValue())
         value.Clear();

@@ -173,7 +173,16 @@ void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> 
 
 // Empties a value for the next row the way ClearValues empties a document's: the value's memory
 // is kept for reuse, a document object is emptied in place, encoded document bytes are let go.
-void ClearBSONValue(TVariant &value);
+// ClearBSONObjectValue is the part for document and object values.
+void ClearBSONObjectValue(TVariant &value);
+inline void ClearBSONValue(TVariant &value)
+{
+    // Most values are plain: nothing of theirs needs keeping.
+    if (!value.IsObjectKind())
+        value.Clear();
+    else
+        ClearBSONObjectValue(value);
+}
 
 // One element as a document saves it: the type, the key and the value, nothing for Null outside
 // an array. For encoders that write the documents around such elements themselves.

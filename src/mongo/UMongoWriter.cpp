@@ -31,9 +31,12 @@ void tellRun(TLogLevel level, const std::string &text)
     TLog::GetLogger("cmdline").Log(level, text);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
+// Inline, so that a literal prefix is compared as the few bytes it is: many texts begin with
+// the same letter as the prefixes the writer looks for.
+[[gnu::always_inline]] inline bool startsWith(std::string_view text, std::string_view prefix)
 {
-    return text.substr(0, prefix.size()) == prefix;
+    return text.size() >= prefix.size() &&
+           std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // Only unambiguous year-first forms make a date column: ISO date-times with their "T" and,
@@ -265,7 +268,7 @@ IBSONDocument &TMongoWriter::RowDocument() const
     return *m_rowDocument;
 }
 
-inline TVariant &TMongoWriter::putValue(int index)
+[[gnu::always_inline]] inline TVariant &TMongoWriter::putValue(int index)
 {
     const auto column = static_cast<size_t>(index);
     if (!m_inFieldOrder[column]) {
@@ -514,11 +517,10 @@ void TMongoWriter::BeginRecord()
         dropUncommittedValues();
 }
 
-TMongoWriter::TColumnKind &TMongoWriter::columnKind(int index)
+TMongoWriter::TColumnKind &TMongoWriter::findColumnKind(int index)
 {
     TColumnKind *&slot = m_columnSlots[static_cast<size_t>(index)];
-    if (!slot)
-        slot = &m_columnKinds[lowerCaseKey(m_fieldNames[index])];
+    slot = &m_columnKinds[lowerCaseKey(m_fieldNames[index])];
     return *slot;
 }
 

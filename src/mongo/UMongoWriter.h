@@ -192,7 +192,12 @@ private:
         return static_cast<size_t>(index) < m_sourceKinds.size() ? m_sourceKinds[index]
                                                                  : TSourceKind::Unknown;
     }
-    TColumnKind &columnKind(int index);
+    TColumnKind &columnKind(int index)
+    {
+        TColumnKind *const slot = m_columnSlots[static_cast<size_t>(index)];
+        return slot ? *slot : findColumnKind(index);
+    }
+    TColumnKind &findColumnKind(int index);
     void learnColumn(TColumnKind &kind, std::string_view text, TSourceKind sourceKind);
     void setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text);
     // A JSON object, array or (JSON columns) scalar; false when the text is no JSON of the
