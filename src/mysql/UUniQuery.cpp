@@ -394,19 +394,6 @@ int TUniQuery::FindField(std::string_view name) const
     return -1;
 }
 
-bool TUniQuery::IsNull(int index) const
-{
-    return !m_row || index < 0 || index >= FieldCount() || !m_row[index];
-}
-
-std::string_view TUniQuery::Value(int index) const
-{
-    // A column number from a hand-edited session must never read past the row.
-    if (IsNull(index))
-        return std::string_view();
-    return std::string_view(m_row[index], m_lengths[index]);
-}
-
 std::string_view TUniQuery::ValueByName(std::string_view name) const
 {
     const int index = FindField(name);

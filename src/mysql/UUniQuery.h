@@ -116,9 +116,19 @@ public:
     const TUniField &Field(int index) const { return m_fields[index]; }
     const std::vector<TUniField> &Fields() const { return m_fields; }
     int FindField(std::string_view name) const;
-    bool IsNull(int index) const;
-    // The value's bytes as the server sent them (UTF-8 for text columns).
-    std::string_view Value(int index) const;
+    bool IsNull(int index) const
+    {
+        return !m_row || index < 0 || index >= FieldCount() || !m_row[index];
+    }
+    // The value's bytes as the server sent them (UTF-8 for text columns). Inline: it is asked
+    // for every value of every row.
+    std::string_view Value(int index) const
+    {
+        // A column number from a hand-edited session must never read past the row.
+        if (IsNull(index))
+            return std::string_view();
+        return std::string_view(m_row[index], m_lengths[index]);
+    }
     std::string_view ValueByName(std::string_view name) const;
 
 private:
