@@ -308,9 +308,8 @@ std::string_view TUniDBReader::Value(int index)
         // yyyy-mm-dd hh:mm:ss[.ffffff]
         if (raw.size() < 19 || isZeroDate(raw))
             return std::string_view();
-        buffer.assign(raw.substr(0, 10));
-        buffer += 'T';
-        buffer.append(raw.substr(11, 8));
+        buffer.assign(raw.substr(0, 19));
+        buffer[10] = 'T';
         if (raw.size() > 20) {
             const std::string_view milliseconds = millisecondsOf(raw.substr(20));
             if (!milliseconds.empty()) {
