@@ -89,6 +89,89 @@ TEST(TJsonBsonEncoder, PlainJsonGivesTheReadersBytes)
     EXPECT_TRUE(encodesAsTheReader(encoder, longText + "]}"));
 }
 
+TEST(TJsonBsonEncoder, StringsOfEveryShapeGiveTheReadersBytes)
+{
+    // Texts the documents save as other types, and texts that begin as those do but stay
+    // strings, as members and as array elements, written plainly and with escapes.
+    const char *strings[] = {
+        R"({3F2504E0-4F89-11D3-9A0C-0305E82C3301})",
+        R"({3f2504e0-4f89-11d3-9a0c-0305e82c3301})",
+        R"({3F2504E0-4F89-11D3-9A0C-0305E82C330})",
+        R"({3F2504E0+4F89-11D3-9A0C-0305E82C3301})",
+        R"({not a guid})",
+        R"({)",
+        R"(ObjectID(\"507f1f77bcf86cd799439011\"))",
+        R"(ObjectID(\"507F1F77BCF86CD799439011\"))",
+        R"(ObjectID(\"507f1f77bcf86cd79943901\"))",
+        R"(ObjectID(\"507f1f77bcf86cd7994390112\"))",
+        R"(ObjectId(\"507f1f77bcf86cd799439011\"))",
+        R"(Ohio)",
+        R"(O)",
+        R"(\ufff1bsonJavaScriptCode\ufff2function () { return 1; })",
+        "\xEF\xBF\xB1"
+        "bsonJavaScriptCode\xEF\xBF\xB2x",
+        R"(\ufff1bsonRegEx\ufff2/a\/b+c/gi)",
+        "\xEF\xBF\xB1"
+        "bsonRegEx\xEF\xBF\xB2^x$",
+        R"(\ufff1bsonRegEx)",
+        "\xEF\xBF\xB1",
+        "\xEF\xBB\xBF"
+        "after a byte order mark",
+        // Lengths around the sixteen bytes copied at once, plain and with escapes.
+        "fifteen bytes x",
+        "sixteen bytes xx",
+        "seventeen bytes x",
+        R"(fifteen bytes \n)",
+        R"(sixteen bytes \\x)",
+        R"(seventeen b\u00e9 x)",
+        "a text much longer than sixteen bytes, copied in one piece with its terminator",
+        R"(\u00e9)",
+        R"(\"\\\/\b\f\n\r\t)",
+    };
+    TJsonBsonEncoder encoder;
+    for (const char *string : strings) {
+        const std::string quoted = "\"" + std::string(string) + "\"";
+        for (const std::string &text :
+             {"{\"s\":" + quoted + "}", "{\"a\":[" + quoted + "," + quoted + "],\"b\":1}",
+              "{\"a key over sixteen bytes\":" + quoted + ",\"n\":null,\"t\":" + quoted + "}"}) {
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(encodesAsTheReader(encoder, text));
+        }
+    }
+    // Bytes the reader keeps as they are: a NUL and bytes that are no UTF-8, alone and at the
+    // end of a text of sixteen bytes and more.
+    using namespace std::string_literals;
+    for (const std::string &string :
+         {"\0"s, "\xFF\xFE"s, "\xC3"s, "fifteen bytes \xFF"s, "sixteen bytes \0\xFF"s}) {
+        for (const std::string &text : {"{\"s\":\"" + string + "\"}",
+                                        "{\"a\":[\"" + string + "\",\"\\n" + string + "\"]}"}) {
+            SCOPED_TRACE(HexText(text));
+            EXPECT_EQ(encodesAsTheReader(encoder, text), readerBytes(text).has_value());
+        }
+    }
+}
+
+TEST(TJsonBsonEncoder, ManyKeysAreToldApart)
+{
+    // Far more keys than bits for them, so that most keys share a bit with an earlier one:
+    // only a key that is the same as one before makes the text declined.
+    std::string text = "{";
+    for (int i = 0; i < 500; ++i)
+        text += (i ? ",\"" : "\"") + std::to_string(i * 7) + "\":" + std::to_string(i);
+    TJsonBsonEncoder encoder;
+    EXPECT_TRUE(encodesAsTheReader(encoder, text + "}"));
+    EXPECT_FALSE(encodesAsTheReader(encoder, text + ",\"343\":1}"));
+    EXPECT_FALSE(encodesAsTheReader(encoder, text + ",\"0\":1}"));
+    // Texts that are keys nearly throughout, open all at once.
+    std::string nested = "{\"\":1,\"a\":";
+    for (size_t level = 2; level < TJsonBsonEncoder::MaxDepth; ++level)
+        nested += "{\"\":";
+    nested += "1" + std::string(TJsonBsonEncoder::MaxDepth - 1, '}');
+    EXPECT_TRUE(encodesAsTheReader(encoder, nested));
+    EXPECT_TRUE(encodesAsTheReader(encoder, R"({"":1,"a":{"":2,"a":{"":3}},"b":0})"));
+    EXPECT_FALSE(encodesAsTheReader(encoder, R"({"":1,"a":{"":2,"":3}})"));
+}
+
 TEST(TJsonBsonEncoder, NumbersGiveTheReadersValues)
 {
     // Each number as a member and as array elements after a 64-bit integer: the value, its
