@@ -1007,12 +1007,38 @@ struct TEncodedNumber
     double Float = 0;
 };
 
+// The number at the position by scanNumber, moving past it.
+bool scanEncodedNumber(std::string_view text, const char *begin, const char *&position,
+                       TEncodedNumber &number, TVariant &value, std::string &failure)
+{
+    auto offset = static_cast<size_t>(position - begin);
+    if (!scanNumber(text, offset, value, failure))
+        return false;
+    position = begin + offset;
+    switch (value.Kind()) {
+    case varInteger:
+        number.Type = TBsonType::Int32;
+        number.Integer = value.IntegerValue();
+        return true;
+    case varInt64:
+        number.Type = TBsonType::Int64;
+        number.Integer = value.IntegerValue();
+        return true;
+    default:
+        number.Type = TBsonType::Double;
+        number.Float = value.FloatValue();
+        return true;
+    }
+}
+
 // The number at the position, moving past it: integers and decimals without an exponent of up to
 // nineteen digits are read here, everything else by scanNumber, whose values these are. For a
 // decimal whose digits make an integer of at most 2^53, that integer and the power of ten are
-// exact doubles and one division rounds correctly, as scanNumber's conversion does.
-bool readNumber(std::string_view text, const char *begin, const char *&position,
-                TEncodedNumber &number, TVariant &value, std::string &failure)
+// exact doubles and one division rounds correctly, as scanNumber's conversion does. Inline in
+// each of the encoder's forms: the call would cost more than the common numbers' reading.
+[[gnu::always_inline]] inline bool readNumber(std::string_view text, const char *begin,
+                                              const char *&position, TEncodedNumber &number,
+                                              TVariant &value, std::string &failure)
 {
     const char *digit = position;
     const bool negative = *digit == '-';
@@ -1053,24 +1079,7 @@ bool readNumber(std::string_view text, const char *begin, const char *&position,
             }
         }
     }
-    auto offset = static_cast<size_t>(position - begin);
-    if (!scanNumber(text, offset, value, failure))
-        return false;
-    position = begin + offset;
-    switch (value.Kind()) {
-    case varInteger:
-        number.Type = TBsonType::Int32;
-        number.Integer = value.IntegerValue();
-        return true;
-    case varInt64:
-        number.Type = TBsonType::Int64;
-        number.Integer = value.IntegerValue();
-        return true;
-    default:
-        number.Type = TBsonType::Double;
-        number.Float = value.FloatValue();
-        return true;
-    }
+    return scanEncodedNumber(text, begin, position, number, value, failure);
 }
 
 // Keys are copied sixteen bytes at a time, so that a short one costs no call: every key the
@@ -1084,6 +1093,17 @@ constexpr size_t ElementRoom = 1 + KeyCopySize + 1 + 8;
 // The room a string element takes beyond its key's and its text's lengths, with the slack of
 // both copies.
 constexpr size_t StringElementRoom = 1 + KeyCopySize + 1 + 4 + KeyCopySize + 1;
+
+// Room for all of a document is made before it is composed, not checked for each element, where
+// that room is small: no byte of a text of up to RoomMadeUpTo bytes gives more than RoomPerByte
+// bytes of document. The first digit of an integer widened to 64 bits gives eight; an opening
+// bracket four of its length and the first element's type, index and terminator; a comma in an
+// array the next element's type, index of at most five digits (no such text has 100000
+// elements) and terminator; every other byte less. The copies of short keys and texts write up
+// to KeyCopySize bytes past the document's end.
+constexpr size_t RoomMadeUpTo = 65536;
+constexpr size_t RoomPerByte = 8;
+constexpr size_t RoomBeyond = 64;
 
 // The element's type byte and key; room for them and KeyCopySize more bytes is made before.
 inline char *putElementStart(char *target, TBsonType type, std::string_view key)
@@ -1237,6 +1257,17 @@ const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *be
 bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
 {
     const size_t size = text.size();
+    if (size > RoomMadeUpTo)
+        return encodeWith<true>(text, output);
+    if (m_bytes.size() < size * RoomPerByte + RoomBeyond)
+        m_bytes.resize(size * RoomPerByte + RoomBeyond);
+    return encodeWith<false>(text, output);
+}
+
+template <bool ChecksRoom>
+bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
+{
+    const size_t size = text.size();
     if (m_copy.size() < size + EncoderPadding)
         m_copy.resize(size + EncoderPadding);
     std::memcpy(m_copy.data(), text.data(), size);
@@ -1326,8 +1357,10 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                 key = std::string_view(indexKey, static_cast<size_t>(last - indexKey));
             }
             ++count;
-            if (static_cast<size_t>(bytesEnd - next) < key.size() + ElementRoom) [[unlikely]]
-                next = growBytes(next, key.size() + ElementRoom, bytesEnd);
+            if constexpr (ChecksRoom) {
+                if (static_cast<size_t>(bytesEnd - next) < key.size() + ElementRoom)
+                    next = growBytes(next, key.size() + ElementRoom, bytesEnd);
+            }
             const char first = *position;
             if (first == '"') {
                 const char *const stringStart = position + 1;
@@ -1347,9 +1380,11 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                 }
                 widensIntegers = false;
                 if (SavesAsPlainString(string)) [[likely]] {
-                    const size_t room = key.size() + string.size() + StringElementRoom;
-                    if (static_cast<size_t>(bytesEnd - next) < room) [[unlikely]]
-                        next = growBytes(next, room, bytesEnd);
+                    if constexpr (ChecksRoom) {
+                        const size_t room = key.size() + string.size() + StringElementRoom;
+                        if (static_cast<size_t>(bytesEnd - next) < room)
+                            next = growBytes(next, room, bytesEnd);
+                    }
                     next = putString(putElementStart(next, TBsonType::String, key), string);
                 } else {
                     m_element.Clear();
@@ -1420,8 +1455,10 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
             if (*position != closerOf(isObject))
                 return false;
             ++position;
-            if (next == bytesEnd) [[unlikely]]
-                next = growBytes(next, 1, bytesEnd);
+            if constexpr (ChecksRoom) {
+                if (next == bytesEnd)
+                    next = growBytes(next, 1, bytesEnd);
+            }
             *next++ = 0;
             char *const length = m_bytes.data() + level->LengthAt;
             StoreInt32LE(length, static_cast<int32_t>(next - length));

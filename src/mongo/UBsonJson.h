@@ -66,6 +66,9 @@ private:
     };
 
     bool encode(std::string_view text, TMemoryStream &output);
+    // Without ChecksRoom, m_bytes has room for all the document already.
+    template <bool ChecksRoom>
+    bool encodeWith(std::string_view text, TMemoryStream &output);
     // Whether the keys from firstKey up to keyCount in m_keyViews hold the key.
     bool hasKey(size_t firstKey, size_t keyCount, std::string_view key) const;
     // A decoded key (one with escapes) copied where the next decoded key leaves it.

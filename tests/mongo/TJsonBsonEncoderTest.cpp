@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -170,6 +171,26 @@ TEST(TJsonBsonEncoder, ManyKeysAreToldApart)
     EXPECT_TRUE(encodesAsTheReader(encoder, nested));
     EXPECT_TRUE(encodesAsTheReader(encoder, R"({"":1,"a":{"":2,"a":{"":3}},"b":0})"));
     EXPECT_FALSE(encodesAsTheReader(encoder, R"({"":1,"a":{"":2,"":3}})"));
+}
+
+TEST(TJsonBsonEncoder, TextsGivingTheMostBytesPerByteGiveTheReadersBytes)
+{
+    // One-digit integers widened to 64 bits, with indexes of up to five digits, and other
+    // elements of few bytes: texts of exactly the size up to which room is made before, and
+    // of a byte more, blanks filling them up.
+    const char *elements[] = {"1", "[]", "{}", "null", "\"\"", "[1]"};
+    TJsonBsonEncoder encoder;
+    for (const char *element : elements) {
+        for (const size_t size : {size_t(65536), size_t(65537)}) {
+            std::string text = "{\"a\":[5000000000";
+            while (text.size() + std::strlen(element) + 3 <= size)
+                text += "," + std::string(element);
+            text += "]}";
+            text.append(size - text.size(), ' ');
+            SCOPED_TRACE(std::string(element) + " " + std::to_string(size));
+            EXPECT_TRUE(encodesAsTheReader(encoder, text));
+        }
+    }
 }
 
 TEST(TJsonBsonEncoder, NumbersGiveTheReadersValues)
