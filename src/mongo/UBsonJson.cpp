@@ -1193,8 +1193,10 @@ std::string_view TJsonBsonEncoder::keptKey(std::string_view key)
     if (m_escapedKeyCount == m_escapedKeys.size())
         m_escapedKeys.emplace_back();
     std::string &kept = m_escapedKeys[m_escapedKeyCount++];
+    // Padded as the text's copy is, for the key's copy into the document.
     kept.assign(key);
-    return kept;
+    kept.append(KeyCopySize, '\0');
+    return std::string_view(kept.data(), key.size());
 }
 
 char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
@@ -1315,22 +1317,16 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                 const char *const keyEnd = quotedRunEnd<EndsKey>(keyStart);
                 if (keyEnd >= end)
                     return false;
-                // What the key is kept as for later keys of the object to be compared with.
-                std::string_view keptAs;
                 if (*keyEnd != '"') [[unlikely]] {
                     auto offset = static_cast<size_t>(position - begin);
                     bool closed = false;
                     if (decodeQuoted(text, offset, m_key, closed) || !closed ||
                         m_key.find('\0') != std::string::npos)
                         return false;
-                    const size_t keySize = m_key.size();
-                    m_key.append(KeyCopySize, '\0');
-                    key = std::string_view(m_key.data(), keySize);
-                    keptAs = keptKey(key);
+                    key = keptKey(m_key);
                     position = begin + offset;
                 } else {
                     key = std::string_view(keyStart, static_cast<size_t>(keyEnd - keyStart));
-                    keptAs = key;
                     position = keyEnd + 1;
                 }
                 if (key.size() == 14 && key == "$numberDecimal")
@@ -1339,7 +1335,7 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                 if ((keyBits & bit) != 0 && hasKey(level->FirstKey, keyCount, key)) [[unlikely]]
                     return false;
                 keyBits |= bit;
-                keys[keyCount++] = keptAs;
+                keys[keyCount++] = key;
                 // Blanks rarely stand before the colon; after it, programs mostly write one,
                 // which is stepped over without a round of the loop.
                 if (*position != ':') {

@@ -71,7 +71,8 @@ private:
     bool encodeWith(std::string_view text, TMemoryStream &output);
     // Whether the keys from firstKey up to keyCount in m_keyViews hold the key.
     bool hasKey(size_t firstKey, size_t keyCount, std::string_view key) const;
-    // A decoded key (one with escapes) copied where the next decoded key leaves it.
+    // A decoded key (one with escapes) copied where the next decoded key leaves it, padded as
+    // the text's copy is.
     std::string_view keptKey(std::string_view key);
     // A string value with escapes, whose opening quote is at the position, into m_decoded;
     // answers where its closing quote ends, or nothing for a bad escape or an open string.
