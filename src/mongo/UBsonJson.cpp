@@ -1220,7 +1220,7 @@ const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *be
                                            const char *end, const char *position)
 {
     // The decoded text is never longer than the rest of the text; what follows it may be read
-    // as a short text's copy.
+    // as a short text's copy, and written by the copies of the runs between escapes.
     const auto rest = static_cast<size_t>(end - position);
     if (m_text.size() < rest + KeyCopySize)
         m_text.resize(rest + KeyCopySize);
@@ -1228,8 +1228,12 @@ const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *be
     const char *run = position + 1;
     for (;;) {
         const char *const runEnd = quotedRunEnd<EndsString>(run);
-        std::memcpy(target, run, static_cast<size_t>(runEnd - run));
-        target += runEnd - run;
+        // KeyCopySize bytes a step, as runs are mostly short; what a step copies past the run
+        // is overwritten by what follows, or lies past the decoded text.
+        const auto runSize = static_cast<size_t>(runEnd - run);
+        for (size_t copied = 0; copied < runSize; copied += KeyCopySize)
+            std::memcpy(target + copied, run + copied, KeyCopySize);
+        target += runSize;
         if (runEnd + 1 >= end)
             return nullptr;
         if (*runEnd == '"') {

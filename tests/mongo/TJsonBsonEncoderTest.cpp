@@ -128,6 +128,9 @@ TEST(TJsonBsonEncoder, StringsOfEveryShapeGiveTheReadersBytes)
         "a text much longer than sixteen bytes, copied in one piece with its terminator",
         R"(\u00e9)",
         R"(\"\\\/\b\f\n\r\t)",
+        // Runs between escapes of sixteen bytes, of thirty-two and of more.
+        R"(sixteen bytes ab\\sixteen bytes cd\/thirty-two bytes of text, cut he\t)",
+        R"(\na run of text between two escapes longer than thirty-two bytes\r)",
     };
     TJsonBsonEncoder encoder;
     for (const char *string : strings) {
