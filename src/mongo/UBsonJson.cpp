@@ -1094,13 +1094,13 @@ constexpr size_t ElementRoom = 1 + KeyCopySize + 1 + 8;
 // both copies.
 constexpr size_t StringElementRoom = 1 + KeyCopySize + 1 + 4 + KeyCopySize + 1;
 
-// Room for all of a document is made before it is composed, not checked for each element, where
-// that room is small: no byte of a text of up to RoomMadeUpTo bytes gives more than RoomPerByte
-// bytes of document. The first digit of an integer widened to 64 bits gives eight; an opening
-// bracket four of its length and the first element's type, index and terminator; a comma in an
-// array the next element's type, index of at most five digits (no such text has 100000
-// elements) and terminator; every other byte less. The copies of short keys and texts write up
-// to KeyCopySize bytes past the document's end.
+// Room for all of a document is made before it is composed (at the output's end, mostly), not
+// checked for each element, where that room is small: no byte of a text of up to RoomMadeUpTo
+// bytes gives more than RoomPerByte bytes of document. The first digit of an integer widened
+// to 64 bits gives eight; an opening bracket four of its length and the first element's type,
+// index and terminator; a comma in an array the next element's type, index of at most five
+// digits (no such text has 100000 elements) and terminator; every other byte less. The copies
+// of short keys and texts write up to KeyCopySize bytes past the document's end.
 constexpr size_t RoomMadeUpTo = 65536;
 constexpr size_t RoomPerByte = 8;
 constexpr size_t RoomBeyond = 64;
@@ -1207,15 +1207,6 @@ char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
     return m_bytes.data() + used;
 }
 
-inline char *TJsonBsonEncoder::appendElement(char *next, char *&bytesEnd)
-{
-    const size_t size = m_element.Size();
-    if (static_cast<size_t>(bytesEnd - next) < size)
-        next = growBytes(next, size, bytesEnd);
-    std::memcpy(next, m_element.Memory(), size);
-    return next + size;
-}
-
 const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *begin,
                                            const char *end, const char *position)
 {
@@ -1263,15 +1254,38 @@ const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *be
 bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
 {
     const size_t size = text.size();
-    if (size > RoomMadeUpTo)
-        return encodeWith<true>(text, output);
-    if (m_bytes.size() < size * RoomPerByte + RoomBeyond)
-        m_bytes.resize(size * RoomPerByte + RoomBeyond);
-    return encodeWith<false>(text, output);
+    size_t documentSize = 0;
+    if (size <= RoomMadeUpTo) {
+        const size_t room = size * RoomPerByte + RoomBeyond;
+        // Composed where it goes, the document needs no copy. A stream written at its end is
+        // grown to the room where it has less; the texts after this one then find it there.
+        const size_t start = output.Size();
+        char *target = output.Extend(room);
+        if (target == nullptr && output.CurrentPosition() == start) {
+            output.SetSize(start + room);
+            output.SetSize(start);
+            target = output.Extend(room);
+        }
+        if (target != nullptr) {
+            documentSize = encodeWith<false>(text, target);
+            output.SetSize(start + documentSize);
+            return documentSize != 0;
+        }
+        if (m_bytes.size() < room)
+            m_bytes.resize(room);
+        documentSize = encodeWith<false>(text, m_bytes.data());
+    } else {
+        documentSize = encodeWith<true>(text, nullptr);
+    }
+    if (documentSize == 0)
+        return false;
+    output.SetPosition(static_cast<int64_t>(output.Size()));
+    output.WriteBytes(m_bytes.data(), documentSize);
+    return true;
 }
 
 template <bool ChecksRoom>
-bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
+size_t TJsonBsonEncoder::encodeWith(std::string_view text, char *target)
 {
     const size_t size = text.size();
     if (m_copy.size() < size + EncoderPadding)
@@ -1282,7 +1296,7 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
     const char *const end = begin + size;
     const char *position = skipBlanksFrom(begin);
     if (*position != '{')
-        return false;
+        return 0;
     ++position;
     if (m_levels.size() < MaxDepth)
         m_levels.resize(MaxDepth);
@@ -1291,11 +1305,22 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
     if (m_keyViews.size() < size / 3 + 1)
         m_keyViews.resize(size / 3 + 1);
     m_escapedKeyCount = 0;
-    // The document is composed in m_bytes and appended to the output in one piece.
-    if (m_bytes.size() < ElementRoom)
-        m_bytes.resize(ElementRoom);
-    char *next = m_bytes.data() + 4;
-    char *bytesEnd = m_bytes.data() + m_bytes.size();
+    [[maybe_unused]] char *bytesEnd = nullptr;
+    if constexpr (ChecksRoom) {
+        if (m_bytes.size() < ElementRoom)
+            m_bytes.resize(ElementRoom);
+        target = m_bytes.data();
+        bytesEnd = target + m_bytes.size();
+    }
+    // Where the document starts: the target, or m_bytes after it has grown.
+    char *base = target;
+    char *next = base + 4;
+    [[maybe_unused]] const auto makeRoom = [&](size_t count) {
+        if (static_cast<size_t>(bytesEnd - next) < count) {
+            next = growBytes(next, count, bytesEnd);
+            base = m_bytes.data();
+        }
+    };
     // What each item asks of the open level is kept in these, the rest in m_levels: the bytes
     // written through char pointers might be any member, so members would be read again after
     // each write, while these stay in registers.
@@ -1316,17 +1341,17 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
             std::string_view key;
             if (isObject) {
                 if (*position != '"')
-                    return false;
+                    return 0;
                 const char *const keyStart = position + 1;
                 const char *const keyEnd = quotedRunEnd<EndsKey>(keyStart);
                 if (keyEnd >= end)
-                    return false;
+                    return 0;
                 if (*keyEnd != '"') [[unlikely]] {
                     auto offset = static_cast<size_t>(position - begin);
                     bool closed = false;
                     if (decodeQuoted(text, offset, m_key, closed) || !closed ||
                         m_key.find('\0') != std::string::npos)
-                        return false;
+                        return 0;
                     key = keptKey(m_key);
                     position = begin + offset;
                 } else {
@@ -1334,10 +1359,10 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                     position = keyEnd + 1;
                 }
                 if (key.size() == 14 && key == "$numberDecimal")
-                    return false;
+                    return 0;
                 const uint64_t bit = keyBit(key);
                 if ((keyBits & bit) != 0 && hasKey(level->FirstKey, keyCount, key)) [[unlikely]]
-                    return false;
+                    return 0;
                 keyBits |= bit;
                 keys[keyCount++] = key;
                 // Blanks rarely stand before the colon; after it, programs mostly write one,
@@ -1345,7 +1370,7 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                 if (*position != ':') {
                     position = skipBlanksFrom(position);
                     if (*position != ':')
-                        return false;
+                        return 0;
                 }
                 position = skipBlanksFrom(position + (position[1] == ' ' ? 2 : 1));
             } else if (count < 10) {
@@ -1357,16 +1382,14 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                 key = std::string_view(indexKey, static_cast<size_t>(last - indexKey));
             }
             ++count;
-            if constexpr (ChecksRoom) {
-                if (static_cast<size_t>(bytesEnd - next) < key.size() + ElementRoom)
-                    next = growBytes(next, key.size() + ElementRoom, bytesEnd);
-            }
+            if constexpr (ChecksRoom)
+                makeRoom(key.size() + ElementRoom);
             const char first = *position;
             if (first == '"') {
                 const char *const stringStart = position + 1;
                 const char *const stringEnd = quotedRunEnd<EndsString>(stringStart);
                 if (stringEnd >= end)
-                    return false;
+                    return 0;
                 std::string_view string;
                 if (*stringEnd == '"') [[likely]] {
                     string = std::string_view(stringStart,
@@ -1375,26 +1398,26 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                 } else {
                     position = decodeString(text, begin, end, position);
                     if (position == nullptr)
-                        return false;
+                        return 0;
                     string = m_decoded;
                 }
                 widensIntegers = false;
                 if (SavesAsPlainString(string)) [[likely]] {
-                    if constexpr (ChecksRoom) {
-                        const size_t room = key.size() + string.size() + StringElementRoom;
-                        if (static_cast<size_t>(bytesEnd - next) < room)
-                            next = growBytes(next, room, bytesEnd);
-                    }
+                    if constexpr (ChecksRoom)
+                        makeRoom(key.size() + string.size() + StringElementRoom);
                     next = putString(putElementStart(next, TBsonType::String, key), string);
                 } else {
                     m_element.Clear();
                     SaveBSONStringElement(m_element, key, string);
-                    next = appendElement(next, bytesEnd);
+                    if constexpr (ChecksRoom)
+                        makeRoom(m_element.Size());
+                    std::memcpy(next, m_element.Memory(), m_element.Size());
+                    next += m_element.Size();
                 }
             } else if (first == '-' || isDigit(first)) {
                 TEncodedNumber number;
                 if (!readNumber(text, begin, position, number, m_value, m_failure))
-                    return false;
+                    return 0;
                 // Arrays: an Int32 after only 64-bit integers is widened, as the reader does.
                 if (!isObject) {
                     if (count == 1)
@@ -1407,14 +1430,14 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                 next = putNumber(next, key, number);
             } else if (first == '{' || first == '[') {
                 if (level + 1 == m_levels.data() + MaxDepth)
-                    return false;
+                    return 0;
                 const bool object = first == '{';
                 next = putElementStart(next, object ? TBsonType::Document : TBsonType::Array,
                                        key);
                 level->Count = count;
                 level->KeyBits = keyBits;
                 ++level;
-                *level = TLevel{static_cast<size_t>(next - m_bytes.data()), keyCount, 0, 0,
+                *level = TLevel{static_cast<size_t>(next - base), keyCount, 0, 0,
                                 object};
                 isObject = object;
                 widensIntegers = false;
@@ -1438,7 +1461,7 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                     if (!isObject)
                         next = putElementStart(next, TBsonType::Null, key);
                 } else {
-                    return false;
+                    return 0;
                 }
             }
             if (static_cast<unsigned char>(*position) <= 32)
@@ -1453,22 +1476,18 @@ bool TJsonBsonEncoder::encodeWith(std::string_view text, TMemoryStream &output)
                 break;
             }
             if (*position != closerOf(isObject))
-                return false;
+                return 0;
             ++position;
-            if constexpr (ChecksRoom) {
-                if (next == bytesEnd)
-                    next = growBytes(next, 1, bytesEnd);
-            }
+            if constexpr (ChecksRoom)
+                makeRoom(1);
             *next++ = 0;
-            char *const length = m_bytes.data() + level->LengthAt;
+            char *const length = base + level->LengthAt;
             StoreInt32LE(length, static_cast<int32_t>(next - length));
             keyCount = level->FirstKey;
             if (level == m_levels.data()) {
                 if (skipBlanksFrom(position) != end)
-                    return false;
-                output.SetPosition(static_cast<int64_t>(output.Size()));
-                output.WriteBytes(m_bytes.data(), static_cast<size_t>(next - m_bytes.data()));
-                return true;
+                    return 0;
+                return static_cast<size_t>(next - base);
             }
             --level;
             isObject = level->IsObject;

@@ -66,9 +66,11 @@ private:
     };
 
     bool encode(std::string_view text, TMemoryStream &output);
-    // Without ChecksRoom, m_bytes has room for all the document already.
+    // Composes the text's document from the target on and answers its size, or zero for a
+    // text it does not take. Without ChecksRoom the target has room for all of it; with it,
+    // the document is composed in m_bytes, which grows as it needs.
     template <bool ChecksRoom>
-    bool encodeWith(std::string_view text, TMemoryStream &output);
+    size_t encodeWith(std::string_view text, char *target);
     // Whether the keys from firstKey up to keyCount in m_keyViews hold the key.
     bool hasKey(size_t firstKey, size_t keyCount, std::string_view key) const;
     // A decoded key (one with escapes) copied where the next decoded key leaves it, padded as
@@ -80,12 +82,11 @@ private:
                              const char *position);
     // Makes room for count more bytes after next in m_bytes; answers where next is now.
     char *growBytes(char *next, size_t count, char *&bytesEnd);
-    // Appends m_element's bytes after next; answers the end of what it appended.
-    char *appendElement(char *next, char *&bytesEnd);
 
     // The text being encoded, followed by bytes that end every scan.
     std::string m_copy;
-    // The document's bytes while they are composed; grows only.
+    // The document's bytes while they are composed, where the output has no room for them
+    // at its end; grows only.
     std::string m_bytes;
     // String elements the document code saves (the texts it gives other types), on their way
     // into m_bytes.

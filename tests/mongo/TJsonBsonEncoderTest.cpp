@@ -196,6 +196,32 @@ TEST(TJsonBsonEncoder, TextsGivingTheMostBytesPerByteGiveTheReadersBytes)
     }
 }
 
+TEST(TJsonBsonEncoder, DocumentsGoAfterTheStreamsBytesWhereverItsPositionIs)
+{
+    const std::string text = R"({"s":"x","a":[1,{"b":null}],"d":2.5})";
+    const std::optional<std::string> expected = readerBytes(text);
+    ASSERT_TRUE(expected.has_value());
+    TJsonBsonEncoder encoder;
+    // A stream with room to spare, one without, and one whose position is not at its end.
+    TMemoryStream roomy(4096);
+    TMemoryStream tight;
+    TMemoryStream moved;
+    for (TMemoryStream *stream : {&roomy, &tight, &moved}) {
+        stream->WriteBytes("abc", 3);
+        if (stream == &moved)
+            stream->SetPosition(1);
+        for (int round = 1; round <= 3; ++round) {
+            ASSERT_TRUE(encoder.Encode(text, *stream));
+            ASSERT_EQ(stream->Size(), 3 + round * expected->size());
+            EXPECT_EQ(stream->Bytes().substr(0, 3), "abc");
+            EXPECT_EQ(HexText(stream->Bytes().substr(stream->Size() - expected->size())),
+                      HexText(*expected));
+        }
+        EXPECT_FALSE(encoder.Encode(R"({"a":1,"a":2})", *stream));
+        EXPECT_EQ(stream->Size(), 3 + 3 * expected->size());
+    }
+}
+
 TEST(TJsonBsonEncoder, NumbersGiveTheReadersValues)
 {
     // Each number as a member and as array elements after a 64-bit integer: the value, its
