@@ -1096,8 +1096,8 @@ constexpr size_t StringElementRoom = 1 + KeyCopySize + 1 + 4 + KeyCopySize + 1;
 
 // Room for all of a document is made before it is composed (at the output's end, mostly), not
 // checked for each element, where that room is small: no byte of a text of up to RoomMadeUpTo
-// bytes gives more than RoomPerByte bytes of document. The first digit of an integer widened
-// to 64 bits gives eight; an opening bracket four of its length and the first element's type,
+// bytes gives more than RoomPerByte bytes of document. The first character of a number gives
+// at most its eight bytes; an opening bracket four of its length and the first element's type,
 // index and terminator; a comma in an array the next element's type, index of at most five
 // digits (no such text has 100000 elements) and terminator; every other byte less. The copies
 // of short keys and texts write up to KeyCopySize bytes past the document's end.
@@ -1300,8 +1300,9 @@ size_t TJsonBsonEncoder::encodeWith(std::string_view text, char *target)
     ++position;
     if (m_levels.size() < MaxDepth)
         m_levels.resize(MaxDepth);
-    // Each key has two quotes and a colon of its own, so no text has more keys than a third
-    // of its bytes: room for them all is made once, not checked for each.
+    // Every key has two quotes and a colon of its own (the last one read may lack the colon),
+    // so a text has at most a third of its bytes and one keys: room for them all is made
+    // once, not checked for each.
     if (m_keyViews.size() < size / 3 + 1)
         m_keyViews.resize(size / 3 + 1);
     m_escapedKeyCount = 0;

@@ -50,7 +50,7 @@ public:
 
 private:
     // An open level. While it is the innermost, the encoder keeps its count, key bits and kind
-    // elsewhere; they are stored here while a level inside it is read.
+    // in locals; they are stored here while a level inside it is read.
     struct TLevel
     {
         // Where the level's length goes.
@@ -89,13 +89,14 @@ private:
     // at its end; grows only.
     std::string m_bytes;
     // String elements the document code saves (the texts it gives other types), on their way
-    // into m_bytes.
+    // into the document.
     TMemoryStream m_element;
     // The open levels, the outermost first; as many as may be open, made once.
     std::vector<TLevel> m_levels;
     // The keys of the open objects, one after another: pieces of the text, or, for keys
-    // with escapes, of their decoded texts in m_escapedKeys. The vector only grows: a key is
-    // stored in the next slot, the count of those in use kept while encoding.
+    // with escapes, of their decoded texts in m_escapedKeys. Made as long as a text's keys
+    // may be, so that a key is stored without a check; the count in use is kept while
+    // encoding.
     std::vector<std::string_view> m_keyViews;
     // Grows only: its texts stay where they are while later ones are added.
     std::deque<std::string> m_escapedKeys;
