@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -889,8 +894,9 @@ namespace {
 
 // The encoder reads a copy of the text followed by these bytes, all quotes: every scan (blanks,
 // digits, words, quoted texts) stops at the first of them at the latest, so that only its end
-// needs comparing with the text's end, not each byte it passes.
-constexpr size_t EncoderPadding = 16;
+// needs comparing with the text's end, not each byte it passes. Sixteen bytes may be read at
+// once from any position up to just past the first of them.
+constexpr size_t EncoderPadding = 32;
 
 // The powers of ten a double holds exactly, as far as a number of nineteen digits needs them.
 constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
@@ -909,14 +915,20 @@ inline bool isDigit(char character)
     return static_cast<unsigned char>(character - '0') <= 9;
 }
 
-// Adds the run of digits at the position to the magnitude; answers the run's end.
+// Adds the run of digits at the position to the magnitude; answers the run's end. Two digits
+// a round: most numbers in rows are short, and the loop's own steps cost as much as a digit.
 inline const char *addDigits(const char *position, uint64_t &magnitude)
 {
-    for (;; ++position) {
-        const unsigned digit = static_cast<unsigned char>(*position) - unsigned('0');
-        if (digit > 9)
+    for (;; position += 2) {
+        const unsigned first = static_cast<unsigned char>(position[0]) - unsigned('0');
+        if (first > 9)
             return position;
-        magnitude = magnitude * 10 + digit;
+        const unsigned second = static_cast<unsigned char>(position[1]) - unsigned('0');
+        if (second > 9) {
+            magnitude = magnitude * 10 + first;
+            return position + 1;
+        }
+        magnitude = magnitude * 100 + first * 10 + second;
     }
 }
 
@@ -952,10 +964,25 @@ constexpr std::array<char, 256> escapedCharacters()
 
 constexpr std::array<char, 256> EscapedCharacters = escapedCharacters();
 
-// Four bytes a round: the loop's own steps cost as much as a byte's test.
+// Sixteen bytes a round where the processor compares them at once, four otherwise (the loop's
+// own steps cost as much as a byte's test).
 template <unsigned char Ends>
 inline const char *quotedRunEnd(const char *position)
 {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8('"');
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    for (;; position += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(position));
+        __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, quotes),
+                                    _mm_cmpeq_epi8(bytes, backslashes));
+        if constexpr ((Ends & EndsKey) != 0)
+            ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+        const auto endBits = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (endBits != 0)
+            return position + std::countr_zero(endBits);
+    }
+#else
     const auto ends = [](char character) {
         return (QuotedRunEnds[static_cast<unsigned char>(character)] & Ends) != 0;
     };
@@ -969,6 +996,7 @@ inline const char *quotedRunEnd(const char *position)
         if (ends(position[3]))
             return position + 3;
     }
+#endif
 }
 
 // A number element's type and value, as written.
@@ -979,12 +1007,38 @@ struct TEncodedNumber
     double Float = 0;
 };
 
+// The number at the position by scanNumber, moving past it.
+bool scanEncodedNumber(std::string_view text, const char *begin, const char *&position,
+                       TEncodedNumber &number, TVariant &value, std::string &failure)
+{
+    auto offset = static_cast<size_t>(position - begin);
+    if (!scanNumber(text, offset, value, failure))
+        return false;
+    position = begin + offset;
+    switch (value.Kind()) {
+    case varInteger:
+        number.Type = TBsonType::Int32;
+        number.Integer = value.IntegerValue();
+        return true;
+    case varInt64:
+        number.Type = TBsonType::Int64;
+        number.Integer = value.IntegerValue();
+        return true;
+    default:
+        number.Type = TBsonType::Double;
+        number.Float = value.FloatValue();
+        return true;
+    }
+}
+
 // The number at the position, moving past it: integers and decimals without an exponent of up to
 // nineteen digits are read here, everything else by scanNumber, whose values these are. For a
 // decimal whose digits make an integer of at most 2^53, that integer and the power of ten are
-// exact doubles and one division rounds correctly, as scanNumber's conversion does.
-bool readNumber(std::string_view text, const char *begin, const char *&position,
-                TEncodedNumber &number, TVariant &value, std::string &failure)
+// exact doubles and one division rounds correctly, as scanNumber's conversion does. Inline in
+// each of the encoder's forms: the call would cost more than the common numbers' reading.
+[[gnu::always_inline]] inline bool readNumber(std::string_view text, const char *begin,
+                                              const char *&position, TEncodedNumber &number,
+                                              TVariant &value, std::string &failure)
 {
     const char *digit = position;
     const bool negative = *digit == '-';
@@ -1025,24 +1079,7 @@ bool readNumber(std::string_view text, const char *begin, const char *&position,
             }
         }
     }
-    auto offset = static_cast<size_t>(position - begin);
-    if (!scanNumber(text, offset, value, failure))
-        return false;
-    position = begin + offset;
-    switch (value.Kind()) {
-    case varInteger:
-        number.Type = TBsonType::Int32;
-        number.Integer = value.IntegerValue();
-        return true;
-    case varInt64:
-        number.Type = TBsonType::Int64;
-        number.Integer = value.IntegerValue();
-        return true;
-    default:
-        number.Type = TBsonType::Double;
-        number.Float = value.FloatValue();
-        return true;
-    }
+    return scanEncodedNumber(text, begin, position, number, value, failure);
 }
 
 // Keys are copied sixteen bytes at a time, so that a short one costs no call: every key the
@@ -1053,6 +1090,20 @@ constexpr size_t KeyCopySize = 16;
 // The room an element the encoder writes itself takes beyond its key's length: the type byte,
 // the key's copy, its terminator and at most eight bytes of value.
 constexpr size_t ElementRoom = 1 + KeyCopySize + 1 + 8;
+// The room a string element takes beyond its key's and its text's lengths, with the slack of
+// both copies.
+constexpr size_t StringElementRoom = 1 + KeyCopySize + 1 + 4 + KeyCopySize + 1;
+
+// Room for all of a document is made before it is composed (at the output's end, mostly), not
+// checked for each element, where that room is small: no byte of a text of up to RoomMadeUpTo
+// bytes gives more than RoomPerByte bytes of document. The first character of a number gives
+// at most its eight bytes; an opening bracket four of its length and the first element's type,
+// index and terminator; a comma in an array the next element's type, index of at most five
+// digits (no such text has 100000 elements) and terminator; every other byte less. The copies
+// of short keys and texts write up to KeyCopySize bytes past the document's end.
+constexpr size_t RoomMadeUpTo = 65536;
+constexpr size_t RoomPerByte = 8;
+constexpr size_t RoomBeyond = 64;
 
 // The element's type byte and key; room for them and KeyCopySize more bytes is made before.
 inline char *putElementStart(char *target, TBsonType type, std::string_view key)
@@ -1064,6 +1115,36 @@ inline char *putElementStart(char *target, TBsonType type, std::string_view key)
         std::memcpy(target, key.data(), key.size());
     target[key.size()] = 0;
     return target + key.size() + 1;
+}
+
+// A string's length, bytes and terminator; room for them and KeyCopySize more bytes is made
+// before. A short text is copied as KeyCopySize bytes, as keys are: every text lies where as
+// many may be read from its start (the padded copy, the padded decoded text).
+inline char *putString(char *target, std::string_view text)
+{
+    StoreInt32LE(target, static_cast<int32_t>(text.size() + 1));
+    target += 4;
+    if (text.size() <= KeyCopySize)
+        std::memcpy(target, text.data(), KeyCopySize);
+    else
+        std::memcpy(target, text.data(), text.size());
+    target[text.size()] = 0;
+    return target + text.size() + 1;
+}
+
+// The key's bit among an object's 64, chosen by its length and outer bytes: a key whose bit is
+// clear cannot be among the object's keys so far, and is not compared with each.
+inline uint64_t keyBit(std::string_view key)
+{
+    const size_t index = key.empty() ? 0
+                                     : key.size() * 8 + static_cast<unsigned char>(key.front()) +
+                                           static_cast<unsigned char>(key.back()) * 4;
+    return uint64_t(1) << (index % 64);
+}
+
+inline char closerOf(bool isObject)
+{
+    return isObject ? '}' : ']';
 }
 
 inline char *putNumber(char *target, std::string_view key, const TEncodedNumber &number)
@@ -1097,24 +1178,9 @@ bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
     return false;
 }
 
-inline bool TJsonBsonEncoder::addKey(TLevel &level, std::string_view key, bool decoded)
+bool TJsonBsonEncoder::hasKey(size_t firstKey, size_t keyCount, std::string_view key) const
 {
-    const size_t bitIndex =
-        key.empty() ? 0
-                    : (key.size() * 7 + static_cast<unsigned char>(key.front()) * 3 +
-                       static_cast<unsigned char>(key.back())) %
-                          64;
-    const uint64_t bit = uint64_t(1) << bitIndex;
-    if ((level.KeyBits & bit) != 0 && hasKey(level, key))
-        return false;
-    level.KeyBits |= bit;
-    m_keyViews.push_back(decoded ? keptKey(key) : key);
-    return true;
-}
-
-bool TJsonBsonEncoder::hasKey(const TLevel &level, std::string_view key) const
-{
-    for (size_t index = level.FirstKey; index < m_keyViews.size(); ++index) {
+    for (size_t index = firstKey; index < keyCount; ++index) {
         if (m_keyViews[index] == key)
             return true;
     }
@@ -1127,8 +1193,10 @@ std::string_view TJsonBsonEncoder::keptKey(std::string_view key)
     if (m_escapedKeyCount == m_escapedKeys.size())
         m_escapedKeys.emplace_back();
     std::string &kept = m_escapedKeys[m_escapedKeyCount++];
+    // Padded as the text's copy is, for the key's copy into the document.
     kept.assign(key);
-    return kept;
+    kept.append(KeyCopySize, '\0');
+    return std::string_view(kept.data(), key.size());
 }
 
 char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
@@ -1139,28 +1207,24 @@ char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
     return m_bytes.data() + used;
 }
 
-inline char *TJsonBsonEncoder::appendElement(char *next, char *&bytesEnd)
-{
-    const size_t size = m_element.Size();
-    if (static_cast<size_t>(bytesEnd - next) < size)
-        next = growBytes(next, size, bytesEnd);
-    std::memcpy(next, m_element.Memory(), size);
-    return next + size;
-}
-
 const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *begin,
                                            const char *end, const char *position)
 {
-    // The decoded text is never longer than the rest of the text.
+    // The decoded text is never longer than the rest of the text; what follows it may be read
+    // as a short text's copy, and written by the copies of the runs between escapes.
     const auto rest = static_cast<size_t>(end - position);
-    if (m_text.size() < rest)
-        m_text.resize(rest);
+    if (m_text.size() < rest + KeyCopySize)
+        m_text.resize(rest + KeyCopySize);
     char *target = m_text.data();
     const char *run = position + 1;
     for (;;) {
         const char *const runEnd = quotedRunEnd<EndsString>(run);
-        std::memcpy(target, run, static_cast<size_t>(runEnd - run));
-        target += runEnd - run;
+        // KeyCopySize bytes a step, as runs are mostly short; what a step copies past the run
+        // is overwritten by what follows, or lies past the decoded text.
+        const auto runSize = static_cast<size_t>(runEnd - run);
+        for (size_t copied = 0; copied < runSize; copied += KeyCopySize)
+            std::memcpy(target + copied, run + copied, KeyCopySize);
+        target += runSize;
         if (runEnd + 1 >= end)
             return nullptr;
         if (*runEnd == '"') {
@@ -1181,11 +1245,47 @@ const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *be
     bool closed = false;
     if (decodeQuoted(text, offset, m_text, closed) || !closed)
         return nullptr;
-    m_decoded = m_text;
+    const size_t decodedSize = m_text.size();
+    m_text.append(KeyCopySize, '\0');
+    m_decoded = std::string_view(m_text.data(), decodedSize);
     return begin + offset;
 }
 
 bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
+{
+    const size_t size = text.size();
+    size_t documentSize = 0;
+    if (size <= RoomMadeUpTo) {
+        const size_t room = size * RoomPerByte + RoomBeyond;
+        // Composed where it goes, the document needs no copy. A stream written at its end is
+        // grown to the room where it has less; the texts after this one then find it there.
+        const size_t start = output.Size();
+        char *target = output.Extend(room);
+        if (target == nullptr && output.CurrentPosition() == start) {
+            output.SetSize(start + room);
+            output.SetSize(start);
+            target = output.Extend(room);
+        }
+        if (target != nullptr) {
+            documentSize = encodeWith<false>(text, target);
+            output.SetSize(start + documentSize);
+            return documentSize != 0;
+        }
+        if (m_bytes.size() < room)
+            m_bytes.resize(room);
+        documentSize = encodeWith<false>(text, m_bytes.data());
+    } else {
+        documentSize = encodeWith<true>(text, nullptr);
+    }
+    if (documentSize == 0)
+        return false;
+    output.SetPosition(static_cast<int64_t>(output.Size()));
+    output.WriteBytes(m_bytes.data(), documentSize);
+    return true;
+}
+
+template <bool ChecksRoom>
+size_t TJsonBsonEncoder::encodeWith(std::string_view text, char *target)
 {
     const size_t size = text.size();
     if (m_copy.size() < size + EncoderPadding)
@@ -1196,123 +1296,160 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
     const char *const end = begin + size;
     const char *position = skipBlanksFrom(begin);
     if (*position != '{')
-        return false;
+        return 0;
     ++position;
     if (m_levels.size() < MaxDepth)
         m_levels.resize(MaxDepth);
-    m_keyViews.clear();
+    // Every key has two quotes and a colon of its own (the last one read may lack the colon),
+    // so a text has at most a third of its bytes and one keys: room for them all is made
+    // once, not checked for each.
+    if (m_keyViews.size() < size / 3 + 1)
+        m_keyViews.resize(size / 3 + 1);
     m_escapedKeyCount = 0;
-    // The document is composed in m_bytes and appended to the output in one piece.
-    if (m_bytes.size() < ElementRoom)
-        m_bytes.resize(ElementRoom);
-    char *next = m_bytes.data() + 4;
-    char *bytesEnd = m_bytes.data() + m_bytes.size();
-    size_t depth = 0;
+    [[maybe_unused]] char *bytesEnd = nullptr;
+    if constexpr (ChecksRoom) {
+        if (m_bytes.size() < ElementRoom)
+            m_bytes.resize(ElementRoom);
+        target = m_bytes.data();
+        bytesEnd = target + m_bytes.size();
+    }
+    // Where the document starts: the target, or m_bytes after it has grown.
+    char *base = target;
+    char *next = base + 4;
+    [[maybe_unused]] const auto makeRoom = [&](size_t count) {
+        if (static_cast<size_t>(bytesEnd - next) < count) {
+            next = growBytes(next, count, bytesEnd);
+            base = m_bytes.data();
+        }
+    };
+    // What each item asks of the open level is kept in these, the rest in m_levels: the bytes
+    // written through char pointers might be any member, so members would be read again after
+    // each write, while these stay in registers.
     TLevel *level = &m_levels[0];
-    *level = TLevel{true, '}', false, 0, 0, 0, 0};
+    *level = TLevel{0, 0, 0, 0, true};
+    bool isObject = true;
+    bool widensIntegers = false;
+    uint32_t count = 0;
+    uint64_t keyBits = 0;
+    std::string_view *keys = m_keyViews.data();
+    size_t keyCount = 0;
     // A level that has just opened may close at once; after an item comes a comma or closers.
     bool opened = true;
     char indexKey[24];
     for (;;) {
         position = skipBlanksFrom(position);
-        if (!opened || *position != level->Closer) {
+        if (!opened || *position != closerOf(isObject)) {
             std::string_view key;
-            if (level->IsObject) {
+            if (isObject) {
                 if (*position != '"')
-                    return false;
+                    return 0;
                 const char *const keyStart = position + 1;
                 const char *const keyEnd = quotedRunEnd<EndsKey>(keyStart);
                 if (keyEnd >= end)
-                    return false;
-                const bool decoded = *keyEnd != '"';
-                if (decoded) {
+                    return 0;
+                if (*keyEnd != '"') [[unlikely]] {
                     auto offset = static_cast<size_t>(position - begin);
                     bool closed = false;
                     if (decodeQuoted(text, offset, m_key, closed) || !closed ||
                         m_key.find('\0') != std::string::npos)
-                        return false;
-                    const size_t keySize = m_key.size();
-                    m_key.append(KeyCopySize, '\0');
-                    key = std::string_view(m_key.data(), keySize);
+                        return 0;
+                    key = keptKey(m_key);
                     position = begin + offset;
                 } else {
                     key = std::string_view(keyStart, static_cast<size_t>(keyEnd - keyStart));
                     position = keyEnd + 1;
                 }
-                if ((key.size() == 14 && key == "$numberDecimal") ||
-                    !addKey(*level, key, decoded))
-                    return false;
+                if (key.size() == 14 && key == "$numberDecimal")
+                    return 0;
+                const uint64_t bit = keyBit(key);
+                if ((keyBits & bit) != 0 && hasKey(level->FirstKey, keyCount, key)) [[unlikely]]
+                    return 0;
+                keyBits |= bit;
+                keys[keyCount++] = key;
                 // Blanks rarely stand before the colon; after it, programs mostly write one,
                 // which is stepped over without a round of the loop.
                 if (*position != ':') {
                     position = skipBlanksFrom(position);
                     if (*position != ':')
-                        return false;
+                        return 0;
                 }
                 position = skipBlanksFrom(position + (position[1] == ' ' ? 2 : 1));
-            } else if (level->Count < 10) {
-                indexKey[0] = static_cast<char>('0' + level->Count);
+            } else if (count < 10) {
+                indexKey[0] = static_cast<char>('0' + count);
                 key = std::string_view(indexKey, 1);
             } else {
                 const auto [last, error] =
-                    std::to_chars(indexKey, indexKey + sizeof indexKey, level->Count);
+                    std::to_chars(indexKey, indexKey + sizeof indexKey, count);
                 key = std::string_view(indexKey, static_cast<size_t>(last - indexKey));
             }
-            ++level->Count;
-            if (static_cast<size_t>(bytesEnd - next) < key.size() + ElementRoom)
-                next = growBytes(next, key.size() + ElementRoom, bytesEnd);
+            ++count;
+            if constexpr (ChecksRoom)
+                makeRoom(key.size() + ElementRoom);
             const char first = *position;
             if (first == '"') {
                 const char *const stringStart = position + 1;
                 const char *const stringEnd = quotedRunEnd<EndsString>(stringStart);
                 if (stringEnd >= end)
-                    return false;
+                    return 0;
                 std::string_view string;
-                if (*stringEnd == '"') {
+                if (*stringEnd == '"') [[likely]] {
                     string = std::string_view(stringStart,
                                               static_cast<size_t>(stringEnd - stringStart));
                     position = stringEnd + 1;
                 } else {
                     position = decodeString(text, begin, end, position);
                     if (position == nullptr)
-                        return false;
+                        return 0;
                     string = m_decoded;
                 }
-                level->WidensIntegers = false;
-                m_element.Clear();
-                SaveBSONStringElement(m_element, key, string);
-                next = appendElement(next, bytesEnd);
+                widensIntegers = false;
+                if (SavesAsPlainString(string)) [[likely]] {
+                    if constexpr (ChecksRoom)
+                        makeRoom(key.size() + string.size() + StringElementRoom);
+                    next = putString(putElementStart(next, TBsonType::String, key), string);
+                } else {
+                    m_element.Clear();
+                    SaveBSONStringElement(m_element, key, string);
+                    if constexpr (ChecksRoom)
+                        makeRoom(m_element.Size());
+                    std::memcpy(next, m_element.Memory(), m_element.Size());
+                    next += m_element.Size();
+                }
             } else if (first == '-' || isDigit(first)) {
                 TEncodedNumber number;
                 if (!readNumber(text, begin, position, number, m_value, m_failure))
-                    return false;
+                    return 0;
                 // Arrays: an Int32 after only 64-bit integers is widened, as the reader does.
-                if (!level->IsObject) {
-                    if (level->Count == 1)
-                        level->WidensIntegers = number.Type == TBsonType::Int64;
-                    else if (number.Type == TBsonType::Int32 && level->WidensIntegers)
+                if (!isObject) {
+                    if (count == 1)
+                        widensIntegers = number.Type == TBsonType::Int64;
+                    else if (number.Type == TBsonType::Int32 && widensIntegers)
                         number.Type = TBsonType::Int64;
                     else if (number.Type != TBsonType::Int64)
-                        level->WidensIntegers = false;
+                        widensIntegers = false;
                 }
                 next = putNumber(next, key, number);
             } else if (first == '{' || first == '[') {
-                if (depth + 1 >= MaxDepth)
-                    return false;
-                level->WidensIntegers = false;
+                if (level + 1 == m_levels.data() + MaxDepth)
+                    return 0;
                 const bool object = first == '{';
                 next = putElementStart(next, object ? TBsonType::Document : TBsonType::Array,
                                        key);
-                const auto lengthAt = static_cast<size_t>(next - m_bytes.data());
+                level->Count = count;
+                level->KeyBits = keyBits;
+                ++level;
+                *level = TLevel{static_cast<size_t>(next - base), keyCount, 0, 0,
+                                object};
+                isObject = object;
+                widensIntegers = false;
+                count = 0;
+                keyBits = 0;
                 next += 4;
-                level = &m_levels[++depth];
-                *level =
-                    TLevel{object, object ? '}' : ']', false, 0, lengthAt, m_keyViews.size(), 0};
                 ++position;
                 opened = true;
                 continue;
             } else {
-                level->WidensIntegers = false;
+                widensIntegers = false;
                 if (std::memcmp(position, "true", 4) == 0 ||
                     std::memcmp(position, "false", 5) == 0) {
                     const bool truth = *position == 't';
@@ -1321,13 +1458,11 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
                     *next++ = truth ? 1 : 0;
                 } else if (std::memcmp(position, "null", 4) == 0) {
                     position += 4;
-                    m_value.SetNull();
                     // Left out of objects, kept in arrays, as documents save it.
-                    m_element.Clear();
-                    SaveBSONElement(m_element, key, m_value, !level->IsObject);
-                    next = appendElement(next, bytesEnd);
+                    if (!isObject)
+                        next = putElementStart(next, TBsonType::Null, key);
                 } else {
-                    return false;
+                    return 0;
                 }
             }
             if (static_cast<unsigned char>(*position) <= 32)
@@ -1337,26 +1472,30 @@ bool TJsonBsonEncoder::encode(std::string_view text, TMemoryStream &output)
         // After an item, or at an empty level's closer.
         for (;;) {
             if (*position == ',') {
-                ++position;
+                // Mostly one blank follows, stepped over without a round of the loop.
+                position += position[1] == ' ' ? 2 : 1;
                 break;
             }
-            if (*position != level->Closer)
-                return false;
+            if (*position != closerOf(isObject))
+                return 0;
             ++position;
-            if (next == bytesEnd)
-                next = growBytes(next, 1, bytesEnd);
+            if constexpr (ChecksRoom)
+                makeRoom(1);
             *next++ = 0;
-            char *const length = m_bytes.data() + level->LengthAt;
+            char *const length = base + level->LengthAt;
             StoreInt32LE(length, static_cast<int32_t>(next - length));
-            m_keyViews.resize(level->FirstKey);
-            if (depth == 0) {
+            keyCount = level->FirstKey;
+            if (level == m_levels.data()) {
                 if (skipBlanksFrom(position) != end)
-                    return false;
-                output.SetPosition(static_cast<int64_t>(output.Size()));
-                output.WriteBytes(m_bytes.data(), static_cast<size_t>(next - m_bytes.data()));
-                return true;
+                    return 0;
+                return static_cast<size_t>(next - base);
             }
-            level = &m_levels[--depth];
+            --level;
+            isObject = level->IsObject;
+            // The level just closed was an element of it, which ends any widening.
+            widensIntegers = false;
+            count = level->Count;
+            keyBits = level->KeyBits;
             position = skipBlanksFrom(position);
         }
     }

@@ -49,15 +49,10 @@ public:
     static constexpr size_t MaxDepth = 100;
 
 private:
+    // An open level. While it is the innermost, the encoder keeps its count, key bits and kind
+    // in locals; they are stored here while a level inside it is read.
     struct TLevel
     {
-        bool IsObject = true;
-        char Closer = '}';
-        // Arrays: whether their elements so far are 64-bit integers, and an Int32 element is
-        // widened, as the reader's arrays of one kind do.
-        bool WidensIntegers = false;
-        // Members or elements so far.
-        uint32_t Count = 0;
         // Where the level's length goes.
         size_t LengthAt = 0;
         // The first of the level's keys in m_keyViews.
@@ -65,33 +60,43 @@ private:
         // Objects: one bit per key so far, chosen by the key's length and outer bytes; a key
         // whose bit is clear cannot be among them, and is not compared with each.
         uint64_t KeyBits = 0;
+        // Members or elements so far.
+        uint32_t Count = 0;
+        bool IsObject = true;
     };
 
     bool encode(std::string_view text, TMemoryStream &output);
-    // False when the object already has the key. A decoded key (one with escapes) is copied,
-    // a plain one kept as the piece of the text it is.
-    bool addKey(TLevel &level, std::string_view key, bool decoded);
-    bool hasKey(const TLevel &level, std::string_view key) const;
+    // Composes the text's document from the target on and answers its size, or zero for a
+    // text it does not take. Without ChecksRoom the target has room for all of it; with it,
+    // the document is composed in m_bytes, which grows as it needs.
+    template <bool ChecksRoom>
+    size_t encodeWith(std::string_view text, char *target);
+    // Whether the keys from firstKey up to keyCount in m_keyViews hold the key.
+    bool hasKey(size_t firstKey, size_t keyCount, std::string_view key) const;
+    // A decoded key (one with escapes) copied where the next decoded key leaves it, padded as
+    // the text's copy is.
+    std::string_view keptKey(std::string_view key);
     // A string value with escapes, whose opening quote is at the position, into m_decoded;
     // answers where its closing quote ends, or nothing for a bad escape or an open string.
     const char *decodeString(std::string_view text, const char *begin, const char *end,
                              const char *position);
-    std::string_view keptKey(std::string_view key);
     // Makes room for count more bytes after next in m_bytes; answers where next is now.
     char *growBytes(char *next, size_t count, char *&bytesEnd);
-    // Appends m_element's bytes after next; answers the end of what it appended.
-    char *appendElement(char *next, char *&bytesEnd);
 
     // The text being encoded, followed by bytes that end every scan.
     std::string m_copy;
-    // The document's bytes while they are composed; grows only.
+    // The document's bytes while they are composed, where the output has no room for them
+    // at its end; grows only.
     std::string m_bytes;
-    // Elements the document code saves (strings, nulls), on their way into m_bytes.
+    // String elements the document code saves (the texts it gives other types), on their way
+    // into the document.
     TMemoryStream m_element;
     // The open levels, the outermost first; as many as may be open, made once.
     std::vector<TLevel> m_levels;
     // The keys of the open objects, one after another: pieces of the text, or, for keys
-    // with escapes, of their decoded texts in m_escapedKeys.
+    // with escapes, of their decoded texts in m_escapedKeys. Made as long as a text's keys
+    // may be, so that a key is stored without a check; the count in use is kept while
+    // encoding.
     std::vector<std::string_view> m_keyViews;
     // Grows only: its texts stay where they are while later ones are added.
     std::deque<std::string> m_escapedKeys;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -87,6 +88,138 @@ TEST(TJsonBsonEncoder, PlainJsonGivesTheReadersBytes)
     for (int i = 0; i < 2000; ++i)
         longText += (i ? "," : "") + std::to_string(i * 7919);
     EXPECT_TRUE(encodesAsTheReader(encoder, longText + "]}"));
+}
+
+TEST(TJsonBsonEncoder, StringsOfEveryShapeGiveTheReadersBytes)
+{
+    // Texts the documents save as other types, and texts that begin as those do but stay
+    // strings, as members and as array elements, written plainly and with escapes.
+    const char *strings[] = {
+        R"({3F2504E0-4F89-11D3-9A0C-0305E82C3301})",
+        R"({3f2504e0-4f89-11d3-9a0c-0305e82c3301})",
+        R"({3F2504E0-4F89-11D3-9A0C-0305E82C330})",
+        R"({3F2504E0+4F89-11D3-9A0C-0305E82C3301})",
+        R"({not a guid})",
+        R"({)",
+        R"(ObjectID(\"507f1f77bcf86cd799439011\"))",
+        R"(ObjectID(\"507F1F77BCF86CD799439011\"))",
+        R"(ObjectID(\"507f1f77bcf86cd79943901\"))",
+        R"(ObjectID(\"507f1f77bcf86cd7994390112\"))",
+        R"(ObjectId(\"507f1f77bcf86cd799439011\"))",
+        R"(Ohio)",
+        R"(O)",
+        R"(\ufff1bsonJavaScriptCode\ufff2function () { return 1; })",
+        "\xEF\xBF\xB1"
+        "bsonJavaScriptCode\xEF\xBF\xB2x",
+        R"(\ufff1bsonRegEx\ufff2/a\/b+c/gi)",
+        "\xEF\xBF\xB1"
+        "bsonRegEx\xEF\xBF\xB2^x$",
+        R"(\ufff1bsonRegEx)",
+        "\xEF\xBF\xB1",
+        "\xEF\xBB\xBF"
+        "after a byte order mark",
+        // Lengths around the sixteen bytes copied at once, plain and with escapes.
+        "fifteen bytes x",
+        "sixteen bytes xx",
+        "seventeen bytes x",
+        R"(fifteen bytes \n)",
+        R"(sixteen bytes \\x)",
+        R"(seventeen b\u00e9 x)",
+        "a text much longer than sixteen bytes, copied in one piece with its terminator",
+        R"(\u00e9)",
+        R"(\"\\\/\b\f\n\r\t)",
+        // Runs between escapes of sixteen bytes, of thirty-two and of more.
+        R"(sixteen bytes ab\\sixteen bytes cd\/thirty-two bytes of text, cut he\t)",
+        R"(\na run of text between two escapes longer than thirty-two bytes\r)",
+    };
+    TJsonBsonEncoder encoder;
+    for (const char *string : strings) {
+        const std::string quoted = "\"" + std::string(string) + "\"";
+        for (const std::string &text :
+             {"{\"s\":" + quoted + "}", "{\"a\":[" + quoted + "," + quoted + "],\"b\":1}",
+              "{\"a key over sixteen bytes\":" + quoted + ",\"n\":null,\"t\":" + quoted + "}"}) {
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(encodesAsTheReader(encoder, text));
+        }
+    }
+    // Bytes the reader keeps as they are: a NUL and bytes that are no UTF-8, alone and at the
+    // end of a text of sixteen bytes and more.
+    using namespace std::string_literals;
+    for (const std::string &string :
+         {"\0"s, "\xFF\xFE"s, "\xC3"s, "fifteen bytes \xFF"s, "sixteen bytes \0\xFF"s}) {
+        for (const std::string &text : {"{\"s\":\"" + string + "\"}",
+                                        "{\"a\":[\"" + string + "\",\"\\n" + string + "\"]}"}) {
+            SCOPED_TRACE(HexText(text));
+            EXPECT_EQ(encodesAsTheReader(encoder, text), readerBytes(text).has_value());
+        }
+    }
+}
+
+TEST(TJsonBsonEncoder, ManyKeysAreToldApart)
+{
+    // Far more keys than bits for them, so that most keys share a bit with an earlier one:
+    // only a key that is the same as one before makes the text declined.
+    std::string text = "{";
+    for (int i = 0; i < 500; ++i)
+        text += (i ? ",\"" : "\"") + std::to_string(i * 7) + "\":" + std::to_string(i);
+    TJsonBsonEncoder encoder;
+    EXPECT_TRUE(encodesAsTheReader(encoder, text + "}"));
+    EXPECT_FALSE(encodesAsTheReader(encoder, text + ",\"343\":1}"));
+    EXPECT_FALSE(encodesAsTheReader(encoder, text + ",\"0\":1}"));
+    // Texts that are keys nearly throughout, open all at once.
+    std::string nested = "{\"\":1,\"a\":";
+    for (size_t level = 2; level < TJsonBsonEncoder::MaxDepth; ++level)
+        nested += "{\"\":";
+    nested += "1" + std::string(TJsonBsonEncoder::MaxDepth - 1, '}');
+    EXPECT_TRUE(encodesAsTheReader(encoder, nested));
+    EXPECT_TRUE(encodesAsTheReader(encoder, R"({"":1,"a":{"":2,"a":{"":3}},"b":0})"));
+    EXPECT_FALSE(encodesAsTheReader(encoder, R"({"":1,"a":{"":2,"":3}})"));
+}
+
+TEST(TJsonBsonEncoder, TextsGivingTheMostBytesPerByteGiveTheReadersBytes)
+{
+    // One-digit integers widened to 64 bits, with indexes of up to five digits, and other
+    // elements of few bytes: texts of exactly the size up to which room is made before, and
+    // of a byte more, blanks filling them up.
+    const char *elements[] = {"1", "[]", "{}", "null", "\"\"", "[1]"};
+    TJsonBsonEncoder encoder;
+    for (const char *element : elements) {
+        for (const size_t size : {size_t(65536), size_t(65537)}) {
+            std::string text = "{\"a\":[5000000000";
+            while (text.size() + std::strlen(element) + 3 <= size)
+                text += "," + std::string(element);
+            text += "]}";
+            text.append(size - text.size(), ' ');
+            SCOPED_TRACE(std::string(element) + " " + std::to_string(size));
+            EXPECT_TRUE(encodesAsTheReader(encoder, text));
+        }
+    }
+}
+
+TEST(TJsonBsonEncoder, DocumentsGoAfterTheStreamsBytesWhereverItsPositionIs)
+{
+    const std::string text = R"({"s":"x","a":[1,{"b":null}],"d":2.5})";
+    const std::optional<std::string> expected = readerBytes(text);
+    ASSERT_TRUE(expected.has_value());
+    TJsonBsonEncoder encoder;
+    // A stream with room to spare, one without, and one whose position is not at its end.
+    TMemoryStream roomy(4096);
+    TMemoryStream tight;
+    TMemoryStream moved;
+    for (TMemoryStream *stream : {&roomy, &tight, &moved}) {
+        stream->WriteBytes("abc", 3);
+        if (stream == &moved)
+            stream->SetPosition(1);
+        for (int round = 1; round <= 3; ++round) {
+            ASSERT_TRUE(encoder.Encode(text, *stream));
+            ASSERT_EQ(stream->Size(), 3 + round * expected->size());
+            EXPECT_EQ(stream->Bytes().substr(0, 3), "abc");
+            EXPECT_EQ(HexText(stream->Bytes().substr(stream->Size() - expected->size())),
+                      HexText(*expected));
+        }
+        EXPECT_FALSE(encoder.Encode(R"({"a":1,"a":2})", *stream));
+        EXPECT_EQ(stream->Size(), 3 + 3 * expected->size());
+    }
 }
 
 TEST(TJsonBsonEncoder, NumbersGiveTheReadersValues)
