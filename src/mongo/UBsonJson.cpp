@@ -1302,9 +1302,14 @@ size_t TJsonBsonEncoder::encodeWith(std::string_view text, char *target)
         m_levels.resize(MaxDepth);
     // Every key has two quotes and a colon of its own (the last one read may lack the colon),
     // so a text has at most a third of its bytes and one keys: room for them all is made
-    // once, not checked for each.
-    if (m_keyViews.size() < size / 3 + 1)
-        m_keyViews.resize(size / 3 + 1);
+    // once, not checked for each. Long texts, whose room is checked anyway, get slots as their
+    // keys come: a third of a text of megabytes would be a memory out of all proportion.
+    if constexpr (!ChecksRoom) {
+        if (m_keyViews.size() < size / 3 + 1)
+            m_keyViews.resize(size / 3 + 1);
+    } else if (m_keyViews.empty()) {
+        m_keyViews.resize(64);
+    }
     m_escapedKeyCount = 0;
     [[maybe_unused]] char *bytesEnd = nullptr;
     if constexpr (ChecksRoom) {
@@ -1365,6 +1370,12 @@ size_t TJsonBsonEncoder::encodeWith(std::string_view text, char *target)
                 if ((keyBits & bit) != 0 && hasKey(level->FirstKey, keyCount, key)) [[unlikely]]
                     return 0;
                 keyBits |= bit;
+                if constexpr (ChecksRoom) {
+                    if (keyCount == m_keyViews.size()) {
+                        m_keyViews.resize(keyCount * 2);
+                        keys = m_keyViews.data();
+                    }
+                }
                 keys[keyCount++] = key;
                 // Blanks rarely stand before the colon; after it, programs mostly write one,
                 // which is stepped over without a round of the loop.

@@ -166,6 +166,12 @@ TEST(TJsonBsonEncoder, ManyKeysAreToldApart)
     EXPECT_TRUE(encodesAsTheReader(encoder, text + "}"));
     EXPECT_FALSE(encodesAsTheReader(encoder, text + ",\"343\":1}"));
     EXPECT_FALSE(encodesAsTheReader(encoder, text + ",\"0\":1}"));
+    // The same keys in a text too long for its key slots to be made beforehand: they are
+    // made as the keys come.
+    const std::string padding(70000, ' ');
+    TJsonBsonEncoder longTexts;
+    EXPECT_TRUE(encodesAsTheReader(longTexts, text + "}" + padding));
+    EXPECT_FALSE(encodesAsTheReader(longTexts, text + ",\"343\":1}" + padding));
     // Texts that are keys nearly throughout, open all at once.
     std::string nested = "{\"\":1,\"a\":";
     for (size_t level = 2; level < TJsonBsonEncoder::MaxDepth; ++level)
