@@ -279,26 +279,37 @@ void TUniDBReader::Next()
     m_query->Next();
 }
 
+inline std::string_view TUniDBReader::valueOf(int index)
+{
+    const std::string_view raw = m_query->Value(index);
+    const auto column = static_cast<size_t>(index);
+    if (raw.empty() || column >= m_kinds.size() || m_kinds[column] == TValueKind::Plain)
+        return raw;
+    return convertedValue(column, raw);
+}
+
 std::string_view TUniDBReader::FilteredValue(int index)
 {
-    return Value(index);
+    return valueOf(index);
 }
 
 std::string_view TUniDBReader::Value(int index)
 {
-    const std::string_view raw = m_query->Value(index);
-    if (raw.empty() || static_cast<size_t>(index) >= m_kinds.size())
-        return raw;
-    std::string &buffer = m_buffers[index];
-    switch (m_kinds[index]) {
+    return valueOf(index);
+}
+
+std::string_view TUniDBReader::convertedValue(size_t column, std::string_view raw)
+{
+    std::string &buffer = m_buffers[column];
+    switch (m_kinds[column]) {
     case TValueKind::Plain:
         return raw;
     case TValueKind::FixedChar: {
         const size_t length = Utf8Length(raw);
-        if (length >= m_widths[index])
+        if (length >= m_widths[column])
             return raw;
         buffer.assign(raw);
-        buffer.append(m_widths[index] - length, ' ');
+        buffer.append(m_widths[column] - length, ' ');
         return buffer;
     }
     case TValueKind::Binary:

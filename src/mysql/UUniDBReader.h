@@ -59,6 +59,10 @@ private:
         Boolean
     };
 
+    // What Value and FilteredValue give: most values as the server sent them, the others
+    // by convertedValue. Not virtual: it is asked for every value of every row.
+    std::string_view valueOf(int index);
+    std::string_view convertedValue(size_t column, std::string_view raw);
     void newQuery();
     void prepareColumns();
     void fillFieldNames();
