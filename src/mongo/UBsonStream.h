@@ -54,22 +54,17 @@ public:
     // position is at the end (as it is while a document or message is composed).
     [[gnu::always_inline]] void WriteBytes(const void *buffer, size_t count)
     {
-        if (m_position == m_size && m_data.size() - m_size >= count) {
-            std::memcpy(m_data.data() + m_size, buffer, count);
-            m_size += count;
-            m_position = m_size;
-        } else {
+        if (char *room = Extend(count))
+            std::memcpy(room, buffer, count);
+        else
             TMemoryStream::Write(buffer, count);
-        }
     }
     [[gnu::always_inline]] void WriteByte(char value)
     {
-        if (m_position == m_size && m_size < m_data.size()) {
-            m_data[m_size++] = value;
-            m_position = m_size;
-        } else {
+        if (char *room = Extend(1))
+            *room = value;
+        else
             TMemoryStream::Write(&value, 1);
-        }
     }
     // Room for count bytes at the end, for the caller to fill; nullptr where the stream would
     // have to grow, or is written elsewhere than at its end (then Write does the work).

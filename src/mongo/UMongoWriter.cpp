@@ -83,25 +83,8 @@ TIntegerText integerText(int64_t value)
     return text;
 }
 
-// Whether the text is the integer's shortest decimal text (what integerText gives), compared
-// digit by digit from the end: "007", "+5" and "-0" are not.
-bool isIntegerText(std::string_view text, int64_t value)
-{
-    uint64_t magnitude =
-        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    size_t end = text.size();
-    do {
-        if (end == 0 || text[--end] != static_cast<char>('0' + magnitude % 10))
-            return false;
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0 && (end == 0 || text[--end] != '-'))
-        return false;
-    return end == 0;
-}
-
-// The same for an integer read from the text itself: then it is enough that the text has the
-// shortest decimal form, without a division per digit.
+// Whether an integer read from the text gives the text back (what integerText writes): it does
+// when the text has the shortest decimal form. "007", "+5" and "-0" have not.
 bool isShortestIntegerForm(std::string_view text)
 {
     size_t position = !text.empty() && text.front() == '-' ? 1 : 0;
@@ -883,7 +866,8 @@ inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_vie
         return TStored{&value, true};
     }
     setCachedValue(value, kind, text);
-    // The caches make a 64-bit integer only of a text that reads as that integer.
+    // The caches make a 64-bit integer only of a text that reads as that integer; no other
+    // path stores one whose text could be read back.
     return TStored{&value, false, value.Kind() == varInt64};
 }
 
@@ -897,9 +881,7 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text, TStored
     } else if (value && value->IsString() && (stored.Text || value->StringValue() == text) &&
                SavesAsPlainString(text)) {
         raw.Origin = TRawOrigin::String;
-    } else if (value && value->Kind() == varInt64 &&
-               (stored.IntegerOfText ? isShortestIntegerForm(text)
-                                     : isIntegerText(text, value->IntegerValue()))) {
+    } else if (stored.IntegerOfText && isShortestIntegerForm(text)) {
         raw.Origin = TRawOrigin::Integer;
     } else {
         copyRawText(raw, text);

@@ -253,7 +253,7 @@ private:
     {
         const TVariant *Value = nullptr;
         bool Text = false;
-        // Value is a 64-bit integer read from the text.
+        // Value is a 64-bit integer read from the text, which its digits may give back.
         bool IntegerOfText = false;
     };
     // Stores the value among the row's values.

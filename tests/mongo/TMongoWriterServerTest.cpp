@@ -23,6 +23,18 @@
 
 namespace {
 
+// A Replace run into the collection, rows batched by the size given.
+void startReplaceRun(TMongoWriter &writer, TMongoConnection &connection,
+                     const std::string &collection, int batchSize, const TStringList &fields)
+{
+    writer.SetConnection(&connection);
+    writer.CollectionName = collection;
+    writer.LoadType = "Replace";
+    writer.SetBatchSize(batchSize);
+    writer.SetFieldNames(fields);
+    writer.BeforeWork();
+}
+
 void writeRow(TMongoWriter &writer, const std::vector<std::string> &values)
 {
     writer.BeginRecord();
@@ -66,13 +78,9 @@ TEST(TMongoWriterServer, DocumentsArriveWithTheTypesTheTextsDecide)
     for (const int batchSize : {1, 1000}) {
         SCOPED_TRACE(batchSize);
         TMongoWriter writer;
-        writer.SetConnection(connection.get());
-        writer.CollectionName = collection;
-        writer.LoadType = "Replace";
-        writer.SetBatchSize(batchSize);
-        writer.SetFieldNames({"id", "count", "price", "flag", "when", "day", "name", "doc", "list",
-                              "small", "big", "iso", "a/b", "empty"});
-        writer.BeforeWork();
+        startReplaceRun(writer, *connection, collection, batchSize,
+                        {"id", "count", "price", "flag", "when", "day", "name", "doc", "list",
+                         "small", "big", "iso", "a/b", "empty"});
         writeRow(writer, {"1", "12", "12.5", "true", "2024-01-02 03:04:05", "2024-01-02", "abc",
                           "{\"x\":1,\"y\":{\"z\":\"w\"}}", "[1,2]", "NumberInt(7)",
                           "NumberLong(9007199254740993)", "ISODate(\"2024-05-06T07:08:09Z\")",
@@ -104,12 +112,7 @@ TEST(TMongoWriterServer, FieldsKeepTheOrderTheirColumnsWereFirstSetIn)
     for (const int batchSize : {1, 1000}) {
         SCOPED_TRACE(batchSize);
         TMongoWriter writer;
-        writer.SetConnection(connection.get());
-        writer.CollectionName = collection;
-        writer.LoadType = "Replace";
-        writer.SetBatchSize(batchSize);
-        writer.SetFieldNames({"id", "b", "c"});
-        writer.BeforeWork();
+        startReplaceRun(writer, *connection, collection, batchSize, {"id", "b", "c"});
         const auto setRow = [&writer](const std::vector<std::pair<int, std::string>> &values) {
             writer.BeginRecord();
             for (const auto &[column, text] : values)
