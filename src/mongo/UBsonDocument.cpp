@@ -210,6 +210,10 @@ public:
     // An element's type and its key.
     [[gnu::always_inline]] void writeHeader(TBsonType type, std::string_view key)
     {
+        // A key is a C string in BSON: a zero byte inside would end it there and make the
+        // rest of the document unreadable.
+        if (std::memchr(key.data(), 0, key.size()) != nullptr) [[unlikely]]
+            throw EBSONException("BSON key contains a NUL character");
         if (m_memory) {
             if (char *room = m_memory->Extend(key.size() + 2)) {
                 room[0] = static_cast<char>(type);

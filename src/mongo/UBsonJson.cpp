@@ -678,6 +678,10 @@ void TJsonReader::readMemberKey()
         readQuoted(m_key);
     else
         readUnquotedKey(m_key);
+    // BSON ends a key at its first zero byte: such a key cannot be stored as it was written.
+    if (m_key.find('\0') != std::string::npos)
+        throw EJsonKeyException("JSON key contains a NUL character: \"" +
+                                ReplaceAll(m_key, std::string_view("\0", 1), "\\u0000") + "\"");
     expect(':', "JSON key, value not separated by colon");
 }
 

@@ -13,6 +13,14 @@ public:
     using Exception::Exception;
 };
 
+// JSON that reads, but holds a key BSON cannot store (one with a NUL character): the text is
+// JSON all the same, so it is no text to keep as a string either.
+class EJsonKeyException : public EJsonDecodeException
+{
+public:
+    using EJsonDecodeException::EJsonDecodeException;
+};
+
 class EJsonEncodeException : public Exception
 {
 public:

@@ -315,6 +315,16 @@ TEST(TBSONDocument, UnsavableValuesFailWithTheirTexts)
     third->SetElement("r", TVariant::OfKind(varError));
     EXPECT_EQ(saveError(*third), "Unsupported variant type 000A \"r\"");
 
+    // A key is a C string: a zero byte would end it and leave the rest unreadable.
+    for (const std::string &key : {std::string("\0", 1), std::string("a\0b", 3)}) {
+        const PBSONDocument nul = NewBSONDocument();
+        nul->SetElement(key, TVariant::FromInt64(1));
+        EXPECT_EQ(saveError(*nul), "BSON key contains a NUL character");
+        const PBSONDocument inner = NewBSONDocument();
+        inner->SetElement("d", TVariant::FromDocument(nul));
+        EXPECT_EQ(saveError(*inner), "BSON key contains a NUL character");
+    }
+
     const PBSONDocument empty = NewBSONDocument();
     empty->SetElement("nothing", TVariant::FromObject(nullptr));
     EXPECT_EQ(SaveBSONToBytes(*empty), bytesOf({0x05, 0, 0, 0, 0x00}));
