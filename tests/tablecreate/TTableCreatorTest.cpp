@@ -154,9 +154,10 @@ TEST(TMysqlTableCreator, IndexNamesAreQuotedAndRepeatsTakeTheNextFreeNumber)
     design.TableName = "we`ird";
     design.Columns = {column("id", "int", "", false, true, true), column("a`b", "int"),
                       column("title", "text")};
-    design.Indexes = {index("ix a", "a`b"), index("ixa", "title(20)"),
+    design.Indexes = {index("ix a", "a`b"),          index("ixa", "title(20)"),
                       index("IXA", "a`b, title(8)"), index("ix.pk", "a`b,id"),
-                      index("ix.b", "a`b")};
+                      index("ix.b", "a`b"),          index("ix.key", "id"),
+                      index("ix.id", "id, title(4)")};
     TMysqlTableCreator creator;
     const std::string text = DesignSqlText(creator, design);
     EXPECT_EQ(text, "create table `shop`.`we``ird` (\r\n"
@@ -169,7 +170,13 @@ TEST(TMysqlTableCreator, IndexNamesAreQuotedAndRepeatsTakeTheNextFreeNumber)
                         "create index `ixa` on `shop`.`we``ird` (`a``b`)\r\n"
                         "create index `ixa_2` on `shop`.`we``ird` (`title`(20))\r\n"
                         "create index `IXA_3` on `shop`.`we``ird` (`a``b`,`title`(8))\r\n"
-                        "create index `ix_b` on `shop`.`we``ird` (`a``b`)\r\n");
+                        // Indexes that hold a key column beside others serve other searches.
+                        "create index `ix_pk` on `shop`.`we``ird` (`a``b`,`id`)\r\n"
+                        "create index `ix_b` on `shop`.`we``ird` (`a``b`)\r\n"
+                        "create index `ix_id` on `shop`.`we``ird` (`id`,`title`(4))\r\n"
+                        // Only the key's own index is left out, and the text says so.
+                        "-- index ix.key is not created: the primary key indexes its "
+                        "columns\r\n");
     // The same design always gives the same statements.
     EXPECT_EQ(DesignSqlText(creator, design), text);
 }

@@ -282,16 +282,29 @@ void TTableCreator::buildIndexStatements(const TStringList &primaryKey)
     const TTableInfo &info = *m_tableInfo;
     const int maxLength = MaxFieldNameLength();
     Statements.Clear();
+    SkippedIndexes.clear();
+    // The primary key's columns in the table's order, as the key lists them.
+    std::vector<std::string> keyColumns;
+    for (const std::string &column : info.Columns) {
+        if (isFlagSet(primaryKey, column))
+            keyColumns.push_back(column);
+    }
     TStringList usedNames;
     for (int index = 0; index < info.IndexColumns.Count(); ++index) {
         const std::string indexName = info.IndexColumns.Names(index);
         const std::vector<TIndexColumn> columns =
             parseIndexColumns(info.IndexColumns.ValueFromIndex(index));
-        // The primary key already indexes its columns.
-        if (std::any_of(columns.begin(), columns.end(), [&](const TIndexColumn &column) {
-                return isFlagSet(primaryKey, column.Name);
-            }))
+        // Only an index of exactly the key's columns is the key's own; one that shares some of
+        // them, in another order or beside other columns, serves other searches.
+        if (!keyColumns.empty() &&
+            std::equal(columns.begin(), columns.end(), keyColumns.begin(), keyColumns.end(),
+                       [](const TIndexColumn &column, const std::string &keyColumn) {
+                           return column.PrefixLength.empty() && SameText(column.Name, keyColumn);
+                       })) {
+            SkippedIndexes.push_back("index " + indexName +
+                                     " is not created: the primary key indexes its columns");
             continue;
+        }
 
         std::string name = indexName;
         const std::string &table = info.TableName;
@@ -342,5 +355,7 @@ std::string TTableCreator::GetSqlText() const
     std::string text = CreateTableSql + "\r\n";
     for (const std::string &statement : Statements)
         text += statement + "\r\n";
+    for (const std::string &note : SkippedIndexes)
+        text += "-- " + note + "\r\n";
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDBHelper;
 class TSqlExecutor;
@@ -83,11 +84,15 @@ public:
     // statement. A statement the server rejects raises the executor's error.
     bool Execute();
     bool BuildAndExecute();
-    // CreateTableSql, a line break, then each index statement followed by a line break.
+    // CreateTableSql, a line break, then each index statement followed by a line break, then
+    // each of SkippedIndexes as a "-- " comment line.
     std::string GetSqlText() const;
 
     // The index statements of the last build.
     TStringList Statements;
+    // Why designed indexes of the last build have no statement (an index that is the primary
+    // key's own); GetSqlText shows them as comments.
+    std::vector<std::string> SkippedIndexes;
     TFieldInfo CurrentField;
     // The column names of the last build, in the statement's order.
     TStringList FieldNames;
