@@ -104,6 +104,27 @@ void WriteFileAtomically(const std::string &fileName, std::string_view bytes, un
     }
 }
 
+std::string SafeFileNameComponent(std::string_view name)
+{
+    constexpr size_t longest = 200;
+    std::string safe(name);
+    if (safe.size() > longest) {
+        size_t cut = longest;
+        // Back to the first byte of a character.
+        while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xC0) == 0x80)
+            --cut;
+        safe.resize(cut);
+    }
+    for (char &c : safe) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F)
+            c = '_';
+    }
+    if (!safe.empty() && safe.find_first_not_of('.') == std::string::npos)
+        safe.insert(0, "_");
+    return safe;
+}
+
 std::string TestFileCreation(const std::string &fileName)
 {
     try {

@@ -32,6 +32,11 @@ bool FileExists(const std::string &fileName);
 bool FolderExists(const std::string &folder);
 // Creates each missing level of the path; false when a level cannot be created.
 bool ForceFolders(const std::string &path);
+// A name (of a table, query or collection) made into one safe component of a file name: path
+// separators and control characters become "_", a name of dots alone ("." or "..") gets a
+// "_" in front, and a name over 200 bytes is cut at a whole UTF-8 character, leaving room
+// for what is added to it. A file named so stays inside the folder it is put in.
+std::string SafeFileNameComponent(std::string_view name);
 // The file name part of a path without its extension.
 std::string FileTitle(std::string_view path);
 std::string ExtractFileName(std::string_view path);

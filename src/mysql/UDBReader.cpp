@@ -38,5 +38,6 @@ std::string TDBReader::BadFileName()
 {
     const std::string folder = GetDocumentsFolder() + "/Tarvelox";
     ForceFolders(folder);
-    return folder + "/" + LowerCase(TableName) + "_bad.csv";
+    // The table's name, or a query's, must not lead the file out of the folder.
+    return folder + "/" + SafeFileNameComponent(LowerCase(TableName)) + "_bad.csv";
 }

@@ -92,6 +92,32 @@ TEST(TFileUtils, WriteAppendAndReadText)
     EXPECT_EQ(ExtractFileExt("/x/y.z/session"), "");
 }
 
+TEST(TFileUtils, NamesBecomeOneSafePartOfAFileName)
+{
+    struct TCase
+    {
+        std::string Name;
+        std::string Safe;
+    };
+    const TCase cases[] = {
+        {"orders", "orders"},
+        {"../../../../tmp/x", ".._.._.._.._tmp_x"},
+        {"a\\b", "a_b"},
+        {"..", "_.."},
+        {".", "_."},
+        {"", ""},
+        {"...", "_..."},
+        {"tab\tand\nline\x7f", "tab_and_line_"},
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        // Long names are cut at a whole character, leaving room for what follows.
+        {std::string(199, 'x') + "\xE2\x82\xAC", std::string(199, 'x')},
+    };
+    for (const TCase &testCase : cases) {
+        SCOPED_TRACE(testCase.Name);
+        EXPECT_EQ(SafeFileNameComponent(testCase.Name), testCase.Safe);
+    }
+}
+
 TEST(TSystemUtils, ConsoleCommandCapturesBothStreamsInItsFolder)
 {
     const std::string folder = MakeTempFolder("command");
