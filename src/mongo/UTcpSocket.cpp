@@ -365,7 +365,38 @@ void TTcpSocket::StartTls(const TTlsOptions &options, const std::string &host)
         else
             X509_VERIFY_PARAM_set1_host(parameters, host.c_str(), 0);
     }
-    if (SSL_connect(session->Connection) != 1) {
+    // The handshake belongs to connecting: a peer that takes the connection but never answers
+    // it (a port without TLS, which waits for the rest of what it takes for a message) fails
+    // within the connect time-out, not after the reply time-out.
+    const int flags = ::fcntl(m_handle, F_GETFL, 0);
+    ::fcntl(m_handle, F_SETFL, flags | O_NONBLOCK);
+    const int64_t deadline =
+        Timeouts.ConnectMilliseconds > 0 ? steadyMilliseconds() + Timeouts.ConnectMilliseconds : 0;
+    int connected = 0;
+    while ((connected = SSL_connect(session->Connection)) != 1) {
+        const int error = SSL_get_error(session->Connection, connected);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+            break;
+        int wait = -1;
+        if (deadline != 0) {
+            const int64_t left = deadline - steadyMilliseconds();
+            if (left <= 0) {
+                Disconnect();
+                throw ETcpSocketError("TLS handshake failed: no answer within the connect "
+                                      "time-out (" +
+                                      std::to_string(Timeouts.ConnectMilliseconds) + " ms)");
+            }
+            wait = static_cast<int>(left);
+        }
+        pollfd waiting{m_handle,
+                       static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+        if (::poll(&waiting, 1, wait) < 0 && errno != EINTR) {
+            const int pollError = errno;
+            fail(pollError);
+        }
+    }
+    ::fcntl(m_handle, F_SETFL, flags);
+    if (connected != 1) {
         const long verifyResult = SSL_get_verify_result(session->Connection);
         if (verifyResult != X509_V_OK) {
             ERR_clear_error();

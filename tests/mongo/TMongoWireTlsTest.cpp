@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <netinet/in.h>
@@ -136,4 +137,29 @@ TEST_F(TMongoWireTlsTest, CommandsTravelOverTls)
     wire.Insert("over_tls", BuildBSONDocument({"text", std::string(100000, 'x')}));
     const PBSONDocument found = wire.Get("over_tls", BuildBSONDocument({}));
     EXPECT_EQ(found->GetElement("text").StringValue().size(), 100000u);
+}
+
+// A port without TLS takes the handshake's first bytes as the start of a message and waits for
+// the rest: the logon fails within the connect time-out, not the reply time-out.
+TEST(TMongoWireTls, AHandshakeWithAPlainPortEndsWithinTheConnectTimeOut)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    TMongoWire wire(server.Database);
+    TMongoWireOptions options;
+    options.Tls.Enabled = true;
+    options.Tls.AllowInvalidCertificates = true;
+    options.Timeouts.ConnectMilliseconds = 1500;
+    options.Timeouts.ReceiveMilliseconds = 60000;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        wire.Open(server.Host, server.Port, options);
+        ADD_FAILURE() << "a plain port completed a TLS handshake";
+    } catch (const std::exception &error) {
+        EXPECT_NE(std::string(error.what()).find("TLS handshake failed"), std::string::npos)
+            << error.what();
+    }
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LT(seconds, 5.0);
 }
