@@ -7,6 +7,16 @@
 #include <string_view>
 #include <vector>
 
+// The longest part of a value a log line shows: a rejected row's values may be megabytes
+// each, and the bad-row file keeps them whole.
+constexpr size_t LoggedValueBytes = 200;
+// The value for a log line: its first LoggedValueBytes bytes (cut at a whole UTF-8 character)
+// followed by "... (N bytes)" when it is longer, else the value itself.
+std::string LoggedValueText(std::string_view value);
+// "Col: <column>  Value: <value without blanks around>  Length: <characters>" and a line break,
+// the value as LoggedValueText shows it: the line of one value of a rejected row.
+std::string ValueLogLine(int column, std::string_view value);
+
 // Defined by the database side; the engine only passes it from the source to the writer.
 class TTableStruct;
 

@@ -287,7 +287,7 @@ void TGridDataConverter::setValueError(int column, std::string_view value,
                                        const std::exception &error)
 {
     // The view belongs to the reader: copy it before the reader is asked anything else.
-    const std::string valueText(value);
+    const std::string valueText = LoggedValueText(value);
     ++Status().ErrorCount;
     const std::string text = "Set Value Error, at " + m_reader->PositionText() +
                              ", Col: " + std::to_string(column) + " [" +
@@ -300,11 +300,8 @@ void TGridDataConverter::writeError(const std::exception &error)
 {
     ++Status().ErrorCount;
     std::string text = "Write Data Error, at: " + m_reader->PositionText() + "\r\n";
-    for (int i = 0; i < m_columnCount; ++i) {
-        const std::string value = Trim(m_reader->Value(i));
-        text += "Col: " + std::to_string(i) + "  Value: " + value +
-                "  Length: " + std::to_string(Utf8Length(value)) + "\r\n";
-    }
+    for (int i = 0; i < m_columnCount; ++i)
+        text += ValueLogLine(i, m_reader->Value(i));
     m_badFile->WriteRow();
     recordError(text, error);
 }
