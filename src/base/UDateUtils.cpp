@@ -9,20 +9,6 @@
 
 namespace {
 
-void civilFromDays(int64_t days, int &year, int &month, int &day)
-{
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
-    day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
-    month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
-    year = static_cast<int>(static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2));
-}
-
 // About 270 million years either way: the millisecond count of such a day, shifted to or from
 // 1970, still fits 64 bits. Dates further out (a BSON date near its limits, NaN) have no parts.
 constexpr double LongestDays = 1e11;
@@ -51,6 +37,20 @@ TDateTime fromMilliseconds(int64_t milliseconds, int64_t shiftDays)
 }
 
 } // namespace
+
+void CivilFromDays(int64_t days, int &year, int &month, int &day)
+{
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    year = static_cast<int>(static_cast<int64_t>(yearOfEra) + era * 400 + (month <= 2));
+}
 
 bool IsLeapYear(int year)
 {
@@ -129,7 +129,7 @@ TDateParts DecodeDateTime(TDateTime value)
         --days;
     }
     TDateParts parts;
-    civilFromDays(days - static_cast<int64_t>(UnixDateDelta), parts.Year, parts.Month, parts.Day);
+    CivilFromDays(days - static_cast<int64_t>(UnixDateDelta), parts.Year, parts.Month, parts.Day);
     parts.Millisecond = static_cast<int>(rest % 1000);
     rest /= 1000;
     parts.Second = static_cast<int>(rest % 60);

@@ -34,6 +34,9 @@ constexpr int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day)
     return era * 146097 + static_cast<int64_t>(dayOfEra) - 719468;
 }
 
+// The proleptic Gregorian date of a count of days since 1970-01-01: DaysFromCivil backwards.
+void CivilFromDays(int64_t days, int &year, int &month, int &day);
+
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 bool IsValidDate(int year, int month, int day);

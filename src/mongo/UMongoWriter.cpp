@@ -67,6 +67,16 @@ std::string_view bracketedPart(std::string_view text)
     return part;
 }
 
+// A call of the shell's number helpers as the whole text: "NumberInt(...)" with nothing after
+// its closing bracket but blanks.
+bool isShellCall(std::string_view text)
+{
+    text = TrimBlanks(text);
+    const size_t open = text.find('(');
+    return open != std::string_view::npos && text.back() == ')' &&
+           text.find(')', open + 1) == text.size() - 1;
+}
+
 // The shortest decimal text of the integer, in a buffer of its own.
 struct TIntegerText
 {
@@ -620,6 +630,8 @@ bool TMongoWriter::setJson(int index, std::string_view text, bool required)
         PBSONDocument document;
         try {
             document = JsonToBson(text);
+        } catch (const EJsonKeyException &) {
+            throw;
         } catch (const std::exception &) {
             if (required)
                 throw;
@@ -642,6 +654,8 @@ bool TMongoWriter::setJsonMember(int index, std::string_view text, bool arrayOnl
     const PBSONDocument parsed = NewBSONDocument();
     try {
         JsonIntoBson(m_jsonText, *parsed);
+    } catch (const EJsonKeyException &) {
+        throw;
     } catch (const std::exception &) {
         if (required)
             throw;
@@ -821,6 +835,15 @@ inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_vie
         return TStored();
     }
     const TSourceKind source = sourceKind(index);
+    // A value no document can hold is refused before anything copies it: a copy of a value
+    // of hundreds of megabytes (and the copies of its rejection) is what would exhaust memory.
+    // Binary values arrive as two hexadecimal digits a byte.
+    const bool hexadecimal = source == TSourceKind::HexBinary || source == TSourceKind::Bytes;
+    const size_t bytes = hexadecimal ? text.size() / 2 : text.size();
+    if (bytes > static_cast<size_t>(m_batch.MaxDocumentSize())) [[unlikely]]
+        throw EConvertError("a value of " + std::to_string(bytes) +
+                            " bytes is larger than a document can be (" +
+                            std::to_string(m_batch.MaxDocumentSize()) + " bytes)");
     switch (source) {
     case TSourceKind::Json:
         setJson(index, text, true);
@@ -846,11 +869,14 @@ inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_vie
         setJson(index, text, false))
         return TStored();
     // The first byte settles most values before any prefix is compared.
-    if (first == 'N' && (startsWith(text, "NumberInt") || startsWith(text, "NumberLong"))) {
+    // Only a text that is wholly of a shell form is typed by it: "NumberInt(5) apples" and
+    // "ISODate is a shell helper" are texts.
+    if (first == 'N' && (startsWith(text, "NumberInt") || startsWith(text, "NumberLong")) &&
+        isShellCall(text)) {
         setNumberText(putValue(index), text);
         return TStored();
     }
-    if (first == 'I' && startsWith(text, "ISODate")) {
+    if (first == 'I' && startsWith(text, "ISODate") && IsISODateText(text)) {
         const TDateTime date = ParseISODateText(text);
         putValue(index).SetDate(date);
         return TStored();
@@ -1245,11 +1271,8 @@ void TMongoWriter::rejectRow(const TBatchRow &row, const std::string &message)
     if (!m_batchErrorText.empty())
         m_batchErrorText += "\r\n";
     m_batchErrorText += "Write Data Error, at:  Row " + std::to_string(row.RowNumber) + "\r\n";
-    for (size_t column = 0; column < texts.size(); ++column) {
-        const std::string value = Trim(texts[column]);
-        m_batchErrorText += "Col: " + std::to_string(column) + "  Value: " + value +
-                            "  Length: " + std::to_string(Utf8Length(value)) + "\r\n";
-    }
+    for (size_t column = 0; column < texts.size(); ++column)
+        m_batchErrorText += ValueLogLine(static_cast<int>(column), texts[column]);
     m_batchErrorText += message;
     if (m_batchErrorCount == 0)
         m_batchErrorMessage = message;

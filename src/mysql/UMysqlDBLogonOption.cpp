@@ -4,6 +4,7 @@
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
 #include "USSHConnection.h"
+#include "USourceTimeZone.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -25,6 +26,19 @@ std::string parameter(const TStringList &params, const std::string &name)
 bool flag(const std::string &text)
 {
     return TryStrToBool(Trim(text)).value_or(false);
+}
+
+// The zone's name when the system knows it; fails naming where the text came from.
+std::string checkedTimeZone(const std::string &where, const std::string &text)
+{
+    const std::string zone = Trim(text);
+    if (zone.empty())
+        return zone;
+    try {
+        return TSourceTimeZone(zone).Name();
+    } catch (const EConvertError &error) {
+        throw EConvertError(where + ": " + error.Message());
+    }
 }
 
 // The command line is run by /bin/sh, which still expands "$", "`" and "\" inside double
@@ -78,6 +92,8 @@ void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
     WriteTimeout = LogonTimeoutSeconds("mysql_write_timeout", parameter(params, "write_timeout"),
                                        TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(parameter(params, "raise_max_allowed_packet"));
+    SourceTimeZone =
+        checkedTimeZone("mysql_source_time_zone", parameter(params, "source_time_zone"));
 }
 
 std::string TMysqlDBLogonOption::GetParamsText() const
@@ -99,6 +115,8 @@ std::string TMysqlDBLogonOption::optionalParameters() const
         text += " " + quotedParameter("write_timeout", std::to_string(WriteTimeout));
     if (RaiseMaxAllowedPacket)
         text += " " + quotedParameter("raise_max_allowed_packet", "1");
+    if (!SourceTimeZone.empty())
+        text += " " + quotedParameter("source_time_zone", SourceTimeZone);
     return text;
 }
 
@@ -110,6 +128,7 @@ void TMysqlDBLogonOption::ReadFromConnection(const TUniConnection &connection)
     Password = connection.Password;
     Database = connection.Database;
     UseUnicode = connection.SpecificOptions.Values("UseUnicode");
+    SourceTimeZone = connection.SourceTimeZone;
 }
 
 void TMysqlDBLogonOption::WriteToConnection(TUniConnection &connection) const
@@ -123,6 +142,7 @@ void TMysqlDBLogonOption::WriteToConnection(TUniConnection &connection) const
     connection.ConnectTimeout = static_cast<unsigned>(ConnectTimeout);
     connection.ReadTimeout = static_cast<unsigned>(ReadTimeout);
     connection.WriteTimeout = static_cast<unsigned>(WriteTimeout);
+    connection.SourceTimeZone = SourceTimeZone;
 }
 
 void TMysqlDBLogonOption::ReadFrom(const TUniConnection &connection, const TSSHConnection &tunnel)
@@ -153,6 +173,7 @@ void TMysqlDBLogonOption::ReadRegistryEntry(const std::string &key)
     Port = std::to_string(ReadRegistryInteger(key, "Port", 0));
     Username = ReadRegistryText(key, "Username");
     Database = ReadRegistryText(key, "Database");
+    SourceTimeZone = ReadRegistryText(key, "SourceTimeZone");
 }
 
 void TMysqlDBLogonOption::WriteRegistryEntry(const std::string &key) const
@@ -162,6 +183,7 @@ void TMysqlDBLogonOption::WriteRegistryEntry(const std::string &key) const
     WriteRegistryInteger(key, "Port", StrToInt(Port));
     TRegistry::WriteString(key, "Username", Username);
     TRegistry::WriteString(key, "Database", Database);
+    TRegistry::WriteString(key, "SourceTimeZone", SourceTimeZone);
 }
 
 void TMysqlDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string &section)
@@ -181,6 +203,8 @@ void TMysqlDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::strin
                                        ini.ReadString(section, "WriteTimeout", ""),
                                        TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(ini.ReadString(section, "RaiseMaxAllowedPacket", ""));
+    SourceTimeZone = checkedTimeZone("[" + section + "] SourceTimeZone",
+                                     ini.ReadString(section, "SourceTimeZone", ""));
 }
 
 void TMysqlDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
@@ -200,6 +224,8 @@ void TMysqlDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &se
     writeIfSet("WriteTimeout", WriteTimeout, TUniConnection::DefaultWriteTimeout);
     if (RaiseMaxAllowedPacket || ini.ValueExists(section, "RaiseMaxAllowedPacket"))
         ini.WriteBool(section, "RaiseMaxAllowedPacket", RaiseMaxAllowedPacket);
+    if (!SourceTimeZone.empty() || ini.ValueExists(section, "SourceTimeZone"))
+        ini.WriteString(section, "SourceTimeZone", SourceTimeZone);
 }
 
 void EnsureMaxAllowedPacket(TUniConnection &connection)

@@ -23,6 +23,10 @@ public:
     // ("mysql_raise_max_allowed_packet=1", "RaiseMaxAllowedPacket=1"). Large rows read without
     // it: the client's own limit is at its maximum.
     bool RaiseMaxAllowedPacket = false;
+    // The zone the source's DATETIME and DATE values were written in, an IANA name or
+    // "+hh:mm" ("mysql_source_time_zone", "SourceTimeZone"); empty: they are taken as UTC. A
+    // name the system does not know fails the logon, naming it.
+    std::string SourceTimeZone;
 
     std::string GetDBType() const override;
     // Checks Username, Password, Server and Port in this order.

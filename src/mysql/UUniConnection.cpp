@@ -67,6 +67,15 @@ void TUniConnection::Connect()
         throw error;
     }
     m_handle = handle;
+    m_utcSession = false;
+}
+
+void TUniConnection::UseUtcSession()
+{
+    if (m_utcSession)
+        return;
+    ExecSQL("SET time_zone = '+00:00'");
+    m_utcSession = true;
 }
 
 bool TUniConnection::InterruptStreaming() const

@@ -63,8 +63,15 @@ public:
     unsigned ReadTimeout = DefaultReadTimeout;
     unsigned WriteTimeout = DefaultWriteTimeout;
 
+    // The zone the source's DATETIME and DATE values were written in (an IANA name or
+    // "+hh:mm"), which makes them instants when read; empty: they are taken as UTC.
+    std::string SourceTimeZone;
+
     // Fails with EUniError carrying the client's or server's message.
     void Connect();
+    // Sets the session's time zone to UTC, once per connection: the server then sends
+    // TIMESTAMP values as the UTC instants they hold, whatever its own or the user's zone.
+    void UseUtcSession();
     // Asks the server, over a second connection of the same logon, to end the statement whose
     // rows this connection is streaming, so that a result closed early need not be read to its
     // end. Only by the statement's own query id (MariaDB): a statement that ended meanwhile is
@@ -102,5 +109,6 @@ public:
 private:
     std::string m_providerName = "MySQL";
     st_mysql *m_handle = nullptr;
+    bool m_utcSession = false;
     TUniQuery *m_activeQuery = nullptr;
 };

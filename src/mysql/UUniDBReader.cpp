@@ -2,8 +2,10 @@
 
 #include "UDBHelper.h"
 #include "UDBObjectFactory.h"
+#include "UDateUtils.h"
 #include "UExceptionStat.h"
 #include "ULog.h"
+#include "USourceTimeZone.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
@@ -13,11 +15,67 @@
 
 namespace {
 
-bool isZeroDate(std::string_view value)
+enum class TZeroDate
 {
-    // yyyy-mm-dd: a month or day of 0 is no date a writer can store.
-    return value.size() >= 10 &&
-           ((value[5] == '0' && value[6] == '0') || (value[8] == '0' && value[9] == '0'));
+    None,
+    // 0000-00-00: no date at all, left out.
+    Whole,
+    // A month or a day of 0 beside a real year, month or day: no date a writer can store, but
+    // a value of the source all the same.
+    Partial,
+};
+
+TZeroDate zeroDateOf(std::string_view value)
+{
+    // yyyy-mm-dd
+    const bool zeroMonth = value[5] == '0' && value[6] == '0';
+    const bool zeroDay = value[8] == '0' && value[9] == '0';
+    if (!zeroMonth && !zeroDay)
+        return TZeroDate::None;
+    return value.substr(0, 10) == "0000-00-00" ? TZeroDate::Whole : TZeroDate::Partial;
+}
+
+int digitsAt(std::string_view text, size_t position, size_t count)
+{
+    int value = 0;
+    for (size_t index = position; index < position + count; ++index)
+        value = value * 10 + (text[index] - '0');
+    return value;
+}
+
+void putDigits(std::string &text, size_t position, size_t count, int value)
+{
+    for (size_t index = position + count; index > position; --index) {
+        text[index - 1] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// Moves "yyyy-mm-ddThh:mm:ss..." from the zone's wall-clock time to UTC in place.
+void shiftToUtc(std::string &text, const TSourceTimeZone &zone)
+{
+    const int64_t days =
+        DaysFromCivil(digitsAt(text, 0, 4), static_cast<unsigned>(digitsAt(text, 5, 2)),
+                      static_cast<unsigned>(digitsAt(text, 8, 2)));
+    const int64_t wallClock = days * 86400 + digitsAt(text, 11, 2) * 3600 +
+                              digitsAt(text, 14, 2) * 60 + digitsAt(text, 17, 2);
+    const int64_t utc = zone.ToUtcSeconds(wallClock);
+    const int64_t utcDays = (utc >= 0 ? utc : utc - 86399) / 86400;
+    const int64_t second = utc - utcDays * 86400;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    CivilFromDays(utcDays, year, month, day);
+    // A year before 0 has no four digits: the earliest dates of MySQL's range stay as written
+    // there, as they would without a zone.
+    if (year < 0 || year > 9999)
+        return;
+    putDigits(text, 0, 4, year);
+    putDigits(text, 5, 2, month);
+    putDigits(text, 8, 2, day);
+    putDigits(text, 11, 2, static_cast<int>(second / 3600));
+    putDigits(text, 14, 2, static_cast<int>(second / 60 % 60));
+    putDigits(text, 17, 2, static_cast<int>(second % 60));
 }
 
 // The milliseconds of a ".ffffff" fraction, or empty when the fraction is all zeros.
@@ -90,6 +148,7 @@ void TUniDBReader::Open()
     logger.Debug(Statement);
     if (!m_connection || !m_helper)
         throw EInvalidOperation("TUniDBReader: no connection");
+    prepareZone();
     newQuery();
     const std::string lower = LowerCase(Statement);
     m_query->Unidirectional = lower.find("declare ") == std::string::npos;
@@ -125,6 +184,7 @@ void TUniDBReader::OpenFirst(int rowCount)
         Open();
         return;
     }
+    prepareZone();
     Statement = m_helper->LimitStatement(Statement, rowCount);
     TLogger &logger = TLog::GetLogger("Global");
     logger.Debug("TUniDBReader.OpenFirst");
@@ -145,6 +205,16 @@ void TUniDBReader::OpenFirst(int rowCount)
     CalcRecordCount();
 }
 
+void TUniDBReader::prepareZone()
+{
+    m_connection->UseUtcSession();
+    const std::string zone = Trim(m_connection->SourceTimeZone);
+    if (zone.empty())
+        m_zone.reset();
+    else if (!m_zone || m_zone->Name() != zone)
+        m_zone = std::make_unique<TSourceTimeZone>(zone);
+}
+
 void TUniDBReader::fillFieldNames()
 {
     if (FieldNames.IsEmpty())
@@ -159,6 +229,8 @@ void TUniDBReader::prepareColumns()
     m_kinds.assign(fields.size(), TValueKind::Plain);
     m_widths.assign(fields.size(), 0);
     m_buffers.resize(fields.size());
+    m_zoned.assign(fields.size(), 0);
+    m_partialZeroDates.assign(fields.size(), 0);
     for (size_t index = 0; index < fields.size(); ++index) {
         const TUniField &field = fields[index];
         switch (field.DataType) {
@@ -177,9 +249,12 @@ void TUniDBReader::prepareColumns()
             break;
         case TFieldType::ftDateTime:
             m_kinds[index] = TValueKind::DateTime;
+            m_zoned[index] = m_zone && field.MysqlType != MYSQL_TYPE_TIMESTAMP &&
+                             field.MysqlType != MYSQL_TYPE_TIMESTAMP2;
             break;
         case TFieldType::ftDate:
             m_kinds[index] = TValueKind::Date;
+            m_zoned[index] = m_zone != nullptr;
             break;
         case TFieldType::ftTime:
             m_kinds[index] = TValueKind::Time;
@@ -245,9 +320,26 @@ void TUniDBReader::CalcRecordCount()
 
 void TUniDBReader::Close()
 {
+    reportPartialZeroDates();
     FieldNames.Clear();
     m_query->Close();
     RecordCount = 0;
+}
+
+void TUniDBReader::reportPartialZeroDates()
+{
+    const std::vector<TUniField> &fields = m_query->Fields();
+    for (size_t column = 0; column < m_partialZeroDates.size() && column < fields.size();
+         ++column) {
+        if (m_partialZeroDates[column] == 0)
+            continue;
+        const std::string text = "Column " + fields[column].Name + ": " +
+                                 std::to_string(m_partialZeroDates[column]) +
+                                 " dates with a month or day of 0 were kept as the source's text";
+        TLog::GetLogger("Global").Warn(text);
+        TLog::GetLogger("cmdline").Warn(text);
+    }
+    m_partialZeroDates.assign(m_partialZeroDates.size(), 0);
 }
 
 void TUniDBReader::GotoIndex(int index)
@@ -317,8 +409,10 @@ std::string_view TUniDBReader::convertedValue(size_t column, std::string_view ra
         return buffer;
     case TValueKind::DateTime: {
         // yyyy-mm-dd hh:mm:ss[.ffffff]
-        if (raw.size() < 19 || isZeroDate(raw))
+        if (raw.size() < 19)
             return std::string_view();
+        if (const TZeroDate zero = zeroDateOf(raw); zero != TZeroDate::None)
+            return zeroDateValue(column, zero == TZeroDate::Whole, raw);
         buffer.assign(raw.substr(0, 19));
         buffer[10] = 'T';
         if (raw.size() > 20) {
@@ -329,13 +423,19 @@ std::string_view TUniDBReader::convertedValue(size_t column, std::string_view ra
                 buffer.append(3 - milliseconds.size(), '0');
             }
         }
+        if (m_zoned[column])
+            shiftToUtc(buffer, *m_zone);
         return buffer;
     }
     case TValueKind::Date:
-        if (raw.size() < 10 || isZeroDate(raw))
+        if (raw.size() < 10)
             return std::string_view();
+        if (const TZeroDate zero = zeroDateOf(raw); zero != TZeroDate::None)
+            return zeroDateValue(column, zero == TZeroDate::Whole, raw);
         buffer.assign(raw.substr(0, 10));
         buffer += "T00:00:00";
+        if (m_zoned[column])
+            shiftToUtc(buffer, *m_zone);
         return buffer;
     case TValueKind::Time: {
         const size_t point = raw.find('.');
@@ -348,5 +448,13 @@ std::string_view TUniDBReader::convertedValue(size_t column, std::string_view ra
         }
         return "False";
     }
+    return raw;
+}
+
+std::string_view TUniDBReader::zeroDateValue(size_t column, bool whole, std::string_view raw)
+{
+    if (whole)
+        return std::string_view();
+    ++m_partialZeroDates[column];
     return raw;
 }

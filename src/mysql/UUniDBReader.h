@@ -9,6 +9,7 @@
 #include <vector>
 
 class TDBHelper;
+class TSourceTimeZone;
 class TUniConnection;
 class TUniScript;
 
@@ -20,8 +21,13 @@ class TUniScript;
 // BLOB, GEOMETRY and BIT wider than 1 are upper-case hexadecimal of their bytes; numbers keep
 // the server's text ("." decimal separator); BIT(1) is "True"/"False"; DATETIME and TIMESTAMP
 // become yyyy-mm-ddThh:mm:ss with .fff when the value has a fraction, DATE
-// yyyy-mm-ddT00:00:00, TIME hh:mm:ss; a zero date (month or day 0) is empty text; text, JSON,
-// ENUM and SET columns pass through as they are.
+// yyyy-mm-ddT00:00:00, TIME hh:mm:ss; the zero date (0000-00-00) is empty text, a date with
+// only its month or day 0 the server's own text (counted, one log line per column at Close);
+// text, JSON, ENUM and SET columns pass through as they are.
+//
+// The session reads in UTC, so TIMESTAMP values are the instants they hold. DATETIME and DATE
+// values are wall-clock times: with the connection's SourceTimeZone they are moved from that
+// zone to UTC, without one they are handed out as written.
 class TUniDBReader : public TDBReader, public IConnectionReader
 {
 public:
@@ -63,6 +69,10 @@ private:
     // by convertedValue. Not virtual: it is asked for every value of every row.
     std::string_view valueOf(int index);
     std::string_view convertedValue(size_t column, std::string_view raw);
+    // The zero date is empty; a partial one is the raw text, counted for its column.
+    std::string_view zeroDateValue(size_t column, bool whole, std::string_view raw);
+    void reportPartialZeroDates();
+    void prepareZone();
     void newQuery();
     void prepareColumns();
     void fillFieldNames();
@@ -79,4 +89,11 @@ private:
     std::vector<TValueKind> m_kinds;
     std::vector<size_t> m_widths;
     std::vector<std::string> m_buffers;
+    // The connection's source time zone, made when a statement opens; none without one.
+    std::unique_ptr<TSourceTimeZone> m_zone;
+    // Per column: its wall-clock values are moved from m_zone to UTC (DATETIME and DATE, not
+    // TIMESTAMP, which the server sends in UTC already).
+    std::vector<uint8_t> m_zoned;
+    // Per column: the dates with a month or day of 0 (but not the zero date) kept as text.
+    std::vector<int64_t> m_partialZeroDates;
 };

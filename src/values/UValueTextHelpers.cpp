@@ -43,26 +43,66 @@ bool compose(const TDateParts &parts, TDateTime &result, std::string *message)
     return true;
 }
 
+constexpr std::string_view isoDateOpening = "ISODate(\"";
+constexpr std::string_view isoDateClosing = "\")";
+
 } // namespace
+
+std::optional<int> ParseUtcOffsetMinutes(std::string_view text)
+{
+    if (text.size() < 3 || (text.front() != '+' && text.front() != '-'))
+        return std::nullopt;
+    const int sign = text.front() == '-' ? -1 : 1;
+    text.remove_prefix(1);
+    std::string_view minutesText;
+    if (text.size() == 5 && text[2] == ':')
+        minutesText = text.substr(3);
+    else if (text.size() == 4)
+        minutesText = text.substr(2);
+    else if (text.size() != 2)
+        return std::nullopt;
+    const std::optional<int> hours = ParseValueDigits(text.substr(0, 2));
+    const std::optional<int> minutes =
+        minutesText.empty() ? std::optional<int>(0) : ParseValueDigits(minutesText);
+    if (!hours || !minutes || minutesText.size() % 2 != 0 || *hours > 23 || *minutes > 59)
+        return std::nullopt;
+    return sign * (*hours * 60 + *minutes);
+}
+
+bool IsISODateText(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (text.size() < isoDateOpening.size() + isoDateClosing.size() ||
+        !text.starts_with(isoDateOpening) || !text.ends_with(isoDateClosing))
+        return false;
+    const std::string_view inner = text.substr(
+        isoDateOpening.size(), text.size() - isoDateOpening.size() - isoDateClosing.size());
+    return inner.find('"') == std::string_view::npos;
+}
 
 bool TryParseISODateText(std::string_view text, TDateTime &result, std::string *message)
 {
-    constexpr std::string_view startMarker = "ISODate(\"";
-    const bool hasTime = text.find('T') != std::string_view::npos;
-    std::string_view endMarker = "\")";
+    if (!IsISODateText(text))
+        return fail(message, "'" + std::string(text) + "' is not an ISODate(\"...\") text");
+    text = TrimBlanks(text);
+    std::string_view inner = text.substr(
+        isoDateOpening.size(), text.size() - isoDateOpening.size() - isoDateClosing.size());
+    const bool hasTime = inner.find('T') != std::string_view::npos;
+    // The zone after the time names the instant: the wall-clock time is moved by it to UTC.
+    int offsetMinutes = 0;
     if (hasTime) {
-        if (text.find("Z\")") != std::string_view::npos)
-            endMarker = "Z\")";
-        else if (text.find('+') != std::string_view::npos)
-            endMarker = "+";
-    }
-    std::string_view inner;
-    const size_t start = text.find(startMarker);
-    if (start != std::string_view::npos) {
-        const std::string_view rest = text.substr(start + startMarker.size());
-        const size_t end = rest.find(endMarker);
-        if (end != std::string_view::npos)
-            inner = rest.substr(0, end);
+        const size_t timeStart = inner.find('T') + 1;
+        const size_t sign = inner.find_first_of("+-", timeStart);
+        if (sign != std::string_view::npos) {
+            const std::optional<int> offset = ParseUtcOffsetMinutes(inner.substr(sign));
+            if (!offset)
+                return fail(message, "'" + std::string(inner.substr(sign)) +
+                                         "' is not a valid time zone offset");
+            offsetMinutes = *offset;
+            inner = inner.substr(0, sign);
+        } else if (!inner.empty() && inner.back() == 'Z') {
+            inner.remove_suffix(1);
+        }
     }
 
     TDateParts parts;
@@ -86,7 +126,7 @@ bool TryParseISODateText(std::string_view text, TDateTime &result, std::string *
         parts.Hour = parseDecimal(Utf8Part(inner, 11, 2)).value_or(0);
         parts.Minute = parseDecimal(Utf8Part(inner, 14, 2)).value_or(0);
         parts.Second = parseDecimal(Utf8Part(inner, 17, 2)).value_or(0);
-        if (text.find('.') != std::string_view::npos) {
+        if (inner.find('.') != std::string_view::npos) {
             // Up to three digits after the point are a fraction of a second: ".5" is half a
             // second, not five milliseconds.
             const std::string_view fraction = Utf8Part(inner, 20, 3);
@@ -102,7 +142,12 @@ bool TryParseISODateText(std::string_view text, TDateTime &result, std::string *
             parts.Millisecond = milliseconds;
         }
     }
-    return compose(parts, result, message);
+    if (!compose(parts, result, message))
+        return false;
+    if (offsetMinutes != 0)
+        result = UnixMillisecondsToDateTime(DateTimeToUnixMilliseconds(result) -
+                                            int64_t{offsetMinutes} * 60000);
+    return true;
 }
 
 TDateTime ParseISODateText(std::string_view text)

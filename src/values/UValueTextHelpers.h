@@ -3,15 +3,24 @@
 #include "UDateUtils.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Fixed rules between text and date or duration values, shared by the JSON reader, the
 // MongoDB writer and the progress displays. None of them keeps state.
 
-// The date-time of a text in MongoDB shell notation, ISODate("yyyy-mm-ddThh:mi:ss.fffZ").
-// A trailing Z or offset is cut off and not applied: the wall-clock time is kept. Fails with
-// EConvertError for a non-numeric year, month or day and for an impossible date or time.
+// Minutes east of UTC of an offset "+hh:mm", "-hh:mm", "+hhmm" or "+hh" (hours up to 23,
+// minutes up to 59); nothing for any other text.
+std::optional<int> ParseUtcOffsetMinutes(std::string_view text);
+// Whether the text, blanks around it aside, is wholly of the shell form ISODate("..."): only
+// such a text is a date; "ISODate(\"2024-01-01\") was the day" stays text.
+bool IsISODateText(std::string_view text);
+// The instant of a text in MongoDB shell notation, ISODate("yyyy-mm-ddThh:mi:ss.fffZ"). A
+// time may end in "Z" (UTC), or an offset "+hh:mm", "-hh:mm", "+hhmm" or "+hh", which moves the
+// wall-clock time to UTC; without either the wall-clock time is taken as UTC. Fails with
+// EConvertError for a text not of the form, a bad offset, a non-numeric year, month or day and
+// for an impossible date or time.
 TDateTime ParseISODateText(std::string_view text);
 // As ParseISODateText without failing: false when it would fail, with the reason in message
 // when one is given. Allocates nothing unless it fails.

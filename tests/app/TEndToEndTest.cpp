@@ -8,6 +8,7 @@
 #include "UMyIniFile.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -499,6 +500,56 @@ TEST_F(TEndToEndTypesTest, ABlobOfSixteenMegabytesArrivesByteForByte)
 
 // Fails until the writer takes the kind of a number column from the source's column types:
 // today the first value's text decides, and "2" reads as an integer.
+// Whatever the server's time zone, a TIMESTAMP arrives as the instant it holds; DATETIME values
+// are as written, or the instants they name in the source zone; ISODate texts with an offset
+// are the instants they name.
+TEST_F(TEndToEndTypesTest, TimestampsArriveAsInstantsAndDateTimesInTheSourceZone)
+{
+    const std::string rows =
+        "(1, '2024-01-01 12:00:00', '2024-07-01 12:00:00', "
+        "'ISODate(\"2024-01-01T20:00:00+08:00\")'), "
+        "(2, '2024-06-30 23:30:00', '2024-03-31 02:30:00', 'ISODate(\"2024-01-01\") was the day')";
+    RunSql("SET time_zone = '+00:00';"
+           "CREATE TABLE zoned (id INT PRIMARY KEY, ts TIMESTAMP NULL, dtm DATETIME, "
+           "txt VARCHAR(60));"
+           "CREATE TABLE zoned_berlin LIKE zoned;"
+           "INSERT INTO zoned VALUES " +
+           rows +
+           ";"
+           "INSERT INTO zoned_berlin VALUES " +
+           rows + ";");
+    // The server's own zone, as a user's server may have it; the next sessions start in it.
+    RunSql("SET GLOBAL time_zone = '-07:00'");
+    struct TRestoreZone
+    {
+        std::function<void()> Restore;
+        ~TRestoreZone() { Restore(); }
+    } restore{[this] { RunSql("SET GLOBAL time_zone = 'SYSTEM'"); }};
+
+    const std::vector<TStoredDocument> asWritten = convert("zoned", "_id|ts|dtm|txt");
+    ASSERT_EQ(asWritten.size(), 2u);
+    expectField(asWritten[0], "ts", "date:2024-01-01T12:00:00.000");
+    expectField(asWritten[0], "dtm", "date:2024-07-01T12:00:00.000");
+    expectField(asWritten[0], "txt", "date:2024-01-01T12:00:00.000");
+    expectField(asWritten[1], "ts", "date:2024-06-30T23:30:00.000");
+    expectField(asWritten[1], "dtm", "date:2024-03-31T02:30:00.000");
+    expectField(asWritten[1], "txt", "string:\"ISODate(\\\"2024-01-01\\\") was the day\"");
+
+    std::vector<std::string> parameters = PrefixedLogonParameters();
+    parameters.push_back("mysql_source_time_zone=Europe/Berlin");
+    const std::string session =
+        WriteSession("zoned_berlin.uld",
+                     tableSession(m_database, "zoned_berlin", "zoned_berlin", "_id|ts|dtm|txt"));
+    ASSERT_EQ(RunSession(session, parameters), ExitSuccess) << LogText();
+    const std::vector<TStoredDocument> inBerlin = Documents("zoned_berlin");
+    ASSERT_EQ(inBerlin.size(), 2u);
+    expectField(inBerlin[0], "ts", "date:2024-01-01T12:00:00.000");
+    expectField(inBerlin[0], "dtm", "date:2024-07-01T10:00:00.000");
+    expectField(inBerlin[1], "ts", "date:2024-06-30T23:30:00.000");
+    // The hour the clocks skip is the instant they skipped it, as MariaDB reads it.
+    expectField(inBerlin[1], "dtm", "date:2024-03-31T01:00:00.000");
+}
+
 TEST_F(TEndToEndTypesTest, FractionlessFirstValuesOfDoubleAndFloatColumnsStillArriveAsDouble)
 {
     RunSql("CREATE TABLE numbers (id INT PRIMARY KEY, c_double DOUBLE, c_float FLOAT, "

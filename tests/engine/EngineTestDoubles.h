@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogCapture.h"
+
 #include "UDataReader.h"
 #include "UDataWriter.h"
 #include "UDestOptions.h"
@@ -179,20 +181,3 @@ public:
 // Registers the engine classes and the test models under the names the session object
 // factory creates (idempotent).
 void RegisterEngineTestModels();
-
-// Collects the lines a logger writes while it lives.
-class TLogCapture
-{
-public:
-    explicit TLogCapture(const std::string &loggerName = "Global");
-    ~TLogCapture();
-    // Lines (without timestamp) that contain the text, at the level when one is given.
-    int Count(const std::string &text) const;
-    int CountAt(const char *levelPrefix) const;
-    bool Has(const std::string &text) const { return Count(text) > 0; }
-    std::vector<std::string> Lines() const;
-
-private:
-    TLogger &m_logger;
-    TMemoryLogAppender m_appender;
-};

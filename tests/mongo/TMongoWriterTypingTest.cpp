@@ -87,6 +87,8 @@ std::string setValueError(TMongoWriter &writer, int index, const std::string &te
         writer.SetValue(index, text);
     } catch (const EConvertError &error) {
         return "EConvertError: " + error.Message();
+    } catch (const EJsonKeyException &error) {
+        return "EJsonKeyException: " + error.Message();
     } catch (const Exception &error) {
         return "Exception: " + error.Message();
     }
@@ -115,6 +117,14 @@ TEST(TMongoWriterTyping, MarkedTextsAreTypedByTheirOwnShape)
         {"NumberLong(9007199254740993)", "int64 9007199254740993"},
         {"NumberLong(\"9223372036854775807\")", "int64 9223372036854775807"},
         {"ISODate(\"2024-01-02T03:04:05.678Z\")", "date 2024-01-02 03:04:05"},
+        {"ISODate(\"2024-01-01T20:00:00+08:00\")", "date 2024-01-01 12:00:00"},
+        {"ISODate(\"2024-01-01T05:00:00-07:00\")", "date 2024-01-01 12:00:00"},
+        // A shell form types only a text that is wholly of it.
+        {"NumberInt(5) apples", "string NumberInt(5) apples"},
+        {"NumberLong(5)(6)", "string NumberLong(5)(6)"},
+        {"NumberInt", "string NumberInt"},
+        {"ISODate(\"2024-01-01\") was the day", "string ISODate(\"2024-01-01\") was the day"},
+        {"ISODate is a shell helper", "string ISODate is a shell helper"},
         // Only exact first and last characters mark JSON.
         {" [1]", "string  [1]"},
         {"{a:1} ", "string {a:1} "},
@@ -146,7 +156,12 @@ TEST(TMongoWriterTyping, MalformedMarkedTextsFailTheRow)
         {"NumberInt(abc)", "EConvertError: 'abc' is not a valid integer value", false},
         {"NumberInt(2147483648)", "EConvertError: '2147483648' is not a valid integer value",
          false},
-        {"NumberInt", "EConvertError: '' is not a valid integer value", false},
+        {"NumberInt()", "EConvertError: '' is not a valid integer value", false},
+        // JSON whose key BSON cannot hold is no text to keep either.
+        {"{\"\\u0000\":1}", "EJsonKeyException: JSON key contains a NUL character: \"\\u0000\"",
+         false},
+        {"[{\"a\\u0000b\":1}]",
+         "EJsonKeyException: JSON key contains a NUL character: \"a\\u0000b\"", false},
         {"NumberLong(12x)", "EConvertError: '12x' is not a valid integer value", false},
         // A long is stored as the text's number or not at all.
         {"NumberLong(12.5)", "EConvertError: '12.5' is not a valid integer value", false},

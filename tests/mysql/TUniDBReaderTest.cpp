@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "LogCapture.h"
 #include "MysqlSchemaFixture.h"
 #include "TestSupport.h"
 #include "UFileUtils.h"
@@ -288,6 +289,9 @@ TEST_F(TUniDBReaderTest, DescriptionAndBadFileName)
     Reader.SourceKind = "Query";
     Reader.TableName.clear();
     EXPECT_EQ(Reader.BadFileName(), GetDocumentsFolder() + "/Tarvelox/_bad.csv");
+    // A name is never a path: the file stays in the folder.
+    Reader.TableName = "../../../../tmp/X";
+    EXPECT_EQ(Reader.BadFileName(), GetDocumentsFolder() + "/Tarvelox/.._.._.._.._tmp_x_bad.csv");
     const std::string exact = "select '" + std::string(247, 'x') + "'";
     ASSERT_EQ(exact.size(), 256u);
     Reader.Statement = exact;
@@ -355,4 +359,134 @@ TEST_F(TUniDBReaderTest, HexadecimalTextOfBinaryColumnsAllocatesNothingPerValue)
     EXPECT_EQ(AllocationsOf([&] { readRows(2900); }), 0);
     EXPECT_FALSE(Reader.HasData());
     EXPECT_GT(digits, 3000u * 20);
+}
+
+namespace {
+
+struct TZoneReadCase
+{
+    // The session's zone before the reader opens, as the server's or the user's would be.
+    const char *SessionZone;
+    // The connection's SourceTimeZone.
+    const char *SourceZone;
+};
+
+} // namespace
+
+// TIMESTAMP values are the instants they hold whatever the session's zone; DATETIME and DATE
+// values are as written, or, with a source zone, the instants MariaDB itself reads in them
+// (UNIX_TIMESTAMP under that zone), around the changes of daylight saving time too.
+TEST_F(TUniDBReaderTest, TimestampsAreInstantsAndDateTimesFollowTheSourceZone)
+{
+    ASSERT_NE(Connection().QueryValue("select count(*) from mysql.time_zone_name"), "0")
+        << "the server's time zone tables are not loaded";
+    Exec("create table zoned (id int primary key, ts timestamp(3) null, dtm datetime(3), "
+         "dt date)");
+    Exec("set time_zone = '+00:00'");
+    const char *wallClocks[] = {"2024-01-01 12:00:00.000", "2024-07-01 12:00:00.250",
+                                "2024-03-31 01:30:00.000", "2024-03-31 02:30:00.000",
+                                "2024-03-31 03:30:00.000", "2024-10-27 02:30:00.000",
+                                "2024-10-27 03:30:00.000", "2024-12-31 23:30:00.000"};
+    int id = 0;
+    for (const char *wallClock : wallClocks) {
+        const std::string value = std::string("'") + wallClock + "'";
+        Exec("insert into zoned values (" + std::to_string(++id) + ", " + value + ", " + value +
+             ", " + value + ")");
+    }
+    // As the reader writes them: a zero fraction is left out.
+    const auto isoText = [](std::string text) {
+        text[10] = 'T';
+        if (text.ends_with(".000"))
+            text.resize(text.size() - 4);
+        return text;
+    };
+    const TZoneReadCase cases[] = {
+        {"+02:00", ""},
+        {"-07:00", ""},
+        {"SYSTEM", ""},
+        {"Europe/Berlin", ""},
+        {"+02:00", "Europe/Berlin"},
+        {"America/New_York", "Europe/Berlin"},
+        {"SYSTEM", "-07:00"},
+        {"+00:00", "America/Los_Angeles"},
+    };
+    for (const TZoneReadCase &testCase : cases) {
+        SCOPED_TRACE(std::string("session ") + testCase.SessionZone + ", source zone " +
+                     testCase.SourceZone);
+        Connection().Disconnect();
+        Connection().Connect();
+        Exec(std::string("set time_zone = '") + testCase.SessionZone + "'");
+        Connection().SourceTimeZone = testCase.SourceZone;
+        OpenTable("zoned", "select * from zoned order by id");
+        for (int row = 1; row <= id; ++row) {
+            ASSERT_TRUE(Reader.HasData());
+            const std::string written = wallClocks[row - 1];
+            EXPECT_EQ(Reader.Value(1), isoText(written)) << "timestamp of row " << row;
+            if (*testCase.SourceZone == '\0') {
+                EXPECT_EQ(Reader.Value(2), isoText(written)) << "row " << row;
+                EXPECT_EQ(Reader.Value(3), written.substr(0, 10) + "T00:00:00") << "row " << row;
+            }
+            Reader.Next();
+        }
+        Reader.Close();
+        if (*testCase.SourceZone == '\0')
+            continue;
+        // What the server reads in the same texts under the source zone, told in UTC.
+        TUniConnection oracle;
+        oracle.Server = Connection().Server;
+        oracle.Port = Connection().Port;
+        oracle.Username = Connection().Username;
+        oracle.Password = Connection().Password;
+        oracle.Database = Connection().Database;
+        oracle.Connect();
+        oracle.ExecSQL(std::string("set time_zone = '") + testCase.SourceZone + "'");
+        std::vector<std::string> instants;
+        for (int row = 1; row <= id; ++row) {
+            const std::string where = " from zoned where id = " + std::to_string(row);
+            const std::string dateTime = oracle.QueryValue("select unix_timestamp(dtm)" + where);
+            const std::string date = oracle.QueryValue("select unix_timestamp(dt)" + where);
+            instants.push_back(dateTime);
+            instants.push_back(date);
+        }
+        oracle.ExecSQL("set time_zone = '+00:00'");
+        OpenTable("zoned", "select * from zoned order by id");
+        for (int row = 1; row <= id; ++row) {
+            const std::string &dateTime = instants[2 * (row - 1)];
+            const std::string &date = instants[2 * (row - 1) + 1];
+            EXPECT_EQ(Reader.Value(2),
+                      isoText(oracle
+                                  .QueryValue("select date_format(from_unixtime(" + dateTime +
+                                              "), '%Y-%m-%d %H:%i:%s.%f')")
+                                  .substr(0, 23)))
+                << "date-time of row " << row;
+            EXPECT_EQ(Reader.Value(3),
+                      isoText(oracle.QueryValue("select date_format(from_unixtime(" + date +
+                                                "), '%Y-%m-%d %H:%i:%s')")))
+                << "date of row " << row;
+            Reader.Next();
+        }
+        Reader.Close();
+    }
+}
+
+// A date with only its month or day 0 is a value of the source: it stays as the server's text,
+// and every such column says so once in the log; the zero date is left out as before.
+TEST_F(TUniDBReaderTest, PartialZeroDatesStayTextAndAreCountedPerColumn)
+{
+    Exec("set session sql_mode = ''");
+    Exec("create table zeros (id int primary key, dt date, dtm datetime)");
+    Exec("insert into zeros values (1, '2024-00-10', '2024-01-00 10:20:30'), "
+         "(2, '2024-05-00', '2024-02-03 04:05:06'), (3, '0000-00-00', '0000-00-00 00:00:00')");
+    TLogCapture log("cmdline");
+    OpenTable("zeros", "select * from zeros order by id");
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"1", "2024-00-10", "2024-01-00 10:20:30"}));
+    Reader.Next();
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"2", "2024-05-00", "2024-02-03T04:05:06"}));
+    Reader.Next();
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"3", "", ""}));
+    Reader.Close();
+    EXPECT_EQ(log.Count("Column dt: 2 dates with a month or day of 0 were kept as the source's "
+                        "text"),
+              1);
+    EXPECT_EQ(log.Count("Column dtm: 1 dates with a month or day of 0"), 1);
 }

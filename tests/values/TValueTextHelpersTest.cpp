@@ -28,15 +28,22 @@ TEST(TValueTextHelpers, DatesAreDaysSince18991230)
     EXPECT_EQ(at(2024, 1, 31, 12), 45322.5);
 }
 
-TEST(TValueTextHelpers, ISODateTextsGiveTheirWallClockTime)
+TEST(TValueTextHelpers, ISODateTextsGiveTheInstantTheyName)
 {
     const TIsoCase cases[] = {
         {R"(ISODate("2021-03-04"))", at(2021, 3, 4)},
         {R"(ISODate("2021-03-04T05:06:07Z"))", at(2021, 3, 4, 5, 6, 7)},
         {R"(ISODate("2021-03-04T05:06:07.089Z"))", at(2021, 3, 4, 5, 6, 7, 89)},
-        // The offset is cut off, not applied.
-        {R"(ISODate("2021-03-04T05:06:07.089+08:00"))", at(2021, 3, 4, 5, 6, 7, 89)},
-        {R"(ISODate("2021-03-04T05:06:07-05:00"))", at(2021, 3, 4, 5, 6, 7)},
+        {R"(  ISODate("2021-03-04T05:06:07Z") )", at(2021, 3, 4, 5, 6, 7)},
+        // An offset moves the wall-clock time to UTC, in each of its forms.
+        {R"(ISODate("2024-01-01T20:00:00+08:00"))", at(2024, 1, 1, 12)},
+        {R"(ISODate("2021-03-04T05:06:07.089+08:00"))", at(2021, 3, 3, 21, 6, 7, 89)},
+        {R"(ISODate("2021-03-04T05:06:07-05:00"))", at(2021, 3, 4, 10, 6, 7)},
+        {R"(ISODate("2021-03-04T05:06:07+0530"))", at(2021, 3, 3, 23, 36, 7)},
+        {R"(ISODate("2021-03-04T05:06:07.5-0930"))", at(2021, 3, 4, 14, 36, 7, 500)},
+        {R"(ISODate("2021-03-04T05:06:07+02"))", at(2021, 3, 4, 3, 6, 7)},
+        {R"(ISODate("2021-12-31T23:30:00-01:00"))", at(2022, 1, 1, 0, 30)},
+        {R"(ISODate("2021-03-04T05:06:07+00:00"))", at(2021, 3, 4, 5, 6, 7)},
         // A missing second counts as 0.
         {R"(ISODate("2021-03-04T05:06"))", at(2021, 3, 4, 5, 6)},
         {R"(ISODate("2021-03-04T05:06:07"))", at(2021, 3, 4, 5, 6, 7)},
@@ -62,8 +69,17 @@ TEST(TValueTextHelpers, ISODateFailsForBadNumbersAndImpossibleDates)
     const TFailure cases[] = {
         {R"(ISODate("20x1-03-04"))", "'20x1' is not a valid integer value"},
         {R"(ISODate("2021-AB-04"))", "'AB' is not a valid integer value"},
-        {R"(ISODate(2021-03-04))", "'' is not a valid integer value"},
-        {R"(ISODate("2021-03-04)", "'' is not a valid integer value"},
+        {R"(ISODate(2021-03-04))", R"('ISODate(2021-03-04)' is not an ISODate("...") text)"},
+        {R"(ISODate("2021-03-04)", R"('ISODate("2021-03-04' is not an ISODate("...") text)"},
+        // Only the whole text is a date.
+        {R"(ISODate("2024-01-01") was the day)",
+         R"('ISODate("2024-01-01") was the day' is not an ISODate("...") text)"},
+        {"ISODate is a shell helper",
+         R"('ISODate is a shell helper' is not an ISODate("...") text)"},
+        {R"(ISODate("2021-03-04T05:06:07+8"))", "'+8' is not a valid time zone offset"},
+        {R"(ISODate("2021-03-04T05:06:07+08:0"))", "'+08:0' is not a valid time zone offset"},
+        {R"(ISODate("2021-03-04T05:06:07+24:00"))", "'+24:00' is not a valid time zone offset"},
+        {R"(ISODate("2021-03-04T05:06:07-07:60"))", "'-07:60' is not a valid time zone offset"},
         {R"(ISODate("2021-13-04"))", "Invalid argument to date encode"},
         {R"(ISODate("2021-02-29"))", "Invalid argument to date encode"},
         {R"(ISODate("2021-03-32"))", "Invalid argument to date encode"},
@@ -81,6 +97,16 @@ TEST(TValueTextHelpers, ISODateFailsForBadNumbersAndImpossibleDates)
         TDateTime value = 0;
         EXPECT_FALSE(TryParseISODateText(testCase.Text, value));
     }
+}
+
+TEST(TValueTextHelpers, OnlyWholeShellFormsAreISODateTexts)
+{
+    EXPECT_TRUE(IsISODateText(R"(ISODate("2024-01-01"))"));
+    EXPECT_TRUE(IsISODateText(" ISODate(\"2024-01-01T10:00:00Z\")\t"));
+    EXPECT_FALSE(IsISODateText(R"(ISODate("2024-01-01") was the day)"));
+    EXPECT_FALSE(IsISODateText(R"(see ISODate("2024-01-01"))"));
+    EXPECT_FALSE(IsISODateText(R"(ISODate("a") or ISODate("b"))"));
+    EXPECT_FALSE(IsISODateText("ISODate"));
 }
 
 TEST(TValueTextHelpers, DateArgsTakeTheMonthOneBased)

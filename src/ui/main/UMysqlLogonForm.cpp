@@ -11,6 +11,7 @@
 #include "UMysqlDBLogonOption.h"
 #include "UNameOrder.h"
 #include "USSHConnection.h"
+#include "USourceTimeZone.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
 #include "UUserDialogs.h"
@@ -143,6 +144,15 @@ void TMysqlLogonForm::showInputError(QWidget *tab, QWidget *field, const QString
 
 bool TMysqlLogonForm::validateInput()
 {
+    const QString zone = m_ui->edSourceTimeZone->text().trimmed();
+    if (!zone.isEmpty()) {
+        try {
+            TSourceTimeZone(zone.toStdString());
+        } catch (const EConvertError &error) {
+            showInputError(m_ui->tsAdvanced, m_ui->edSourceTimeZone, fromStd(error.Message()));
+            return false;
+        }
+    }
     if (!m_ui->chkUseSSH->isChecked())
         return true;
     if (m_ui->edSSHHost->text().trimmed().isEmpty()) {
@@ -173,6 +183,7 @@ void TMysqlLogonForm::controlsToOptions()
     option.Port = std::to_string(m_ui->edPort->value());
     option.UseUnicode = m_ui->chkUseUnicode->isChecked() ? "True" : "False";
     option.UseSSH = m_ui->chkUseSSH->isChecked();
+    option.SourceTimeZone = trimmed(m_ui->edSourceTimeZone->text());
     TSSHConnectionOption &ssh = *option.SSHOption;
     ssh.Host = trimmed(m_ui->edSSHHost->text());
     ssh.Port = m_ui->seSSHPort->value();
@@ -194,6 +205,7 @@ void TMysqlLogonForm::optionsToControls()
     m_ui->edPort->setValue(StrToIntDef(option.Port, 3306));
     m_ui->chkUseUnicode->setChecked(TryStrToBool(option.UseUnicode).value_or(false));
     m_ui->chkUseSSH->setChecked(option.UseSSH);
+    m_ui->edSourceTimeZone->setText(fromStd(option.SourceTimeZone));
     const TSSHConnectionOption &ssh = *option.SSHOption;
     m_ui->edSSHHost->setText(fromStd(ssh.Host));
     m_ui->seSSHPort->setValue(ssh.Port);
@@ -213,6 +225,7 @@ void TMysqlLogonForm::showDefaults()
     m_ui->cbbDatabase->setEditText(QString());
     m_ui->edPort->setValue(3306);
     m_ui->chkUseUnicode->setChecked(true);
+    m_ui->edSourceTimeZone->clear();
 }
 
 void TMysqlLogonForm::fillRecentConnections()
