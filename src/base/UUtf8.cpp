@@ -1,5 +1,8 @@
 #include "UUtf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
@@ -48,6 +51,15 @@ bool IsValidUtf8(std::string_view text)
 {
     size_t position = 0;
     while (position < text.size()) {
+        // Most texts are mostly ASCII: eight such bytes are passed at once.
+        if (position + 8 <= text.size()) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + position, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                position += 8;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[position]) < 0x80) {
             ++position;
             continue;

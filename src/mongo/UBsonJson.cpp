@@ -949,7 +949,8 @@ constexpr std::array<unsigned char, 256> quotedRunEnds()
     return ends;
 }
 
-constexpr std::array<unsigned char, 256> QuotedRunEnds = quotedRunEnds();
+// Read by the loop of processors without SSE2 alone.
+[[maybe_unused]] constexpr std::array<unsigned char, 256> QuotedRunEnds = quotedRunEnds();
 
 // What the escapes of one character after the backslash stand for; zero for the others.
 constexpr std::array<char, 256> escapedCharacters()
@@ -1174,6 +1175,10 @@ inline char *putNumber(char *target, std::string_view key, const TEncodedNumber 
 
 bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
 {
+    // Its strings and keys are copied as they are: bytes that are no UTF-8 would make BSON a
+    // server refuses. The reader says why.
+    if (!IsValidUtf8(text))
+        return false;
     const size_t start = output.Size();
     if (encode(text, output))
         return true;
@@ -1525,6 +1530,9 @@ PBSONDocument JsonToBson(std::string_view text)
 
 void JsonIntoBson(std::string_view text, IBSONDocument &document)
 {
+    // BSON strings and keys are UTF-8: a server refuses (or drops the connection on) others.
+    if (!IsValidUtf8(text))
+        throw EJsonDecodeException("JSON text is not valid UTF-8");
     TJsonReader reader(text, document);
     size_t position = reader.run();
     while (position < text.size() && isBlank(text[position]))

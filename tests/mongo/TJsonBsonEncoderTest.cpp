@@ -1,6 +1,7 @@
 // The encoder that writes JSON object texts straight into BSON bytes must give exactly the bytes
 // of the document reader and the document's save, or decline the text.
 
+#include "TestSupport.h"
 #include "UBsonJson.h"
 #include "UStringUtils.h"
 
@@ -335,6 +336,14 @@ TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
     EXPECT_FALSE(encodesAsTheReader(encoder, "{\"a\0b\":1}"s));
     EXPECT_FALSE(encodesAsTheReader(encoder, "{\"a\0\\u0062\":1}"s));
     EXPECT_TRUE(encodesAsTheReader(encoder, "{\"a\":\"x\0y\",\"b\":[\"\0\"]}"s));
+    // Bytes that are no UTF-8 would make BSON no reader takes: neither takes them.
+    for (const std::string &text : {"{\"a\":\"\xFE\"}"s, "{\"\xC3\":1}"s, "{a\xFF:1}"s}) {
+        SCOPED_TRACE(text);
+        TMemoryStream encoded;
+        EXPECT_FALSE(encoder.Encode(text, encoded));
+        EXPECT_THROW(JsonToBson(text), EJsonDecodeException);
+        EXPECT_THROW_MESSAGE(JsonToBson(text), "JSON text is not valid UTF-8");
+    }
 }
 
 TEST(TJsonBsonEncoder, RandomTextsGiveTheReadersBytesOrAreDeclined)
