@@ -298,9 +298,29 @@ TEST(TDBToMongoLogonForm, DatabaseListsAreReadOncePerTypedChange)
 TEST(TDBToMongoLogonForm, ALogonWithoutDatabaseStartsInTheFirstUserDatabase)
 {
     TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    // An account that sees one database besides the system's own, so that which one comes
+    // first does not depend on what else the server holds.
+    TUniConnection admin;
+    admin.Server = mysql.Host;
+    admin.Port = mysql.Port;
+    admin.Username = mysql.User;
+    admin.Password = mysql.Password;
+    admin.Connect();
+    TTestServer narrow = mysql;
+    narrow.User = "tarvelox_one_db";
+    admin.ExecSQL("drop user if exists '" + narrow.User + "'@'%'");
+    admin.ExecSQL("create user '" + narrow.User + "'@'%' identified by '" + narrow.Password + "'");
+    admin.ExecSQL("grant all on `" + mysql.Database + "`.* to '" + narrow.User + "'@'%'");
+    struct TDropUser
+    {
+        TUniConnection &Admin;
+        std::string User;
+        ~TDropUser() { Admin.ExecSQL("drop user if exists '" + User + "'@'%'"); }
+    } dropUser{admin, narrow.User};
+
     TUiTestContext context;
     TShownLogon logon(context);
-    FillMysqlForm(logon.Source, mysql, "");
+    FillMysqlForm(logon.Source, narrow, "");
     ASSERT_EQ(ConnectForm(logon.Source), "Connected.");
     const QString picked = Child<QComboBox>(logon.Source, "cbbDatabase")->currentText();
     EXPECT_EQ(picked.toStdString(), mysql.Database);
