@@ -224,7 +224,7 @@ void TBadFileCreator::WriteRow(std::string_view reason)
     for (int i = 0; i < ColumnCount; ++i) {
         if (i > 0)
             m_line += ',';
-        AppendQuoted(m_line, Reader->Value(i));
+        appendQuotedInPieces(Reader->Value(i));
     }
     if (!reason.empty()) {
         m_line += ',';
@@ -233,6 +233,28 @@ void TBadFileCreator::WriteRow(std::string_view reason)
     m_line += "\r\n";
     writeLine(m_line);
     HasRows = true;
+}
+
+void TBadFileCreator::appendQuotedInPieces(std::string_view value)
+{
+    // A value of hundreds of megabytes goes out through a line of about this size, rather
+    // than through a line that holds it whole (and, while growing, twice).
+    constexpr size_t piece = 1024 * 1024;
+    m_line += '"';
+    while (!value.empty()) {
+        const std::string_view part = value.substr(0, piece);
+        value.remove_prefix(part.size());
+        for (const char c : part) {
+            if (c == '"')
+                m_line += '"';
+            m_line += c;
+        }
+        if (m_line.size() >= piece) {
+            writeLine(m_line);
+            m_line.clear();
+        }
+    }
+    m_line += '"';
 }
 
 void TBadFileCreator::AppendText(const std::string &text)

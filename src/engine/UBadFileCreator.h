@@ -51,6 +51,8 @@ private:
     // cannot be written.
     bool openIn(const std::string &fileName, std::string &failure);
     void writeLine(const std::string &line);
+    // AppendQuoted into m_line, writing m_line out whenever it has grown to a megabyte.
+    void appendQuotedInPieces(std::string_view value);
     void close();
 
     bool m_headerFirst = false;

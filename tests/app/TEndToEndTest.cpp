@@ -6,6 +6,10 @@
 #include "UFileUtils.h"
 #include "ULogonOption.h"
 #include "UMyIniFile.h"
+#include "UUniConnection.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -766,6 +770,56 @@ INSERT INTO rejects VALUES (1, 'ok'), (2, 'first'), (2, 'dup "quoted"'), (3, 'Nu
                 << bad;
         }
     }
+}
+
+// A value larger than a document can hold fails its row before anything copies it: the run's
+// memory stays near the value's own size, the log shows the value's start and its length, the
+// bad-row file keeps the row whole, and the other rows arrive.
+TEST_F(TEndToEndRejectsTest, AValueOfTwoHundredMegabytesFailsItsRowWithinBoundedMemory)
+{
+    constexpr long long valueBytes = 200LL * 1024 * 1024;
+    // The server makes and sends a value that large only with a larger packet limit.
+    TUniConnection admin;
+    admin.Server = m_mysql.Host;
+    admin.Port = m_mysql.Port;
+    admin.Username = m_mysql.User;
+    admin.Password = m_mysql.Password;
+    admin.Connect();
+    const std::string packetLimit = admin.QueryValue("SELECT @@global.max_allowed_packet");
+    admin.ExecSQL("SET GLOBAL max_allowed_packet = 1073741824");
+    struct TRestoreLimit
+    {
+        TUniConnection &Admin;
+        std::string Limit;
+        ~TRestoreLimit() { Admin.ExecSQL("SET GLOBAL max_allowed_packet = " + Limit); }
+    } restore{admin, packetLimit};
+    RunSql("CREATE TABLE huge (id INT PRIMARY KEY, note LONGTEXT);"
+           "INSERT INTO huge VALUES (1, 'small'), (3, 'also small');"
+           "INSERT INTO huge SELECT 2, REPEAT('x', " + std::to_string(valueBytes) + ");");
+    const std::string session =
+        WriteSession("huge.uld", tableSession(m_database, "huge", "huge", "_id|note"));
+
+    EXPECT_EQ(runWithWriters(session, "writers=1"), ExitItemsFailed);
+
+    const std::string log = LogText();
+    EXPECT_LT(log.size(), 64u * 1024) << "the log holds the value";
+    EXPECT_TRUE(contains(log, "Value: " + std::string(200, 'x') + "... (" +
+                                  std::to_string(valueBytes) + " bytes)"))
+        << log.substr(0, 4096);
+    EXPECT_TRUE(contains(log, "a value of " + std::to_string(valueBytes) +
+                                  " bytes is larger than a document can be"))
+        << log.substr(0, 4096);
+    EXPECT_TRUE(contains(log, "Rows read: 3 = written 2 + rejected 1 + outcome unknown 0 + "
+                              "skipped 0"))
+        << log.substr(0, 4096);
+    EXPECT_EQ(Count("huge"), 2);
+    struct stat bad {};
+    ASSERT_EQ(::stat((GetDocumentsFolder() + "/Tarvelox/huge_bad.csv").c_str(), &bad), 0);
+    EXPECT_GT(bad.st_size, valueBytes) << "the bad-row file keeps the row whole";
+    // The largest of this process's children so far: the run held the value about once.
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(children.ru_maxrss, 3 * valueBytes / 1024) << "peak KiB";
 }
 
 TEST_F(TEndToEndRejectsTest, ErrorAllowanceStopsAnItemAndTheOtherItemsStillRun)
