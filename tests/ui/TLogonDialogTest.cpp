@@ -204,6 +204,30 @@ TEST(TDBToMongoLogonForm, InputChecksShowTheFieldAndDoNotConnect)
     EXPECT_EQ(context.Dialogs.Texts("message"), QStringList{"Please input Server."});
 }
 
+// The zone of the source's wall-clock times is checked before connecting and reaches the
+// connection the reader uses.
+TEST(TDBToMongoLogonForm, TheSourceTimeZoneIsCheckedAndReachesTheConnection)
+{
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TUiTestContext context;
+    TShownLogon logon(context);
+    FillMysqlForm(logon.Source, mysql, QString::fromStdString(mysql.Database));
+    TypeInto(Child<QLineEdit>(logon.Source, "edSourceTimeZone"), "Mars/Olympus");
+    Child<QTabWidget>(logon.Source, "pgc1")->setCurrentIndex(0);
+    EXPECT_EQ(ConnectForm(logon.Source), "Not Connected.");
+    ASSERT_EQ(context.Dialogs.Texts("message").size(), 1);
+    EXPECT_TRUE(context.Dialogs.Texts("message").front().startsWith("'Mars/Olympus' is no time zone"))
+        << context.Dialogs.Texts("message").front().toStdString();
+    EXPECT_EQ(Child<QTabWidget>(logon.Source, "pgc1")->currentWidget()->objectName(),
+              "tsAdvanced");
+    EXPECT_TRUE(Child<QLineEdit>(logon.Source, "edSourceTimeZone")->hasFocus());
+    EXPECT_FALSE(context.Source.GetConnection().Connected());
+
+    TypeInto(Child<QLineEdit>(logon.Source, "edSourceTimeZone"), "Europe/Berlin");
+    ASSERT_EQ(ConnectForm(logon.Source), "Connected.");
+    EXPECT_EQ(context.Source.GetConnection().SourceTimeZone, "Europe/Berlin");
+}
+
 TEST(TDBToMongoLogonForm, OkWithASideMissingShowsThatSidesPage)
 {
     TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
@@ -422,6 +446,9 @@ TEST(TDBToMongoLogonForm, Screenshots)
     SaveScreenshot(&logon.Dialog, "DBToMongoLogonForm_MySQL");
     pages->setCurrentIndex(1);
     SaveScreenshot(&logon.Dialog, "DBToMongoLogonForm_SSH");
+    pages->setCurrentWidget(Child<QWidget>(logon.Source, "tsAdvanced"));
+    TypeInto(Child<QLineEdit>(logon.Source, "edSourceTimeZone"), "Europe/Berlin");
+    SaveScreenshot(&logon.Dialog, "DBToMongoLogonForm_MySQLAdvanced");
     Child<QTabWidget>(&logon.Dialog, "pgcDB")->setCurrentIndex(1);
     FillMongoForm(logon.Target, mongo, QString::fromStdString(mongo.Database));
     ASSERT_EQ(ConnectForm(logon.Target), "Connected.");
