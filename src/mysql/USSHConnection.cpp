@@ -28,6 +28,10 @@ constexpr size_t ReadChunkSize = 64 * 1024;
 // Data from the server waits here while the local client is slow to read; beyond it the channel
 // is left unread, so that the SSH window holds the server back.
 constexpr size_t ClientBufferLimit = 1024 * 1024;
+// Once full, the channel is read again only when the client has taken this much back out of
+// it: a client that reads slowly then wakes the relay for large pieces, not for every few
+// bytes it frees.
+constexpr size_t ClientResumeLevel = ClientBufferLimit / 4;
 
 std::string sessionError(ssh_session session)
 {
@@ -209,6 +213,10 @@ private:
         size_t ToClientOffset = 0;
         std::string ToChannel;
         bool ClientEof = false;
+        // The channel is read (between the buffer's limit and its resume level, as it was).
+        bool ReadingChannel = true;
+        // The client's socket took no more at the last send: sending waits for POLLOUT.
+        bool ClientFull = false;
         bool ChannelEof = false;
         bool EofSent = false;
         bool Failed = false;
@@ -242,9 +250,12 @@ private:
             descriptors.push_back({m_listener, POLLIN, 0});
             short sessionEvents = 0;
             for (const auto &link : m_links)
-                if (!link->ChannelEof && link->PendingToClient() < ClientBufferLimit)
+                if (!link->ChannelEof && link->ReadingChannel)
                     sessionEvents |= POLLIN;
-            if (!m_links.empty() && (ssh_get_poll_flags(m_session) & SSH_WRITE_PENDING))
+            // Only bytes waiting in the session's output make its socket worth waiting for:
+            // the poll flags say POLLOUT until libssh's own loop sees the socket writable,
+            // which this loop never gives it, so they would wake it again at once, forever.
+            if (!m_links.empty() && (ssh_get_status(m_session) & SSH_WRITE_PENDING))
                 sessionEvents |= POLLOUT;
             descriptors.push_back({ssh_get_fd(m_session), sessionEvents, 0});
             for (const auto &link : m_links) {
@@ -274,8 +285,10 @@ private:
                 const short revents = descriptors[index + 3].revents;
                 if (revents & (POLLIN | POLLHUP | POLLERR))
                     readClient(link);
-                if (revents & POLLOUT)
+                if (revents & POLLOUT) {
+                    link.ClientFull = false;
                     flushClient(link);
+                }
             }
         }
         for (auto &link : m_links)
@@ -325,8 +338,14 @@ private:
     {
         if (link.Failed)
             return;
+        if (!link.ReadingChannel && link.PendingToClient() <= ClientResumeLevel)
+            link.ReadingChannel = true;
         char buffer[ReadChunkSize];
-        while (!link.ChannelEof && link.PendingToClient() < ClientBufferLimit) {
+        while (link.ReadingChannel && !link.ChannelEof) {
+            if (link.PendingToClient() >= ClientBufferLimit) {
+                link.ReadingChannel = false;
+                break;
+            }
             const int count = ssh_channel_read_nonblocking(link.Channel, buffer, sizeof buffer, 0);
             if (count > 0) {
                 if (link.ToClientOffset > 0 && link.ToClientOffset == link.ToClient.size()) {
@@ -346,7 +365,9 @@ private:
             }
             break;
         }
-        flushClient(link);
+        // A full socket is written again when poll says it has room, not on every round.
+        if (!link.ClientFull)
+            flushClient(link);
         writeChannel(link);
     }
 
@@ -361,8 +382,10 @@ private:
             }
             if (sent < 0 && errno == EINTR)
                 continue;
-            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                link.ClientFull = true;
                 break;
+            }
             link.Failed = true;
         }
         if (link.PendingToClient() == 0) {

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -354,4 +356,84 @@ TEST(TSSHConnection, StreamsALargeResultAtNearDirectSpeed)
     RecordProperty("TunnelRatio", std::to_string(tunnelled / direct));
     // Generous against a busy machine; a polling relay is an order of magnitude slower.
     EXPECT_LT(tunnelled / direct, 5.0);
+}
+
+namespace {
+
+// CPU seconds (user and system) of this process so far.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Reads a large result through the port, pausing as a writer waiting on a slow target does,
+// and answers the process's CPU time a row while it read; every row must arrive.
+double slowReadCpuPerRow(const TTestServer &mysql, int port)
+{
+    TUniConnection connection;
+    ConfigureTestConnection(connection, mysql, mysql.Database);
+    connection.Server = "127.0.0.1";
+    connection.Port = port;
+    connection.Connect();
+    TUniQuery query(&connection);
+    query.Unidirectional = true;
+    query.SQL = "select seq, repeat('x', 500) from seq_1_to_40000";
+    query.Open();
+    const double start = processCpuSeconds();
+    size_t rows = 0;
+    for (; !query.Eof(); query.Next()) {
+        if (query.Value(1).size() != 500u)
+            ADD_FAILURE() << "row " << rows << " arrived cut";
+        if (++rows % 20 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(rows, 40000u);
+    return (processCpuSeconds() - start) * 1e6 / static_cast<double>(rows);
+}
+
+} // namespace
+
+// While the client reads slowly or not at all (a writer waiting on a slow target), the relay
+// waits for it instead of trying again and again; every row still arrives.
+TEST(TSSHConnection, ARelayWhoseClientIsSlowWaitsWithoutSpinning)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    tunnel.Open();
+    {
+        TUniConnection connection;
+        ConfigureTestConnection(connection, mysql, mysql.Database);
+        connection.Server = "127.0.0.1";
+        connection.Port = tunnel.LocalPort;
+        connection.Connect();
+        TUniQuery query(&connection);
+        query.Unidirectional = true;
+        // About 50 MB: far more than the sockets and the relay hold.
+        query.SQL = "select seq, repeat('x', 500) from seq_1_to_100000";
+        query.Open();
+        size_t rows = 0;
+        for (; rows < 100 && !query.Eof(); query.Next())
+            ++rows;
+        // Let the buffers on the way fill up, then measure while nobody reads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const double before = processCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double idle = processCpuSeconds() - before;
+        for (; !query.Eof(); query.Next())
+            ++rows;
+        EXPECT_EQ(rows, 100000u);
+        std::printf("CPU while the client did not read for 2 s: %.3f s\n", idle);
+        EXPECT_LT(idle, 0.05);
+    }
+    const double direct = slowReadCpuPerRow(mysql, mysql.Port);
+    const double tunnelled = slowReadCpuPerRow(mysql, tunnel.LocalPort);
+    std::printf("CPU a row, read slowly: direct %.1f us, through the tunnel %.1f us\n", direct,
+                tunnelled);
+    // Generous against a busy machine: a relay that polls in vain costs tens of microseconds.
+    EXPECT_LT(tunnelled - direct, 6.0);
 }
