@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         Editor.resize(480, 240);
+        // As a form names it: the text inside, which takes the focus, is read by this name.
+        Editor.setAccessibleName("SQL text");
         Editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Editor));
         Scintilla = Editor.findChild<QsciScintilla *>();

@@ -332,6 +332,8 @@ TEST(TDBToMongoLogonForm, ALogonWithoutDatabaseStartsInTheFirstUserDatabase)
     admin.Connect();
     TTestServer narrow = mysql;
     narrow.User = "tarvelox_one_db";
+    // A password of its own: statements are traced, and the test account's must never show.
+    narrow.Password = "one-db-pw";
     admin.ExecSQL("drop user if exists '" + narrow.User + "'@'%'");
     admin.ExecSQL("create user '" + narrow.User + "'@'%' identified by '" + narrow.Password + "'");
     admin.ExecSQL("grant all on `" + mysql.Database + "`.* to '" + narrow.User + "'@'%'");

@@ -1,5 +1,7 @@
 #include "UCronJobModel.h"
 
+#include "UAccessibleNames.h"
+
 QString NextRunText(const TCronSchedule &schedule, const QDateTime &now)
 {
     if (const std::optional<QDateTime> next = schedule.NextRun(now))
@@ -39,6 +41,9 @@ int TCronJobModel::columnCount(const QModelIndex &parent) const
 
 QVariant TCronJobModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const TCronJob &job = Job(index.row());

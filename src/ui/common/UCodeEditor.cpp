@@ -1,5 +1,7 @@
 #include "UCodeEditor.h"
 
+#include "UAccessibleNames.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -568,4 +570,10 @@ bool TCodeEditor::event(QEvent *event)
         break;
     }
     return QWidget::event(event);
+}
+
+void TCodeEditor::showEvent(QShowEvent *event)
+{
+    NameFocusedPart(this, m_text);
+    QWidget::showEvent(event);
 }

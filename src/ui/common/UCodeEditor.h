@@ -119,6 +119,8 @@ signals:
     void cursorPositionChanged(int position);
 
 protected:
+    // The editor inside is what takes the focus: it gets this editor's name.
+    void showEvent(QShowEvent *event) override;
     // Keys sent to the editor itself (as tests do) reach the text area.
     bool event(QEvent *event) override;
 

@@ -1,5 +1,9 @@
 #include "UDropDownComboBox.h"
 
+#include "UAccessibleNames.h"
+
+#include <QLineEdit>
+
 TDropDownComboBox::TDropDownComboBox(QWidget *parent) : QComboBox(parent) {}
 
 void TDropDownComboBox::showPopup()
@@ -15,4 +19,11 @@ void TDropDownComboBox::ShowFilledPopup()
     // the list quietly.
     if (hasFocus() && isVisible())
         QComboBox::showPopup();
+}
+
+void TDropDownComboBox::showEvent(QShowEvent *event)
+{
+    if (isEditable())
+        NameFocusedPart(this, lineEdit());
+    QComboBox::showEvent(event);
 }

@@ -19,6 +19,10 @@ public:
     void showPopup() override;
     void ShowFilledPopup();
 
+protected:
+    // An editable list's line takes the list's name.
+    void showEvent(QShowEvent *event) override;
+
 private:
     TFiller m_filler;
 };

@@ -1,5 +1,7 @@
 #include "UFileNameEdit.h"
 
+#include "UAccessibleNames.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -10,7 +12,7 @@ TFileNameEdit::TFileNameEdit(QWidget *parent)
     m_edit->setObjectName("edtFileName");
     m_browse->setObjectName("btnBrowse");
     m_browse->setText("...");
-    m_browse->setToolTip("Choose a file");
+    m_browse->setToolTip(tr("Choose a file"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -44,4 +46,16 @@ void TFileNameEdit::browse()
     const QString chosen = Browse(FileName());
     if (!chosen.isEmpty())
         SetFileName(chosen);
+}
+
+void TFileNameEdit::showEvent(QShowEvent *event)
+{
+    NameFocusedPart(this, m_edit);
+    if (m_browse->accessibleName().isEmpty()) {
+        const QString name = AccessibleNameOf(this);
+        //: The browse button beside a file name field, e.g. "Choose Log File".
+        m_browse->setAccessibleName(name.isEmpty() ? tr("Choose a file")
+                                                   : tr("Choose %1").arg(name));
+    }
+    QWidget::showEvent(event);
 }

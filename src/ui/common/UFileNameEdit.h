@@ -28,6 +28,10 @@ public:
 signals:
     void FileNameChanged(const QString &fileName);
 
+protected:
+    // The line and the browse button take this field's name.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void browse();
 

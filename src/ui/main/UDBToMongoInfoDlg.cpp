@@ -1,5 +1,7 @@
 #include "UDBToMongoInfoDlg.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_UDBToMongoInfoDlg.h"
 
 #include "UMainContext.h"
@@ -12,6 +14,7 @@ TDBToMongoInfoDlg::TDBToMongoInfoDlg(TMainContext &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::TDBToMongoInfoDlg>())
 {
     m_ui->setupUi(this);
+    NameComposites(this);
     m_ui->btnClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     m_ui->btnCopy->setIcon(QIcon::fromTheme("edit-copy"));
     connect(m_ui->btnClose, &QToolButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,7 @@
 #include "UDBToMongoLogonForm.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_UDBToMongoLogonForm.h"
 
 #include "UMainContext.h"
@@ -12,6 +14,7 @@ TDBToMongoLogonForm::TDBToMongoLogonForm(TMainContext &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::TDBToMongoLogonForm>())
 {
     m_ui->setupUi(this);
+    NameComposites(this);
     m_source = new TMysqlLogonForm(context, m_ui->tsSource);
     m_ui->tsSource->layout()->addWidget(m_source);
     m_target = new TMongoLogonForm(context, m_ui->tsDest);

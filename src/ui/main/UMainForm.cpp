@@ -1,5 +1,7 @@
 #include "UMainForm.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_UMainForm.h"
 
 #include "UAboutDlg.h"
@@ -73,6 +75,7 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
 {
     initMainResources();
     m_ui->setupUi(this);
+    NameComposites(this);
     m_pager = std::make_unique<TMDIPager>(*m_ui->mdiChildren, *m_ui->pgcChild, context.Dialogs);
     m_sourceStatus = new QLabel(this);
     m_sourceStatus->setObjectName("lblSourceStatus");

@@ -1,5 +1,7 @@
 #include "UMongoQueryForm.h"
 
+#include "UAccessibleNames.h"
+
 #include "UMongoAccessPoints.h"
 #include "ui_UMongoQueryForm.h"
 
@@ -144,6 +146,7 @@ TMongoQueryForm::TMongoQueryForm(TMongoObjectFactory &target, IUserDialogs &dial
 {
     InitQueryWindowResources();
     m_ui->setupUi(this);
+    NameComposites(this);
     m_ui->edtQuery->setLanguage(TCodeLanguage::JavaScript);
     m_ui->memJson->setLanguage(TCodeLanguage::Json);
     m_ui->memJson->setReadOnly(true);

@@ -1,5 +1,7 @@
 #include "UMysqlLogonForm.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_UMysqlLogonForm.h"
 
 #include "UDBDictionary.h"
@@ -78,6 +80,7 @@ TMysqlLogonForm::TMysqlLogonForm(TMainContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_ui(std::make_unique<Ui::TMysqlLogonForm>())
 {
     m_ui->setupUi(this);
+    NameComposites(this);
     m_status = std::make_unique<TLogonStatus>(*this, *m_ui->lblConnect, *m_ui->btnConnect,
                                               *m_ui->btnHelp);
     m_recent =

@@ -1,5 +1,7 @@
 #include "USqlForm.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_USqlForm.h"
 
 #include "UDBHelper.h"
@@ -52,6 +54,7 @@ TSqlForm::TSqlForm(IUserDialogs &dialogs, TWindowStateStore &windowState, QWidge
       m_worker(std::make_unique<TServerWorker>("SqlWorker"))
 {
     m_ui->setupUi(this);
+    NameComposites(this);
     m_viewer = new TTextViewerForm(this);
     m_model = new TSqlResultModel(this);
     m_ui->SqlGrid->setModel(m_model);

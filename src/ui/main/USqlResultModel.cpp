@@ -1,5 +1,7 @@
 #include "USqlResultModel.h"
 
+#include "UAccessibleNames.h"
+
 #include "UStringUtils.h"
 
 #include <QBrush>
@@ -187,6 +189,9 @@ QVariant TSqlResultModel::background(const TModelRow &row, int column) const
 
 QVariant TSqlResultModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const int row = index.row();

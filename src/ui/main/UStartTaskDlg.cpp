@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 
 const std::array<const char *, 4> TStartTaskDlg::ConvertTypes = {
     "TableToMongoCollection", "QueryToMongoCollection", "TableSetToMongoCollectionSet",
@@ -51,6 +52,13 @@ TStartTaskDlg::TStartTaskDlg(const TStartTaskActions &actions, QWidget *parent)
         bind(actions.Sessions[kind], sessionImages[kind], sessionLinks[kind],
              sessionButtons[kind]);
         fillRecentSessions(static_cast<int>(kind), actions.Sessions[kind], *sessionButtons[kind]);
+        // The icons and the "..." buttons show no text: a screen reader names them after the
+        // kind's link.
+        const QString kindName =
+            QTextDocumentFragment::fromHtml(wizardLinks[kind]->text()).toPlainText();
+        wizardImages[kind]->setAccessibleName(tr("New conversion: %1").arg(kindName));
+        sessionImages[kind]->setAccessibleName(tr("Open a session: %1").arg(kindName));
+        sessionButtons[kind]->setAccessibleName(tr("Recent sessions: %1").arg(kindName));
     }
 
     m_ui->chkNotShow->setChecked(!TAppSettings::ShowLaunch);

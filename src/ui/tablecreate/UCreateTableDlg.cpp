@@ -1,5 +1,7 @@
 #include "UCreateTableDlg.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_UCreateTableDlg.h"
 
 #include "UDBDictionary.h"
@@ -63,6 +65,7 @@ TCreateTableDlg::TCreateTableDlg(const TDesignerServices &services, QWidget *par
 {
     InitTableDesignerResources();
     m_ui->setupUi(this);
+    NameComposites(this);
     m_ui->synSql->setLanguage(TCodeLanguage::Sql);
     m_ui->synSql->setReadOnly(true);
     m_ui->cbbFieldTypeMode->addItem(AutoDetectFieldType);

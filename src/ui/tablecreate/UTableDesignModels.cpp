@@ -1,5 +1,7 @@
 #include "UTableDesignModels.h"
 
+#include "UAccessibleNames.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -103,6 +105,9 @@ int TColumnsModel::rowCount(const QModelIndex &parent) const
 
 QVariant TColumnsModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const TColumnDesign &column = m_design.Columns[index.row()];
@@ -179,6 +184,9 @@ int TIndexesModel::rowCount(const QModelIndex &parent) const
 
 QVariant TIndexesModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount() ||
         (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();

@@ -1,5 +1,7 @@
 #include "UFieldMapModel.h"
 
+#include "UAccessibleNames.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -17,6 +19,9 @@ int TFieldMapModel::columnCount(const QModelIndex &parent) const
 
 QVariant TFieldMapModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const TFieldMapRow &row = m_rows[index.row()];

@@ -1,5 +1,7 @@
 #include "UItemMapModel.h"
 
+#include "UAccessibleNames.h"
+
 #include "UGridBatchOutputer.h"
 #include "UItemMapItem.h"
 
@@ -43,6 +45,9 @@ int TItemMapModel::columnCount(const QModelIndex &parent) const
 
 QVariant TItemMapModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const TItemMapRow &row = Row(index.row());

@@ -3,6 +3,7 @@
 #include "USourceOptions.h"
 #include "UWizardObjectFactory.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -71,6 +72,10 @@ void TSourceDataGridMapper::Fill()
                 column < rows[row].Count() ? QString::fromStdString(rows[row][column]) : QString();
             auto *item = new QStandardItem(value);
             item->setEditable(false);
+            // A NULL or empty value shows nothing; a screen reader says so.
+            if (value.isEmpty())
+                item->setData(QCoreApplication::translate("TSourceDataGridMapper", "empty"),
+                              Qt::AccessibleTextRole);
             m_model->setItem(row, column, item);
             widen(column, value, fontSize);
         }

@@ -1,5 +1,7 @@
 #include "UTableListModel.h"
 
+#include "UAccessibleNames.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -18,6 +20,9 @@ int TTableListModel::columnCount(const QModelIndex &parent) const
 
 QVariant TTableListModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     const TTableListRow &row = m_rows[size_t(index.row())];

@@ -1,5 +1,7 @@
 #include "UViewDataForm.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_UViewDataForm.h"
 
 #include "UDBDictionary.h"
@@ -53,6 +55,9 @@ int TViewDataModel::columnCount(const QModelIndex &parent) const
 
 QVariant TViewDataModel::data(const QModelIndex &index, int role) const
 {
+    // A screen reader reads a cell by this text: also for cells that show none.
+    if (role == Qt::AccessibleTextRole)
+        return AccessibleCellText(index);
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return QVariant();
     const QVariant &value = m_rows[size_t(index.row())][size_t(index.column())];

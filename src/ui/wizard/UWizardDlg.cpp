@@ -1,5 +1,7 @@
 #include "UWizardDlg.h"
 
+#include "UAccessibleNames.h"
+
 #include "ui_UWizardDlg.h"
 
 #include "UStringList.h"
@@ -87,6 +89,12 @@ QWidget *TWizardDlg::WorkArea()
 QHBoxLayout *TWizardDlg::ButtonRow() const
 {
     return m_frame->layButtons;
+}
+
+void TWizardDlg::showEvent(QShowEvent *event)
+{
+    NameComposites(this);
+    QDialog::showEvent(event);
 }
 
 void TWizardDlg::closeEvent(QCloseEvent *event)

@@ -49,6 +49,8 @@ protected:
     // Back, Next and Cancel, right-aligned after a stretch.
     QHBoxLayout *ButtonRow() const;
     void closeEvent(QCloseEvent *event) override;
+    // The parts of the page's composites that take the focus get their names.
+    void showEvent(QShowEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TWizardDlg> m_frame;
