@@ -85,7 +85,8 @@ void TMongoLogonForm::controlsToOptions()
 {
     TMongoLogonOption &option = m_context.Target.GetLogon().GetLogonOption();
     option.Username = trimmed(m_ui->edUsername->text());
-    option.Password = trimmed(m_ui->edPassword->text());
+    // A password keeps its blanks: a leading or trailing blank may belong to it.
+    option.Password = m_ui->edPassword->text().toStdString();
     option.SavePassword = m_ui->chkSavePassword->isChecked();
     option.Host = trimmed(m_ui->edServer->text());
     option.Port = m_ui->edtPort->value();

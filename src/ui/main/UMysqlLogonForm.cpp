@@ -154,8 +154,7 @@ bool TMysqlLogonForm::validateInput()
         return false;
     }
     // A key file logs on without the account's password.
-    if (m_ui->edSSHKeyFile->text().trimmed().isEmpty() &&
-        m_ui->edSSHPassword->text().trimmed().isEmpty()) {
+    if (m_ui->edSSHKeyFile->text().trimmed().isEmpty() && m_ui->edSSHPassword->text().isEmpty()) {
         showInputError(m_ui->tsSSH, m_ui->edSSHPassword, "Please input SSH Password.");
         return false;
     }
@@ -166,7 +165,8 @@ void TMysqlLogonForm::controlsToOptions()
 {
     TMysqlDBLogonOption &option = mysqlOption(m_context);
     option.Username = trimmed(m_ui->edUsername->text());
-    option.Password = trimmed(m_ui->edPassword->text());
+    // Passwords keep their blanks: a leading or trailing blank may belong to one.
+    option.Password = m_ui->edPassword->text().toStdString();
     option.SavePassword = m_ui->chkSavePassword->isChecked();
     option.Server = trimmed(m_ui->edServer->text());
     option.Database = trimmed(m_ui->cbbDatabase->currentText());
@@ -177,7 +177,7 @@ void TMysqlLogonForm::controlsToOptions()
     ssh.Host = trimmed(m_ui->edSSHHost->text());
     ssh.Port = m_ui->seSSHPort->value();
     ssh.UserName = trimmed(m_ui->edSSHUserName->text());
-    ssh.Password = trimmed(m_ui->edSSHPassword->text());
+    ssh.Password = m_ui->edSSHPassword->text().toStdString();
     ssh.SavePassword = m_ui->chkSSHSavePassword->isChecked();
     ssh.PrivateKeyFile = trimmed(m_ui->edSSHKeyFile->text());
     ssh.Passphrase = m_ui->edSSHPassphrase->text().toStdString();
