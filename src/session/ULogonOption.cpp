@@ -259,10 +259,18 @@ void TLogonOption::SetLastName(const std::string &name, const std::string &role)
     TRegistry::WriteString(GetListKey(), "Last" + role + "Server", name);
 }
 
+void TLogonOption::MarkPasswordInKeyring(const std::string &name) const
+{
+    const std::string key = GetEntryKey(name);
+    TRegistry::WriteString(key, "Password", "");
+    WriteRegistryBool(key, "PasswordInKeyring", true);
+}
+
 void TLogonOption::ReadRegistryEntry(const std::string &key)
 {
     SavePassword = ReadRegistryBool(key, "Save Password", false);
     PasswordEncrypted = ReadRegistryBool(key, "PasswordEncrypted", false);
+    PasswordInKeyring = ReadRegistryBool(key, "PasswordInKeyring", false);
     Password = StoredPassword(ReadRegistryText(key, "Password"), PasswordEncrypted,
                               PasswordEncodingOf(ReadRegistryText(key, "PasswordEncoding")));
 }
@@ -273,6 +281,8 @@ void TLogonOption::WriteRegistryEntry(const std::string &key) const
     WriteRegistryBool(key, "PasswordEncrypted", true);
     TRegistry::WriteString(key, "PasswordEncoding", PasswordEncodingUtf8);
     TRegistry::WriteString(key, "Password", SavePassword ? PasswordToStore(Password) : "");
+    // The scrambled copy is back in the entry until a keyring takes the password again.
+    TRegistry::DeleteValue(key, "PasswordInKeyring");
 }
 
 void TLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string &section)

@@ -59,6 +59,9 @@ public:
     std::string Password;
     bool SavePassword = false;
     bool PasswordEncrypted = false;
+    // Set while loading a recent connection whose password the desktop's keyring keeps (the
+    // entry then holds none); the window reads it from there.
+    bool PasswordInKeyring = false;
     std::string ErrorMessage;
 
     virtual std::string GetListKey() const = 0;
@@ -80,6 +83,9 @@ public:
     // role is "Source", "Dest" or empty.
     std::string GetLastName(const std::string &role) const;
     void SetLastName(const std::string &name, const std::string &role) const;
+    // Once the desktop's keyring holds the password of a stored connection, the entry drops
+    // its scrambled copy and says where the password is. Saving the entry again undoes it.
+    void MarkPasswordInKeyring(const std::string &name) const;
 
 protected:
     // Each class of the chain reads and writes its own values after those of its base, so that

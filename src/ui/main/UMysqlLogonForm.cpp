@@ -79,8 +79,12 @@ TMysqlLogonForm::TMysqlLogonForm(TMainContext &context, QWidget *parent)
     m_ui->setupUi(this);
     m_status = std::make_unique<TLogonStatus>(*this, *m_ui->lblConnect, *m_ui->btnConnect,
                                               *m_ui->btnHelp);
-    m_recent =
-        std::make_unique<TRecentConnections>(*m_ui->cbbRecentDatabases, mysqlOption(context), "");
+    m_recent = std::make_unique<TRecentConnections>(*m_ui->cbbRecentDatabases,
+                                                    mysqlOption(context), "", context.Keyring);
+    m_recent->OnPasswordRead = [this](const std::string &password) {
+        if (!m_busy)
+            m_ui->edPassword->setText(fromStd(password));
+    };
     connect(m_ui->btnConnect, &QPushButton::clicked, this, &TMysqlLogonForm::DoConnect);
     connect(m_ui->btnHelp, &QPushButton::clicked, this,
             [this] { emit HelpRequested(HelpTopic()); });
