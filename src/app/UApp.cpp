@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <cstring>
+
 #include <unistd.h>
 
 TApp::TApp()
@@ -37,6 +39,27 @@ void TApp::SetCommandLine(int argc, const char *const *argv)
     s_executablePath = argc > 0 && argv[0] ? argv[0] : "";
     for (int i = 1; i < argc; ++i)
         s_parameters.emplace_back(argv[i]);
+}
+
+bool TApp::IsSecretParameterName(std::string_view name)
+{
+    const std::string lowered = LowerCase(name);
+    return lowered.find("password") != std::string::npos ||
+           lowered.find("passphrase") != std::string::npos;
+}
+
+void TApp::HideSecretParameters(int argc, char **argv)
+{
+    // The kernel shows the process's own argument bytes (/proc/<pid>/cmdline, ps): changing
+    // them is the one way to take a value out of sight, as the mysql client does.
+    for (int i = 1; i < argc; ++i) {
+        char *argument = argv[i];
+        char *separator = argument ? std::strchr(argument, '=') : nullptr;
+        if (!separator || !IsSecretParameterName(std::string_view(argument, separator - argument)))
+            continue;
+        for (char *character = separator + 1; *character != '\0'; ++character)
+            *character = 'x';
+    }
 }
 
 const std::vector<std::string> &TApp::Parameters()

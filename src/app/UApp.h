@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The application object: one per process. It chooses between the unattended command-line run
@@ -19,6 +20,11 @@ public:
 
     // The process's parameters (without the program itself), recorded once by the entry point.
     static void SetCommandLine(int argc, const char *const *argv);
+    // Overwrites, in place, the values of the parameters that carry a secret (a name holding
+    // "password" or "passphrase", in any case) with "x", so that the process list of a
+    // running job shows no password. Call it once the parameters are recorded.
+    static void HideSecretParameters(int argc, char **argv);
+    static bool IsSecretParameterName(std::string_view name);
     static const std::vector<std::string> &Parameters();
     static const std::string &ExecutablePath();
 

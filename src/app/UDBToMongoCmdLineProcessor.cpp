@@ -56,6 +56,8 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    500 MiB after logon (a server-wide setting; off by default)\n"
            "  writers=N         MongoDB connections that write at once, 1 to 16 (default: the\n"
            "                    session's Writers, else 2; 1 writes over one connection)\n"
+           "A password may be given as env:NAME: it is read from the environment variable\n"
+           "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
            "values from the parameters; otherwise from the session file's sections [SourceDB]\n"
            "and [TargetDB].\n"

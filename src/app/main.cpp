@@ -7,6 +7,7 @@
 int main(int argc, char **argv)
 {
     TApp::SetCommandLine(argc, argv);
+    TApp::HideSecretParameters(argc, argv);
     try {
         InitializeUnits();
         return TTarvelox::GetInstance().Run();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,10 +80,14 @@ void WriteFileAtomically(const std::string &fileName, std::string_view bytes, un
     // Beside the target, so that the rename stays on one file system.
     std::string temporary =
         ExtractFilePath(fileName) + "." + ExtractFileName(fileName) + ".XXXXXX";
+    // mkstemp creates the file readable by its owner alone; the final mode is set before the
+    // first byte, so that a secret is never readable by anyone the mode does not name.
     const int handle = mkstemp(temporary.data());
     if (handle < 0)
         fail(errno);
     int error = 0;
+    if (fchmod(handle, static_cast<mode_t>(permissions)) != 0)
+        error = errno;
     for (size_t done = 0; done < bytes.size() && error == 0;) {
         const ssize_t written = ::write(handle, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno != EINTR)
@@ -90,8 +95,6 @@ void WriteFileAtomically(const std::string &fileName, std::string_view bytes, un
         else if (written > 0)
             done += static_cast<size_t>(written);
     }
-    if (error == 0 && fchmod(handle, static_cast<mode_t>(permissions)) != 0)
-        error = errno;
     if (error == 0 && fsync(handle) != 0)
         error = errno;
     if (::close(handle) != 0 && error == 0)
@@ -125,14 +128,29 @@ std::string SafeFileNameComponent(std::string_view name)
     return safe;
 }
 
+unsigned FilePermissionsOr(const std::string &fileName, unsigned permissionsOfNewFile)
+{
+    struct stat status = {};
+    if (::stat(fileName.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return permissionsOfNewFile;
+    return static_cast<unsigned>(status.st_mode) & 07777u;
+}
+
 std::string TestFileCreation(const std::string &fileName)
 {
-    try {
-        writeBytes(fileName, "\r\n", "wb");
-        return std::string();
-    } catch (const Exception &error) {
-        return error.Message();
-    }
+    // A session file may come to hold passwords: made for its owner alone, as the INI writer
+    // makes new files. An existing file keeps its mode.
+    const int handle =
+        ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, PrivateFilePermissions);
+    if (handle < 0)
+        return "Cannot open file \"" + fileName + "\": " + std::strerror(errno);
+    const ssize_t written = ::write(handle, "\r\n", 2);
+    int error = written == 2 ? 0 : written < 0 ? errno : EIO;
+    if (::close(handle) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        return "Cannot write file \"" + fileName + "\": " + std::strerror(error);
+    return std::string();
 }
 
 void AppendLine(std::string_view text, const std::string &fileName)

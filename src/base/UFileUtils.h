@@ -14,13 +14,21 @@ std::string GetDocumentsFolder();
 
 // Creates or overwrites the file with the text and a line break; nothing for an empty name.
 void WriteTextFile(std::string_view text, const std::string &fileName);
+// The mode of files that may hold secrets (session files, the settings file, known_hosts),
+// and of the scripts that run such sessions.
+inline constexpr unsigned PrivateFilePermissions = 0600;
+inline constexpr unsigned PrivateScriptPermissions = 0700;
+
 // Writes the bytes into a new file beside the target and renames it over the target, so that
-// readers see either the old file whole or the new one whole; the new file gets the
-// permission bits given (e.g. 0755). On a failure the temporary file is removed, the target is
-// left as it was, and EInOutError names the file and the reason.
+// readers see either the old file whole or the new one whole; the new file has the permission
+// bits given (e.g. 0600) before its first byte is written. On a failure the temporary file is
+// removed, the target is left as it was, and EInOutError names the file and the reason.
 void WriteFileAtomically(const std::string &fileName, std::string_view bytes,
                          unsigned permissions);
-// Writes an empty line to the file; answers an empty text or the failure's message.
+// The permission bits of an existing regular file, else the ones given: what a re-save keeps.
+unsigned FilePermissionsOr(const std::string &fileName, unsigned permissionsOfNewFile);
+// Writes an empty line to the file (a new file gets PrivateFilePermissions); answers an empty
+// text or the failure's message.
 std::string TestFileCreation(const std::string &fileName);
 // Appends the text and a line break, creating the file when missing.
 void AppendLine(std::string_view text, const std::string &fileName);

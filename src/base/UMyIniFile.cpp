@@ -2,9 +2,9 @@
 
 #include "UBaseLog.h"
 #include "UExceptions.h"
+#include "UFileUtils.h"
 #include "UStringUtils.h"
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -101,10 +101,7 @@ std::string TMyIniFile::ReadString(std::string_view section, std::string_view ke
     const int index = findKey(section, key);
     if (index < 0)
         return std::string(defaultValue);
-    std::string value = valueOf(m_lines[index].text);
-    if (value.size() > MaxValueLength)
-        value = Utf8Left(value, MaxValueLength);
-    return value;
+    return valueOf(m_lines[index].text);
 }
 
 int TMyIniFile::ReadInteger(std::string_view section, std::string_view key,
@@ -230,19 +227,9 @@ void TMyIniFile::UpdateFile()
         content += line.text;
         content += "\r\n";
     }
-    const std::string temporary = m_fileName + ".tmp";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream << content;
-        stream.close();
-        if (!stream) {
-            std::remove(temporary.c_str());
-            throw EInOutError("Cannot write file \"" + m_fileName + "\"");
-        }
-    }
-    if (std::rename(temporary.c_str(), m_fileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw EInOutError("Cannot write file \"" + m_fileName + "\"");
-    }
+    // A session file may hold passwords: a new one is its owner's alone, and a re-save keeps
+    // whatever mode its owner gave it.
+    WriteFileAtomically(m_fileName, content,
+                        FilePermissionsOr(m_fileName, PrivateFilePermissions));
     m_modified = false;
 }

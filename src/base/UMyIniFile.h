@@ -7,15 +7,14 @@
 #include <vector>
 
 // The INI file of session files and of config.ini. Section and key names compare without case;
-// a value reads back whole up to 307,200 characters. Writing keeps the file as it was apart
-// from the keys written: an existing key is updated in place, a new one is appended at the end
-// of its section, a new section at the end of the file. Lines that are no "key=value" pair
-// (broken lines, comments starting with ";" or "#") are kept and otherwise ignored.
+// a value reads back whole, however long (a query of megabytes stays one query), without the
+// blanks around it. Writing keeps the file as it was apart from the keys written: an existing
+// key is updated in place, a new one is appended at the end of its section, a new section at
+// the end of the file. Lines that are no "key=value" pair (broken lines, comments starting
+// with ";" or "#") are kept and otherwise ignored.
 class TMyIniFile
 {
 public:
-    static constexpr size_t MaxValueLength = 307200;
-
     explicit TMyIniFile(std::string fileName);
     // Writes pending changes; a failure here is logged, call UpdateFile to see it.
     ~TMyIniFile();
@@ -41,7 +40,8 @@ public:
     void DeleteKey(std::string_view section, std::string_view key);
 
     // Saves pending changes (to a temporary file renamed over the old one, so a failure never
-    // leaves half a file); fails with EInOutError naming the file.
+    // leaves half a file); a new file gets mode 0600, an existing one keeps its mode. Fails
+    // with EInOutError naming the file.
     void UpdateFile();
 
 private:

@@ -1,8 +1,20 @@
 #include "URegistryUtils.h"
 
+#include "UExceptions.h"
+#include "UFileUtils.h"
 #include "UStringUtils.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,8 +28,33 @@ std::string fromQString(const QString &text)
     return text.toUtf8().toStdString();
 }
 
+// The settings file holds the recent connections' passwords: it is made readable by its owner
+// alone before anything is written to it. Qt's writer keeps the mode of the file it replaces,
+// so the mode set here stays.
+void protectSettingsFile(const QString &fileName)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat status = {};
+    if (::stat(name.constData(), &status) == 0) {
+        if ((status.st_mode & 077) != 0 && ::chmod(name.constData(), 0600) != 0)
+            throw EInOutError("Cannot make \"" + fromQString(fileName) +
+                              "\" private: " + std::strerror(errno));
+        return;
+    }
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    const int handle =
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, PrivateFilePermissions);
+    if (handle >= 0)
+        ::close(handle);
+    else if (errno != EEXIST)
+        throw EInOutError("Cannot create \"" + fromQString(fileName) +
+                          "\": " + std::strerror(errno));
+}
+
 QSettings userSettings()
 {
+    protectSettingsFile(
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Dravenly").fileName());
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Dravenly");
 }
 

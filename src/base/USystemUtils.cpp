@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -97,4 +98,22 @@ std::string GetOperatingSystemText()
     return QSysInfo::prettyProductName().toStdString() + " (" +
            QSysInfo::kernelType().toStdString() + " " +
            QSysInfo::kernelVersion().toStdString() + ")";
+}
+
+bool IsPasswordReference(std::string_view password)
+{
+    return password.substr(0, PasswordReferencePrefix.size()) == PasswordReferencePrefix;
+}
+
+std::string ResolvePassword(const std::string &password)
+{
+    if (!IsPasswordReference(password))
+        return password;
+    const std::string name = password.substr(PasswordReferencePrefix.size());
+    if (name.empty())
+        throw Exception("the password \"env:\" names no environment variable");
+    const char *value = std::getenv(name.c_str());
+    if (!value)
+        throw Exception("environment variable " + name + " is not set");
+    return value;
 }

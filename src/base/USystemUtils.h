@@ -13,3 +13,13 @@ std::string RunConsoleCommand(std::string_view command, const std::string &folde
 bool IsPortListening(int port);
 // The operating system's description for the information texts.
 std::string GetOperatingSystemText();
+
+// A logon password may name an environment variable instead of holding the password:
+// "env:NAME" (exactly that prefix) stands for the value of NAME when the logon happens, so a
+// scheduled job need not store its password anywhere. A password that really begins with
+// "env:" is given through a variable itself (the value is never read as a reference again).
+inline constexpr std::string_view PasswordReferencePrefix = "env:";
+bool IsPasswordReference(std::string_view password);
+// The password a logon uses: the variable's value for a reference, else the text as it is.
+// Fails with "environment variable NAME is not set" (an Exception) for a missing variable.
+std::string ResolvePassword(const std::string &password);

@@ -4,6 +4,7 @@
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
 #include "UStringUtils.h"
+#include "USystemUtils.h"
 
 namespace {
 
@@ -25,6 +26,16 @@ std::string parameter(const TStringList &params, const char *prefixed, const cha
 {
     bool found = false;
     return parameter(params, prefixed, plain, found);
+}
+
+// A password keeps its blanks: they may belong to it.
+std::string passwordParameter(const TStringList &params)
+{
+    for (const char *name : {"mongo_password", "Password"}) {
+        if (params.IndexOfName(name) >= 0)
+            return params.Values(name);
+    }
+    return std::string();
 }
 
 bool parameterBool(const TStringList &params, const char *prefixed, const char *plain)
@@ -66,7 +77,7 @@ void TMongoLogonOption::LoadFromParams(const TStringList &params)
     Port = hasPort && !port.empty() ? StrToInt(port) : 27017;
     Database = parameter(params, "mongo_database", "Database");
     Username = parameter(params, "mongo_username", "Username");
-    Password = parameter(params, "mongo_password", "Password");
+    Password = passwordParameter(params);
     AuthDatabase = parameter(params, "mongo_auth_database", "AuthDatabase");
     UseTLS = parameterBool(params, "mongo_tls", "TLS");
     CAFile = parameter(params, "mongo_ca_file", "CAFile");
@@ -108,7 +119,8 @@ void TMongoLogonOption::AssignTo(TMongoConnection &connection) const
     connection.Port = Port;
     connection.Database = Database;
     connection.Username = Username;
-    connection.Password = Password;
+    // A reference "env:NAME" is read only now, so that it is read where the logon runs.
+    connection.Password = ResolvePassword(Password);
     connection.AuthDatabase = AuthDatabase;
     connection.UseTLS = UseTLS;
     connection.CAFile = CAFile;

@@ -6,6 +6,7 @@
 #include "USSHConnection.h"
 #include "USourceTimeZone.h"
 #include "UStringUtils.h"
+#include "USystemUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
@@ -20,6 +21,15 @@ std::string parameter(const TStringList &params, const std::string &name)
     std::string value = Trim(params.Values("mysql_" + name));
     if (value.empty())
         value = Trim(params.Values(name));
+    return value;
+}
+
+// The same for a password, which keeps its blanks: they may belong to it.
+std::string passwordParameter(const TStringList &params)
+{
+    std::string value = params.Values("mysql_password");
+    if (value.empty())
+        value = params.Values("password");
     return value;
 }
 
@@ -78,7 +88,7 @@ bool TMysqlDBLogonOption::Validate()
 void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
 {
     Username = parameter(params, "username");
-    Password = parameter(params, "password");
+    Password = passwordParameter(params);
     Server = parameter(params, "server");
     Database = parameter(params, "database");
     const std::string port = parameter(params, "port");
@@ -136,7 +146,8 @@ void TMysqlDBLogonOption::WriteToConnection(TUniConnection &connection) const
     connection.Server = Server;
     connection.Port = StrToIntDef(Port, DefaultPort);
     connection.Username = Username;
-    connection.Password = Password;
+    // A reference "env:NAME" is read only now, so that it is read where the logon runs.
+    connection.Password = ResolvePassword(Password);
     connection.Database = Database;
     connection.SpecificOptions.SetValues("UseUnicode", UseUnicode);
     connection.ConnectTimeout = static_cast<unsigned>(ConnectTimeout);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -608,10 +609,33 @@ void TSSHConnection::validateServerKey()
     if (answer == THostKeyAnswer::Reject)
         throw ESSHError("The host key of server " + HostName + " was not accepted (" + key.Type +
                         ", fingerprint " + key.Fingerprint + ")");
-    if (answer == THostKeyAnswer::AcceptAndRemember &&
-        ssh_session_update_known_hosts(m_session) != SSH_OK)
-        throw ESSHError("Cannot store the host key in " + EffectiveKnownHostsFile() + ": " +
+    if (answer == THostKeyAnswer::AcceptAndRemember)
+        rememberServerKey();
+}
+
+void TSSHConnection::rememberServerKey()
+{
+    const std::string fileName = EffectiveKnownHostsFile();
+    char *entry = nullptr;
+    if (ssh_session_export_known_hosts_entry(m_session, &entry) != SSH_OK || !entry)
+        throw ESSHError("Cannot store the host key in " + fileName + ": " +
                         sessionError(m_session));
+    const std::unique_ptr<char, decltype(&ssh_string_free_char)> ownedEntry(entry,
+                                                                            ssh_string_free_char);
+    // The whole file is written anew, never appended to, so that a new file is its owner's
+    // alone from the first byte (libssh would append with the process's umask).
+    std::string content = FileExists(fileName) ? ReadFileBytes(fileName) : std::string();
+    if (!content.empty() && content.back() != '\n')
+        content += '\n';
+    content += ownedEntry.get();
+    if (content.back() != '\n')
+        content += '\n';
+    try {
+        WriteFileAtomically(fileName, content,
+                            FilePermissionsOr(fileName, PrivateFilePermissions));
+    } catch (const Exception &error) {
+        throw ESSHError("Cannot store the host key in " + fileName + ": " + error.Message());
+    }
 }
 
 void TSSHConnection::authenticate()

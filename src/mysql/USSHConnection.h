@@ -98,6 +98,8 @@ private:
     void configureClient();
     void connectClient();
     void validateServerKey();
+    // Adds the server's key to the known-hosts file (mode 0600 when it is new).
+    void rememberServerKey();
     void authenticate();
     void freeSession();
 

@@ -5,6 +5,7 @@
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
 #include "USSHConnection.h"
+#include "USystemUtils.h"
 
 void TSSHConnectionOption::ReadFrom(const TSSHConnection &tunnel)
 {
@@ -26,7 +27,7 @@ void TSSHConnectionOption::AssignTo(TSSHConnection &tunnel) const
     tunnel.PrivateKeyFile = PrivateKeyFile;
     // The tunnel has one secret field: the account's password, or the key's passphrase.
     tunnel.AuthenticationKind = PrivateKeyFile.empty() ? "Password" : "PublicKey";
-    tunnel.Password = PrivateKeyFile.empty() ? Password : Passphrase;
+    tunnel.Password = ResolvePassword(PrivateKeyFile.empty() ? Password : Passphrase);
 }
 
 void TSSHConnectionOption::LoadFromRegistry(const std::string &key)
@@ -36,12 +37,12 @@ void TSSHConnectionOption::LoadFromRegistry(const std::string &key)
     UserName = ReadRegistryText(key, "SSHUserName");
     SavePassword = ReadRegistryBool(key, "SSHSavePassword", false);
     PasswordEncrypted = ReadRegistryBool(key, "SSHPasswordEncrypted", false);
-    const std::string stored = ReadRegistryText(key, "SSHPassword");
-    Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+    const TPasswordEncoding encoding =
+        PasswordEncodingOf(ReadRegistryText(key, "SSHPasswordEncoding"));
+    Password = StoredPassword(ReadRegistryText(key, "SSHPassword"), PasswordEncrypted, encoding);
     PrivateKeyFile = ReadRegistryText(key, "SSHPrivateKeyFile");
-    const std::string passphrase = ReadRegistryText(key, "SSHPassphrase");
     Passphrase =
-        PasswordEncrypted && !passphrase.empty() ? UnscramblePassword(passphrase) : passphrase;
+        StoredPassword(ReadRegistryText(key, "SSHPassphrase"), PasswordEncrypted, encoding);
 }
 
 void TSSHConnectionOption::SaveToRegistry(const std::string &key) const
@@ -51,12 +52,10 @@ void TSSHConnectionOption::SaveToRegistry(const std::string &key) const
     TRegistry::WriteString(key, "SSHUserName", UserName);
     WriteRegistryBool(key, "SSHSavePassword", SavePassword);
     WriteRegistryBool(key, "SSHPasswordEncrypted", true);
-    TRegistry::WriteString(key, "SSHPassword",
-                           SavePassword && !Password.empty() ? ScramblePassword(Password) : "");
+    TRegistry::WriteString(key, "SSHPasswordEncoding", PasswordEncodingUtf8);
+    TRegistry::WriteString(key, "SSHPassword", SavePassword ? PasswordToStore(Password) : "");
     TRegistry::WriteString(key, "SSHPrivateKeyFile", PrivateKeyFile);
-    TRegistry::WriteString(key, "SSHPassphrase", SavePassword && !Passphrase.empty()
-                                                     ? ScramblePassword(Passphrase)
-                                                     : "");
+    TRegistry::WriteString(key, "SSHPassphrase", SavePassword ? PasswordToStore(Passphrase) : "");
 }
 
 void TSSHConnectionOption::LoadFromIni(const std::string &fileName, const std::string &section)
@@ -79,12 +78,13 @@ void TSSHConnectionOption::ReadIniSection(const TMyIniFile &ini, const std::stri
     UserName = ini.ReadString(section, "SSHUserName", "");
     SavePassword = ini.ReadBool(section, "SSHSavePassword", false);
     PasswordEncrypted = ini.ReadBool(section, "SSHPasswordEncrypted", false);
-    const std::string stored = ini.ReadString(section, "SSHPassword", "");
-    Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+    const TPasswordEncoding encoding =
+        PasswordEncodingOf(ini.ReadString(section, "SSHPasswordEncoding", ""));
+    Password =
+        StoredPassword(ini.ReadString(section, "SSHPassword", ""), PasswordEncrypted, encoding);
     PrivateKeyFile = ini.ReadString(section, "SSHPrivateKeyFile", "");
-    const std::string passphrase = ini.ReadString(section, "SSHPassphrase", "");
     Passphrase =
-        PasswordEncrypted && !passphrase.empty() ? UnscramblePassword(passphrase) : passphrase;
+        StoredPassword(ini.ReadString(section, "SSHPassphrase", ""), PasswordEncrypted, encoding);
 }
 
 void TSSHConnectionOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
@@ -94,8 +94,8 @@ void TSSHConnectionOption::WriteIniSection(TMyIniFile &ini, const std::string &s
     ini.WriteString(section, "SSHUserName", UserName);
     ini.WriteBool(section, "SSHSavePassword", SavePassword);
     ini.WriteBool(section, "SSHPasswordEncrypted", true);
-    ini.WriteString(section, "SSHPassword", Password.empty() ? "" : ScramblePassword(Password));
+    ini.WriteString(section, "SSHPasswordEncoding", PasswordEncodingUtf8);
+    ini.WriteString(section, "SSHPassword", PasswordToStore(Password));
     ini.WriteString(section, "SSHPrivateKeyFile", PrivateKeyFile);
-    ini.WriteString(section, "SSHPassphrase",
-                    Passphrase.empty() ? "" : ScramblePassword(Passphrase));
+    ini.WriteString(section, "SSHPassphrase", PasswordToStore(Passphrase));
 }

@@ -59,5 +59,6 @@ std::string TBatchOptions::ScriptText() const
 
 void TBatchOptions::CreateBatchFile()
 {
-    WriteFileAtomically(ExpandFileName(BatchFile), ScriptText(), 0755);
+    // The script runs a session whose file may hold the logons: only its owner runs it.
+    WriteFileAtomically(ExpandFileName(BatchFile), ScriptText(), PrivateScriptPermissions);
 }

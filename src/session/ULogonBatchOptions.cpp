@@ -1,6 +1,7 @@
 #include "ULogonBatchOptions.h"
 
 #include "ULogonOption.h"
+#include "USystemUtils.h"
 
 #include <utility>
 
@@ -37,10 +38,15 @@ bool TLogonBatchOptions::Validate()
 
 void TLogonBatchOptions::CreateBatchFile()
 {
-    if (SourceLogonOption)
-        SourceLogonOption->SaveToIni(SessionFile, SourceSection);
-    if (DestLogonOption)
-        DestLogonOption->SaveToIni(SessionFile, DestSection);
+    const auto save = [this](TLogonOption *option, const char *section, const char *variable) {
+        if (!option)
+            return;
+        const std::string reference = std::string(PasswordReferencePrefix) + variable;
+        const TPasswordSwap swap(*option, PasswordsFromEnvironment ? reference : option->Password);
+        option->SaveToIni(SessionFile, section);
+    };
+    save(SourceLogonOption, SourceSection, SourcePasswordVariable);
+    save(DestLogonOption, DestSection, DestPasswordVariable);
     TBatchOptions::CreateBatchFile();
 }
 

@@ -13,9 +13,17 @@ public:
     static constexpr const char *SourceSection = "SourceDB";
     static constexpr const char *DestSection = "TargetDB";
 
+    // The variables a session written with PasswordsFromEnvironment names.
+    static constexpr const char *SourcePasswordVariable = "TARVELOX_MYSQL_PASSWORD";
+    static constexpr const char *DestPasswordVariable = "TARVELOX_MONGO_PASSWORD";
+
     // Not owned; either may be unset.
     TLogonOption *SourceLogonOption = nullptr;
     TLogonOption *DestLogonOption = nullptr;
+    // Write "env:TARVELOX_MYSQL_PASSWORD" and "env:TARVELOX_MONGO_PASSWORD" into the sections
+    // instead of the scrambled passwords, so that a scheduled job's files hold no password.
+    // (A tunnel's SSH password stays scrambled.)
+    bool PasswordsFromEnvironment = false;
 
     // The logons' own checks first, then the file names.
     bool Validate() override;

@@ -5,6 +5,7 @@
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
 #include "UStringUtils.h"
+#include "USystemUtils.h"
 #include "UUtf8.h"
 
 #include <openssl/evp.h>
@@ -133,30 +134,54 @@ std::string PasswordKeyText()
     return HexText(std::string_view(reinterpret_cast<const char *>(digest), digestLength));
 }
 
-std::string ScramblePassword(std::string_view password)
+TPasswordEncoding PasswordEncodingOf(std::string_view storedValue)
+{
+    return SameText(Trim(storedValue), PasswordEncodingUtf8) ? TPasswordEncoding::Utf8
+                                                             : TPasswordEncoding::LowBytes;
+}
+
+std::string ScramblePassword(std::string_view password, TPasswordEncoding encoding)
 {
     if (!password.empty() && password.back() == '\0')
         throw Exception("Error: the last char is NULL char.");
-    std::string lowBytes = lowBytesOfCharacters(password);
-    lowBytes.resize((lowBytes.size() + DesBlockSize - 1) / DesBlockSize * DesBlockSize, '\0');
-    return HexText(desCipher().Transform(desKey(), lowBytes, true), THexCase::Lower);
+    std::string bytes = encoding == TPasswordEncoding::Utf8 ? std::string(password)
+                                                            : lowBytesOfCharacters(password);
+    bytes.resize((bytes.size() + DesBlockSize - 1) / DesBlockSize * DesBlockSize, '\0');
+    return HexText(desCipher().Transform(desKey(), bytes, true), THexCase::Lower);
 }
 
-std::string UnscramblePassword(std::string_view text)
+std::string UnscramblePassword(std::string_view text, TPasswordEncoding encoding)
 {
     // An odd last digit is left over.
     std::string bytes;
     if (!AssignHexBytes(bytes, text.substr(0, text.size() - text.size() % 2)))
         throw Exception("Error: not a Hex String");
     bytes.resize(bytes.size() - bytes.size() % DesBlockSize);
-    const std::string decrypted = desCipher().Transform(desKey(), bytes, false);
+    std::string decrypted = desCipher().Transform(desKey(), bytes, false);
     size_t length = decrypted.size();
     while (length > 0 && decrypted[length - 1] == '\0')
         --length;
+    decrypted.resize(length);
+    if (encoding == TPasswordEncoding::Utf8)
+        return decrypted;
     std::string password;
-    for (size_t index = 0; index < length; ++index)
-        AppendUtf8(password, static_cast<unsigned char>(decrypted[index]));
+    for (char byte : decrypted)
+        AppendUtf8(password, static_cast<unsigned char>(byte));
     return password;
+}
+
+std::string StoredPassword(const std::string &stored, bool encrypted, TPasswordEncoding encoding)
+{
+    if (!encrypted || stored.empty() || IsPasswordReference(stored))
+        return stored;
+    return UnscramblePassword(stored, encoding);
+}
+
+std::string PasswordToStore(const std::string &password)
+{
+    if (password.empty() || IsPasswordReference(password))
+        return password;
+    return ScramblePassword(password);
 }
 
 int LogonTimeoutSeconds(const std::string &name, const std::string &text, int defaultValue)
@@ -234,33 +259,44 @@ void TLogonOption::SetLastName(const std::string &name, const std::string &role)
     TRegistry::WriteString(GetListKey(), "Last" + role + "Server", name);
 }
 
+void TLogonOption::MarkPasswordInKeyring(const std::string &name) const
+{
+    const std::string key = GetEntryKey(name);
+    TRegistry::WriteString(key, "Password", "");
+    WriteRegistryBool(key, "PasswordInKeyring", true);
+}
+
 void TLogonOption::ReadRegistryEntry(const std::string &key)
 {
     SavePassword = ReadRegistryBool(key, "Save Password", false);
     PasswordEncrypted = ReadRegistryBool(key, "PasswordEncrypted", false);
-    const std::string stored = ReadRegistryText(key, "Password");
-    Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+    PasswordInKeyring = ReadRegistryBool(key, "PasswordInKeyring", false);
+    Password = StoredPassword(ReadRegistryText(key, "Password"), PasswordEncrypted,
+                              PasswordEncodingOf(ReadRegistryText(key, "PasswordEncoding")));
 }
 
 void TLogonOption::WriteRegistryEntry(const std::string &key) const
 {
     WriteRegistryBool(key, "Save Password", SavePassword);
     WriteRegistryBool(key, "PasswordEncrypted", true);
-    TRegistry::WriteString(key, "Password",
-                           SavePassword && !Password.empty() ? ScramblePassword(Password) : "");
+    TRegistry::WriteString(key, "PasswordEncoding", PasswordEncodingUtf8);
+    TRegistry::WriteString(key, "Password", SavePassword ? PasswordToStore(Password) : "");
+    // The scrambled copy is back in the entry until a keyring takes the password again.
+    TRegistry::DeleteValue(key, "PasswordInKeyring");
 }
 
 void TLogonOption::ReadIniSection(const TMyIniFile &ini, const std::string &section)
 {
     SavePassword = ini.ReadBool(section, "SavePassword", false);
     PasswordEncrypted = ini.ReadBool(section, "PasswordEncrypted", false);
-    const std::string stored = ini.ReadString(section, "Password", "");
-    Password = PasswordEncrypted && !stored.empty() ? UnscramblePassword(stored) : stored;
+    Password = StoredPassword(ini.ReadString(section, "Password", ""), PasswordEncrypted,
+                              PasswordEncodingOf(ini.ReadString(section, "PasswordEncoding", "")));
 }
 
 void TLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
 {
     ini.WriteBool(section, "SavePassword", SavePassword);
     ini.WriteBool(section, "PasswordEncrypted", true);
-    ini.WriteString(section, "Password", Password.empty() ? "" : ScramblePassword(Password));
+    ini.WriteString(section, "PasswordEncoding", PasswordEncodingUtf8);
+    ini.WriteString(section, "Password", PasswordToStore(Password));
 }

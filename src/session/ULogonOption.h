@@ -16,12 +16,36 @@ inline constexpr std::string_view PasswordKeySeed = "52817";
 // the seed's length in characters), as 32 upper-case hexadecimal digits.
 std::string PasswordKeyText();
 
+// How the characters of a password became the bytes that were scrambled. Files and entries
+// written before UTF-8 kept only the low byte of each character; they carry no encoding key
+// and still load. Everything written now is UTF-8 and says so with the key "PasswordEncoding"
+// (and "SSHPasswordEncoding") set to "utf8" beside "PasswordEncrypted".
+enum class TPasswordEncoding
+{
+    LowBytes,
+    Utf8,
+};
+inline constexpr const char *PasswordEncodingUtf8 = "utf8";
+// The encoding a stored "...Encoding" value names: "utf8" (any case), else the old form.
+TPasswordEncoding PasswordEncodingOf(std::string_view storedValue);
+
 // Stored passwords are DES-encrypted (ECB, key from PasswordKeyText) and written as lower-case
-// hexadecimal. Only the low byte of each character survives, as stored files always had it.
+// hexadecimal. With Utf8 every character survives; with LowBytes only the low byte of each
+// character does, as files written before UTF-8 had it.
 // Fails with "Error: the last char is NULL char." for a password ending in NUL.
-std::string ScramblePassword(std::string_view password);
+std::string ScramblePassword(std::string_view password,
+                             TPasswordEncoding encoding = TPasswordEncoding::Utf8);
 // Fails with "Error: not a Hex String" for a text with a non-hexadecimal character.
-std::string UnscramblePassword(std::string_view text);
+std::string UnscramblePassword(std::string_view text,
+                               TPasswordEncoding encoding = TPasswordEncoding::Utf8);
+
+// A stored password as the logon options hold it: a reference "env:NAME" stays as it is (hex
+// digits hold no ":", so it cannot be a scrambled text), a scrambled text is unscrambled, any
+// other text is taken as it stands.
+std::string StoredPassword(const std::string &stored, bool encrypted, TPasswordEncoding encoding);
+// What a logon option writes for its password: the reference as it is, else the scrambled
+// form (empty for an empty password).
+std::string PasswordToStore(const std::string &password);
 
 // A time-out of a logon in seconds: a whole number from 0 up, or the default for an empty
 // text; anything else fails with EConvertError naming the setting and its text.
@@ -35,6 +59,9 @@ public:
     std::string Password;
     bool SavePassword = false;
     bool PasswordEncrypted = false;
+    // Set while loading a recent connection whose password the desktop's keyring keeps (the
+    // entry then holds none); the window reads it from there.
+    bool PasswordInKeyring = false;
     std::string ErrorMessage;
 
     virtual std::string GetListKey() const = 0;
@@ -56,6 +83,9 @@ public:
     // role is "Source", "Dest" or empty.
     std::string GetLastName(const std::string &role) const;
     void SetLastName(const std::string &name, const std::string &role) const;
+    // Once the desktop's keyring holds the password of a stored connection, the entry drops
+    // its scrambled copy and says where the password is. Saving the entry again undoes it.
+    void MarkPasswordInKeyring(const std::string &name) const;
 
 protected:
     // Each class of the chain reads and writes its own values after those of its base, so that

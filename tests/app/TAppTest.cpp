@@ -203,3 +203,39 @@ TEST(TTarvelox, ParametersNeverOpenAWindow)
     EXPECT_EQ(output.find("qt.qpa"), std::string::npos) << output;
     EXPECT_EQ(output.find("platform plugin"), std::string::npos) << output;
 }
+
+TEST(TApp, SecretParameterValuesAreOverwrittenInPlace)
+{
+    struct Case
+    {
+        const char *argument;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"mysql_password=s3cret", "mysql_password=xxxxxx"},
+        {"MONGO_PASSWORD= caf\xC3\xA9 ", "MONGO_PASSWORD=xxxxxxx"},
+        {"password==x=", "password=xxx"},
+        {"Password=", "Password="},
+        {"ssh_passphrase=key", "ssh_passphrase=xxx"},
+        {"mysql_username=password", "mysql_username=password"},
+        {"session=/tmp/password=1.uld", "session=/tmp/password=1.uld"},
+        {"passwordless", "passwordless"},
+    };
+    std::vector<std::string> storage{"/usr/bin/tarvelox"};
+    for (const Case &item : cases)
+        storage.emplace_back(item.argument);
+    std::vector<char *> argv;
+    for (std::string &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(storage.size());
+
+    TApp::SetCommandLine(argc, argv.data());
+    TApp::HideSecretParameters(argc, argv.data());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_STREQ(argv[i + 1], cases[i].shown) << cases[i].argument;
+        // The run itself still has the values as given.
+        EXPECT_EQ(TApp::Parameters()[i], cases[i].argument);
+    }
+    EXPECT_STREQ(argv[0], "/usr/bin/tarvelox");
+}

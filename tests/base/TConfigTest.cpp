@@ -134,3 +134,34 @@ TEST(TSystemUtils, PortInUseIsListening)
     listener.Close();
     EXPECT_FALSE(IsPortListening(port));
 }
+
+TEST(TSystemUtils, PasswordReferencesAreReadFromTheEnvironmentAtTheTimeAsked)
+{
+    ::setenv("TVX_TEST_SECRET", " \xE2\x82\xAC with blanks ", 1);
+    ::setenv("TVX_TEST_EMPTY", "", 1);
+    ::unsetenv("TVX_TEST_MISSING");
+    struct Case
+    {
+        const char *password;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"env:TVX_TEST_SECRET", " \xE2\x82\xAC with blanks "},
+        {"env:TVX_TEST_EMPTY", ""},
+        {"plain", "plain"},
+        {"ENV:TVX_TEST_SECRET", "ENV:TVX_TEST_SECRET"}, // the prefix is exact
+        {" env:TVX_TEST_SECRET", " env:TVX_TEST_SECRET"},
+        {"", ""},
+    };
+    for (const Case &item : cases)
+        EXPECT_EQ(ResolvePassword(item.password), item.expected) << item.password;
+    EXPECT_THROW_MESSAGE(ResolvePassword("env:TVX_TEST_MISSING"),
+                         "environment variable TVX_TEST_MISSING is not set");
+    EXPECT_THROW_MESSAGE(ResolvePassword("env:"),
+                         "the password \"env:\" names no environment variable");
+    // Read when asked, not remembered.
+    ::setenv("TVX_TEST_SECRET", "changed", 1);
+    EXPECT_EQ(ResolvePassword("env:TVX_TEST_SECRET"), "changed");
+    ::unsetenv("TVX_TEST_SECRET");
+    ::unsetenv("TVX_TEST_EMPTY");
+}

@@ -48,21 +48,41 @@ TEST(TMyIniFile, NumbersAndBooleansFallBackToTheirDefault)
     EXPECT_TRUE(ini.ReadBool("S", "T", true)) << "not a number: the default";
 }
 
-TEST(TMyIniFile, LongValuesReadBackWholeUpToTheLimit)
+TEST(TMyIniFile, LongValuesReadBackWholeWhateverTheirLength)
 {
+    // 307,200 characters was the old reader's limit: a query cut there ran without its end.
+    constexpr size_t oldLimit = 307200;
     const std::string file = MakeTempFolder("ini") + "/long.ini";
-    const std::string exact(TMyIniFile::MaxValueLength, 'q');
-    const std::string longer = std::string(TMyIniFile::MaxValueLength, 'r') + "cut";
+    const std::string query =
+        "select * from t where id < 5" + std::string(oldLimit, ' ') + "and id > 3";
+    const std::string multibyte = [] {
+        std::string text;
+        for (int i = 0; i < 200000; ++i)
+            text += "\xE2\x82\xAC"; // € is three bytes and one character
+        return text + "end";
+    }();
+    const std::string megabytes = std::string(5 * 1024 * 1024, 'q') + "end";
     {
         TMyIniFile ini(file);
-        ini.WriteString("Convert", "Sql", exact);
-        ini.WriteString("Convert", "Longer", longer);
+        ini.WriteString("Convert", "Sql", query);
+        ini.WriteString("Convert", "Euros", multibyte);
+        ini.WriteString("Convert", "Large", megabytes);
+        ini.WriteString("Convert", "After", "kept");
         ini.UpdateFile();
     }
     const TMyIniFile ini(file);
-    EXPECT_EQ(ini.ReadString("Convert", "Sql", ""), exact);
-    EXPECT_EQ(ini.ReadString("Convert", "Longer", ""),
-              std::string(TMyIniFile::MaxValueLength, 'r'));
+    struct Case
+    {
+        const char *key;
+        const std::string &expected;
+    };
+    const Case cases[] = {{"Sql", query}, {"Euros", multibyte}, {"Large", megabytes}};
+    for (const Case &item : cases) {
+        const std::string value = ini.ReadString("Convert", item.key, "");
+        EXPECT_EQ(value.size(), item.expected.size()) << item.key;
+        EXPECT_TRUE(value == item.expected) << item.key;
+    }
+    EXPECT_EQ(ini.ReadString("Convert", "After", ""), "kept");
 }
 
 TEST(TMyIniFile, UnwritableFileFailsNamingItAndLeavesNoHalfFile)

@@ -84,14 +84,20 @@ elif command in ("documents", "file"):
         for key, value in document.items():
             kind, text = type_and_text(value)
             print(f"{index}\t{key}\t{kind}:{text}")
+elif command == "createuser":
+    db.command("createUser", arguments[0], pwd=arguments[1], roles=[],
+               mechanisms=arguments[2].split(","))
+elif command == "dropuser":
+    db.command("dropUser", arguments[0])
 elif command == "ferretdb1":
     version = str(db.command("buildInfo").get("ferretdbVersion", ""))
     print("yes" if version.startswith(("v0.", "v1.")) else "no")
 )PYTHON";
 
-int spawn(const std::vector<std::string> &arguments, const std::string &outputFile)
+int spawn(const std::vector<std::string> &arguments, const std::string &outputFile,
+          const std::vector<std::pair<std::string, std::string>> &environment = {})
 {
-    const pid_t child = SpawnProcess(arguments, outputFile);
+    const pid_t child = SpawnProcess(arguments, outputFile, environment);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
         return -1;
@@ -270,11 +276,30 @@ std::vector<std::string> TEndToEndTest::PrefixedLogonParameters() const
 int TEndToEndTest::RunSession(const std::string &sessionFile,
                               const std::vector<std::string> &parameters)
 {
+    return RunSession(sessionFile, parameters, {});
+}
+
+int TEndToEndTest::RunSession(const std::string &sessionFile,
+                              const std::vector<std::string> &parameters,
+                              const std::vector<std::pair<std::string, std::string>> &environment)
+{
     std::remove(LogFileName().c_str());
     std::vector<std::string> arguments{TARVELOX_EXECUTABLE, "session=" + sessionFile,
                                        "logfile=" + LogFileName()};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
-    return spawn(arguments, m_folder + "/tarvelox-output-" + std::to_string(++m_runs) + ".txt");
+    return spawn(arguments, m_folder + "/tarvelox-output-" + std::to_string(++m_runs) + ".txt",
+                 environment);
+}
+
+void TEndToEndTest::CreateMongoUser(const std::string &name, const std::string &password,
+                                    const std::string &mechanisms)
+{
+    python({"createuser", name, password, mechanisms});
+}
+
+void TEndToEndTest::DropMongoUser(const std::string &name)
+{
+    python({"dropuser", name});
 }
 
 int TEndToEndTest::RunProgram(const std::vector<std::string> &arguments, std::string &output)

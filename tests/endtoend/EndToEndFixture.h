@@ -68,6 +68,9 @@ protected:
 
     // tarvelox session=<file> logfile=<log> <parameters>; answers the exit code.
     int RunSession(const std::string &sessionFile, const std::vector<std::string> &parameters);
+    // The same with environment entries that replace the inherited ones.
+    int RunSession(const std::string &sessionFile, const std::vector<std::string> &parameters,
+                   const std::vector<std::pair<std::string, std::string>> &environment);
     // Runs a program (or an executable script) with the arguments; answers the exit code and
     // leaves what it printed in output.
     int RunProgram(const std::vector<std::string> &arguments, std::string &output);
@@ -81,6 +84,11 @@ protected:
     std::vector<TStoredDocument> Documents(const std::string &collection,
                                            const std::string &sortField = "_id");
     void InsertDocument(const std::string &collection, const std::string &json);
+    // A user of the test's MongoDB database with the given SCRAM mechanisms ("SCRAM-SHA-1",
+    // "SCRAM-SHA-1,SCRAM-SHA-256"); the test drops it again.
+    void CreateMongoUser(const std::string &name, const std::string &password,
+                         const std::string &mechanisms);
+    void DropMongoUser(const std::string &name);
     // What a sink kept, read as Documents reads a collection.
     std::vector<TStoredDocument> SinkDocuments(const std::string &documentsFile,
                                                const std::string &sortField = "_id");

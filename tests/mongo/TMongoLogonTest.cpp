@@ -96,6 +96,37 @@ TEST(TMongoLogonOption, ParametersTheProgramWritesAreReadBack)
     EXPECT_THROW(back.LoadFromParams(params({"Host=h", "Port=27x"})), EConvertError);
 }
 
+TEST(TMongoLogonOption, PasswordsKeepTheirBlanksAndReferencesResolveAtTheConnection)
+{
+    struct Case
+    {
+        TStringList lines;
+        std::string password;
+    };
+    const Case cases[] = {
+        {{"mongo_password=  both ends  "}, "  both ends  "},
+        {{"Password= plain \xF0\x9F\x98\x80"}, " plain \xF0\x9F\x98\x80"},
+        {{"Password=plain", "mongo_password= prefixed"}, " prefixed"},
+        {{"mongo_password=env:TVX_MONGO_REFERENCE"}, "env:TVX_MONGO_REFERENCE"},
+    };
+    for (const Case &item : cases) {
+        TMongoLogonOption option;
+        option.LoadFromParams(item.lines);
+        EXPECT_EQ(option.Password, item.password) << item.lines.Text();
+    }
+
+    TMongoLogonOption option;
+    option.Password = "env:TVX_MONGO_REFERENCE";
+    TMongoConnection connection;
+    ::unsetenv("TVX_MONGO_REFERENCE");
+    EXPECT_THROW_MESSAGE(option.AssignTo(connection),
+                         "environment variable TVX_MONGO_REFERENCE is not set");
+    ::setenv("TVX_MONGO_REFERENCE", "\xE2\x82\xAC ", 1);
+    option.AssignTo(connection);
+    EXPECT_EQ(connection.Password, "\xE2\x82\xAC ");
+    ::unsetenv("TVX_MONGO_REFERENCE");
+}
+
 TEST(TMongoLogonOption, ValidationNeedsAHostAndNamesTheConnection)
 {
     TMongoLogonOption option;

@@ -72,7 +72,7 @@ TEST(TMysqlDBLogonOption, ValidateStopsAtTheFirstEmptyField)
     }
 }
 
-TEST(TMysqlDBLogonOption, CommandLinePrefersPrefixedNamesAndTrims)
+TEST(TMysqlDBLogonOption, CommandLinePrefersPrefixedNamesAndTrimsAllButThePassword)
 {
     TStringList params{"username= plain ",   "mysql_password=",   "password= pw ",
                        "mysql_server= srv ", "server=ignored",    "mysql_database=db",
@@ -80,7 +80,7 @@ TEST(TMysqlDBLogonOption, CommandLinePrefersPrefixedNamesAndTrims)
     TMysqlDBLogonOption option;
     option.LoadFromParams(params);
     EXPECT_EQ(option.Username, "plain");
-    EXPECT_EQ(option.Password, "pw");
+    EXPECT_EQ(option.Password, " pw ") << "blanks may belong to a password";
     EXPECT_EQ(option.Server, "srv");
     EXPECT_EQ(option.Database, "db");
     EXPECT_EQ(option.Port, "3306");
@@ -284,7 +284,7 @@ TEST(TMysqlDBLogonOption, SessionSectionHoldsTheKeysInOrder)
     const TMyIniFile ini(fileName);
     EXPECT_EQ(
         ini.ReadSectionValues("SourceDB"),
-        (TStringList{"SavePassword=0", "PasswordEncrypted=1",
+        (TStringList{"SavePassword=0", "PasswordEncrypted=1", "PasswordEncoding=utf8",
                      "Password=" + ScramblePassword("secret"), "UseUnicode=1", "UseSSH=0",
                      "DBType=Mysql", "Server=s1", "Port=3307", "Username=u1", "Database=shop"}));
     EXPECT_EQ(ini.ReadString("Convert", "Kind", ""), "x");
@@ -301,11 +301,26 @@ TEST(TMysqlDBLogonOption, SessionSectionWritesTheTunnelOnlyWhenUsed)
     const std::string fileName = sessionFile();
     option.SaveToIni(fileName, "SourceDB");
     const TMyIniFile ini(fileName);
-    EXPECT_EQ(ini.ReadSection("SourceDB"),
-              (TStringList{"SavePassword", "PasswordEncrypted", "Password", "UseUnicode", "UseSSH",
-                           "DBType", "SSHHost", "SSHPort", "SSHUserName", "SSHSavePassword",
-                           "SSHPasswordEncrypted", "SSHPassword", "SSHPrivateKeyFile",
-                           "SSHPassphrase", "Server", "Port", "Username", "Database"}));
+    EXPECT_EQ(ini.ReadSection("SourceDB"), (TStringList{"SavePassword",
+                                                        "PasswordEncrypted",
+                                                        "PasswordEncoding",
+                                                        "Password",
+                                                        "UseUnicode",
+                                                        "UseSSH",
+                                                        "DBType",
+                                                        "SSHHost",
+                                                        "SSHPort",
+                                                        "SSHUserName",
+                                                        "SSHSavePassword",
+                                                        "SSHPasswordEncrypted",
+                                                        "SSHPasswordEncoding",
+                                                        "SSHPassword",
+                                                        "SSHPrivateKeyFile",
+                                                        "SSHPassphrase",
+                                                        "Server",
+                                                        "Port",
+                                                        "Username",
+                                                        "Database"}));
     EXPECT_EQ(ini.ReadString("SourceDB", "SSHPassword", ""), ScramblePassword("ssh-secret"));
 
     TMysqlDBLogonOption loaded;
@@ -439,4 +454,118 @@ TEST(TMysqlDBLogonOption, AfterConnectRaisesThePacketSizeOnlyWhenAskedAndThenRec
     option.AfterConnect(connection);
     EXPECT_EQ(connection.QueryValue("select @marker is null"), "1");
     EXPECT_EQ(TDebugHelper::GetLogText().find("set max_allowed_packet to"), std::string::npos);
+}
+
+TEST(TMysqlDBLogonOption, SectionsAndEntriesWrittenBeforeUtf8StillLoad)
+{
+    // "pässwörd" as the old form stored it: one byte per character, no encoding key.
+    const std::string password = "p\xC3\xA4ssw\xC3\xB6rd";
+    const std::string oldForm = "7148ff4922c746eb";
+    const std::string fileName =
+        sessionFile("[SourceDB]\r\nSavePassword=1\r\nPasswordEncrypted=1\r\nPassword=" + oldForm +
+                    "\r\nUseSSH=1\r\nSSHPasswordEncrypted=1\r\nSSHPassword=" + oldForm +
+                    "\r\nSSHPassphrase=" + oldForm + "\r\nServer=s1\r\n");
+    TMysqlDBLogonOption fromFile;
+    fromFile.LoadFromIni(fileName, "SourceDB");
+    EXPECT_EQ(fromFile.Password, password);
+    EXPECT_EQ(fromFile.SSHOption->Password, password);
+    EXPECT_EQ(fromFile.SSHOption->Passphrase, password);
+
+    const std::string key = ListKey + "\\old-entry";
+    TRegistry::WriteString(key, "Save Password", "-1");
+    TRegistry::WriteString(key, "PasswordEncrypted", "-1");
+    TRegistry::WriteString(key, "Password", oldForm);
+    TRegistry::WriteString(key, "UseSSH", "-1");
+    TRegistry::WriteString(key, "SSHSavePassword", "-1");
+    TRegistry::WriteString(key, "SSHPasswordEncrypted", "-1");
+    TRegistry::WriteString(key, "SSHPassword", oldForm);
+    TMysqlDBLogonOption fromRegistry;
+    fromRegistry.LoadFromRegistry("old-entry");
+    EXPECT_EQ(fromRegistry.Password, password);
+    EXPECT_EQ(fromRegistry.SSHOption->Password, password);
+
+    // Saved again, both are in the new form and read back the same.
+    fromFile.SaveToIni(fileName, "SourceDB");
+    const TMyIniFile ini(fileName);
+    EXPECT_EQ(ini.ReadString("SourceDB", "PasswordEncoding", ""), "utf8");
+    EXPECT_EQ(ini.ReadString("SourceDB", "SSHPasswordEncoding", ""), "utf8");
+    EXPECT_EQ(ini.ReadString("SourceDB", "Password", ""), "9e550d728d07d1c607295b8bffbc6138");
+    fromRegistry.SaveToRegistry("old-entry");
+    EXPECT_EQ(TRegistry::ReadString(key, "PasswordEncoding"), "utf8");
+    TMysqlDBLogonOption reloaded;
+    reloaded.LoadFromIni(fileName, "SourceDB");
+    reloaded.LoadFromRegistry("old-entry");
+    EXPECT_EQ(reloaded.Password, password);
+    EXPECT_EQ(reloaded.SSHOption->Password, password);
+    TRegistry::DeleteKey(key);
+}
+
+TEST(TMysqlDBLogonOption, PasswordsKeepEveryCharacterInEveryForm)
+{
+    const std::string passwords[] = {
+        "caf\xC3\xA9",
+        "\xE2\x82\xAC"
+        "uro",
+        "smile\xF0\x9F\x98\x80",
+        "  both ends  ",
+        " \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ",
+        "env:TVX_NAMED_VARIABLE",
+    };
+    for (const std::string &password : passwords) {
+        SCOPED_TRACE(password);
+        TMysqlDBLogonOption option;
+        fillSample(option);
+        option.SavePassword = true;
+        option.Password = password;
+        option.UseSSH = true;
+        option.SSHOption->SavePassword = true;
+        option.SSHOption->Password = password;
+        option.SSHOption->Passphrase = password;
+
+        const std::string fileName = sessionFile();
+        option.SaveToIni(fileName, "SourceDB");
+        option.SaveToRegistry("every-character");
+        TMysqlDBLogonOption fromFile;
+        fromFile.LoadFromIni(fileName, "SourceDB");
+        TMysqlDBLogonOption fromRegistry;
+        fromRegistry.LoadFromRegistry("every-character");
+        for (const TMysqlDBLogonOption *loaded : {&fromFile, &fromRegistry}) {
+            EXPECT_EQ(loaded->Password, password);
+            EXPECT_EQ(loaded->SSHOption->Password, password);
+            EXPECT_EQ(loaded->SSHOption->Passphrase, password);
+        }
+
+        TStringList params;
+        params.Add("mysql_password=" + password);
+        TMysqlDBLogonOption fromParams;
+        fromParams.LoadFromParams(params);
+        EXPECT_EQ(fromParams.Password, password);
+        // A reference is written as it is: it holds no secret, and the run reads it.
+        const bool reference = password.rfind("env:", 0) == 0;
+        EXPECT_EQ(ReadFile(fileName).find("Password=" + password + "\r\n") != std::string::npos,
+                  reference);
+    }
+    TRegistry::DeleteKey(TMysqlDBLogonOption().GetEntryKey("every-character"));
+}
+
+TEST(TMysqlDBLogonOption, ReferencesAreResolvedOnlyWhenTheConnectionIsMade)
+{
+    TMysqlDBLogonOption option;
+    fillSample(option);
+    option.Password = "env:TVX_MYSQL_REFERENCE";
+    ::unsetenv("TVX_MYSQL_REFERENCE");
+    TUniConnection connection;
+    EXPECT_THROW_MESSAGE(option.WriteToConnection(connection),
+                         "environment variable TVX_MYSQL_REFERENCE is not set");
+    ::setenv("TVX_MYSQL_REFERENCE", " from the environment ", 1);
+    option.WriteToConnection(connection);
+    EXPECT_EQ(connection.Password, " from the environment ");
+    EXPECT_EQ(option.Password, "env:TVX_MYSQL_REFERENCE") << "the option keeps the reference";
+
+    option.UseSSH = true;
+    option.SSHOption->Password = "env:TVX_MYSQL_REFERENCE";
+    TSSHConnection tunnel;
+    option.AssignTo(connection, tunnel);
+    EXPECT_EQ(tunnel.Password, " from the environment ");
+    ::unsetenv("TVX_MYSQL_REFERENCE");
 }

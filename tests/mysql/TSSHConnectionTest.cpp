@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
@@ -228,6 +230,53 @@ TEST(TSSHConnection, UnknownHostKeyIsAskedAndStoredWhenAccepted)
     tunnel.Open();
     EXPECT_EQ(accept.Questions.size(), 1u) << "the stored key is not asked about again";
     EXPECT_EQ(queryThroughTunnel(mysql, tunnel, "select 2"), "2");
+}
+
+TEST(TSSHConnection, RememberedHostKeysGoIntoAFileOnlyItsOwnerReads)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    const mode_t oldMask = ::umask(0);
+    const std::string otherHost = "other.example ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIBm4cD3Nc7mdC"
+                                  "xUC1TT5Wu1hCQa3qKKvUz+xu03Z2Dvv";
+    struct Case
+    {
+        const char *name;
+        std::string before; // empty: no file
+        unsigned modeBefore;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"new file", "", 0, 0600},
+        {"owner only, another host, no last line break", otherHost, 0600, 0600},
+        {"mode chosen by its owner", otherHost + "\n", 0640, 0640},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        const std::string knownHosts = MakeTempFolder("ssh") + "/known_hosts";
+        if (!item.before.empty()) {
+            WriteFile(knownHosts, item.before);
+            ASSERT_EQ(::chmod(knownHosts.c_str(), item.modeBefore), 0);
+        }
+        TAnswer accept(THostKeyAnswer::AcceptAndRemember);
+        TSSHConnection tunnel;
+        configureTunnel(tunnel, ssh, mysql, knownHosts);
+        tunnel.HostKeyConfirmation = &accept;
+        tunnel.Open();
+        tunnel.Close();
+        struct stat status = {};
+        ASSERT_EQ(::stat(knownHosts.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, item.expected);
+        const std::string text = ReadFile(knownHosts);
+        if (!item.before.empty()) {
+            EXPECT_EQ(text.rfind(otherHost + "\n", 0), 0u) << text;
+        }
+        EXPECT_NE(text.find(" ssh-ed25519 "), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '\n');
+        tunnel.Open();
+        EXPECT_EQ(accept.Questions.size(), 1u) << "the stored key is not asked about again";
+    }
+    ::umask(oldMask);
 }
 
 TEST(TSSHConnection, HostKeyAcceptedOnceIsNotStored)

@@ -132,12 +132,13 @@ TEST(TBatchOptions, ScriptRunsTheProgramOnTheSessionWithEveryPathQuoted)
                                         folder + "/it'\\''s \"my\" $HOME; orders.uld' logfile='" +
                                         folder + "/it'\\''s \"my\" $HOME; orders.log'\n");
 
-    // An earlier script is replaced; the new one is executable.
+    // An earlier script is replaced; the new one is executable, by its owner alone (its
+    // session may hold the logons).
     WriteFile(options.BatchFile, "old");
     chmod(options.BatchFile.c_str(), 0600);
     options.CreateBatchFile();
     EXPECT_EQ(ReadFile(options.BatchFile), options.ScriptText());
-    EXPECT_EQ(permissionsOf(options.BatchFile), 0755u);
+    EXPECT_EQ(permissionsOf(options.BatchFile), 0700u);
     EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"it's \"my\" $HOME; orders.sh"});
 
     // Names relative to the working folder are written as full paths.

@@ -18,6 +18,7 @@
 #include "UTaskListForm.h"
 #include "UTaskSession.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -116,10 +117,16 @@ print(client[database][collection].count_documents({}))
     return output.toLongLong();
 }
 
-// Runs the script as cron would start it; answers its exit code.
-int runScript(const QString &script, QString &output)
+// Runs the script as cron would start it; answers its exit code. The environment entries are
+// added to the inherited ones.
+int runScript(const QString &script, QString &output,
+              const std::vector<std::pair<QString, QString>> &environment = {})
 {
     QProcess process;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : environment)
+        variables.insert(name, value);
+    process.setProcessEnvironment(variables);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setWorkingDirectory("/");
     process.start(script, {});
@@ -391,11 +398,49 @@ TEST_F(TBatchFileDialogTest, OkWritesTheLogonsAndAScriptThatRunsTheSession)
 
     struct stat status = {};
     ASSERT_EQ(stat(script.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0755u);
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
     QString output;
     EXPECT_EQ(runScript(qt(script), output), 0) << output.toStdString();
     EXPECT_TRUE(qt(ReadFile(log)).contains("End Convert")) << ReadFile(log);
     EXPECT_EQ(countDocuments(m_mongo, "batch_customers"), 2);
+}
+
+TEST_F(TBatchFileDialogTest, PasswordsFromTheEnvironmentLeaveNoPasswordInTheFiles)
+{
+    show();
+    m_dialog->SetSessionFile(m_session);
+    auto *fromEnvironment = Child<QCheckBox>(m_dialog.get(), "chkPasswordsFromEnvironment");
+    EXPECT_FALSE(fromEnvironment->isChecked()) << "scrambled passwords stay the default";
+    fromEnvironment->click();
+    click(m_dialog.get(), "btnOK");
+    EXPECT_TRUE(m_dialogs.Texts("error").isEmpty())
+        << m_dialogs.Texts("error").join("\n").toStdString();
+    EXPECT_TRUE(m_dialog->DialogResult());
+
+    const TMyIniFile ini(m_session);
+    EXPECT_EQ(ini.ReadString("SourceDB", "Password", ""), "env:TARVELOX_MYSQL_PASSWORD");
+    EXPECT_EQ(ini.ReadString("TargetDB", "Password", ""), "env:TARVELOX_MONGO_PASSWORD");
+    const std::string script = m_folder + "/nightly customers.sh";
+    for (const std::string &file : {m_session, script}) {
+        for (const std::string &password : {m_mysql.Password, m_mongo.Password}) {
+            EXPECT_EQ(ReadFile(file).find(password), std::string::npos) << file;
+            EXPECT_EQ(ReadFile(file).find(ScramblePassword(password)), std::string::npos) << file;
+        }
+    }
+
+    // The job's environment carries them (the test servers' settings use the same names, so
+    // a wrong value shows that the variable is what the run reads).
+    QString output;
+    EXPECT_EQ(runScript(qt(script), output, {{"TARVELOX_MONGO_PASSWORD", "wrong"}}), 2)
+        << output.toStdString();
+    EXPECT_EQ(runScript(qt(script), output,
+                        {{"TARVELOX_MYSQL_PASSWORD", qt(m_mysql.Password)},
+                         {"TARVELOX_MONGO_PASSWORD", qt(m_mongo.Password)}}),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(countDocuments(m_mongo, "batch_customers"), 2);
+    const std::string log = m_folder + "/nightly customers.log";
+    EXPECT_NE(ReadFile(log).find("End Convert"), std::string::npos) << ReadFile(log);
 }
 
 TEST_F(TBatchFileDialogTest, CreateAndScheduleTaskHandsTheScriptToTheNewTaskDialog)

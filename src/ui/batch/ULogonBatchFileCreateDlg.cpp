@@ -98,6 +98,7 @@ bool TLogonBatchFileCreateDlg::apply()
     m_options.SessionFile = fullName(m_ui->edtSessionFile);
     m_options.LogFile = fullName(m_ui->edtLogFile);
     m_options.BatchFile = fullName(m_ui->edtBatchFile);
+    m_options.PasswordsFromEnvironment = m_ui->chkPasswordsFromEnvironment->isChecked();
     showFileNames();
     if (!m_options.Validate()) {
         m_messages->ShowMessage(this, fromStd(m_options.ErrorMessage));

@@ -2,6 +2,9 @@
 
 #include "ULogonOption.h"
 #include "UNameOrder.h"
+#include "UPasswordKeyring.h"
+#include "URegistryUtils.h"
+#include "USystemUtils.h"
 #include "UUserDialogs.h"
 
 #include <QComboBox>
@@ -77,8 +80,9 @@ void TLogonStatus::ShowNotConnected()
     show(m_mode == TFormUseMode::fumConfig ? "" : "Not Connected.", nullptr);
 }
 
-TRecentConnections::TRecentConnections(QComboBox &combo, TLogonOption &option, std::string role)
-    : m_combo(combo), m_option(option), m_role(std::move(role))
+TRecentConnections::TRecentConnections(QComboBox &combo, TLogonOption &option, std::string role,
+                                       IPasswordKeyring *keyring)
+    : m_combo(combo), m_option(option), m_role(std::move(role)), m_keyring(keyring)
 {}
 
 bool TRecentConnections::Fill(IUserDialogs &dialogs, QWidget *parent)
@@ -111,12 +115,54 @@ bool TRecentConnections::Load(int index, IUserDialogs &dialogs, QWidget *parent)
                                       "\" cannot be read: " + QString::fromUtf8(error.what()));
         return false;
     }
+    if (m_option.PasswordInKeyring)
+        readFromKeyring(name);
     return true;
+}
+
+void TRecentConnections::readFromKeyring(const QString &name)
+{
+    if (!m_keyring)
+        return;
+    const QString key = QString::fromStdString(m_option.GetEntryKey(name.toStdString()));
+    m_keyring->Read(key, m_combo, [this, name](std::optional<QString> password) {
+        // Another entry chosen meanwhile has its own password.
+        if (!password || m_combo.currentText() != name)
+            return;
+        m_option.Password = password->toStdString();
+        if (OnPasswordRead)
+            OnPasswordRead(m_option.Password);
+    });
+}
+
+void TRecentConnections::storeInKeyring(const std::string &name, bool wasInKeyring)
+{
+    if (!m_keyring)
+        return;
+    const QString key = QString::fromStdString(m_option.GetEntryKey(name));
+    // A reference names a variable and is no secret: it stays in the entry.
+    if (!m_option.SavePassword || m_option.Password.empty() ||
+        IsPasswordReference(m_option.Password)) {
+        // The entry no longer points there; a keyring that cannot remove it leaves an item
+        // nothing reads.
+        if (wasInKeyring)
+            m_keyring->Remove(key);
+        return;
+    }
+    m_keyring->Store(key, QString::fromStdString(m_option.Password), m_combo,
+                     [this, name](bool stored) {
+                         if (stored)
+                             m_option.MarkPasswordInKeyring(name);
+                     });
 }
 
 void TRecentConnections::Record(const std::string &name)
 {
+    const bool wasInKeyring =
+        ReadRegistryBool(m_option.GetEntryKey(name), "PasswordInKeyring", false);
+    // The scrambled form first: it is what stays when there is no keyring.
     m_option.SaveToRegistry(name);
+    storeInKeyring(name, wasInKeyring);
     m_option.SetLastName(name, m_role);
     const QString entry = QString::fromStdString(name);
     const QSignalBlocker blocker(m_combo);

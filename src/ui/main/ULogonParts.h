@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
+class IPasswordKeyring;
 class IUserDialogs;
 class QComboBox;
 class QLabel;
@@ -56,11 +58,18 @@ private:
 
 // The "Recent Databases" drop-down of a logon form over its options' list of recent
 // connections in the registry; the role ("Source", "Dest" or empty) tells which entry was used
-// last.
+// last. With a keyring, a recorded password moves there once the keyring has taken it (until
+// then, and without one, the entry keeps it scrambled in the settings file), and a loaded
+// entry whose password is there gets it when the keyring answers.
 class TRecentConnections
 {
 public:
-    TRecentConnections(QComboBox &combo, TLogonOption &option, std::string role);
+    // keyring: not owned, may be null.
+    TRecentConnections(QComboBox &combo, TLogonOption &option, std::string role,
+                       IPasswordKeyring *keyring = nullptr);
+
+    // Called when the keyring answered with the password of the entry still chosen.
+    std::function<void(const std::string &password)> OnPasswordRead;
 
     // Lists the stored connections and loads the one used last for the role (or the first);
     // false when none is stored or it could not be read.
@@ -71,9 +80,13 @@ public:
     void Record(const std::string &name);
 
 private:
+    void readFromKeyring(const QString &name);
+    void storeInKeyring(const std::string &name, bool wasInKeyring);
+
     QComboBox &m_combo;
     TLogonOption &m_option;
     std::string m_role;
+    IPasswordKeyring *m_keyring;
 };
 
 // Fills a database drop-down with the names in reading order: the typed name stays when it

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class IPasswordKeyring;
 class IUserDialogs;
 class TBatchFileCreator;
 class QWidget;
@@ -51,6 +52,9 @@ public:
     TConvertSessionObjectFactory *SessionFactory = nullptr;
     TSessionManager *SessionManager = nullptr;
     std::function<void(QWidget *parent, const QString &query)> ShowModalQuery;
+    // Where the logon forms keep the passwords of recent connections besides the settings
+    // file; not owned. Unset (as in tests): the settings file alone.
+    IPasswordKeyring *Keyring = nullptr;
     // Writes an error to the program's log (and with it the exception log of a window run).
     void LogError(const QString &message) const;
 };

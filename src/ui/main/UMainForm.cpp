@@ -29,11 +29,12 @@
 #include "UMongoObjectView.h"
 #include "UMongoQueryForm.h"
 #include "UMongoUtil.h"
+#include "UPasswordKeyring.h"
 #include "USessionManager.h"
 #include "USessionObjectFactory.h"
+#include "USourceAccessPoints.h"
 #include "UStartTaskDlg.h"
 #include "UTaskListForm.h"
-#include "USourceAccessPoints.h"
 #include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
@@ -657,9 +658,11 @@ int RunMainWindow(const TMainWindowStart &start)
     });
     RegisterWizardClasses();
     TWindowStateStore windowState;
+    TDesktopKeyring keyring;
     int result = 0;
     {
         TMainContext context(*source, *target, dialogs, windowState);
+        context.Keyring = &keyring;
         context.SystemInfo = start.SystemInfo;
         context.BatchFileCreator = start.BatchFileCreator;
         context.SessionFactory =

@@ -31,8 +31,13 @@ TMongoLogonForm::TMongoLogonForm(TMainContext &context, QWidget *parent)
     m_ui->setupUi(this);
     m_status = std::make_unique<TLogonStatus>(*this, *m_ui->lblConnect, *m_ui->btnConnect,
                                               *m_ui->btnHelp);
-    m_recent = std::make_unique<TRecentConnections>(
-        *m_ui->cbbRecentDatabases, context.Target.GetLogon().GetLogonOption(), Role);
+    m_recent = std::make_unique<TRecentConnections>(*m_ui->cbbRecentDatabases,
+                                                    context.Target.GetLogon().GetLogonOption(),
+                                                    Role, context.Keyring);
+    m_recent->OnPasswordRead = [this](const std::string &password) {
+        if (!m_busy)
+            m_ui->edPassword->setText(fromStd(password));
+    };
     connect(m_ui->btnConnect, &QPushButton::clicked, this, &TMongoLogonForm::DoConnect);
     connect(m_ui->btnHelp, &QPushButton::clicked, this,
             [this] { emit HelpRequested(HelpTopic()); });
@@ -85,7 +90,8 @@ void TMongoLogonForm::controlsToOptions()
 {
     TMongoLogonOption &option = m_context.Target.GetLogon().GetLogonOption();
     option.Username = trimmed(m_ui->edUsername->text());
-    option.Password = trimmed(m_ui->edPassword->text());
+    // A password keeps its blanks: a leading or trailing blank may belong to it.
+    option.Password = m_ui->edPassword->text().toStdString();
     option.SavePassword = m_ui->chkSavePassword->isChecked();
     option.Host = trimmed(m_ui->edServer->text());
     option.Port = m_ui->edtPort->value();

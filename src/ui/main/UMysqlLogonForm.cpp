@@ -83,8 +83,12 @@ TMysqlLogonForm::TMysqlLogonForm(TMainContext &context, QWidget *parent)
     NameComposites(this);
     m_status = std::make_unique<TLogonStatus>(*this, *m_ui->lblConnect, *m_ui->btnConnect,
                                               *m_ui->btnHelp);
-    m_recent =
-        std::make_unique<TRecentConnections>(*m_ui->cbbRecentDatabases, mysqlOption(context), "");
+    m_recent = std::make_unique<TRecentConnections>(*m_ui->cbbRecentDatabases,
+                                                    mysqlOption(context), "", context.Keyring);
+    m_recent->OnPasswordRead = [this](const std::string &password) {
+        if (!m_busy)
+            m_ui->edPassword->setText(fromStd(password));
+    };
     connect(m_ui->btnConnect, &QPushButton::clicked, this, &TMysqlLogonForm::DoConnect);
     connect(m_ui->btnHelp, &QPushButton::clicked, this,
             [this] { emit HelpRequested(HelpTopic()); });
@@ -167,8 +171,7 @@ bool TMysqlLogonForm::validateInput()
         return false;
     }
     // A key file logs on without the account's password.
-    if (m_ui->edSSHKeyFile->text().trimmed().isEmpty() &&
-        m_ui->edSSHPassword->text().trimmed().isEmpty()) {
+    if (m_ui->edSSHKeyFile->text().trimmed().isEmpty() && m_ui->edSSHPassword->text().isEmpty()) {
         showInputError(m_ui->tsSSH, m_ui->edSSHPassword, "Please input SSH Password.");
         return false;
     }
@@ -179,7 +182,8 @@ void TMysqlLogonForm::controlsToOptions()
 {
     TMysqlDBLogonOption &option = mysqlOption(m_context);
     option.Username = trimmed(m_ui->edUsername->text());
-    option.Password = trimmed(m_ui->edPassword->text());
+    // Passwords keep their blanks: a leading or trailing blank may belong to one.
+    option.Password = m_ui->edPassword->text().toStdString();
     option.SavePassword = m_ui->chkSavePassword->isChecked();
     option.Server = trimmed(m_ui->edServer->text());
     option.Database = trimmed(m_ui->cbbDatabase->currentText());
@@ -191,7 +195,7 @@ void TMysqlLogonForm::controlsToOptions()
     ssh.Host = trimmed(m_ui->edSSHHost->text());
     ssh.Port = m_ui->seSSHPort->value();
     ssh.UserName = trimmed(m_ui->edSSHUserName->text());
-    ssh.Password = trimmed(m_ui->edSSHPassword->text());
+    ssh.Password = m_ui->edSSHPassword->text().toStdString();
     ssh.SavePassword = m_ui->chkSSHSavePassword->isChecked();
     ssh.PrivateKeyFile = trimmed(m_ui->edSSHKeyFile->text());
     ssh.Passphrase = m_ui->edSSHPassphrase->text().toStdString();
