@@ -13,3 +13,14 @@ std::string RunConsoleCommand(std::string_view command, const std::string &folde
 bool IsPortListening(int port);
 // The operating system's description for the information texts.
 std::string GetOperatingSystemText();
+
+// The name of this machine.
+std::string HostName();
+// Who this process is among every process that ever ran here: the boot, the PID namespace,
+// the PID and the process's start time, as "<boot>/<namespace>/<pid>/<start>". A PID alone
+// is not enough: containers reuse PIDs side by side, and a restart reuses them in turn.
+std::string ProcessIdentity();
+// Whether the process of a ProcessIdentity is still alive, as far as this process can tell:
+// answers "alive" whenever the identity is of another boot or namespace, or /proc does not
+// show this process's own namespace.
+bool ProcessMayBeAlive(const std::string &identity);

@@ -3,6 +3,7 @@
 #include "UObject.h"
 #include "UStringList.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ public:
         (void)lastItem;
         return true;
     }
+    // After AfterWork failed: rows the run wrote that nobody can say are anywhere now (the
+    // collection they were kept aside in vanished), which count as of unknown outcome; and
+    // whether the other rows written are in the destination.
+    virtual int64_t RowsLostAfterWork() { return 0; }
+    virtual bool RowsInDestinationAfterWork() { return true; }
     virtual void BeginRecord() {}
     virtual void SetValue(int index, std::string_view text)
     {

@@ -200,7 +200,16 @@ void TGridDataConverter::endWork(bool completed)
     const bool lastItem = !ConvertItem()->IsSharedNotLast();
     if (completed && lastItem) {
         globalLog().Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
-        m_writer->AfterWork();
+        try {
+            m_writer->AfterWork();
+        } catch (...) {
+            Status().RowsInDestination = m_writer->RowsInDestinationAfterWork();
+            const int lost = static_cast<int>(std::min<int64_t>(
+                m_writer->RowsLostAfterWork(), std::max(0, WrittenRows(false))));
+            Status().UnknownCount += lost;
+            Status().RowCount = std::max(0, WrittenRows(false));
+            throw;
+        }
     } else if (!completed) {
         // Rows still waiting in the writer are not sent by an item that did not complete.
         m_dropped += m_writer->PendingCount();
