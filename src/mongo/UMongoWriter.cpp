@@ -362,19 +362,16 @@ void TMongoWriter::renameCollection(const std::string &from, const std::string &
                                     bool dropTarget)
 {
     const std::string database = connectedWire().DatabaseName();
+    // As with drop, the names go into the command as values, never into command text.
+    globalLog().Debug("TMongoWriter.renameCollection: {renameCollection:\"" +
+                      JsonEscape(database + "." + from) + "\", to:\"" +
+                      JsonEscape(database + "." + to) + "\"" +
+                      (dropTarget ? ", dropTarget:true}" : "}"));
     const PBSONDocument command =
         BuildBSONDocument({"renameCollection", database + "." + from, "to", database + "." + to});
     if (dropTarget)
         command->SetElement("dropTarget", TVariant::FromBoolean(true));
     connectedWire().AdminCommand(command);
-}
-
-void TMongoWriter::createLoadCollection()
-{
-    // Made before the first row, so that its absence at the end can only mean that something
-    // else dropped it, never that nothing was loaded.
-    connectedWire().Command(BuildBSONDocument({"create", m_loadCollection}));
-    m_loadCreated = true;
 }
 
 // Which collections kept aside by earlier runs may go. A load or backup collection of this
@@ -471,7 +468,9 @@ void TMongoWriter::BeforeWork()
             m_loadCollection = CollectionName;
             dropCollection(CollectionName);
         } else {
-            createLoadCollection();
+            // The first insert makes it (an explicit create would trip some servers over
+            // names that inserts take).
+            m_loadCreated = true;
         }
     }
     ResetDocument();
@@ -558,8 +557,14 @@ void TMongoWriter::AfterWork()
         try {
             renameCollection(m_loadCollection, CollectionName, true);
         } catch (const EMongoCommandError &error) {
-            if (namespaceNotFound(error))
-                throwVanished();
+            if (namespaceNotFound(error)) {
+                if (m_loadedRows > 0)
+                    throwVanished();
+                // A run without rows never made its load collection: the target ends empty.
+                dropCollection(CollectionName);
+                m_inDestinationAfterWork = true;
+                return;
+            }
             throw EMongoCommandError("The new rows could not take the place of the collection " +
                                      CollectionName + ", which is kept as it was; they are in "
                                      "the collection " +
@@ -625,7 +630,15 @@ void TMongoWriter::swapThroughBackup()
         renameCollection(m_loadCollection, CollectionName, false);
     } catch (const std::exception &error) {
         const auto *commandError = dynamic_cast<const EMongoCommandError *>(&error);
-        const bool vanished = commandError && namespaceNotFound(*commandError);
+        const bool notThere = commandError && namespaceNotFound(*commandError);
+        if (notThere && m_loadedRows == 0) {
+            // A run without rows never made its load collection: the target ends empty.
+            m_loadCreated = false;
+            if (backedUp)
+                dropCollection(m_backupCollection);
+            return;
+        }
+        const bool vanished = notThere;
         std::string restored = "the old collection takes its name again";
         if (backedUp) {
             try {

@@ -246,7 +246,6 @@ private:
     void dropCollection(const std::string &collection);
     TReplaceMode probeReplace();
     void renameCollection(const std::string &from, const std::string &to, bool dropTarget);
-    void createLoadCollection();
     void removeLeftovers();
     void swapThroughBackup();
     // The load collection is gone at the end of a run: its rows' outcome is unknown.
@@ -304,7 +303,8 @@ private:
     TStringList m_fieldNames;
     std::string m_loadCollection;
     std::string m_backupCollection;
-    // This run made m_loadCollection and has not handed it over: it is this run's to drop.
+    // m_loadCollection is this run's own (its name holds the run's id) and has not been handed
+    // over: it is this run's to drop.
     bool m_loadCreated = false;
     TReplaceMode m_replaceMode = TReplaceMode::None;
     TMongoLease m_lease;

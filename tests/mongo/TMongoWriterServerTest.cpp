@@ -188,9 +188,8 @@ TEST(TMongoWriterServer, ACollectionNameWithQuotesCannotDropAnotherCollection)
     TLog::GetLogger("Global").RemoveAppender(&log);
     EXPECT_EQ(countOf(server, victim), "1\n");
     // The name went to the server as one value (the log shows it escaped).
-    const std::string line = "[debug]\tTMongoWriter.DropCollectionIfNeed: {drop:\"x\\\", "
-                             "drop:\\\"" +
-                             victim + "\"}";
+    const std::string line = ", to:\"" + connection->Database + ".x\\\", drop:\\\"" + victim +
+                             "\"";
     EXPECT_NE(log.GetText().find(line), std::string::npos) << log.GetText();
 }
 
@@ -322,13 +321,12 @@ TEST(TMongoWriterScripted, ReplaceRenamesWithDropTargetWhereTheServerCan)
         writer.Flush();
         writer.AfterWork();
     }
-    // The load collection is the run's own: named after its random id, made before the rows.
+    // The load collection is the run's own, named after its random id.
     EXPECT_EQ(load.substr(0, 16), "c_tarvelox_load_");
     EXPECT_EQ(load.size(), 32u);
     EXPECT_EQ(server.Finish(),
               (std::vector<std::string>{
-                  "renameCollection db." + load + " db.c dropTarget=True", "create " + load,
-                  "insert " + load + " 2", "renameCollection db." + load + " db.c dropTarget=True",
+                  "renameCollection db." + load + " db.c dropTarget=True", "insert " + load + " 2", "renameCollection db." + load + " db.c dropTarget=True",
                   "PASS"}));
 }
 

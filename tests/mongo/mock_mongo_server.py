@@ -367,7 +367,6 @@ SCRIPTS = {
     # renameCollection with dropTarget is known: the rows go aside and take the target's place.
     "replace-rename": {
         "drop": [{"ok": 1.0}],
-        "create": [{"ok": 1.0}],
         "renameCollection": [{"ok": 0.0, "code": 26, "errmsg": "ns not found"}, {"ok": 1.0}],
         "insert": [{"ok": 1.0, "n": 2}],
     },
@@ -394,7 +393,7 @@ def scenario_script(name):
         if command == "renameCollection":
             detail = " %s %s dropTarget=%s" % (body["renameCollection"], body["to"],
                                                body.get("dropTarget", False))
-        elif command in ("drop", "insert", "create"):
+        elif command in ("drop", "insert"):
             detail = " " + body[command]
             if command == "insert":
                 detail += " %d" % len(sequences.get("documents", body.get("documents", [])))
