@@ -27,7 +27,7 @@ extern "C" void onStopSignal(int signal)
 constexpr int StopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // While it lives, SIGTERM, SIGINT and SIGHUP stop the run as the Stop button does; each
-// handler is reset as it runs, so a second signal ends the process at once.
+// handler is reset as it runs, so a second signal of the kind ends the process at once.
 class TStopSignals
 {
 public:
@@ -38,8 +38,12 @@ public:
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND | SA_RESTART;
-        for (size_t i = 0; i < std::size(StopSignals); ++i)
+        for (size_t i = 0; i < std::size(StopSignals); ++i) {
             sigaction(StopSignals[i], &action, &m_previous[i]);
+            // A signal the run was started to ignore (SIGHUP under nohup) stays ignored.
+            if (m_previous[i].sa_handler == SIG_IGN)
+                sigaction(StopSignals[i], &m_previous[i], nullptr);
+        }
     }
     ~TStopSignals()
     {

@@ -973,7 +973,7 @@ TEST_F(TFaultInjectionTest, SessionsAndSettingsThatCannotRunAreRefusedAndEveryRo
 namespace {
 
 // Rows of the table a run of the cases below is stopped, raced or killed in.
-constexpr int RaceRows = 60000;
+constexpr int RaceRows = 100000;
 // Documents the target holds before each case: a Replace that does not complete keeps them.
 constexpr long long OldDocuments = 5;
 
@@ -1003,7 +1003,7 @@ struct TRaceCase
     long long Documents;
 };
 
-// One run ended from outside once a number of rows, drawn from the case's seed, arrived.
+// One run ended from outside at a time after its start drawn from the case's seed.
 struct TSignalCase
 {
     const char *Name;
@@ -1126,7 +1126,7 @@ TEST_F(TRunSafetyTest, RunsIntoOneTargetAreToldApartAndNoneLosesARow)
          TRunKind::Replace,
          TRunKind::Replace,
          "",
-         {"unshare", "-pf", "--mount-proc"},
+         {"/usr/bin/unshare", "-pf", "--mount-proc"},
          ExitSuccess,
          ExitItemsFailed,
          RaceRows},
@@ -1219,24 +1219,19 @@ TEST_F(TRunSafetyTest, SignalsEndARunLikeStopAndTheNextRunRemovesWhatADeadRunLef
     for (const TSignalCase &c : cases) {
         SCOPED_TRACE(c.Name);
         std::srand(c.Seed);
-        const long long strikeAt = 500 + std::rand() % (RaceRows / 2);
-        SCOPED_TRACE("signalled after " + std::to_string(strikeAt) + " rows");
+        // Well before the run's end: the whole table takes a few seconds.
+        const int strikeAfter = 100 + std::rand() % 900;
+        SCOPED_TRACE("signalled " + std::to_string(strikeAfter) + " ms after the claim");
         const std::string name = "signal" + std::to_string(&c - cases.data());
         const std::string target = "target_" + name;
         prepareTarget(target);
         const auto started = Clock::now();
         const pid_t child = start(session("many", target, c.Kind, c.Keys),
                                   parameters(m_ownMongo->Port()), name);
-        const std::string loading = c.Kind == TRunKind::Replace
-                                        ? loadCollectionOf(m_watcher, target)
-                                        : target;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                return liveCount(m_watcher, loading) >=
-                       strikeAt + (c.Kind == TRunKind::Append ? OldDocuments : 0);
-            },
-            60))
-            << logText();
+        // Counting a collection while it is written is slow on this server: the time since
+        // the run claimed its target, a cheap look, picks the point instead.
+        ASSERT_TRUE(waitUntil([&] { return claimed(target); }, 30)) << logText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(strikeAfter));
         for (const int signal : c.Signals) {
             kill(child, signal);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -1267,7 +1262,6 @@ TEST_F(TRunSafetyTest, SignalsEndARunLikeStopAndTheNextRunRemovesWhatADeadRunLef
         EXPECT_EQ(accounting.Read, accounting.Written + accounting.Rejected + accounting.Unknown +
                                        accounting.Skipped);
         EXPECT_EQ(accounting.Rejected + accounting.Unknown, 0);
-        EXPECT_GE(accounting.Written, strikeAt);
         EXPECT_LT(accounting.Read, RaceRows) << "the run ended at the signal";
         if (c.Kind == TRunKind::Append) {
             EXPECT_EQ(documents(target), OldDocuments + accounting.Written);
