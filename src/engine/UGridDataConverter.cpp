@@ -204,8 +204,8 @@ void TGridDataConverter::endWork(bool completed)
             m_writer->AfterWork();
         } catch (...) {
             Status().RowsInDestination = m_writer->RowsInDestinationAfterWork();
-            const int lost = static_cast<int>(std::min<int64_t>(
-                m_writer->RowsLostAfterWork(), std::max(0, WrittenRows(false))));
+            const int lost = static_cast<int>(
+                std::min<int64_t>(m_writer->RowsLostAfterWork(), std::max(0, WrittenRows(false))));
             Status().UnknownCount += lost;
             Status().RowCount = std::max(0, WrittenRows(false));
             throw;

@@ -94,6 +94,17 @@ std::string describeHolder(const IBSONDocument &lease)
            utcText(millisecondsOf(lease.GetElement("heartbeat")));
 }
 
+// Whether a claim went without heartbeat for too long: longer than the stale time of the run
+// that looks or of the run that holds it, whichever is longer (the holder beats at its own).
+bool isStale(const IBSONDocument &lease, int64_t now, int staleSeconds, int64_t &silence)
+{
+    silence = now - millisecondsOf(lease.GetElement("heartbeat"));
+    double holderStale = 0;
+    lease.GetElement("stale").TryNumber(holderStale);
+    const int64_t limit = std::max<int64_t>(staleSeconds, static_cast<int64_t>(holderStale));
+    return silence > limit * 1000;
+}
+
 // The claim document findAndModify answered with, or nothing.
 PBSONDocument answeredLease(const PBSONDocument &reply)
 {
@@ -120,9 +131,7 @@ std::string ReplaceRunIdOf(std::string_view database, std::string_view target, b
     return runIdOf(database, target, backup ? BackupInfix : LoadInfix, name);
 }
 
-TMongoLease::TMongoLease()
-    : m_runId(HexText(RandomBytes(RunIdDigits / 2), THexCase::Lower))
-{}
+TMongoLease::TMongoLease() : m_runId(HexText(RandomBytes(RunIdDigits / 2), THexCase::Lower)) {}
 
 std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
                                  const std::string &kind, const TLeaseTimes &times)
@@ -137,8 +146,9 @@ std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
     const int64_t started = unixMilliseconds();
     const auto mine = [&](int64_t now) {
         return BuildBSONDocument({"run", m_runId, "host", host, "process", process, "pid",
-                                  static_cast<int64_t>(::getpid()), "kind", kind, "started",
-                                  dateOf(started), "heartbeat", dateOf(now)});
+                                  static_cast<int64_t>(::getpid()), "kind", kind, "stale",
+                                  m_staleSeconds, "started", dateOf(started), "heartbeat",
+                                  dateOf(now)});
     };
     for (;;) {
         const int64_t now = unixMilliseconds();
@@ -162,8 +172,8 @@ std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
             m_lastBeat = std::chrono::steady_clock::now();
             return std::string();
         }
-        const int64_t silence = now - millisecondsOf(holder->GetElement("heartbeat"));
-        const bool stale = silence > int64_t(m_staleSeconds) * 1000;
+        int64_t silence = 0;
+        const bool stale = isStale(*holder, now, m_staleSeconds, silence);
         const bool gone = !ProcessMayBeAlive(textOf(*holder, "process"));
         if (stale || gone) {
             const PBSONDocument taken = answeredLease(wire.Command(BuildBSONDocument(
@@ -173,11 +183,11 @@ std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
             if (taken && textOf(*taken, "run") == m_runId) {
                 m_held = true;
                 m_lastBeat = std::chrono::steady_clock::now();
-                return "The claim of " + describeHolder(*holder) + " on the collection " +
-                       target + " in " + CollectionName + " is taken over: " +
-                       (gone ? std::string("its process is gone")
-                             : "it had no heartbeat for " + std::to_string(silence / 1000) +
-                                   " s (LeaseStale " + std::to_string(m_staleSeconds) + " s)") +
+                return "The claim of " + describeHolder(*holder) + " on the collection " + target +
+                       " in " + CollectionName + " is taken over: " +
+                       (gone
+                            ? std::string("its process is gone")
+                            : "it had no heartbeat for " + std::to_string(silence / 1000) + " s") +
                        ".";
             }
             continue;
@@ -217,9 +227,9 @@ void TMongoLease::Release(TMongoWire &wire)
     if (!m_held)
         return;
     m_held = false;
-    wire.Command(BuildBSONDocument({"findAndModify", CollectionName, "query",
-                                    BuildBSONDocument({"_id", m_target, "run", m_runId}),
-                                    "remove", true}));
+    wire.Command(
+        BuildBSONDocument({"findAndModify", CollectionName, "query",
+                           BuildBSONDocument({"_id", m_target, "run", m_runId}), "remove", true}));
 }
 
 std::set<std::string> TMongoLease::LiveRunIds(TMongoWire &wire) const
@@ -233,8 +243,8 @@ std::set<std::string> TMongoLease::LiveRunIds(TMongoWire &wire) const
         const std::string run = textOf(*lease, "run");
         if (run == m_runId)
             continue;
-        const int64_t silence = now - millisecondsOf(lease->GetElement("heartbeat"));
-        if (silence <= int64_t(m_staleSeconds) * 1000 &&
+        int64_t silence = 0;
+        if (!isStale(*lease, now, m_staleSeconds, silence) &&
             ProcessMayBeAlive(textOf(*lease, "process")))
             runs.insert(run);
     }

@@ -1074,8 +1074,8 @@ protected:
 
     long long documents(const std::string &collection)
     {
-        return countDocuments("127.0.0.1", m_ownMongo->Port(), "", "", "", m_database,
-                              collection, m_folder);
+        return countDocuments("127.0.0.1", m_ownMongo->Port(), "", "", "", m_database, collection,
+                              m_folder);
     }
 
     // Nothing a run kept aside is left, and no claim on the target.
@@ -1212,7 +1212,10 @@ TEST_F(TRunSafetyTest, SignalsEndARunLikeStopAndTheNextRunRemovesWhatADeadRunLef
         {"SIGHUP during a Replace", TRunKind::Replace, {SIGHUP}, 13, ""},
         {"SIGINT during an Append", TRunKind::Append, {SIGINT}, 14, ""},
         {"SIGTERM during a Replace", TRunKind::Replace, {SIGTERM}, 15, ""},
-        {"a second SIGTERM ends the Replace at once", TRunKind::Replace, {SIGTERM, SIGTERM}, 16,
+        {"a second SIGTERM ends the Replace at once",
+         TRunKind::Replace,
+         {SIGTERM, SIGTERM},
+         16,
          ""},
         {"SIGKILL during a Replace", TRunKind::Replace, {SIGKILL}, 17, ""},
     };
@@ -1226,8 +1229,8 @@ TEST_F(TRunSafetyTest, SignalsEndARunLikeStopAndTheNextRunRemovesWhatADeadRunLef
         const std::string target = "target_" + name;
         prepareTarget(target);
         const auto started = Clock::now();
-        const pid_t child = start(session("many", target, c.Kind, c.Keys),
-                                  parameters(m_ownMongo->Port()), name);
+        const pid_t child =
+            start(session("many", target, c.Kind, c.Keys), parameters(m_ownMongo->Port()), name);
         // Counting a collection while it is written is slow on this server: the time since
         // the run claimed its target, a cheap look, picks the point instead.
         ASSERT_TRUE(waitUntil([&] { return claimed(target); }, 30)) << logText();
@@ -1265,9 +1268,9 @@ TEST_F(TRunSafetyTest, SignalsEndARunLikeStopAndTheNextRunRemovesWhatADeadRunLef
         EXPECT_LT(accounting.Read, RaceRows) << "the run ended at the signal";
         if (c.Kind == TRunKind::Append) {
             EXPECT_EQ(documents(target), OldDocuments + accounting.Written);
-            EXPECT_NE(log.find("Total Convert Records: " + std::to_string(accounting.Written) +
-                               "\r\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                log.find("Total Convert Records: " + std::to_string(accounting.Written) + "\r\n"),
+                std::string::npos)
                 << log;
         } else {
             EXPECT_EQ(documents(target), OldDocuments) << "a stopped Replace keeps the target";
@@ -1289,8 +1292,8 @@ TEST_F(TRunSafetyTest, ABreakInsideTheSwapLeavesTheOldCollectionForTheNextRunToR
         start(session("few", target, TRunKind::Replace), parameters(proxy.Port()), "swap");
     const std::string backupPrefix = target + "_tarvelox_backup_";
     // Inside the swap: the old collection stepped aside under its backup name, whole.
-    ASSERT_TRUE(waitUntil([&] { return !collectionsStartingWith(m_watcher, backupPrefix).empty(); },
-                          30))
+    ASSERT_TRUE(
+        waitUntil([&] { return !collectionsStartingWith(m_watcher, backupPrefix).empty(); }, 30))
         << logText();
     const std::string backup = collectionsStartingWith(m_watcher, backupPrefix).front();
     EXPECT_EQ(liveCount(m_watcher, backup), OldDocuments);

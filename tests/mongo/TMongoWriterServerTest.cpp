@@ -188,8 +188,8 @@ TEST(TMongoWriterServer, ACollectionNameWithQuotesCannotDropAnotherCollection)
     TLog::GetLogger("Global").RemoveAppender(&log);
     EXPECT_EQ(countOf(server, victim), "1\n");
     // The name went to the server as one value (the log shows it escaped).
-    const std::string line = ", to:\"" + connection->Database + ".x\\\", drop:\\\"" + victim +
-                             "\"";
+    const std::string line =
+        ", to:\"" + connection->Database + ".x\\\", drop:\\\"" + victim + "\"";
     EXPECT_NE(log.GetText().find(line), std::string::npos) << log.GetText();
 }
 
@@ -326,8 +326,8 @@ TEST(TMongoWriterScripted, ReplaceRenamesWithDropTargetWhereTheServerCan)
     EXPECT_EQ(load.size(), 32u);
     EXPECT_EQ(server.Finish(),
               (std::vector<std::string>{
-                  "renameCollection db." + load + " db.c dropTarget=True", "insert " + load + " 2", "renameCollection db." + load + " db.c dropTarget=True",
-                  "PASS"}));
+                  "renameCollection db." + load + " db.c dropTarget=True", "insert " + load + " 2",
+                  "renameCollection db." + load + " db.c dropTarget=True", "PASS"}));
 }
 
 TEST(TMongoWriterScripted, WriteErrorsNamingRowsTheBatchDoesNotHoldLeaveItsRowsUnknown)
