@@ -175,3 +175,43 @@ TEST(TMongoLeaseServer, ASecondRunIsRefusedAndASilentClaimIsTakenOver)
                         "print(db.tarvelox_leases.count_documents({'_id': '" + target + "'}))\n"),
               "0\n");
 }
+
+TEST(TMongoLeaseServer, ALoadCollectionThatVanishedFailsTheRunAndKeepsTheTarget)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    for (const int writtenRows : {0, 3}) {
+        SCOPED_TRACE(std::to_string(writtenRows) + " rows written");
+        const std::string target = freshCollection(server, "vanish");
+        runPython(server, "db['" + target + "'].insert_many([{'_id': -1}, {'_id': -2}])\n");
+        TMongoWriter writer;
+        prepare(writer, *connection, target, "Replace");
+        writer.BeforeWork();
+        for (int id = 1; id <= writtenRows; ++id)
+            writeRow(writer, {std::to_string(id)});
+        writer.Flush();
+        // Something else drops the run's load collection (or it was never made).
+        runPython(server, "db.drop_collection('" + writer.LoadCollection() + "')\n");
+        if (writtenRows == 0) {
+            // Nothing loaded: the target ends empty, as a Replace with no rows leaves it.
+            EXPECT_NO_THROW(writer.AfterWork());
+            EXPECT_EQ(countOf(server, target), "0\n");
+            continue;
+        }
+        try {
+            writer.AfterWork();
+            ADD_FAILURE() << "a vanished load collection read as success";
+        } catch (const std::exception &error) {
+            EXPECT_NE(std::string(error.what()).find("that this run loaded the 3 new rows into "
+                                                     "is gone"),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(writer.RowsLostAfterWork(), 3);
+        EXPECT_FALSE(writer.RowsInDestinationAfterWork());
+        EXPECT_EQ(countOf(server, target), "2\n") << "the target is kept as it was";
+        EXPECT_EQ(runPython(server, "print(db.tarvelox_leases.count_documents({'_id': '" +
+                                        target + "'}))\n"),
+                  "0\n");
+    }
+}
