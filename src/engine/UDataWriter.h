@@ -4,6 +4,7 @@
 #include "UStringList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@ class TTableStruct;
 class TDataWriter : public TObject
 {
 public:
+    // Whether the run was asked to stop, for a writer that waits before its first row (for
+    // another run's target); set by the converter.
+    std::function<bool()> StopRequested;
+
     // Position i receives column i; the count is the writer's field count.
     virtual TStringList FieldNames() = 0;
     virtual void BeforeWork() {}

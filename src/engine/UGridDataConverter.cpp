@@ -47,6 +47,7 @@ void TGridDataConverter::Init()
     m_reader = item->Reader;
     globalLog().Debug("TGridDataConverter.Init DataWriter");
     m_writer = item->Writer;
+    m_writer->StopRequested = [this] { return IsStopped(); };
     globalLog().Debug("TGridDataConverter.Init BadFileCreator");
     m_badFile = item->BadFileCreator.get();
     SetErrorsToAllow(item->MiscOptions ? item->MiscOptions->ErrorsToAllow : 0);

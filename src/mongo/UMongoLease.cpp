@@ -134,7 +134,8 @@ std::string ReplaceRunIdOf(std::string_view database, std::string_view target, b
 TMongoLease::TMongoLease() : m_runId(HexText(RandomBytes(RunIdDigits / 2), THexCase::Lower)) {}
 
 std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
-                                 const std::string &kind, const TLeaseTimes &times)
+                                 const std::string &kind, const TLeaseTimes &times,
+                                 const std::function<bool()> &stopped)
 {
     m_target = target;
     m_held = false;
@@ -193,6 +194,9 @@ std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
             continue;
         }
         const auto left = deadline - std::chrono::steady_clock::now();
+        if (stopped && stopped())
+            throw Exception("Stopped while waiting for the collection " + target +
+                            ", which is in use by another run: " + describeHolder(*holder));
         if (left <= std::chrono::steady_clock::duration::zero())
             throw Exception("The collection " + target + " is in use by another run: " +
                             describeHolder(*holder) + " (its claim is in " + CollectionName +

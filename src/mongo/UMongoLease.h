@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -39,8 +40,9 @@ public:
     // Claims the target for a run of the kind ("Replace", "Append"), waiting up to the wait
     // time while a live run holds it; then fails naming that run. Answers what the log should
     // say of a dead run's claim taken over (empty when there was none).
+    // A stop ends the wait with a failure.
     std::string Acquire(TMongoWire &wire, const std::string &target, const std::string &kind,
-                        const TLeaseTimes &times);
+                        const TLeaseTimes &times, const std::function<bool()> &stopped = {});
     // Refreshes the heartbeat once a quarter of the stale time has passed (force: now). Fails
     // when another run took the claim over: this run may no longer write into the target.
     void KeepAlive(TMongoWire &wire, bool force = false);

@@ -445,8 +445,9 @@ void TMongoWriter::BeforeWork()
     const bool replace = LowerCase(LoadType) == "replace";
     m_lease = TMongoLease();
     if (TakesLease) {
-        const std::string takeOver = m_lease.Acquire(
-            connectedWire(), CollectionName, replace ? "Replace" : "Append", LeaseTimes);
+        const std::string takeOver =
+            m_lease.Acquire(connectedWire(), CollectionName, replace ? "Replace" : "Append",
+                            LeaseTimes, StopRequested);
         if (!takeOver.empty())
             tellRun(TLogLevel::Warn, takeOver);
         removeLeftovers();

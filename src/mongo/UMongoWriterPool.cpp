@@ -204,6 +204,7 @@ void TMongoWriterPool::refreshLearning()
 void TMongoWriterPool::BeforeWork()
 {
     stopThreads();
+    m_leader.StopRequested = StopRequested;
     m_leader.BeforeWork();
     m_direct = !m_leader.IsBatch();
     if (m_direct) {

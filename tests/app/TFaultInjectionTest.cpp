@@ -1001,6 +1001,8 @@ struct TRaceCase
     int SecondExit;
     // What the target holds at the end.
     long long Documents;
+    // Sent to the second run while it waits (0: none).
+    int SignalSecond = 0;
 };
 
 // One run ended from outside at a time after its start drawn from the case's seed.
@@ -1154,6 +1156,15 @@ TEST_F(TRunSafetyTest, RunsIntoOneTargetAreToldApartAndNoneLosesARow)
          ExitSuccess,
          ExitSuccess,
          3},
+        {"a Replace that waits for a Replace, stopped by SIGTERM while it waits",
+         TRunKind::Replace,
+         TRunKind::Replace,
+         "LeaseWait=120\r\n",
+         {},
+         ExitSuccess,
+         ExitItemsFailed,
+         RaceRows,
+         SIGTERM},
     };
     for (const TRaceCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1168,7 +1179,15 @@ TEST_F(TRunSafetyTest, RunsIntoOneTargetAreToldApartAndNoneLosesARow)
             << "the first run never claimed the target: " << logText();
         const pid_t second = start(session("few", target, c.Second, c.SecondKeys),
                                    parameters(m_ownMongo->Port()), name + "-second", c.Under);
+        auto signalled = Clock::now();
+        if (c.SignalSecond != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            signalled = Clock::now();
+            kill(second, c.SignalSecond);
+        }
         const TExit secondExit = waitFor(second, started, 120);
+        const double secondStopSeconds =
+            std::chrono::duration<double>(Clock::now() - signalled).count();
         const std::string secondLog = logText();
         const TExit firstExit = waitFor(first, started, 120);
         const std::string log = ReadFile(firstLog);
@@ -1182,7 +1201,17 @@ TEST_F(TRunSafetyTest, RunsIntoOneTargetAreToldApartAndNoneLosesARow)
         EXPECT_NE(log.find("Total Convert Records: " + std::to_string(RaceRows) + "\r\n"),
                   std::string::npos)
             << log;
-        if (c.SecondExit == ExitItemsFailed) {
+        if (c.SignalSecond != 0) {
+            // The wait ends at the signal, not at LeaseWait.
+            EXPECT_NE(secondLog.find("Stopped while waiting for the collection " + target +
+                                     ", which is in use by another run: a Replace run"),
+                      std::string::npos)
+                << secondLog;
+            EXPECT_NE(secondLog.find("Stopped by signal " + std::to_string(c.SignalSecond)),
+                      std::string::npos)
+                << secondLog;
+            EXPECT_LT(secondStopSeconds, 3);
+        } else if (c.SecondExit == ExitItemsFailed) {
             // Refused before it wrote anything, naming the run that holds the target.
             EXPECT_NE(secondLog.find("The collection " + target + " is in use by another run: a " +
                                      kindText(c.First) + " run on host "),
