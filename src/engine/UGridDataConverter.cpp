@@ -236,6 +236,16 @@ void TGridDataConverter::EndConvert()
 
 void TGridDataConverter::Finish()
 {
+    // The writer may outlive this converter.
+    const struct TForgetStop
+    {
+        TDataWriter *Writer;
+        ~TForgetStop()
+        {
+            if (Writer)
+                Writer->StopRequested = nullptr;
+        }
+    } forgetStop{m_writer};
     if (m_writer && (m_workBegun || ConvertItem()->IsSharedNotFirst()) && !m_workEnded) {
         try {
             endWork(false);
