@@ -6,8 +6,11 @@
 #include "URttiUtil.h"
 #include "USessionExecutor.h"
 #include "USessionObjectFactory.h"
+#include "UStopSignals.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -37,8 +40,26 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
     m_started = true;
-    const bool completed = executor->Execute();
-    const bool succeeded = completed && executor->AllItemsSucceeded();
+    bool completed = false;
+    {
+        // A handler cannot reach the executor safely; this thread passes the signal on. The
+        // row in hand and the batch on its way are finished, so a stop waits for at most one
+        // batch's reply.
+        std::jthread watcher([&executor](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                if (TStopSignals::Received() != 0) {
+                    executor->RequestStop();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        completed = executor->Execute();
+    }
+    const int signal = TStopSignals::Received();
+    if (signal != 0)
+        outputer->Message("Stopped by signal " + std::to_string(signal));
+    const bool succeeded = completed && signal == 0 && executor->AllItemsSucceeded();
     executor.reset();
     outputer.reset();
     session.reset();

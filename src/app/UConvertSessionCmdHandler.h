@@ -12,7 +12,8 @@ public:
     explicit TConvertSessionCmdHandler(TSessionObjectFactory &factory) : m_factory(factory) {}
 
     // True when every item converted whole. Failures to load the session or build the run
-    // propagate; Started tells whether the executor had begun when they did.
+    // propagate; Started tells whether the executor had begun when they did. A stop signal
+    // (see TStopSignals, which the caller keeps) stops the run as the Stop button does.
     bool Run(const std::string &sessionFile, const std::string &logFile);
     bool Started() const { return m_started; }
 

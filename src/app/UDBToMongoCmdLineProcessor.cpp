@@ -9,6 +9,7 @@
 #include "UMyIniFile.h"
 #include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
+#include "UStopSignals.h"
 #include "UStringUtils.h"
 
 #include <iostream>
@@ -107,6 +108,8 @@ bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters)
 
 bool TDBToMongoCmdLineProcessor::Process()
 {
+    // From here on a signal stops the run as the Stop button does, logon included.
+    const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
     if (!readWriters() || !checkSession()) {
         SetExitCode(ExitNotStarted);
@@ -116,10 +119,15 @@ bool TDBToMongoCmdLineProcessor::Process()
         SetExitCode(ExitNotStarted);
         return false;
     }
-    if (SessionFile().empty())
+    if (SessionFile().empty()) {
         SetExitCode(ExitSuccess);
-    else
+        if (const int signal = TStopSignals::Received(); signal != 0) {
+            Logger().Info("Stopped by signal " + std::to_string(signal));
+            SetExitCode(ExitItemsFailed);
+        }
+    } else {
         runSession();
+    }
     return true;
 }
 

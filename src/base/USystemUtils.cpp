@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -116,4 +119,77 @@ std::string ResolvePassword(const std::string &password)
     if (!value)
         throw Exception("environment variable " + name + " is not set");
     return value;
+}
+
+std::string HostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return "unknown";
+    return name;
+}
+
+namespace {
+
+std::string firstLine(const std::string &path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+// Field 22 of /proc/<pid>/stat, the start time in clock ticks after boot; empty when the
+// process is not there. The name in field 2 may hold spaces and parentheses: count from its
+// closing parenthesis.
+std::string processStartTime(const std::string &pid)
+{
+    const std::string stat = firstLine("/proc/" + pid + "/stat");
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return std::string();
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    // Fields 3 to 22.
+    for (int i = 3; i <= 22 && (fields >> field); ++i) {
+        if (i == 22)
+            return field;
+    }
+    return std::string();
+}
+
+std::string namespaceOfThisProcess()
+{
+    std::error_code error;
+    const std::filesystem::path link =
+        std::filesystem::read_symlink("/proc/self/ns/pid", error);
+    return error ? std::string("unknown") : link.string();
+}
+
+} // namespace
+
+std::string ProcessIdentity()
+{
+    const std::string pid = std::to_string(::getpid());
+    return firstLine("/proc/sys/kernel/random/boot_id") + "/" + namespaceOfThisProcess() + "/" +
+           pid + "/" + processStartTime(pid);
+}
+
+bool ProcessMayBeAlive(const std::string &identity)
+{
+    const std::string mine = ProcessIdentity();
+    const size_t mineScope = mine.rfind('/', mine.rfind('/') - 1);
+    const size_t theirScope = identity.rfind('/', identity.rfind('/') - 1);
+    if (mineScope == std::string::npos || theirScope == std::string::npos ||
+        mine.compare(0, mineScope, identity, 0, theirScope) != 0 || mine.ends_with("/"))
+        return true;
+    // /proc of another namespace than this process's shows other processes under the PIDs.
+    const std::string ownPid = std::to_string(::getpid());
+    if (mine.substr(mineScope + 1) != ownPid + "/" + processStartTime("self"))
+        return true;
+    const size_t pidEnd = identity.rfind('/');
+    const std::string pid = identity.substr(theirScope + 1, pidEnd - theirScope - 1);
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos)
+        return true;
+    return processStartTime(pid) == identity.substr(pidEnd + 1);
 }

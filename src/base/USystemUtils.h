@@ -23,3 +23,14 @@ bool IsPasswordReference(std::string_view password);
 // The password a logon uses: the variable's value for a reference, else the text as it is.
 // Fails with "environment variable NAME is not set" (an Exception) for a missing variable.
 std::string ResolvePassword(const std::string &password);
+
+// The name of this machine.
+std::string HostName();
+// Who this process is among every process that ever ran here: the boot, the PID namespace,
+// the PID and the process's start time, as "<boot>/<namespace>/<pid>/<start>". A PID alone
+// is not enough: containers reuse PIDs side by side, and a restart reuses them in turn.
+std::string ProcessIdentity();
+// Whether the process of a ProcessIdentity is still alive, as far as this process can tell:
+// answers "alive" whenever the identity is of another boot or namespace, or /proc does not
+// show this process's own namespace.
+bool ProcessMayBeAlive(const std::string &identity);

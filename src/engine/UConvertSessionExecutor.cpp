@@ -216,6 +216,12 @@ void TConvertSessionExecutor::Stop()
         Outputer()->Message("Stopped");
 }
 
+void TConvertSessionExecutor::RequestStop()
+{
+    m_stopped = true;
+    m_converter->Stop();
+}
+
 void TConvertSessionExecutor::ClearStop()
 {
     m_stopped = false;

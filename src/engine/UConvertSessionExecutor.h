@@ -31,6 +31,7 @@ public:
     // Ends the current item after its row; no further item starts. May be called from another
     // thread than the one running Execute.
     void Stop() override;
+    void RequestStop() override;
     // Takes back a stop before the executor runs again.
     void ClearStop();
     bool AllItemsSucceeded() const override;

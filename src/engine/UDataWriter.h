@@ -3,6 +3,8 @@
 #include "UObject.h"
 #include "UStringList.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,10 @@ class TTableStruct;
 class TDataWriter : public TObject
 {
 public:
+    // Whether the run was asked to stop, for a writer that waits before its first row (for
+    // another run's target); set by the converter.
+    std::function<bool()> StopRequested;
+
     // Position i receives column i; the count is the writer's field count.
     virtual TStringList FieldNames() = 0;
     virtual void BeforeWork() {}
@@ -38,6 +44,11 @@ public:
         (void)lastItem;
         return true;
     }
+    // After AfterWork failed: rows the run wrote that nobody can say are anywhere now (the
+    // collection they were kept aside in vanished), which count as of unknown outcome; and
+    // whether the other rows written are in the destination.
+    virtual int64_t RowsLostAfterWork() { return 0; }
+    virtual bool RowsInDestinationAfterWork() { return true; }
     virtual void BeginRecord() {}
     virtual void SetValue(int index, std::string_view text)
     {

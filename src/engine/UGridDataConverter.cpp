@@ -47,6 +47,7 @@ void TGridDataConverter::Init()
     m_reader = item->Reader;
     globalLog().Debug("TGridDataConverter.Init DataWriter");
     m_writer = item->Writer;
+    m_writer->StopRequested = [this] { return IsStopped(); };
     globalLog().Debug("TGridDataConverter.Init BadFileCreator");
     m_badFile = item->BadFileCreator.get();
     SetErrorsToAllow(item->MiscOptions ? item->MiscOptions->ErrorsToAllow : 0);
@@ -200,7 +201,16 @@ void TGridDataConverter::endWork(bool completed)
     const bool lastItem = !ConvertItem()->IsSharedNotLast();
     if (completed && lastItem) {
         globalLog().Debug("TGridDataConverter.EndConvert DataWriter.AfterWork");
-        m_writer->AfterWork();
+        try {
+            m_writer->AfterWork();
+        } catch (...) {
+            Status().RowsInDestination = m_writer->RowsInDestinationAfterWork();
+            const int lost = static_cast<int>(
+                std::min<int64_t>(m_writer->RowsLostAfterWork(), std::max(0, WrittenRows(false))));
+            Status().UnknownCount += lost;
+            Status().RowCount = std::max(0, WrittenRows(false));
+            throw;
+        }
     } else if (!completed) {
         // Rows still waiting in the writer are not sent by an item that did not complete.
         m_dropped += m_writer->PendingCount();
@@ -226,6 +236,16 @@ void TGridDataConverter::EndConvert()
 
 void TGridDataConverter::Finish()
 {
+    // The writer may outlive this converter.
+    const struct TForgetStop
+    {
+        TDataWriter *Writer;
+        ~TForgetStop()
+        {
+            if (Writer)
+                Writer->StopRequested = nullptr;
+        }
+    } forgetStop{m_writer};
     if (m_writer && (m_workBegun || ConvertItem()->IsSharedNotFirst()) && !m_workEnded) {
         try {
             endWork(false);

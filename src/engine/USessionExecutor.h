@@ -16,6 +16,9 @@ public:
     // True when the run completed, whatever the item outcomes.
     virtual bool Execute() = 0;
     virtual void Stop() = 0;
+    // Stop as a signal's watcher asks for it, from another thread: the run ends the same way,
+    // but only its flags are touched, never its outputer.
+    virtual void RequestStop() { Stop(); }
     // Whether the last run converted every item whole; the command line turns it into its
     // exit code.
     virtual bool AllItemsSucceeded() const { return false; }

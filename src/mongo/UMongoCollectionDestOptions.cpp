@@ -59,6 +59,28 @@ void ReadValueKinds(const std::string &fileName, const std::string &section,
     read("BinaryAs", BinaryAsFromText, binaryAs, "auto, hex or binary");
 }
 
+TLeaseTimes ReadLeaseTimes(const std::string &fileName, const std::string &section)
+{
+    const std::string path = ModelIni::FullPath(fileName);
+    const TMyIniFile ini(path);
+    TLeaseTimes times;
+    const auto read = [&](const char *key, int &target) {
+        const std::string text = Trim(ini.ReadString(section, key, ""));
+        if (text.empty())
+            return;
+        const std::optional<int64_t> value = TryStrToInt64(text);
+        if (!value || *value < 0 || *value > 86400)
+            throw EConvertError(std::string(key) + "=" + text + " in " + path +
+                                ": a whole number of seconds from 0 to 86400 expected");
+        target = static_cast<int>(*value);
+    };
+    read("LeaseWait", times.WaitSeconds);
+    read("LeaseStale", times.StaleSeconds);
+    if (times.StaleSeconds < 1)
+        throw EConvertError("LeaseStale=0 in " + path + ": at least 1 second expected");
+    return times;
+}
+
 void WriteValueKinds(TMyIniFile &ini, const std::string &section, TDecimalAs decimalAs,
                      TBinaryAs binaryAs)
 {
@@ -121,6 +143,7 @@ void TMongoCollectionDestOptions::LoadFromIni(const std::string &fileName,
     BatchSize = ReadBatchSize(fileName, section);
     Writers = ReadWriters(fileName, section);
     ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
+    LeaseTimes = ReadLeaseTimes(fileName, section);
     ClearFields();
     const std::string fields = Trim(ini.ReadString(section, "DestFields", ""));
     if (fields.empty())
@@ -161,6 +184,8 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
     m_writer->SetBatchSize(BatchSize);
     m_writer->DecimalAs = DecimalAs;
     m_writer->BinaryAs = BinaryAs;
+    m_writer->TakesLease = true;
+    m_writer->LeaseTimes = LeaseTimes;
     m_writer->SetFieldNames(DestFieldNames);
     const int writers = TMongoAccessPoints::MongoConvertObjectFactory
                             ? TMongoAccessPoints::MongoConvertObjectFactory->WritersFor(Writers)

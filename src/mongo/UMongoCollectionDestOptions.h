@@ -36,6 +36,9 @@ public:
     // How DECIMAL and binary columns are stored ("DecimalAs", "BinaryAs").
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
+    // How long a run waits for a target another run holds, and when a silent claim is taken
+    // over ("LeaseWait", "LeaseStale"; read, never written: the defaults suit most sessions).
+    TLeaseTimes LeaseTimes;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -73,5 +76,9 @@ int ReadWriters(const std::string &fileName, const std::string &section);
 // the kinds' names fails with EConvertError naming the key, the text and the file.
 void ReadValueKinds(const std::string &fileName, const std::string &section,
                     TDecimalAs &decimalAs, TBinaryAs &binaryAs);
+// "LeaseWait" and "LeaseStale" of a section, in seconds: missing or empty gives the defaults;
+// a text that is no whole number from 0 to 86400 (LeaseStale from 1) fails with EConvertError
+// naming the key, the text and the file.
+TLeaseTimes ReadLeaseTimes(const std::string &fileName, const std::string &section);
 void WriteValueKinds(TMyIniFile &ini, const std::string &section, TDecimalAs decimalAs,
                      TBinaryAs binaryAs);

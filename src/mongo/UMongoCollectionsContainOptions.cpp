@@ -35,6 +35,7 @@ void TMongoCollectionsContainOptions::LoadFromIni(const std::string &fileName,
     BatchSize = ReadBatchSize(fileName, section);
     Writers = ReadWriters(fileName, section);
     ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
+    LeaseTimes = ReadLeaseTimes(fileName, section);
 }
 
 bool TMongoCollectionsContainOptions::SameAs(const TDataConvertModel &other) const
@@ -65,6 +66,7 @@ void TMongoCollectionsContainOptions::ApplyItem(TDestOptions &destOptions,
     collection->Writers = Writers;
     collection->DecimalAs = DecimalAs;
     collection->BinaryAs = BinaryAs;
+    collection->LeaseTimes = LeaseTimes;
     collection->ClearFields();
     collection->Prepare();
 }

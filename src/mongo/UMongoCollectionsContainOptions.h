@@ -24,11 +24,12 @@ public:
     // The collections of the database as of the last Prepare.
     TStringList CollectionNames;
     // Given to every item's collection (the main section's "BatchSize", "Writers",
-    // "DecimalAs" and "BinaryAs").
+    // "DecimalAs", "BinaryAs", "LeaseWait" and "LeaseStale").
     int BatchSize;
     int Writers = TMongoWriterPool::DefaultWriters;
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
+    TLeaseTimes LeaseTimes;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

@@ -56,6 +56,8 @@ public:
 
 // Server error codes the client tells apart.
 constexpr int NamespaceNotFoundCode = 26;
+constexpr int NamespaceExistsCode = 48;
+constexpr int DuplicateKeyCode = 11000;
 
 // Raised by both authentication mechanisms: "MongoWire: failed to authenticate as " followed by
 // the user name in double quotes.

@@ -8,6 +8,7 @@
 #include "UDecimal128.h"
 #include "ULog.h"
 #include "UMongoConnection.h"
+#include "UMongoLease.h"
 #include "UMongoWire.h"
 #include "UStringUtils.h"
 #include "UValueTextHelpers.h"
@@ -353,47 +354,122 @@ void TMongoWriter::DropCollectionIfNeed()
 TMongoWriter::TReplaceMode TMongoWriter::probeReplace()
 {
     // Renaming a collection that does not exist tells whether the server can rename, without
-    // changing anything: "namespace not found" is the answer of one that can.
-    const std::string database = connectedWire().DatabaseName();
+    // changing anything: "namespace not found" is the answer of one that can. The load
+    // collection's name is this run's own, so nothing of that name is there yet.
     for (const bool dropTarget : {true, false}) {
-        const PBSONDocument command =
-            BuildBSONDocument({"renameCollection", database + "." + m_loadCollection, "to",
-                               database + "." + CollectionName});
-        if (dropTarget)
-            command->SetElement("dropTarget", TVariant::FromBoolean(true));
         try {
-            connectedWire().AdminCommand(command);
+            renameCollection(m_loadCollection, CollectionName, dropTarget);
         } catch (const EMongoCommandError &error) {
             if (namespaceNotFound(error))
-                return dropTarget ? TReplaceMode::Rename : TReplaceMode::DropThenRename;
+                return dropTarget ? TReplaceMode::Rename : TReplaceMode::Swap;
             globalLog().Debug(std::string("TMongoWriter.BeforeWork: ") + error.what());
         }
     }
     return TReplaceMode::DropFirst;
 }
 
-void TMongoWriter::renameLoadCollection(bool dropTarget)
+void TMongoWriter::renameCollection(const std::string &from, const std::string &to,
+                                    bool dropTarget)
 {
     const std::string database = connectedWire().DatabaseName();
+    // As with drop, the names go into the command as values, never into command text.
+    globalLog().Debug("TMongoWriter.renameCollection: {renameCollection:\"" +
+                      JsonEscape(database + "." + from) + "\", to:\"" +
+                      JsonEscape(database + "." + to) + "\"" +
+                      (dropTarget ? ", dropTarget:true}" : "}"));
     const PBSONDocument command =
-        BuildBSONDocument({"renameCollection", database + "." + m_loadCollection, "to",
-                           database + "." + CollectionName});
+        BuildBSONDocument({"renameCollection", database + "." + from, "to", database + "." + to});
     if (dropTarget)
         command->SetElement("dropTarget", TVariant::FromBoolean(true));
     connectedWire().AdminCommand(command);
 }
 
+// Which collections kept aside by earlier runs may go. A load or backup collection of this
+// target (its name of the form ReplaceLoadName or ReplaceBackupName gives for the target) whose
+// run holds no live claim in the lease collection belongs to a run that ended without cleaning
+// up (killed, or its connection broke); this run holds the target's claim, so no live run into
+// the target can own it. A load collection of such a run never took the target's place: it
+// is dropped. A backup is the old collection of a swap that stopped half-way: while the target
+// is missing the backup is all there is of it and is renamed back, never dropped; while the
+// target is there the swap had put the new rows in place and the backup is dropped. A
+// collection whose run holds a live claim (another long target shortened to the same name)
+// is left alone.
+void TMongoWriter::removeLeftovers()
+{
+    TMongoWire &wire = connectedWire();
+    const std::string database = wire.DatabaseName();
+    const std::set<std::string> live = m_lease.LiveRunIds(wire);
+    std::vector<std::string> names;
+    {
+        TMongoWireQuery cursor(wire);
+        cursor.OpenCursor("$cmd.listCollections",
+                          BuildBSONDocument({"listCollections", 1, "nameOnly", true}));
+        const PBSONDocument entry = std::make_shared<TBSONDocument>();
+        while (cursor.Next(entry))
+            names.push_back(entry->GetElement("name").AsText());
+    }
+    bool targetThere = std::find(names.begin(), names.end(), CollectionName) != names.end();
+    const auto deadRunOf = [&](const std::string &name, bool backup) {
+        const std::string run = ReplaceRunIdOf(database, CollectionName, backup, name);
+        return !run.empty() && run != m_lease.RunId() && !live.contains(run);
+    };
+    for (const std::string &name : names) {
+        if (!deadRunOf(name, true))
+            continue;
+        if (!targetThere) {
+            renameCollection(name, CollectionName, false);
+            targetThere = true;
+            tellRun(TLogLevel::Warn, "The collection " + CollectionName +
+                                         " was missing after a run that stopped while it "
+                                         "replaced it: its old collection " +
+                                         name + " takes its name again.");
+            continue;
+        }
+        dropCollection(name);
+        tellRun(TLogLevel::Warn, "The collection " + name + ", kept by a run into " +
+                                     CollectionName +
+                                     " that stopped after its new rows took the place of the "
+                                     "old ones, is dropped.");
+    }
+    for (const std::string &name : names) {
+        if (!deadRunOf(name, false))
+            continue;
+        dropCollection(name);
+        tellRun(TLogLevel::Warn, "The collection " + name + ", loaded by a run into " +
+                                     CollectionName +
+                                     " that stopped before it completed, is dropped.");
+    }
+}
+
 void TMongoWriter::BeforeWork()
 {
     m_loadCollection = CollectionName;
+    m_backupCollection.clear();
+    m_loadCreated = false;
     m_replaceMode = TReplaceMode::None;
     m_runFailed = false;
     m_loadedRows = 0;
-    if (LowerCase(LoadType) == "replace") {
+    m_lostAfterWork = 0;
+    m_inDestinationAfterWork = true;
+    m_leaseTrouble.clear();
+    const bool replace = LowerCase(LoadType) == "replace";
+    m_lease = TMongoLease();
+    if (TakesLease) {
+        const std::string takeOver =
+            m_lease.Acquire(connectedWire(), CollectionName, replace ? "Replace" : "Append",
+                            LeaseTimes, StopRequested);
+        if (!takeOver.empty())
+            tellRun(TLogLevel::Warn, takeOver);
+        removeLeftovers();
+    }
+    if (replace) {
         // The rows go to a collection of their own that takes the target's place only when
-        // the run succeeded: a run that fails half-way leaves the old rows as they were.
-        m_loadCollection = CollectionName + "_tarvelox_load_" + std::to_string(::getpid());
-        dropCollection(m_loadCollection);
+        // the run succeeded: a run that fails half-way leaves the old rows as they were. Its
+        // name is drawn at random for the run: no other run, in whatever container or on
+        // whatever host, loads into it or drops it.
+        const std::string database = connectedWire().DatabaseName();
+        m_loadCollection = ReplaceLoadName(database, CollectionName, m_lease.RunId());
+        m_backupCollection = ReplaceBackupName(database, CollectionName, m_lease.RunId());
         m_replaceMode = probeReplace();
         if (m_replaceMode == TReplaceMode::DropFirst) {
             tellRun(TLogLevel::Warn,
@@ -402,6 +478,10 @@ void TMongoWriter::BeforeWork()
                         "leaves it with part of them.");
             m_loadCollection = CollectionName;
             dropCollection(CollectionName);
+        } else {
+            // The first insert makes it (an explicit create would trip some servers over
+            // names that inserts take).
+            m_loadCreated = true;
         }
     }
     ResetDocument();
@@ -419,55 +499,189 @@ void TMongoWriter::BeforeWork()
         startBatch(*wire);
 }
 
+void TMongoWriter::KeepLease()
+{
+    if (!m_lease.Held())
+        return;
+    try {
+        m_lease.KeepAlive(connectedWire());
+    } catch (const std::exception &error) {
+        // The rows on their way are not the heartbeat's to fail; the run ends failed instead
+        // (a Replace does not swap) once it reaches its end.
+        m_leaseTrouble = error.what();
+        m_lease.Abandon();
+        tellRun(TLogLevel::Error, m_leaseTrouble);
+    }
+}
+
+void TMongoWriter::releaseLease()
+{
+    if (!m_lease.Held())
+        return;
+    try {
+        m_lease.Release(connectedWire());
+    } catch (const std::exception &error) {
+        m_lease.Abandon();
+        tellRun(TLogLevel::Error, "The claim of this run on the collection " + CollectionName +
+                                      " in " + TMongoLease::CollectionName +
+                                      " could not be given up; it goes stale after LeaseStale "
+                                      "seconds (" +
+                                      error.what() + ").");
+    }
+}
+
 void TMongoWriter::AfterWork()
 {
+    // The claim goes however the run ends here.
+    struct TRelease
+    {
+        TMongoWriter &Writer;
+        ~TRelease() { Writer.releaseLease(); }
+    } release{*this};
     // The converter flushes before it ends a run; rows of a caller that did not must not be
     // lost silently.
     if (m_batching && m_batch.Count() > 0)
         Flush();
-    if (m_replaceMode == TReplaceMode::None || m_replaceMode == TReplaceMode::DropFirst)
+    if (m_replaceMode == TReplaceMode::None || m_replaceMode == TReplaceMode::DropFirst) {
+        if (!m_leaseTrouble.empty())
+            throw Exception(m_leaseTrouble);
         return;
+    }
     if (m_runFailed) {
         dropLoadCollection();
         return;
     }
+    m_inDestinationAfterWork = false;
+    try {
+        // Another run that took the claim over may be writing into the target: no swap then.
+        if (!m_leaseTrouble.empty())
+            throw Exception(m_leaseTrouble);
+        m_lease.KeepAlive(connectedWire(), true);
+    } catch (const std::exception &error) {
+        dropLoadCollection();
+        throw EMongoCommandError("The new rows do not take the place of the collection " +
+                                 CollectionName + ": " + error.what());
+    }
     const TReplaceMode mode = m_replaceMode;
     m_replaceMode = TReplaceMode::None;
-    // A run without rows never made its load collection: the target then ends up empty.
-    const auto renameUnlessNothingLoaded = [this](bool dropTarget) {
-        try {
-            renameLoadCollection(dropTarget);
-            return true;
-        } catch (const EMongoCommandError &error) {
-            if (!namespaceNotFound(error))
-                throw;
-            return false;
-        }
-    };
     if (mode == TReplaceMode::Rename) {
         try {
-            if (!renameUnlessNothingLoaded(true))
+            renameCollection(m_loadCollection, CollectionName, true);
+        } catch (const EMongoCommandError &error) {
+            if (namespaceNotFound(error)) {
+                if (m_loadedRows > 0)
+                    throwVanished();
+                // A run without rows never made its load collection: the target ends empty.
                 dropCollection(CollectionName);
-        } catch (const std::exception &error) {
+                m_inDestinationAfterWork = true;
+                return;
+            }
             throw EMongoCommandError("The new rows could not take the place of the collection " +
-                                     CollectionName +
-                                     ", which is kept as it was; they are in "
+                                     CollectionName + ", which is kept as it was; they are in "
                                      "the collection " +
+                                     m_loadCollection +
+                                     ", which the next run into it drops: " + error.what());
+        } catch (const std::exception &error) {
+            throw EMongoCommandError("The connection broke while the new rows took the place of "
+                                     "the collection " +
+                                     CollectionName + ": either they did (" + CollectionName +
+                                     " holds them) or the old collection is kept and they are "
+                                     "in the collection " +
                                      m_loadCollection + ": " + error.what());
         }
+        m_inDestinationAfterWork = true;
         return;
     }
-    tellRun(TLogLevel::Warn,
-            "The server cannot replace a collection in one step: " + CollectionName +
-                " is dropped just before the new rows take its name.");
-    dropCollection(CollectionName);
+    swapThroughBackup();
+    m_inDestinationAfterWork = true;
+}
+
+void TMongoWriter::throwVanished()
+{
+    m_lostAfterWork = m_loadedRows;
+    m_loadCreated = false;
+    throw EMongoCommandError("The collection " + m_loadCollection + " that this run loaded the " +
+                             std::to_string(m_loadedRows) +
+                             " new rows into is gone (something else dropped it): the outcome "
+                             "of its rows is unknown; the collection " +
+                             CollectionName + " is kept as it was.");
+}
+
+void TMongoWriter::swapThroughBackup()
+{
+    // The server renames only onto a free name. The target first steps aside under the
+    // backup name, then the new rows take its name, then the backup goes: whichever step
+    // fails, the old collection is under the target's name or under the backup name (which
+    // the log and the next run name), and the new rows are under the target's name or under
+    // the load name; never is the target lost. A reader may see no target between the first
+    // two steps.
+    tellRun(TLogLevel::Warn, "The server cannot replace a collection in one step: " +
+                                 CollectionName + " is renamed " + m_backupCollection +
+                                 " just before the new rows take its name.");
+    bool backedUp = true;
     try {
-        renameUnlessNothingLoaded(false);
+        renameCollection(CollectionName, m_backupCollection, false);
+    } catch (const EMongoCommandError &error) {
+        if (!namespaceNotFound(error))
+            throw EMongoCommandError("The new rows could not take the place of the collection " +
+                                     CollectionName + ", which is kept as it was; they are in "
+                                     "the collection " +
+                                     m_loadCollection +
+                                     ", which the next run into it drops: " + error.what());
+        // No target yet: the new rows take a free name.
+        backedUp = false;
     } catch (const std::exception &error) {
-        throw EMongoCommandError("The collection " + CollectionName +
-                                 " was dropped, but the new rows could not take its name; they "
-                                 "are in the collection " +
+        throw EMongoCommandError("The connection broke while the collection " + CollectionName +
+                                 " was renamed " + m_backupCollection + ": it is under one of "
+                                 "the two names; the next run into it renames it back. The "
+                                 "new rows are in the collection " +
                                  m_loadCollection + ": " + error.what());
+    }
+    try {
+        renameCollection(m_loadCollection, CollectionName, false);
+    } catch (const std::exception &error) {
+        const auto *commandError = dynamic_cast<const EMongoCommandError *>(&error);
+        const bool notThere = commandError && namespaceNotFound(*commandError);
+        if (notThere && m_loadedRows == 0) {
+            // A run without rows never made its load collection: the target ends empty.
+            m_loadCreated = false;
+            if (backedUp)
+                dropCollection(m_backupCollection);
+            return;
+        }
+        const bool vanished = notThere;
+        std::string restored = "the old collection takes its name again";
+        if (backedUp) {
+            try {
+                renameCollection(m_backupCollection, CollectionName, false);
+            } catch (const std::exception &restoreError) {
+                restored = "the old collection stays as " + m_backupCollection +
+                           ", which the next run into it renames back (" +
+                           restoreError.what() + ")";
+            }
+        }
+        if (vanished) {
+            if (!backedUp)
+                throwVanished();
+            tellRun(TLogLevel::Error, "The collection " + CollectionName + ": " + restored + ".");
+            throwVanished();
+        }
+        throw EMongoCommandError("The new rows could not take the place of the collection " +
+                                 CollectionName + ": " + restored + "; the new rows are in " +
+                                 m_loadCollection + ": " + error.what());
+    }
+    m_loadCreated = false;
+    if (!backedUp)
+        return;
+    try {
+        dropCollection(m_backupCollection);
+    } catch (const std::exception &error) {
+        // The new rows are in place; only the old ones are left over.
+        tellRun(TLogLevel::Error, "The new rows took the place of the collection " +
+                                      CollectionName + ", but its old collection " +
+                                      m_backupCollection +
+                                      " could not be dropped; the next run into it drops it (" +
+                                      error.what() + ").");
     }
 }
 
@@ -476,19 +690,26 @@ bool TMongoWriter::AbortWork(bool lastItem)
     discardBatch();
     m_runFailed = true;
     const bool loadingAside =
-        m_replaceMode == TReplaceMode::Rename || m_replaceMode == TReplaceMode::DropThenRename;
-    if (lastItem)
+        m_replaceMode == TReplaceMode::Rename || m_replaceMode == TReplaceMode::Swap;
+    if (lastItem) {
         dropLoadCollection();
+        releaseLease();
+    }
     return !loadingAside;
 }
 
 void TMongoWriter::dropLoadCollection()
 {
-    if (m_replaceMode != TReplaceMode::Rename && m_replaceMode != TReplaceMode::DropThenRename)
+    if (m_replaceMode != TReplaceMode::Rename && m_replaceMode != TReplaceMode::Swap &&
+        !m_loadCreated)
         return;
     m_replaceMode = TReplaceMode::None;
+    // Only the collection this run made itself.
+    if (!m_loadCreated)
+        return;
     try {
         dropCollection(m_loadCollection);
+        m_loadCreated = false;
         tellRun(TLogLevel::Info, "The run did not complete: the collection " + CollectionName +
                                      " is kept as it was; the " + std::to_string(m_loadedRows) +
                                      " rows this run wrote were dropped with the collection " +
@@ -497,7 +718,8 @@ void TMongoWriter::dropLoadCollection()
         tellRun(TLogLevel::Error,
                 "The run did not complete: the collection " + CollectionName +
                     " is kept as it was; the rows of this run stay in the collection " +
-                    m_loadCollection + " (" + error.what() + ").");
+                    m_loadCollection + ", which the next run into it drops (" + error.what() +
+                    ").");
     }
 }
 
@@ -972,6 +1194,7 @@ void TMongoWriter::Write()
 
 void TMongoWriter::writeOne()
 {
+    KeepLease();
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     if (!wire || !wire->Socket().Connected()) {
         // Never sent: the row is known not to be stored.
@@ -1102,6 +1325,7 @@ bool TMongoWriter::sendBatch()
     clearBatchErrors();
     if (m_batch.Count() == 0)
         return true;
+    KeepLease();
     const int rows = m_batch.Count();
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     if (!wire || !wire->Socket().Connected()) {

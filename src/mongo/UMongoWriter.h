@@ -5,6 +5,7 @@
 #include "UDataWriter.h"
 #include "UDateDigits.h"
 #include "UMongoInsertBatch.h"
+#include "UMongoLease.h"
 #include "UStringList.h"
 
 #include <cstdint>
@@ -49,10 +50,15 @@ std::string BinaryAsText(TBinaryAs value);
 // integer, double, boolean, date or string) into one BSON document and inserts the documents
 // into a collection, in unordered batches of BatchSize rows or one by one.
 //
-// "Replace" loads into a collection of its own and renames it over the target only when the
-// run succeeded (renameCollection with dropTarget); a server that renames only onto a free name
-// gets the target dropped just before the rename, and one that cannot rename at all the target
-// dropped before the load, with a warning.
+// "Replace" loads into a collection of its own, named at random for the run, and puts it in
+// the target's place only when the run succeeded: with renameCollection and dropTarget where
+// the server has it; where it renames only onto a free name, the target steps aside under a
+// backup name first; a server that cannot rename at all gets the target dropped before the
+// load, with a warning.
+//
+// A writer that takes a lease (the session's writers do) claims its target in the lease
+// collection before it writes, so that no two runs write into one target at once, and
+// removes what runs into the same target that died left behind.
 class TMongoWriter : public TDataWriter
 {
 public:
@@ -66,6 +72,10 @@ public:
     std::string LoadType;
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
+    // Claims the target in the lease collection for the run (the writers of a pool fill the
+    // collection their leader claimed, and take none).
+    bool TakesLease = false;
+    TLeaseTimes LeaseTimes;
 
     static constexpr int DefaultBatchSize = 1000;
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
@@ -98,6 +108,11 @@ public:
     // Rows other writers loaded into this writer's collection in this run (a pool's writers
     // fill the collection this one made), for what it tells when a Replace drops them.
     void AddLoadedRows(int64_t rows) { m_loadedRows += rows; }
+    // Refreshes the claim's heartbeat when it is due; a claim another run took over fails the
+    // run at its end.
+    void KeepLease();
+    // The run's id, drawn anew by every BeforeWork.
+    const std::string &RunId() const { return m_lease.RunId(); }
 
     TStringList FieldNames() override { return m_fieldNames; }
     void BeforeWork() override;
@@ -121,6 +136,8 @@ public:
     // even where a value has no fraction, only a JSON column must hold JSON, binary columns
     // (their bytes as hexadecimal digits) and DECIMAL columns follow BinaryAs and DecimalAs.
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
+    int64_t RowsLostAfterWork() override { return m_lostAfterWork; }
+    bool RowsInDestinationAfterWork() override { return m_inDestinationAfterWork; }
 
 private:
     enum class TNumberKind : uint8_t
@@ -218,8 +235,9 @@ private:
         None,
         // Load aside, then renameCollection with dropTarget.
         Rename,
-        // Load aside, then drop the target and rename onto its free name.
-        DropThenRename,
+        // Load aside, then rename the target to a backup name, the load collection onto the
+        // target's name, and drop the backup.
+        Swap,
         // Drop the target, then load into it.
         DropFirst,
     };
@@ -227,7 +245,12 @@ private:
     TMongoWire &connectedWire() const;
     void dropCollection(const std::string &collection);
     TReplaceMode probeReplace();
-    void renameLoadCollection(bool dropTarget);
+    void renameCollection(const std::string &from, const std::string &to, bool dropTarget);
+    void removeLeftovers();
+    void swapThroughBackup();
+    // The load collection is gone at the end of a run: its rows' outcome is unknown.
+    [[noreturn]] void throwVanished();
+    void releaseLease();
     // A Replace that did not complete: its load collection goes, the target stays.
     void dropLoadCollection();
     void startBatch(TMongoWire &wire);
@@ -279,7 +302,16 @@ private:
     TMongoConnection *m_connection = nullptr;
     TStringList m_fieldNames;
     std::string m_loadCollection;
+    std::string m_backupCollection;
+    // m_loadCollection is this run's own (its name holds the run's id) and has not been handed
+    // over: it is this run's to drop.
+    bool m_loadCreated = false;
     TReplaceMode m_replaceMode = TReplaceMode::None;
+    TMongoLease m_lease;
+    // Why the claim was lost while the run wrote, if it was.
+    std::string m_leaseTrouble;
+    int64_t m_lostAfterWork = 0;
+    bool m_inDestinationAfterWork = true;
     // An item of the current run did not complete.
     bool m_runFailed = false;
     // Rows the server took in this run.

@@ -129,6 +129,16 @@ TStringList TMongoWriterPool::FieldNames()
     return m_leader.FieldNames();
 }
 
+int64_t TMongoWriterPool::RowsLostAfterWork()
+{
+    return m_leader.RowsLostAfterWork();
+}
+
+bool TMongoWriterPool::RowsInDestinationAfterWork()
+{
+    return m_leader.RowsInDestinationAfterWork();
+}
+
 std::string TMongoWriterPool::Describe()
 {
     return m_leader.Describe();
@@ -194,6 +204,7 @@ void TMongoWriterPool::refreshLearning()
 void TMongoWriterPool::BeforeWork()
 {
     stopThreads();
+    m_leader.StopRequested = StopRequested;
     m_leader.BeforeWork();
     m_direct = !m_leader.IsBatch();
     if (m_direct) {
@@ -242,6 +253,7 @@ void TMongoWriterPool::connectWriters()
         // replaces the target with it at the end.
         mongoWriter.CollectionName = m_leader.LoadCollection();
         mongoWriter.LoadType = "Append";
+        mongoWriter.TakesLease = false;
         mongoWriter.SetBatchSize(m_leader.BatchSize());
         mongoWriter.DecimalAs = m_leader.DecimalAs;
         mongoWriter.BinaryAs = m_leader.BinaryAs;
@@ -428,6 +440,8 @@ void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
 
 void TMongoWriterPool::handOver(TPoolWriter &writer)
 {
+    // The leader's connection is idle while the writers send: it keeps the run's claim.
+    m_leader.KeepLease();
     waitFor(writer);
     {
         const std::lock_guard<std::mutex> lock(writer.Mutex);

@@ -70,6 +70,8 @@ public:
     void Flush() override;
     std::string Describe() override;
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
+    int64_t RowsLostAfterWork() override;
+    bool RowsInDestinationAfterWork() override;
 
 private:
     // The texts of rows back to back, and where each value and row ends.

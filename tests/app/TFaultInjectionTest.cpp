@@ -1,7 +1,9 @@
 // The tarvelox binary against real faults: servers killed and frozen mid-run (servers this test
 // starts and stops itself), a port that never answers, hostile replies; then session files and
-// settings a run must refuse. Every case asserts the exit code and a time bound; the cases that
-// convert rows also the log's accounting line and the documents an independent client counts.
+// settings a run must refuse; then runs raced into one target, stopped by signals, killed, and
+// broken inside a Replace's swap, each followed by what the next run finds. Every case asserts
+// the exit code and a time bound; the cases that convert rows also the log's accounting line
+// and the documents an independent client counts.
 #include "EndToEndFixture.h"
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -321,6 +323,43 @@ long long liveCount(TMongoConnection &connection, const std::string &collection)
     }
 }
 
+// The collections of the database whose names start so, as the server lists them.
+std::vector<std::string> collectionsStartingWith(TMongoConnection &connection,
+                                                 const std::string &prefix)
+{
+    std::vector<std::string> names;
+    try {
+        const PBSONDocument reply = connection.Wire()->Command(
+            BuildBSONDocument({"listCollections", 1, "nameOnly", true}));
+        const std::shared_ptr<IBSONDocument> cursor = reply->GetElement("cursor").DocumentValue();
+        const TVariant &batch = cursor ? cursor->GetElement("firstBatch") : TVariant();
+        if (batch.IsArray() && batch.ArrayValue()) {
+            for (const TVariant &entry : batch.ArrayValue()->Items()) {
+                const std::string name = entry.DocumentValue()->GetElement("name").AsText();
+                if (name.starts_with(prefix))
+                    names.push_back(name);
+            }
+        }
+    } catch (const std::exception &error) {
+        ADD_FAILURE() << error.what();
+    }
+    return names;
+}
+
+// The collection a Replace run loads into, once it made it.
+std::string loadCollectionOf(TMongoConnection &connection, const std::string &target)
+{
+    std::string load;
+    waitUntil(
+        [&] {
+            const auto names = collectionsStartingWith(connection, target + "_tarvelox_load_");
+            load = names.empty() ? "" : names.front();
+            return !load.empty();
+        },
+        60);
+    return load;
+}
+
 // The keys given come first: of a key named twice, the first counts.
 std::string tableSession(const std::string &schema, const std::string &table,
                          const std::string &collection, const std::string &keys)
@@ -416,15 +455,17 @@ protected:
     }
 
     // Starts tarvelox on a session; the caller waits for it.
+    // A command line to run tarvelox under (unshare, for one) may come first.
     pid_t start(const std::string &session, const std::vector<std::string> &parameters,
-                const std::string &name)
+                const std::string &name, const std::vector<std::string> &under = {})
     {
         m_logFile = m_folder + "/" + name + ".log";
         std::remove(m_logFile.c_str());
         WriteFile(m_folder + "/" + name + ".uld", session);
-        std::vector<std::string> arguments{TARVELOX_EXECUTABLE,
-                                           "session=" + m_folder + "/" + name + ".uld",
-                                           "logfile=" + m_logFile};
+        std::vector<std::string> arguments = under;
+        arguments.insert(arguments.end(),
+                         {TARVELOX_EXECUTABLE, "session=" + m_folder + "/" + name + ".uld",
+                          "logfile=" + m_logFile});
         arguments.insert(arguments.end(), parameters.begin(), parameters.end());
         return SpawnProcess(arguments, m_folder + "/" + name + ".out");
     }
@@ -615,9 +656,10 @@ TEST_F(TFaultInjectionTest,
                          std::string("LoadType=") + (replace ? "Replace" : "Append") + "\r\n");
         const auto started = Clock::now();
         const pid_t child = start(session, parameters, name);
+        std::string loading = collection;
         if (midRun) {
-            const std::string loading =
-                replace ? collection + "_tarvelox_load_" + std::to_string(child) : collection;
+            if (replace)
+                loading = loadCollectionOf(watcher, collection);
             const bool arrived =
                 waitUntil([&] { return liveCount(watcher, loading) >= RowsBeforeTheFault; }, 60);
             EXPECT_TRUE(arrived) << "the run did not get going: " << logText();
@@ -674,11 +716,9 @@ TEST_F(TFaultInjectionTest,
         const std::string host = ownMongo ? "127.0.0.1" : m_mongo.Host;
         const int port = ownMongo ? ownFerretDb.Port() : m_mongo.Port;
         const std::string user = ownMongo ? "" : m_mongo.User;
-        const std::string stored =
-            replace ? collection + "_tarvelox_load_" + std::to_string(child) : collection;
         const long long documents =
             countDocuments(host, port, user, m_mongo.Password, m_mongo.AuthDatabase, m_database,
-                           stored, m_folder);
+                           loading, m_folder);
         // The total counts what the destination holds: nothing of a Replace that failed.
         EXPECT_NE(log.find("Total Convert Records: " +
                            std::to_string(replace ? 0 : accounting.Written) + "\r\n"),
@@ -928,4 +968,391 @@ TEST_F(TFaultInjectionTest, SessionsAndSettingsThatCannotRunAreRefusedAndEveryRo
     EXPECT_EQ(again.Code, ExitSuccess) << logText();
     EXPECT_FALSE(FileExists(badFile));
     EXPECT_EQ(ReadFile(badFile + ".bak"), before);
+}
+
+namespace {
+
+// Rows of the table a run of the cases below is stopped, raced or killed in.
+constexpr int RaceRows = 100000;
+// Documents the target holds before each case: a Replace that does not complete keeps them.
+constexpr long long OldDocuments = 5;
+
+enum class TRunKind
+{
+    Append,
+    Replace,
+};
+
+const char *kindText(TRunKind kind)
+{
+    return kind == TRunKind::Append ? "Append" : "Replace";
+}
+
+// Two runs into one target, the second started while the first holds the target.
+struct TRaceCase
+{
+    const char *Name;
+    TRunKind First;
+    TRunKind Second;
+    // The second run's own keys, and the command line it runs under.
+    std::string SecondKeys;
+    std::vector<std::string> Under;
+    int FirstExit;
+    int SecondExit;
+    // What the target holds at the end.
+    long long Documents;
+    // Sent to the second run while it waits (0: none).
+    int SignalSecond = 0;
+};
+
+// One run ended from outside at a time after its start drawn from the case's seed.
+struct TSignalCase
+{
+    const char *Name;
+    TRunKind Kind;
+    // Sent one after another, 10 ms apart.
+    std::vector<int> Signals;
+    unsigned Seed;
+    std::string Keys;
+};
+
+} // namespace
+
+class TRunSafetyTest : public TFaultInjectionTest
+{
+protected:
+    void SetUp() override
+    {
+        TFaultInjectionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TUniConnection connection;
+        connectShared(connection);
+        connection.ExecSQL("CREATE DATABASE `" + m_database + "` CHARACTER SET utf8mb4");
+        connection.SetDatabase(m_database);
+        connection.ExecSQL("CREATE TABLE many (id INT PRIMARY KEY, name VARCHAR(40), "
+                           "amount DECIMAL(10,2))");
+        connection.ExecSQL("INSERT INTO many SELECT seq, CONCAT('row ', seq), seq / 100 FROM "
+                           "seq_1_to_" +
+                           std::to_string(RaceRows));
+        connection.ExecSQL("CREATE TABLE few (id INT PRIMARY KEY, name VARCHAR(40), "
+                           "amount DECIMAL(10,2))");
+        connection.ExecSQL("INSERT INTO few VALUES (1, 'a', 1), (2, 'b', 2), (3, 'c', 3)");
+        m_ownMongo = std::make_unique<TOwnFerretDb>(m_ferretDb, m_folder + "/ferretdb");
+        m_ownMongo->Start();
+        m_watcher.Host = "127.0.0.1";
+        m_watcher.Port = m_ownMongo->Port();
+        m_watcher.Database = m_database;
+        m_watcher.Connect();
+    }
+
+    std::vector<std::string> parameters(int mongoPort) const
+    {
+        std::vector<std::string> all = sharedMysqlParameters();
+        all.insert(all.end(), {"mongo_host=127.0.0.1", "mongo_port=" + std::to_string(mongoPort),
+                               "mongo_database=" + m_database});
+        return all;
+    }
+
+    std::string session(const std::string &table, const std::string &target, TRunKind kind,
+                        const std::string &keys = "") const
+    {
+        return tableSession(m_database, table, target,
+                            std::string("LoadType=") + kindText(kind) + "\r\n" + keys);
+    }
+
+    // The target with only its old documents, and nothing else of it.
+    void prepareTarget(const std::string &target)
+    {
+        try {
+            m_watcher.Wire()->Command(BuildBSONDocument({"drop", target}));
+        } catch (const EMongoCommandError &error) {
+            // A target that is not there yet is as fresh as it gets.
+            ASSERT_EQ(error.Code, NamespaceNotFoundCode) << error.what();
+        }
+        for (long long id = 1; id <= OldDocuments; ++id)
+            m_watcher.Wire()->Insert(target, BuildBSONDocument({"_id", static_cast<int>(-id)}));
+    }
+
+    long long documents(const std::string &collection)
+    {
+        return countDocuments("127.0.0.1", m_ownMongo->Port(), "", "", "", m_database, collection,
+                              m_folder);
+    }
+
+    // Nothing a run kept aside is left, and no claim on the target.
+    void expectNothingLeftOf(const std::string &target)
+    {
+        EXPECT_EQ(collectionsStartingWith(m_watcher, target + "_tarvelox_"),
+                  std::vector<std::string>());
+        const PBSONDocument reply = m_watcher.Wire()->Command(BuildBSONDocument(
+            {"count", "tarvelox_leases", "query", BuildBSONDocument({"_id", target})}));
+        double claims = -1;
+        reply->GetElement("n").TryNumber(claims);
+        EXPECT_EQ(claims, 0) << "the claim on " << target << " was not given up";
+    }
+
+    bool claimed(const std::string &target)
+    {
+        const PBSONDocument reply = m_watcher.Wire()->Command(BuildBSONDocument(
+            {"count", "tarvelox_leases", "query", BuildBSONDocument({"_id", target})}));
+        double claims = 0;
+        return reply->GetElement("n").TryNumber(claims) && claims > 0;
+    }
+
+    // A Replace of the three rows of "few" into the target: the run after a case.
+    void expectTheNextRunCleansUp(const std::string &target, const std::string &name,
+                                  const std::vector<std::string> &logTexts)
+    {
+        const auto started = Clock::now();
+        const pid_t child = start(session("few", target, TRunKind::Replace),
+                                  parameters(m_ownMongo->Port()), name + "-next");
+        const TExit exit = waitFor(child, started, 30);
+        const std::string log = logText();
+        EXPECT_EQ(exit.Code, ExitSuccess) << log;
+        for (const std::string &text : logTexts)
+            EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+        EXPECT_EQ(documents(target), 3);
+        expectNothingLeftOf(target);
+    }
+
+    std::unique_ptr<TOwnFerretDb> m_ownMongo;
+    TMongoConnection m_watcher;
+};
+
+TEST_F(TRunSafetyTest, RunsIntoOneTargetAreToldApartAndNoneLosesARow)
+{
+    const auto suiteStarted = Clock::now();
+    const std::vector<TRaceCase> cases{
+        {"two Replace runs, the second in a PID namespace of its own",
+         TRunKind::Replace,
+         TRunKind::Replace,
+         "",
+         {"/usr/bin/unshare", "-pf", "--mount-proc"},
+         ExitSuccess,
+         ExitItemsFailed,
+         RaceRows},
+        {"an Append, then a Replace beside it",
+         TRunKind::Append,
+         TRunKind::Replace,
+         "",
+         {},
+         ExitSuccess,
+         ExitItemsFailed,
+         OldDocuments + RaceRows},
+        {"a Replace, then an Append beside it",
+         TRunKind::Replace,
+         TRunKind::Append,
+         "",
+         {},
+         ExitSuccess,
+         ExitItemsFailed,
+         RaceRows},
+        {"a Replace, then a Replace that waits for it (LeaseWait)",
+         TRunKind::Replace,
+         TRunKind::Replace,
+         "LeaseWait=120\r\nWriters=1\r\n",
+         {},
+         ExitSuccess,
+         ExitSuccess,
+         3},
+        {"a Replace that waits for a Replace, stopped by SIGTERM while it waits",
+         TRunKind::Replace,
+         TRunKind::Replace,
+         "LeaseWait=120\r\n",
+         {},
+         ExitSuccess,
+         ExitItemsFailed,
+         RaceRows,
+         SIGTERM},
+    };
+    for (const TRaceCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = "race" + std::to_string(&c - cases.data());
+        const std::string target = "target_" + name;
+        prepareTarget(target);
+        const auto started = Clock::now();
+        const pid_t first =
+            start(session("many", target, c.First), parameters(m_ownMongo->Port()), name);
+        const std::string firstLog = m_logFile;
+        ASSERT_TRUE(waitUntil([&] { return claimed(target); }, 30))
+            << "the first run never claimed the target: " << logText();
+        const pid_t second = start(session("few", target, c.Second, c.SecondKeys),
+                                   parameters(m_ownMongo->Port()), name + "-second", c.Under);
+        auto signalled = Clock::now();
+        if (c.SignalSecond != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            signalled = Clock::now();
+            kill(second, c.SignalSecond);
+        }
+        const TExit secondExit = waitFor(second, started, 120);
+        const double secondStopSeconds =
+            std::chrono::duration<double>(Clock::now() - signalled).count();
+        const std::string secondLog = logText();
+        const TExit firstExit = waitFor(first, started, 120);
+        const std::string log = ReadFile(firstLog);
+        EXPECT_EQ(firstExit.Code, c.FirstExit) << log;
+        EXPECT_EQ(secondExit.Code, c.SecondExit)
+            << secondLog << ReadFile(m_folder + "/" + name + "-second.out");
+        EXPECT_LE(firstExit.Seconds, 120);
+        const TAccounting firstAccounting = accountingOf(log);
+        ASSERT_TRUE(firstAccounting.Found) << log;
+        EXPECT_EQ(firstAccounting.Written, RaceRows);
+        EXPECT_NE(log.find("Total Convert Records: " + std::to_string(RaceRows) + "\r\n"),
+                  std::string::npos)
+            << log;
+        if (c.SignalSecond != 0) {
+            // The wait ends at the signal, not at LeaseWait.
+            EXPECT_NE(secondLog.find("Stopped while waiting for the collection " + target +
+                                     ", which is in use by another run: a Replace run"),
+                      std::string::npos)
+                << secondLog;
+            EXPECT_NE(secondLog.find("Stopped by signal " + std::to_string(c.SignalSecond)),
+                      std::string::npos)
+                << secondLog;
+            EXPECT_LT(secondStopSeconds, 3);
+        } else if (c.SecondExit == ExitItemsFailed) {
+            // Refused before it wrote anything, naming the run that holds the target.
+            EXPECT_NE(secondLog.find("The collection " + target + " is in use by another run: a " +
+                                     kindText(c.First) + " run on host "),
+                      std::string::npos)
+                << secondLog;
+            EXPECT_NE(secondLog.find("Total Convert Records: 0\r\n"), std::string::npos)
+                << secondLog;
+            EXPECT_LE(secondExit.Seconds, 30) << "LeaseWait is 0: no waiting";
+        } else {
+            EXPECT_GT(secondExit.Seconds, firstExit.Seconds - 1)
+                << "the second run waited for the first";
+            EXPECT_NE(secondLog.find("Total Convert Records: 3\r\n"), std::string::npos)
+                << secondLog;
+        }
+        EXPECT_EQ(documents(target), c.Documents);
+        expectNothingLeftOf(target);
+    }
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - suiteStarted).count(), 120.0);
+}
+
+TEST_F(TRunSafetyTest, SignalsEndARunLikeStopAndTheNextRunRemovesWhatADeadRunLeft)
+{
+    const auto suiteStarted = Clock::now();
+    const std::vector<TSignalCase> cases{
+        {"SIGTERM during an Append, one writer", TRunKind::Append, {SIGTERM}, 11, "Writers=1\r\n"},
+        {"SIGINT during a Replace, one writer", TRunKind::Replace, {SIGINT}, 12, "Writers=1\r\n"},
+        {"SIGHUP during a Replace", TRunKind::Replace, {SIGHUP}, 13, ""},
+        {"SIGINT during an Append", TRunKind::Append, {SIGINT}, 14, ""},
+        {"SIGTERM during a Replace", TRunKind::Replace, {SIGTERM}, 15, ""},
+        {"a second SIGTERM ends the Replace at once",
+         TRunKind::Replace,
+         {SIGTERM, SIGTERM},
+         16,
+         ""},
+        {"SIGKILL during a Replace", TRunKind::Replace, {SIGKILL}, 17, ""},
+    };
+    for (const TSignalCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::srand(c.Seed);
+        // Well before the run's end: the whole table takes a few seconds.
+        const int strikeAfter = 100 + std::rand() % 900;
+        SCOPED_TRACE("signalled " + std::to_string(strikeAfter) + " ms after the claim");
+        const std::string name = "signal" + std::to_string(&c - cases.data());
+        const std::string target = "target_" + name;
+        prepareTarget(target);
+        const auto started = Clock::now();
+        const pid_t child =
+            start(session("many", target, c.Kind, c.Keys), parameters(m_ownMongo->Port()), name);
+        // Counting a collection while it is written is slow on this server: the time since
+        // the run claimed its target, a cheap look, picks the point instead.
+        ASSERT_TRUE(waitUntil([&] { return claimed(target); }, 30)) << logText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(strikeAfter));
+        for (const int signal : c.Signals) {
+            kill(child, signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const auto signalled = Clock::now();
+        const TExit exit = waitFor(child, started, 60);
+        const double stopSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
+        const std::string log = logText();
+        if (c.Signals.size() > 1 || c.Signals.front() == SIGKILL) {
+            EXPECT_EQ(exit.Code, -1) << "ended by the signal, not by an exit: " << log;
+            EXPECT_LT(stopSeconds, 2);
+            // A killed run leaves its load collection and its claim behind, for the next run
+            // to find; one ended by a second signal may have removed them in between.
+            std::vector<std::string> cleaned;
+            if (c.Signals.front() == SIGKILL)
+                cleaned = {"is taken over: its process is gone",
+                           "that stopped before it completed, is dropped"};
+            expectTheNextRunCleansUp(target, name, cleaned);
+            continue;
+        }
+        EXPECT_EQ(exit.Code, ExitItemsFailed) << log;
+        EXPECT_LT(stopSeconds, 15) << "a stop waits for the batch in flight at most";
+        EXPECT_NE(log.find("Stopped by signal " + std::to_string(c.Signals.front())),
+                  std::string::npos)
+            << log;
+        const TAccounting accounting = accountingOf(log);
+        ASSERT_TRUE(accounting.Found) << log;
+        EXPECT_EQ(accounting.Read, accounting.Written + accounting.Rejected + accounting.Unknown +
+                                       accounting.Skipped);
+        EXPECT_EQ(accounting.Rejected + accounting.Unknown, 0);
+        EXPECT_LT(accounting.Read, RaceRows) << "the run ended at the signal";
+        if (c.Kind == TRunKind::Append) {
+            EXPECT_EQ(documents(target), OldDocuments + accounting.Written);
+            EXPECT_NE(
+                log.find("Total Convert Records: " + std::to_string(accounting.Written) + "\r\n"),
+                std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(documents(target), OldDocuments) << "a stopped Replace keeps the target";
+            EXPECT_NE(log.find("Total Convert Records: 0\r\n"), std::string::npos) << log;
+        }
+        expectNothingLeftOf(target);
+    }
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - suiteStarted).count(), 120.0);
+}
+
+TEST_F(TRunSafetyTest, ABreakInsideTheSwapLeavesTheOldCollectionForTheNextRunToRestore)
+{
+    const std::string target = "target_swap";
+    prepareTarget(target);
+    // The proxy holds the rename of the new rows onto the target's name for 3 s, then breaks.
+    THostileServer proxy("stall-swap-" + std::to_string(m_ownMongo->Port()) + "-3", m_folder);
+    const auto started = Clock::now();
+    const pid_t child =
+        start(session("few", target, TRunKind::Replace), parameters(proxy.Port()), "swap");
+    const std::string backupPrefix = target + "_tarvelox_backup_";
+    // Inside the swap: the old collection stepped aside under its backup name, whole.
+    ASSERT_TRUE(
+        waitUntil([&] { return !collectionsStartingWith(m_watcher, backupPrefix).empty(); }, 30))
+        << logText();
+    const std::string backup = collectionsStartingWith(m_watcher, backupPrefix).front();
+    EXPECT_EQ(liveCount(m_watcher, backup), OldDocuments);
+    const TExit exit = waitFor(child, started, 30);
+    const std::string log = logText();
+    EXPECT_EQ(exit.Code, ExitItemsFailed) << log;
+    EXPECT_LE(exit.Seconds, 30);
+    // The log names where the old collection is, and that the next run puts it back.
+    EXPECT_NE(log.find("the old collection stays as " + backup +
+                       ", which the next run into it renames back"),
+              std::string::npos)
+        << log;
+    const TAccounting accounting = accountingOf(log);
+    ASSERT_TRUE(accounting.Found) << log;
+    EXPECT_EQ(accounting.Written, 3);
+    EXPECT_NE(log.find("Total Convert Records: 0\r\n"), std::string::npos) << log;
+    EXPECT_EQ(documents(backup), OldDocuments);
+
+    // The next run, an Append, finds the old collection, gives it its name back and appends.
+    const auto nextStarted = Clock::now();
+    const pid_t next = start(session("few", target, TRunKind::Append),
+                             parameters(m_ownMongo->Port()), "swap-next");
+    const TExit nextExit = waitFor(next, nextStarted, 30);
+    const std::string nextLog = logText();
+    EXPECT_EQ(nextExit.Code, ExitSuccess) << nextLog;
+    EXPECT_NE(nextLog.find("its old collection " + backup + " takes its name again"),
+              std::string::npos)
+        << nextLog;
+    EXPECT_NE(nextLog.find("that stopped before it completed, is dropped"), std::string::npos)
+        << nextLog;
+    EXPECT_EQ(documents(target), OldDocuments + 3);
+    expectNothingLeftOf(target);
 }

@@ -8,6 +8,11 @@ Prints its port on the first line, then takes connections until it is killed:
   garbage        answers with a header that promises 1000 bytes, then 20 random ones, then
                  nothing
   trickle        answers with a valid handshake reply, one byte every 2 seconds
+  stall-swap-PORT-SECONDS
+                 passes every connection through to the MongoDB server on PORT, but once a
+                 connection renamed a collection to a "_tarvelox_backup_" name, holds its next
+                 renameCollection for SECONDS and then breaks the connection, the server never
+                 seeing that rename
 """
 
 import os
@@ -68,6 +73,55 @@ def serve(connection, mode):
         connection.close()
 
 
+def command_of(message):
+    """The body document of an OP_MSG request, or None."""
+    import bson
+    if len(message) < 26 or struct.unpack("<i", message[12:16])[0] != 2013 or message[20] != 0:
+        return None
+    length = struct.unpack("<i", message[21:25])[0]
+    return bson.decode(message[21:21 + length])
+
+
+def stall_swap(client, port, seconds):
+    server = socket.create_connection(("127.0.0.1", port))
+
+    def shut():
+        for side in (client, server):
+            try:
+                side.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def replies():
+        try:
+            while True:
+                data = server.recv(65536)
+                if not data:
+                    break
+                client.sendall(data)
+        except OSError:
+            pass
+        shut()
+
+    threading.Thread(target=replies, daemon=True).start()
+    swapping = False
+    try:
+        while True:
+            message = receive_message(client)
+            if message is None:
+                break
+            command = command_of(message)
+            if command and "renameCollection" in command:
+                if swapping:
+                    time.sleep(seconds)
+                    break
+                swapping = "_tarvelox_backup_" in command.get("to", "")
+            server.sendall(message)
+    except OSError:
+        pass
+    shut()
+
+
 def main():
     mode = sys.argv[1]
     listener = socket.socket()
@@ -77,6 +131,11 @@ def main():
     print(listener.getsockname()[1], flush=True)
     while True:
         connection, _ = listener.accept()
+        if mode.startswith("stall-swap-"):
+            port, seconds = (int(part) for part in mode.split("-")[2:])
+            threading.Thread(target=stall_swap, args=(connection, port, seconds),
+                             daemon=True).start()
+            continue
         threading.Thread(target=serve, args=(connection, mode), daemon=True).start()
 
 

@@ -71,6 +71,10 @@ elif command == "count":
     print(db[arguments[0]].count_documents({}))
 elif command == "names":
     for name in sorted(db.list_collection_names()):
+        # The runs' claims on their targets: listed only while a claim is still held, which
+        # no finished run leaves.
+        if name == "tarvelox_leases" and db[name].count_documents({}) == 0:
+            continue
         print(name)
 elif command == "insert":
     db[arguments[0]].insert_one(json.loads(arguments[1]))

@@ -188,9 +188,8 @@ TEST(TMongoWriterServer, ACollectionNameWithQuotesCannotDropAnotherCollection)
     TLog::GetLogger("Global").RemoveAppender(&log);
     EXPECT_EQ(countOf(server, victim), "1\n");
     // The name went to the server as one value (the log shows it escaped).
-    const std::string line = "[debug]\tTMongoWriter.DropCollectionIfNeed: {drop:\"x\\\", "
-                             "drop:\\\"" +
-                             victim + "\"}";
+    const std::string line =
+        ", to:\"" + connection->Database + ".x\\\", drop:\\\"" + victim + "\"";
     EXPECT_NE(log.GetText().find(line), std::string::npos) << log.GetText();
 }
 
@@ -240,7 +239,7 @@ TEST(TMongoWriterServer, RejectedRowsOfABatchMapBackToTheirRawValues)
 }
 
 // Replace loads aside and takes the target's place only when the run succeeded. FerretDB renames
-// only onto a free name, so the target is dropped just before the rename.
+// only onto a free name, so the target steps aside under a backup name just before the rename.
 TEST(TMongoWriterServer, ReplaceKeepsTheOldCollectionUnlessTheRunSucceeds)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
@@ -307,6 +306,7 @@ void connectToMock(TMongoConnection &connection, TMongoWriter &writer,
 TEST(TMongoWriterScripted, ReplaceRenamesWithDropTargetWhereTheServerCan)
 {
     TMockMongoServer server("replace-rename");
+    std::string load;
     {
         TMongoConnection connection;
         TMongoWriter writer;
@@ -315,17 +315,19 @@ TEST(TMongoWriterScripted, ReplaceRenamesWithDropTargetWhereTheServerCan)
         writer.SetBatchSize(4);
         writer.SetFieldNames({"_id"});
         writer.BeforeWork();
+        load = writer.LoadCollection();
         writeRow(writer, {"1"});
         writeRow(writer, {"2"});
         writer.Flush();
         writer.AfterWork();
     }
-    const std::string load = "c_tarvelox_load_" + std::to_string(::getpid());
+    // The load collection is the run's own, named after its random id.
+    EXPECT_EQ(load.substr(0, 16), "c_tarvelox_load_");
+    EXPECT_EQ(load.size(), 32u);
     EXPECT_EQ(server.Finish(),
               (std::vector<std::string>{
-                  "drop " + load, "renameCollection db." + load + " db.c dropTarget=True",
-                  "insert " + load + " 2", "renameCollection db." + load + " db.c dropTarget=True",
-                  "PASS"}));
+                  "renameCollection db." + load + " db.c dropTarget=True", "insert " + load + " 2",
+                  "renameCollection db." + load + " db.c dropTarget=True", "PASS"}));
 }
 
 TEST(TMongoWriterScripted, WriteErrorsNamingRowsTheBatchDoesNotHoldLeaveItsRowsUnknown)

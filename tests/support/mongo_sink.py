@@ -7,8 +7,8 @@ cost.
 Listens on a free loopback port, prints it on the first line and serves until it is killed. The
 first KEEP inserted documents (default: all) are appended to FILE as they arrive, as raw BSON;
 pymongo's bson module reads them back. Answers the handshake (OP_QUERY) and OP_MSG commands:
-insert counts its documents, find, listCollections and aggregate give empty cursors, buildInfo
-names no FerretDB, anything else is ok. No authentication: log on without a user.
+insert counts its documents, find, listCollections and aggregate give empty cursors,
+findAndModify grants every claim, buildInfo names no FerretDB, anything else is ok. No authentication: log on without a user.
 """
 
 import socket
@@ -70,6 +70,13 @@ def answer(body, sequences):
         namespace = "%s.%s" % (body.get("$db", "test"), body[name])
         return {"cursor": {"firstBatch": [], "id": bson.int64.Int64(0), "ns": namespace},
                 "ok": 1.0}
+    if name == "findAndModify":
+        # The sink holds no other run's claim: every claim, heartbeat and release succeeds.
+        update = body.get("update", {})
+        value = dict(body.get("query", {}))
+        value.update(update.get("$setOnInsert", {}))
+        value.update(update.get("$set", {}))
+        return {"lastErrorObject": {"n": 1}, "value": value, "ok": 1.0}
     if name == "buildInfo" or lowered == "buildinfo":
         return {"version": "7.0.0", "versionArray": [7, 0, 0, 0], "ok": 1.0}
     return {"ok": 1.0}

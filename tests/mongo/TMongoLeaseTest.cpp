@@ -1,0 +1,217 @@
+// The names a Replace keeps collections aside under, and the claims runs take on their targets,
+// the latter against the real test server (FerretDB).
+
+#include "ULog.h"
+#include "UMongoConnection.h"
+#include "UMongoLease.h"
+#include "UMongoWire.h"
+#include "UMongoWriter.h"
+
+#include "TMongoWriterTestSupport.h"
+#include "TestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void writeRow(TMongoWriter &writer, const std::vector<std::string> &values)
+{
+    writer.BeginRecord();
+    for (size_t i = 0; i < values.size(); ++i)
+        writer.SetValue(static_cast<int>(i), values[i]);
+    writer.Write();
+}
+
+// A writer of the session's kind: it claims its target.
+void prepare(TMongoWriter &writer, TMongoConnection &connection, const std::string &target,
+             const char *loadType)
+{
+    writer.SetConnection(&connection);
+    writer.CollectionName = target;
+    writer.LoadType = loadType;
+    writer.TakesLease = true;
+    writer.SetBatchSize(2);
+    writer.SetFieldNames({"_id"});
+}
+
+} // namespace
+
+TEST(TMongoLease, KeptAsideNamesFitTheNamespaceLimitAndTellTargetsApart)
+{
+    const std::string database = "tarvelox_test";
+    const std::string runId = "0123456789abcdef";
+    struct TCase
+    {
+        const char *Name;
+        std::string Target;
+        // The load name is the target's own name and the suffix.
+        bool Whole;
+    };
+    const std::string accented = std::string(200, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9";
+    const TCase cases[] = {
+        {"short", "orders", true},
+        {"the longest kept whole", std::string(235 - 33, 'o'), true},
+        {"one byte longer", std::string(235 - 32, 'o'), false},
+        {"at the collection limit", std::string(235, 'o'), false},
+        {"multi-byte characters at the cut", accented + std::string(30, 'z'), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string load = ReplaceLoadName(database, c.Target, runId);
+        const std::string backup = ReplaceBackupName(database, c.Target, runId);
+        for (const std::string &name : {load, backup}) {
+            EXPECT_LE(name.size(), 235u) << name;
+            EXPECT_LE(database.size() + 1 + name.size(), 255u) << name;
+            EXPECT_TRUE(name.ends_with(runId)) << name;
+        }
+        EXPECT_EQ(load == c.Target + "_tarvelox_load_" + runId, c.Whole) << load;
+        EXPECT_EQ(ReplaceRunIdOf(database, c.Target, false, load), runId);
+        EXPECT_EQ(ReplaceRunIdOf(database, c.Target, true, backup), runId);
+        EXPECT_EQ(ReplaceRunIdOf(database, c.Target, true, load), "");
+        EXPECT_EQ(ReplaceRunIdOf(database, c.Target + "x", false, load), "")
+            << "another target's load collection is not this one's";
+        // No character is cut in two.
+        EXPECT_EQ(load.find("\xC3_"), std::string::npos);
+    }
+    // Two long targets that differ only past the cut keep names of their own.
+    const std::string first = std::string(240, 'p') + "1";
+    const std::string second = std::string(240, 'p') + "2";
+    EXPECT_NE(ReplaceLoadName(database, first, runId), ReplaceLoadName(database, second, runId));
+    EXPECT_EQ(ReplaceRunIdOf(database, second, false, ReplaceLoadName(database, first, runId)),
+              "");
+    // A run id is 16 hexadecimal digits, drawn anew for every claim.
+    const TMongoLease one;
+    const TMongoLease two;
+    EXPECT_EQ(one.RunId().size(), 16u);
+    EXPECT_EQ(one.RunId().find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(one.RunId(), two.RunId());
+}
+
+TEST(TMongoLeaseServer, ATargetOfTheLongestNameIsReplaced)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    // 235 bytes, the collection name limit: the load collection's name is shortened.
+    const std::string target = freshCollection(server, "long") + std::string(200, 'n');
+    const std::string name = target.substr(0, 235);
+    runPython(server, "db['" + name + "'].insert_many([{'_id': -1}, {'_id': -2}])\n");
+    TMongoWriter writer;
+    prepare(writer, *connection, name, "Replace");
+    writer.BeforeWork();
+    for (const char *id : {"1", "2", "3"})
+        writeRow(writer, {id});
+    writer.Flush();
+    writer.AfterWork();
+    EXPECT_EQ(countOf(server, name), "3\n");
+    EXPECT_EQ(runPython(server, "print(sorted(n for n in db.list_collection_names() if "
+                                "'_tarvelox_' in n and n.startswith('" +
+                                    name.substr(0, 150) + "')))\n"),
+              "[]\n");
+}
+
+TEST(TMongoLeaseServer, ASecondRunIsRefusedAndASilentClaimIsTakenOver)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const std::string target = freshCollection(server, "claimed");
+    runPython(server, "db['" + target + "'].insert_many([{'_id': -1}, {'_id': -2}])\n");
+    const auto firstConnection = connect(server);
+    const auto secondConnection = connect(server);
+    TMongoWriter first;
+    prepare(first, *firstConnection, target, "Replace");
+    first.LeaseTimes.StaleSeconds = 2;
+    first.BeforeWork();
+    writeRow(first, {"1"});
+    writeRow(first, {"2"});
+
+    // A live claim: the second run is refused, naming the first.
+    TMongoWriter second;
+    prepare(second, *secondConnection, target, "Append");
+    second.LeaseTimes.WaitSeconds = 1;
+    const auto asked = std::chrono::steady_clock::now();
+    try {
+        second.BeforeWork();
+        ADD_FAILURE() << "the second run was let in";
+    } catch (const std::exception &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("The collection " + target +
+                               " is in use by another run: a "
+                               "Replace run on host "),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find(first.RunId()), std::string::npos) << message;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1))
+        << "it waited LeaseWait first";
+    second.AbortWork(true);
+
+    // The first run falls silent for longer than the stale time: the next run takes over.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    TMemoryLogAppender log;
+    TLog::GetLogger("Global").AddAppender(&log);
+    TMongoWriter third;
+    prepare(third, *secondConnection, target, "Append");
+    third.LeaseTimes.StaleSeconds = 1;
+    third.BeforeWork();
+    TLog::GetLogger("Global").RemoveAppender(&log);
+    EXPECT_NE(log.GetText().find("is taken over: it had no heartbeat for"), std::string::npos)
+        << log.GetText();
+    // The first run's load collection is of a dead claim now: the new holder dropped it.
+    EXPECT_NE(log.GetText().find("that stopped before it completed, is dropped"),
+              std::string::npos)
+        << log.GetText();
+    writeRow(third, {"7"});
+    third.Flush();
+    third.AfterWork();
+
+    // The first run, back, finds its claim gone and does not replace the target.
+    EXPECT_THROW(first.AfterWork(), std::exception);
+    EXPECT_EQ(countOf(server, target), "3\n") << "the old rows and the third run's row";
+    EXPECT_EQ(runPython(server,
+                        "print(db.tarvelox_leases.count_documents({'_id': '" + target + "'}))\n"),
+              "0\n");
+}
+
+TEST(TMongoLeaseServer, ALoadCollectionThatVanishedFailsTheRunAndKeepsTheTarget)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    for (const int writtenRows : {0, 3}) {
+        SCOPED_TRACE(std::to_string(writtenRows) + " rows written");
+        const std::string target = freshCollection(server, "vanish");
+        runPython(server, "db['" + target + "'].insert_many([{'_id': -1}, {'_id': -2}])\n");
+        TMongoWriter writer;
+        prepare(writer, *connection, target, "Replace");
+        writer.BeforeWork();
+        for (int id = 1; id <= writtenRows; ++id)
+            writeRow(writer, {std::to_string(id)});
+        writer.Flush();
+        // Something else drops the run's load collection (or it was never made).
+        runPython(server, "db.drop_collection('" + writer.LoadCollection() + "')\n");
+        if (writtenRows == 0) {
+            // Nothing loaded: the target ends empty, as a Replace with no rows leaves it.
+            EXPECT_NO_THROW(writer.AfterWork());
+            EXPECT_EQ(countOf(server, target), "0\n");
+            continue;
+        }
+        try {
+            writer.AfterWork();
+            ADD_FAILURE() << "a vanished load collection read as success";
+        } catch (const std::exception &error) {
+            EXPECT_NE(std::string(error.what()).find("that this run loaded the 3 new rows into "
+                                                     "is gone"),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_EQ(writer.RowsLostAfterWork(), 3);
+        EXPECT_FALSE(writer.RowsInDestinationAfterWork());
+        EXPECT_EQ(countOf(server, target), "2\n") << "the target is kept as it was";
+        EXPECT_EQ(runPython(server, "print(db.tarvelox_leases.count_documents({'_id': '" +
+                                        target + "'}))\n"),
+                  "0\n");
+    }
+}
