@@ -1060,12 +1060,15 @@ inline TMongoWriter::TStored TMongoWriter::storeValue(int index, std::string_vie
     // A value no document can hold is refused before anything copies it: a copy of a value
     // of hundreds of megabytes (and the copies of its rejection) is what would exhaust memory.
     // Binary values arrive as two hexadecimal digits a byte.
+    // MongoDB's documents hold 16 MiB at most, whatever a server says of its own limit; a
+    // value just below that goes the way of every document too large for its server.
+    constexpr size_t largestValue = 16 * 1024 * 1024;
     const bool hexadecimal = source == TSourceKind::HexBinary || source == TSourceKind::Bytes;
     const size_t bytes = hexadecimal ? text.size() / 2 : text.size();
-    if (bytes > static_cast<size_t>(m_batch.MaxDocumentSize())) [[unlikely]]
+    if (bytes > largestValue) [[unlikely]]
         throw EConvertError("a value of " + std::to_string(bytes) +
                             " bytes is larger than a document can be (" +
-                            std::to_string(m_batch.MaxDocumentSize()) + " bytes)");
+                            std::to_string(largestValue) + " bytes)");
     switch (source) {
     case TSourceKind::Json:
         setJson(index, text, true);

@@ -375,7 +375,12 @@ std::string writeErrorLines(int row, const std::vector<std::string> &texts)
     std::string lines = "Write Data Error, at:  Row " + std::to_string(row) + "\r\n";
     for (size_t column = 0; column < texts.size(); ++column) {
         const std::string value = Trim(texts[column]);
-        lines += "Col: " + std::to_string(column) + "  Value: " + value +
+        // A log line shows 200 bytes of a value at most (these are ASCII), with its size.
+        const std::string shown =
+            value.size() <= 200
+                ? value
+                : value.substr(0, 200) + "... (" + std::to_string(value.size()) + " bytes)";
+        lines += "Col: " + std::to_string(column) + "  Value: " + shown +
                  "  Length: " + std::to_string(Utf8Length(value)) + "\r\n";
     }
     return lines;
