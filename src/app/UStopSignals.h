@@ -18,7 +18,9 @@ public:
     // The signal that asked the run to stop, 0 while none did.
     static int Received();
 
-private:
+    // The signals that stop a run.
     static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+
+private:
     struct sigaction m_previous[std::size(Signals)] = {};
 };

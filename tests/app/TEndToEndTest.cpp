@@ -780,11 +780,7 @@ TEST_F(TEndToEndRejectsTest, AValueOfTwoHundredMegabytesFailsItsRowWithinBounded
     constexpr long long valueBytes = 200LL * 1024 * 1024;
     // The server makes and sends a value that large only with a larger packet limit.
     TUniConnection admin;
-    admin.Server = m_mysql.Host;
-    admin.Port = m_mysql.Port;
-    admin.Username = m_mysql.User;
-    admin.Password = m_mysql.Password;
-    admin.Connect();
+    ConnectToMysql(admin);
     const std::string packetLimit = admin.QueryValue("SELECT @@global.max_allowed_packet");
     admin.ExecSQL("SET GLOBAL max_allowed_packet = 1073741824");
     struct TRestoreLimit

@@ -183,6 +183,11 @@ void TEndToEndTest::TearDown()
     python({"drop"});
 }
 
+void TEndToEndTest::ConnectToMysql(TUniConnection &connection) const
+{
+    connectTo(connection, m_mysql);
+}
+
 void TEndToEndTest::RunSql(const std::string &script)
 {
     TUniConnection connection;

@@ -12,6 +12,8 @@
 
 #include <sys/types.h>
 
+class TUniConnection;
+
 // Starts a child process whose output goes to the file; the environment entries replace the
 // inherited ones. The caller waits for it.
 pid_t SpawnProcess(const std::vector<std::string> &arguments, const std::string &outputFile,
@@ -56,6 +58,8 @@ protected:
 
     // Runs statements on the test's MariaDB database; fails the test on an error.
     void RunSql(const std::string &script);
+    // Connects to the MariaDB server as the test user, without a default database.
+    void ConnectToMysql(TUniConnection &connection) const;
 
     // Writes a session file into the test's folder and answers its full name.
     std::string WriteSession(const std::string &fileName, const std::string &text) const;

@@ -1,3 +1,4 @@
+#include "MysqlTestSupport.h"
 #include "ScreenshotSupport.h"
 #include "TestServers.h"
 #include "TestSupport.h"
@@ -7,9 +8,9 @@
 #include "UHostKeyBridge.h"
 #include "ULog.h"
 #include "UMongoLogonForm.h"
+#include "UMysqlDBLogonOption.h"
 #include "UMysqlLogonForm.h"
 #include "UUniConnection.h"
-#include "UMysqlDBLogonOption.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>
@@ -325,10 +326,7 @@ TEST(TDBToMongoLogonForm, ALogonWithoutDatabaseStartsInTheFirstUserDatabase)
     // An account that sees one database besides the system's own, so that which one comes
     // first does not depend on what else the server holds.
     TUniConnection admin;
-    admin.Server = mysql.Host;
-    admin.Port = mysql.Port;
-    admin.Username = mysql.User;
-    admin.Password = mysql.Password;
+    ConfigureTestConnection(admin, mysql);
     admin.Connect();
     TTestServer narrow = mysql;
     narrow.User = "tarvelox_one_db";

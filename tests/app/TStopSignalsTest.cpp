@@ -1,0 +1,32 @@
+// The stop signals of a command-line run, in a child process of their own: the first asks the
+// run to stop and the process goes on; the next, of any of the kinds, ends it at once.
+#include "UStopSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+TEST(TStopSignals, TheFirstSignalAsksTheRunToStopAndASecondEndsTheProcess)
+{
+    const int pairs[][2] = {{SIGTERM, SIGTERM}, {SIGTERM, SIGINT}, {SIGINT, SIGHUP}};
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(std::to_string(pair[0]) + " then " + std::to_string(pair[1]));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const TStopSignals signals;
+            raise(pair[0]);
+            if (TStopSignals::Received() != pair[0])
+                _exit(10);
+            raise(pair[1]);
+            _exit(11); // the second signal should have ended the process
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), pair[1]);
+    }
+}
