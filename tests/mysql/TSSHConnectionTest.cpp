@@ -67,14 +67,21 @@ std::string knownHostsCopy(const TTestServer &ssh)
     return fileName;
 }
 
+// Connects the test user to the test database through a port of this machine (the tunnel's
+// local end, or the server's own).
+void connectThroughPort(TUniConnection &connection, const TTestServer &mysql, int port)
+{
+    ConfigureTestConnection(connection, mysql, mysql.Database);
+    connection.Server = "127.0.0.1";
+    connection.Port = port;
+    connection.Connect();
+}
+
 std::string queryThroughTunnel(const TTestServer &mysql, const TSSHConnection &tunnel,
                                const std::string &sql)
 {
     TUniConnection connection;
-    ConfigureTestConnection(connection, mysql, mysql.Database);
-    connection.Server = "127.0.0.1";
-    connection.Port = tunnel.LocalPort;
-    connection.Connect();
+    connectThroughPort(connection, mysql, tunnel.LocalPort);
     return connection.QueryValue(sql);
 }
 
@@ -423,10 +430,7 @@ double processCpuSeconds()
 double slowReadCpuPerRow(const TTestServer &mysql, int port)
 {
     TUniConnection connection;
-    ConfigureTestConnection(connection, mysql, mysql.Database);
-    connection.Server = "127.0.0.1";
-    connection.Port = port;
-    connection.Connect();
+    connectThroughPort(connection, mysql, port);
     TUniQuery query(&connection);
     query.Unidirectional = true;
     query.SQL = "select seq, repeat('x', 500) from seq_1_to_40000";
@@ -456,10 +460,7 @@ TEST(TSSHConnection, ARelayWhoseClientIsSlowWaitsWithoutSpinning)
     tunnel.Open();
     {
         TUniConnection connection;
-        ConfigureTestConnection(connection, mysql, mysql.Database);
-        connection.Server = "127.0.0.1";
-        connection.Port = tunnel.LocalPort;
-        connection.Connect();
+        connectThroughPort(connection, mysql, tunnel.LocalPort);
         TUniQuery query(&connection);
         query.Unidirectional = true;
         // About 50 MB: far more than the sockets and the relay hold.
