@@ -7,13 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -486,4 +491,202 @@ TEST(TSSHConnection, ARelayWhoseClientIsSlowWaitsWithoutSpinning)
                 tunnelled);
     // Generous against a busy machine: a relay that polls in vain costs tens of microseconds.
     EXPECT_LT(tunnelled - direct, 6.0);
+}
+
+namespace {
+
+// Bounds a socket's reads and writes in time, so that a relay that hangs fails the test.
+int withTimeOuts(int descriptor)
+{
+    timeval limit{10, 0};
+    setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    return descriptor;
+}
+
+// A plain TCP peer on loopback behind the tunnel, so that a test controls both ends of the
+// relay: when each side reads, writes and closes.
+class TLoopbackPeer
+{
+public:
+    TLoopbackPeer()
+    {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_listener < 0 ||
+            bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+            listen(m_listener, 4) != 0)
+            throw Exception("can not listen on loopback");
+        socklen_t length = sizeof address;
+        getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
+        Port = ntohs(address.sin_port);
+    }
+    ~TLoopbackPeer() { close(m_listener); }
+    TLoopbackPeer(const TLoopbackPeer &) = delete;
+    TLoopbackPeer &operator=(const TLoopbackPeer &) = delete;
+
+    // The next connection the tunnel opens to the peer.
+    int Accept() const { return withTimeOuts(accept(m_listener, nullptr, nullptr)); }
+
+    int Port = 0;
+
+private:
+    int m_listener = -1;
+};
+
+int connectToLocalPort(int port)
+{
+    const int descriptor = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+        throw Exception("can not connect to the tunnel");
+    return withTimeOuts(descriptor);
+}
+
+// The byte at a position of a test stream: a pattern whose period is not a buffer size, so
+// that a lost, doubled or reordered piece shows.
+char streamByte(size_t position)
+{
+    return static_cast<char>('a' + position % 23);
+}
+
+// Writes count bytes of the stream, or until the other side is gone; answers what was sent.
+size_t sendStream(int descriptor, size_t count)
+{
+    std::vector<char> piece(64 * 1024);
+    size_t sent = 0;
+    while (sent < count) {
+        const size_t length = std::min(piece.size(), count - sent);
+        for (size_t index = 0; index < length; ++index)
+            piece[index] = streamByte(sent + index);
+        const ssize_t written = send(descriptor, piece.data(), length, MSG_NOSIGNAL);
+        if (written <= 0)
+            break;
+        sent += static_cast<size_t>(written);
+    }
+    return sent;
+}
+
+// Reads the stream up to its end, a failure or limit bytes; counts the bytes that differ from
+// the pattern in mismatches.
+size_t receiveStream(int descriptor, size_t &mismatches,
+                     size_t limit = std::numeric_limits<size_t>::max())
+{
+    std::vector<char> piece(64 * 1024);
+    size_t received = 0;
+    mismatches = 0;
+    while (received < limit) {
+        const ssize_t length =
+            recv(descriptor, piece.data(), std::min(piece.size(), limit - received), 0);
+        if (length <= 0)
+            break;
+        for (ssize_t index = 0; index < length; ++index)
+            mismatches += piece[static_cast<size_t>(index)] != streamByte(received + index);
+        received += static_cast<size_t>(length);
+    }
+    return received;
+}
+
+} // namespace
+
+// Either end of a tunnelled connection may stop reading for a while: the relay then waits
+// without burning CPU, and when the reader comes back every byte arrives, in order, before the
+// end of the stream.
+TEST(TSSHConnection, ARelayWaitsForAStalledReaderInEitherDirection)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TLoopbackPeer peer;
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, ssh, knownHostsCopy(ssh));
+    tunnel.DestPort = peer.Port;
+    tunnel.Open();
+    constexpr size_t streamLength = 24 * 1024 * 1024;
+    for (const bool fromServer : {true, false}) {
+        SCOPED_TRACE(fromServer ? "the server sends" : "the client sends");
+        const int client = connectToLocalPort(tunnel.LocalPort);
+        const int server = peer.Accept();
+        ASSERT_GE(server, 0);
+        const int sender = fromServer ? server : client;
+        const int reader = fromServer ? client : server;
+        size_t sent = 0;
+        std::thread sending([&] {
+            sent = sendStream(sender, streamLength);
+            shutdown(sender, SHUT_WR);
+        });
+        // Let every buffer on the way fill up, then measure while nobody reads.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const double before = processCpuSeconds();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double idle = processCpuSeconds() - before;
+        size_t mismatches = 0;
+        const size_t received = receiveStream(reader, mismatches);
+        sending.join();
+        EXPECT_EQ(sent, streamLength);
+        EXPECT_EQ(received, streamLength);
+        EXPECT_EQ(mismatches, 0u);
+        std::printf("CPU while nobody read for 2 s: %.3f s\n", idle);
+        EXPECT_LT(idle, 0.05);
+        close(client);
+        close(server);
+    }
+    EXPECT_EQ(tunnel.TakeRelayError(), "");
+}
+
+// A side that closes in the middle of a transfer ends the other side's transfer (an end or an
+// error within the time-out, never a hang), and the tunnel goes on serving new connections.
+TEST(TSSHConnection, ACloseOnEitherSideMidTransferEndsTheOtherSide)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TLoopbackPeer peer;
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, ssh, knownHostsCopy(ssh));
+    tunnel.DestPort = peer.Port;
+    tunnel.Open();
+    constexpr size_t endless = std::numeric_limits<size_t>::max();
+    for (const bool serverCloses : {true, false}) {
+        for (const bool closerSends : {true, false}) {
+            SCOPED_TRACE(std::string(serverCloses ? "the server" : "the client") +
+                         (closerSends ? " closes while sending" : " closes while reading"));
+            const int client = connectToLocalPort(tunnel.LocalPort);
+            const int server = peer.Accept();
+            ASSERT_GE(server, 0);
+            const int closer = serverCloses ? server : client;
+            const int other = serverCloses ? client : server;
+            const auto start = std::chrono::steady_clock::now();
+            size_t mismatches = 0;
+            if (closerSends) {
+                // The other side reads what was sent before the close, all of it.
+                std::thread reading(
+                    [&] { EXPECT_EQ(receiveStream(other, mismatches), 3u * 1024 * 1024); });
+                EXPECT_EQ(sendStream(closer, 3 * 1024 * 1024), 3u * 1024 * 1024);
+                close(closer);
+                reading.join();
+                EXPECT_EQ(mismatches, 0u);
+            } else {
+                // The other side sends without end; the close must stop it.
+                std::thread sending([&] { sendStream(other, endless); });
+                EXPECT_EQ(receiveStream(closer, mismatches, 1024 * 1024), 1024u * 1024);
+                close(closer);
+                sending.join();
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+            close(other);
+        }
+    }
+    // Still serving: a fresh connection carries a stream from end to end.
+    const int client = connectToLocalPort(tunnel.LocalPort);
+    const int server = peer.Accept();
+    ASSERT_GE(server, 0);
+    EXPECT_EQ(sendStream(server, 1000), 1000u);
+    shutdown(server, SHUT_WR);
+    size_t mismatches = 0;
+    EXPECT_EQ(receiveStream(client, mismatches), 1000u);
+    EXPECT_EQ(mismatches, 0u);
+    close(client);
+    close(server);
 }
