@@ -9,7 +9,8 @@ Environment: the TARVELOX_MYSQL_* and TARVELOX_SSH_* variables of scripts/test-s
 BENCH_DATABASE, ROUNDS (default 5), WRITERS (default "1 2 4"), SHAPES (default every shape),
 TUNNEL (default 1: the bench table with 1 writer through the test sshd as well), BATCH_SIZE
 (default 1000), FERRETDB (default 0; 1 measures tarvelox against FerretDB's write limit over
-the same number of connections, with FERRETDB_ROUNDS rounds, default 5) and for it the
+the same number of connections, with FERRETDB_ROUNDS rounds, default 5, over the first
+FERRETDB_ROWS rows of the bench table, default 50,000) and for it the
 TARVELOX_MONGO_* variables.
 
 Each round measures every variant once, in an order rotated from round to round, so that a
@@ -60,21 +61,27 @@ class Measurement:
 
 def measure(command, environment=None, output=None):
     """Runs a command to its end; its wall-clock time, the kernel's user+system CPU of it and its
-    waited-for children, and their largest resident set."""
+    waited-for children, and its largest resident set. The command runs under /usr/bin/time,
+    which reports the peak: a process keeps the peak of the one it was forked from across its
+    exec, and a child forked from this Python process would start at Python's size."""
+    peak_file = os.path.join(os.environ.get("TMPDIR", "/tmp"), "bench-peak-%d" % os.getpid())
     start = time.monotonic()
-    process = subprocess.Popen(command, env=environment,
-                               stdout=output if output else subprocess.DEVNULL)
+    process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak_file] + command,
+                               env=environment, stdout=output if output else subprocess.DEVNULL)
     _, status, usage = os.wait4(process.pid, 0)
     elapsed = time.monotonic() - start
     code = os.waitstatus_to_exitcode(status)
+    with open(peak_file, encoding="ascii") as text:
+        # After a failure the file starts with "Command exited with non-zero status N".
+        peak_kib = int(text.read().split()[-1])
+    os.remove(peak_file)
     if code != 0:
         raise RuntimeError("%s exited with %d" % (command[0], code))
-    return Measurement(elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss)
+    return Measurement(elapsed, usage.ru_utime + usage.ru_stime, peak_kib)
 
 
 class Sink:
     def __init__(self, program, work):
-        self.output = open(os.path.join(work, "sink.out"), "w+")
         self.process = subprocess.Popen([program], stdout=subprocess.PIPE, text=True)
         self.port = int(self.process.stdout.readline())
         self.client = MongoClient("127.0.0.1", self.port, serverSelectionTimeoutMS=10000)
@@ -114,8 +121,9 @@ class Bench:
             shutil.copy(known_hosts, os.path.join(config, "Tarvelox", "known_hosts"))
         self.environment = dict(os.environ, XDG_CONFIG_HOME=config)
 
-    def session(self, shape, table, tunnel, mongo_port, mongo_logon=""):
-        """A table-to-collection session whose logons are its own sections."""
+    def session(self, shape, table, tunnel, mongo_port, mongo_logon="", load_rows=0):
+        """A table-to-collection session whose logons are its own sections; load_rows above 0
+        copies only the first so many rows."""
         fields = mariadb("select group_concat(column_name order by ordinal_position "
                          "separator '|') from information_schema.columns where table_schema = "
                          "database() and table_name = '%s'" % table)
@@ -133,12 +141,13 @@ class Bench:
                 "[Convert]\nConvertType=TableToMongoCollection\nSourceType=Table\n"
                 "DestType=MongoCollection\nSourceStoreType=\nSourceSchema=%s\nShowViews=0\n"
                 "SourceTable=%s\nCollection=%s\nLoadType=Replace\nDestFields=%s\n"
-                "LoadRowsType=All\nLoadRows=0\nSkipRows=0\nErrorsToAllow=50\nLogFile=\n"
+                "LoadRowsType=%s\nLoadRows=%d\nSkipRows=0\nErrorsToAllow=50\nLogFile=\n"
                 "BatchSize=%s\n\n"
                 "[SourceDB]\nServer=%s\nPort=%s\nUsername=%s\nPassword=%s\n"
                 "PasswordEncrypted=0\nDatabase=%s\nUseUnicode=1\n%s\n"
                 "[TargetDB]\nHost=127.0.0.1\nPort=%d\nDatabase=%s\n%s"
-                % (self.database, table, table, fields, self.batch_size,
+                % (self.database, table, table, fields, "Part" if load_rows else "All",
+                   load_rows, self.batch_size,
                    environment["TARVELOX_MYSQL_HOST"], environment["TARVELOX_MYSQL_PORT"],
                    environment["TARVELOX_MYSQL_USER"], environment["TARVELOX_MYSQL_PASSWORD"],
                    self.database, ssh, mongo_port, self.database, mongo_logon))
@@ -222,9 +231,10 @@ class Bench:
         logon = ("Username=%s\nPassword=%s\nPasswordEncrypted=0\nAuthDatabase=%s\n"
                  % (environment["TARVELOX_MONGO_USER"], environment["TARVELOX_MONGO_PASSWORD"],
                     environment["TARVELOX_MONGO_AUTH_DATABASE"]))
-        session = self.session("rows", "bench_rows", False, int(environment["TARVELOX_MONGO_PORT"]),
-                               logon)
-        rows = self.rows["bench_rows"]
+        # FerretDB takes about 12,000 rows a second on two quiet cores: a part of the table.
+        rows = min(self.rows["bench_rows"], int(os.environ.get("FERRETDB_ROWS", "50000")))
+        session = self.session("rows", "bench_rows", False,
+                               int(environment["TARVELOX_MONGO_PORT"]), logon, rows)
         bench_dir = os.path.dirname(os.path.abspath(__file__))
         limit_environment = dict(environment, TARVELOX_MYSQL_DATABASE=self.database,
                                  TARVELOX_MONGO_DATABASE=self.database)
