@@ -12,6 +12,7 @@
 #include "UFileUtils.h"
 #include "UMainForm.h"
 #include "UWizardDlg.h"
+#include "UiTestSupport.h"
 #include "WizardTestSupport.h"
 
 #include <QAction>
@@ -62,9 +63,11 @@ int rowOf(QTableView *grid, const QString &sourceColumn)
 // Space on the Include cell of the row, as a user toggles it.
 void toggleInclude(QTableView *grid, int row)
 {
+    ASSERT_TRUE(TWizardTest::WaitUntilAnswered(grid));
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(row, TFieldMapModel::IncludeColumn));
     QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_TRUE(TWizardTest::WaitUntilAnswered(grid));
 }
 
 bool included(QTableView *grid, int row)
@@ -76,6 +79,7 @@ bool included(QTableView *grid, int row)
 // Types a field name into the row's field cell through its editor and commits it with Enter.
 void typeField(QTableView *grid, int row, const QString &name)
 {
+    ASSERT_TRUE(TWizardTest::WaitUntilAnswered(grid));
     const QModelIndex cell = grid->model()->index(row, TFieldMapModel::DestColumn);
     grid->setCurrentIndex(cell);
     grid->edit(cell);
@@ -86,6 +90,7 @@ void typeField(QTableView *grid, int row, const QString &name)
     // The grid takes the text once the editor has closed.
     EXPECT_TRUE(QTest::qWaitFor(
         [grid] { return grid->viewport()->findChild<QComboBox *>() == nullptr; }, 2000));
+    ASSERT_TRUE(TWizardTest::WaitUntilAnswered(grid));
 }
 
 } // namespace
@@ -281,7 +286,8 @@ TEST_F(TWizardTest, ViewShowsTheCollectionInTheModalQueryWindow)
     EXPECT_EQ(m_viewedMemos[0].count("\"_id\""), 3);
     EXPECT_TRUE(m_viewedMemos[0].contains("\"name\": \"Grace Hopper\""))
         << m_viewedMemos[0].toStdString();
-    EXPECT_EQ(QApplication::activeModalWidget(), convert) << "the query window was closed";
+    EXPECT_EQ(QApplication::activeModalWidget(), convert->window())
+        << "the query window was closed";
 }
 
 TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
@@ -397,6 +403,7 @@ TEST_F(TWizardTest, SavedSessionReopensOnTheSummaryAndRunsFromTheCommandLine)
 
     std::unique_ptr<TConvertWizard> reopened = NewWizard("TableToMongoCollection");
     reopened->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*reopened));
     EXPECT_TRUE(NewMessages().isEmpty());
     TWizardDlg *summary = Page(*reopened, "SimpleSummaryDlg");
     ASSERT_NE(summary, nullptr);
@@ -460,6 +467,39 @@ TEST_F(TWizardTest, QueryGoesOnWithoutShowDataAndRunsWhatTheEditorHolds)
     EXPECT_EQ(Count("people"), 2);
 }
 
+// A query the server refuses keeps its page on Next; the error stands on the wizard's window
+// (so that it closes with it), not on a page hidden behind the next one.
+TEST_F(TWizardTest, AWrongQueryKeepsItsPageWithTheErrorOnTheWizard)
+{
+    RunSql(CustomersTable);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("QueryToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenQueryDlg");
+    ASSERT_NE(source, nullptr);
+    auto *editor = Child<TCodeEditor>(source, "edtSql");
+    QTest::keyClicks(editor->textArea(), "select name from no_such_table");
+    m_ui->Dialogs.Shown.clear();
+    Click(source, "btnNext");
+    EXPECT_EQ(Page(*wizard, "OpenQueryDlg"), source) << "the wrong query keeps its page";
+    ASSERT_EQ(m_ui->Dialogs.Shown.size(), 1u);
+    const TRecordingDialogs::TShown shown = m_ui->Dialogs.Shown[0];
+    EXPECT_EQ(shown.Kind, "error");
+    EXPECT_TRUE(shown.Text.contains("no_such_table")) << shown.Text.toStdString();
+    ASSERT_NE(shown.Parent, nullptr);
+    EXPECT_EQ(shown.Parent->window(), &wizard->Window()) << "the error stands on the wizard";
+    EXPECT_TRUE(shown.Parent->isVisible()) << "on the page shown, not one behind it";
+
+    // Mended, the query goes on; closing the wizard closes what stood on it.
+    editor->setText("select id, name from customers");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    ASSERT_NE(target, nullptr);
+    Click(target, "btnCancel");
+    EXPECT_FALSE(wizard->IsOpen());
+    ASSERT_NE(shown.Parent, nullptr);
+    EXPECT_FALSE(shown.Parent->window()->isVisible());
+}
+
 TEST_F(TWizardTest, StoredTableThatNoLongerExistsLoadsWithoutIt)
 {
     RunSql(CustomersTable);
@@ -476,6 +516,7 @@ TEST_F(TWizardTest, StoredTableThatNoLongerExistsLoadsWithoutIt)
                                      "LoadType=Append\r\n");
     std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
     wizard->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*wizard));
     EXPECT_EQ(NewMessages(), QStringList{"Source DB Table: \"gone\" not exists."});
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
     ASSERT_NE(summary, nullptr);
@@ -625,6 +666,10 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             auto *page = m_window.findChild<TWizardDlg *>(m_name);
             if (!page || !page->isVisible())
+                return;
+            // A user closes the window once its busy cursor has gone.
+            auto *window = qobject_cast<TConvertWizardWindow *>(page->window());
+            if (window && window->IsBusy())
                 return;
             m_seen = true;
             m_timer.stop();

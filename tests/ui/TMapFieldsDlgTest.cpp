@@ -28,6 +28,8 @@ void clickFields(TWizardDlg *itemMap, int row)
     auto *grid = Child<QTableView>(itemMap, "grdTables");
     const QRect cell = grid->visualRect(grid->model()->index(row, TItemMapModel::FieldsColumn));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    // The dialog opens once the session stands on the row's table and collection.
+    ASSERT_TRUE(TWizardTest::WaitUntilAnswered(itemMap));
 }
 
 // Chooses the field in the row's list of collection fields, as a user does with the keyboard.
@@ -70,6 +72,7 @@ TEST_F(TWizardTest, MapFieldsEditsTheStoredMapOfATable)
                                        stored + "\r\n");
     std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
     wizard->OpenSessionFile(file);
+    ASSERT_TRUE(WaitForWizard(*wizard));
     Click(Page(*wizard, "SimpleSummaryDlg"), "btnBack");
     TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
     ASSERT_NE(itemMap, nullptr);

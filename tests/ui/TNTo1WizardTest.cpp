@@ -85,6 +85,7 @@ TEST_F(TWizardTest, SimilarTablesGoIntoOneCollection)
     // Reopened, it runs again from the window with every page as saved.
     std::unique_ptr<TConvertWizard> reopened = NewWizard("TableSetToMongoCollection");
     reopened->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*reopened));
     EXPECT_TRUE(NewMessages().isEmpty());
     Click(Page(*reopened, "SimpleSummaryDlg"), "btnBack");
     TWizardDlg *reopenedTarget = Page(*reopened, "SetMongoCollectionDlg");

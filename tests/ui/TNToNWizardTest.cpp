@@ -212,6 +212,7 @@ TEST_F(TWizardTest, TablesToCollectionsSessionRunsFromTheCommandLine)
 
     std::unique_ptr<TConvertWizard> reopened = NewWizard("TableSetToMongoCollectionSet");
     reopened->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*reopened));
     EXPECT_TRUE(NewMessages().isEmpty());
     Click(Page(*reopened, "SimpleSummaryDlg"), "btnBack");
     TWizardDlg *itemMap = Page(*reopened, "ItemMapDlg");
@@ -265,6 +266,7 @@ TEST_F(TWizardTest, ItemMapRefusesWhatCannotRun)
         const std::string file = WriteSession("refused.ula", shopSession(m_database, entry.Keys));
         std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
         wizard->OpenSessionFile(file);
+        ASSERT_TRUE(WaitForWizard(*wizard));
         EXPECT_TRUE(NewMessages().isEmpty());
         Click(Page(*wizard, "SimpleSummaryDlg"), "btnBack");
         TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
@@ -371,6 +373,8 @@ TEST_F(TWizardTest, ChosenCollectionGetsAFieldMap)
         const int index = list->findText(collection);
         list->setCurrentIndex(index == 0 ? 1 : index - 1);
         QTest::keyClick(list, index == 0 ? Qt::Key_Up : Qt::Key_Down);
+        // The field map of a chosen collection is asked of the servers.
+        EXPECT_TRUE(WaitUntilAnswered(grid));
     };
     choose("clients");
     EXPECT_EQ(cell(grid, 0, TItemMapModel::DestColumn), "clients");

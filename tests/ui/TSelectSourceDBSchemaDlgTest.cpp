@@ -103,6 +103,7 @@ create view big_orders as select * from orders where total > 10;
 
     // Show Views lists the schema again, views too, every one ticked.
     Child<QCheckBox>(page, "chkShowViews")->click();
+    ASSERT_TRUE(WaitUntilAnswered(grid));
     EXPECT_EQ(ColumnTexts(grid, TTableListModel::NameColumn).last(), "big_orders");
     EXPECT_EQ(count->text(), "9 of 9 ticked");
     EXPECT_EQ(grid->model()->index(8, TTableListModel::RowsColumn).data().toString(), "")

@@ -35,6 +35,8 @@ insert into notes select seq, repeat(concat('note ', seq, ' '), 30),
     int widest = 0;
     QString nullText;
     WhenModal<TViewDataForm>([&](TViewDataForm *form) {
+        // The form shows at once; its first rows come when the source worker has read them.
+        EXPECT_TRUE(QTest::qWaitFor([form] { return form->Model().rowCount() > 0; }, 10000));
         EXPECT_EQ(form->windowTitle(), "View Data");
         auto *grid = Child<QTableView>(form, "grdData");
         firstRows = form->Model().rowCount();

@@ -19,10 +19,15 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,9 +38,14 @@ struct TOfflineWizard
     TUiTestContext Ui;
     TSessionManager Sessions;
     TDBToMongoSessionObjectFactory Factory;
-    TWizardEnvironment Environment{
-        Ui.Dialogs,    Ui.Context->SourceWorker, Sessions, Factory, Ui.Source, Ui.Target,
-        Ui.WindowState};
+    TWizardEnvironment Environment{Ui.Dialogs,
+                                   Ui.Context->SourceWorker,
+                                   Ui.Context->TargetWorker,
+                                   Sessions,
+                                   Factory,
+                                   Ui.Source,
+                                   Ui.Target,
+                                   Ui.WindowState};
 };
 
 // A form with the controls of the row choice.
@@ -176,8 +186,10 @@ TEST(TWizardFramework, FillingFromCodeReportsNoChangeAndOnlyAnOwnedChangeRefresh
     EXPECT_EQ(rows.Skip->value(), 3);
 
     rows.Count->setValue(9);
-    EXPECT_EQ(changes, 1) << "after filling, the user's changes count again";
+    // The model is refreshed on the worker; the owner hears of the change after it.
     EXPECT_EQ(options.LoadRows, 9);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizard.Environment.IsBusy(); }, 5000));
+    EXPECT_EQ(changes, 1) << "after filling, the user's changes count again";
     EXPECT_EQ(options.Prepared, 1);
 
     // Without a listener a change is saved, but the model is not refreshed.
@@ -273,12 +285,40 @@ TEST(TWizardFramework, SampleGridColumnsTakeTheWidthOfTheirTexts)
     EXPECT_EQ(grid.model()->index(0, 1).data().toString(), "12345");
 }
 
-TEST(TWizardFramework, ServerWorkRaisesItsErrorOnTheWindowsThread)
+TEST(TWizardFramework, ServerWorkIsAskedAndItsErrorComesToTheWindowsThreadByType)
 {
     TOfflineWizard wizard;
-    EXPECT_EQ(failureOf([&] {
-                  wizard.Environment.RunOnServer(nullptr, [] { throw Exception("server gone"); });
-              }),
-              "server gone");
-    EXPECT_FALSE(wizard.Environment.IsBusy());
+    TWizardEnvironment &environment = wizard.Environment;
+    std::vector<std::string> steps;
+    std::string failure;
+    bool failedOnWindowsThread = false;
+    environment.Ask(
+        nullptr, environment.SourceWorker, [] { throw Exception("server gone"); },
+        [&steps] { steps.push_back("answered"); },
+        [&](std::exception_ptr error) {
+            failedOnWindowsThread = QThread::currentThread() == qApp->thread();
+            try {
+                std::rethrow_exception(error);
+            } catch (const Exception &caught) {
+                failure = caught.what();
+            }
+            // What a continuation asks for comes before the steps queued behind it.
+            environment.Ask(
+                nullptr, environment.TargetWorker, [] {},
+                [&steps] { steps.push_back("asked by the failure"); });
+        });
+    environment.Then([&steps] { steps.push_back("then"); });
+    EXPECT_TRUE(environment.IsBusy()) << "the call returns at once";
+    EXPECT_TRUE(steps.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment.IsBusy(); }, 5000));
+    EXPECT_EQ(failure, "server gone");
+    EXPECT_TRUE(failedOnWindowsThread);
+    EXPECT_EQ(steps, (std::vector<std::string>{"asked by the failure", "then"}));
+    EXPECT_TRUE(wizard.Ui.Dialogs.Texts("error").isEmpty()) << "the failure was handled";
+
+    // Without a failure handler the message is shown.
+    environment.Ask(
+        nullptr, environment.SourceWorker, [] { throw Exception("lost"); }, [] {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment.IsBusy(); }, 5000));
+    EXPECT_EQ(wizard.Ui.Dialogs.Texts("error"), QStringList{"lost"});
 }

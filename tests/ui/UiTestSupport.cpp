@@ -33,14 +33,14 @@ bool registerClasses()
 
 } // namespace
 
-void TRecordingDialogs::ShowError(QWidget *, const QString &text, const QString &)
+void TRecordingDialogs::ShowError(QWidget *parent, const QString &text, const QString &)
 {
-    Shown.push_back({"error", text});
+    Shown.push_back({"error", text, parent});
 }
 
-void TRecordingDialogs::ShowMessage(QWidget *, const QString &text)
+void TRecordingDialogs::ShowMessage(QWidget *parent, const QString &text)
 {
-    Shown.push_back({"message", text});
+    Shown.push_back({"message", text, parent});
 }
 
 bool TRecordingDialogs::Confirm(QWidget *, const QString &text)
@@ -180,12 +180,20 @@ void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo)
 void TypeInto(QLineEdit *edit, const QString &text)
 {
     ASSERT_NE(edit, nullptr);
+    // A window that waits for its server takes no input: each key waits as a user would.
+    const auto takesInput = [edit] {
+        return QTest::qWaitFor([edit] { return edit->isEnabled(); }, 30000);
+    };
+    ASSERT_TRUE(takesInput());
     edit->setFocus();
     edit->selectAll();
     if (text.isEmpty())
         QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
+    for (const QChar character : text) {
+        ASSERT_TRUE(takesInput());
+        QTest::keyClicks(edit, QString(character));
+    }
+    ASSERT_TRUE(takesInput());
 }
 
 namespace {

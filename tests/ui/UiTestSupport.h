@@ -8,6 +8,7 @@
 #include "UWindowState.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -36,6 +37,8 @@ public:
     {
         QString Kind; // "error", "message", "confirm", "choose" or "ask"
         QString Text;
+        // The window the box would stand on (errors and messages); null when gone.
+        QPointer<QWidget> Parent = nullptr;
     };
 
     void ShowError(QWidget *parent, const QString &text, const QString &title) override;

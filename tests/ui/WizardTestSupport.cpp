@@ -14,6 +14,7 @@
 #include "UStringList.h"
 #include "UUniConnection.h"
 #include "UWizardDlg.h"
+#include "UWizardEnvironment.h"
 #include "UWizardObjectFactory.h"
 
 #include <QApplication>
@@ -81,8 +82,8 @@ void TWizardTest::SetUp()
     TMongoAccessPoints::MongoConvertObjectFactory = &m_mongoConvert;
     m_sessions = std::make_unique<TSessionManager>(m_sessionDialogs, nullptr);
     m_environment = std::make_unique<TWizardEnvironment>(
-        m_ui->Dialogs, m_ui->Context->SourceWorker, *m_sessions, m_factory, m_ui->Source,
-        m_ui->Target, m_ui->WindowState);
+        m_ui->Dialogs, m_ui->Context->SourceWorker, m_ui->Context->TargetWorker, *m_sessions,
+        m_factory, m_ui->Source, m_ui->Target, m_ui->WindowState);
     m_environment->ViewQuery = [this](QWidget *, const QString &query) {
         m_viewedQueries.push_back(query);
     };
@@ -104,8 +105,20 @@ std::unique_ptr<TConvertWizard> TWizardTest::NewWizard(const char *convertType)
     return CreateConvertWizard(*m_environment, convertType, nullptr);
 }
 
+bool TWizardTest::WaitUntilAnswered(QWidget *widget)
+{
+    auto *window = widget ? qobject_cast<TConvertWizardWindow *>(widget->window()) : nullptr;
+    return !window || QTest::qWaitFor([window] { return !window->IsBusy(); }, WaitMilliseconds);
+}
+
+bool TWizardTest::WaitForWizard(TConvertWizard &wizard)
+{
+    return QTest::qWaitFor([&wizard] { return !wizard.IsBusy(); }, WaitMilliseconds);
+}
+
 TWizardDlg *TWizardTest::Page(TConvertWizard &wizard, const char *name)
 {
+    EXPECT_TRUE(WaitForWizard(wizard)) << "the wizard's server work was not answered";
     TWizardDlg *page = wizard.CurrentPage();
     EXPECT_NE(page, nullptr) << "no page is shown";
     if (page) {
@@ -118,17 +131,22 @@ void TWizardTest::Click(TWizardDlg *page, const char *button)
 {
     auto *found = Child<QPushButton>(page, button);
     ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(WaitUntilAnswered(page));
     ASSERT_TRUE(found->isEnabled()) << button << " is disabled";
     QTest::mouseClick(found, Qt::LeftButton);
+    // What the click asked of the servers is answered before the test goes on.
+    ASSERT_TRUE(WaitUntilAnswered(page));
 }
 
 void TWizardTest::Choose(QComboBox *combo, const QString &text)
 {
     ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(WaitUntilAnswered(combo));
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << text.toStdString() << " is not listed";
     combo->setFocus();
     combo->setCurrentIndex(index);
+    ASSERT_TRUE(WaitUntilAnswered(combo));
 }
 
 bool TWizardTest::WaitForRunEnd(TConvertWizard &wizard, int milliseconds)
@@ -182,9 +200,11 @@ void TWizardTest::PassSourceSet(TConvertWizard &wizard, const QStringList &table
 
 void TWizardTest::ToggleCheck(QTableView *grid, int row, int column)
 {
+    ASSERT_TRUE(WaitUntilAnswered(grid));
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(row, column));
     QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_TRUE(WaitUntilAnswered(grid));
 }
 
 bool TWizardTest::Checked(QTableView *grid, int row, int column)

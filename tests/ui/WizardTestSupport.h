@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QTableView;
+class QWidget;
 class TWizardDlg;
 
 // The small schema of the set kinds' tests: five tables of a shop, one of them empty and one
@@ -52,6 +53,12 @@ public:
     static bool Checked(QTableView *grid, int row, int column = 0);
     // The row of the grid whose cell of the column reads the text; -1 for none.
     static int RowOf(QTableView *grid, int column, const QString &text);
+    // Waits until the wizard window of the widget has its server work answered (true), as a
+    // user waits for the busy cursor to go; true at once outside a wizard.
+    static bool WaitUntilAnswered(QWidget *widget);
+    // Waits until the wizard has its server work answered (true).
+    static bool WaitForWizard(TConvertWizard &wizard);
+    static constexpr int WaitMilliseconds = 30000;
 
 protected:
     void SetUp() override;
@@ -59,9 +66,11 @@ protected:
 
     // A built wizard of the kind, first page not shown yet.
     std::unique_ptr<TConvertWizard> NewWizard(const char *convertType);
-    // The page shown now; fails the test when its objectName differs.
+    // The page shown now, once the wizard's server work is answered; fails the test when its
+    // objectName differs.
     TWizardDlg *Page(TConvertWizard &wizard, const char *name);
-    // Clicks Next (or another button) of the shown page.
+    // Clicks Next (or another button) of the shown page once the window takes input, and
+    // waits for what the click asked of the servers.
     void Click(TWizardDlg *page, const char *button);
     // Chooses an entry of a drop-down list as a user does.
     void Choose(QComboBox *combo, const QString &text);

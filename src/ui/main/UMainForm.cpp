@@ -577,8 +577,9 @@ void TMainForm::OpenWizard(const QString &convertType, const QString &sessionFil
         throw Exception("The convert wizards need the session object factory and the session "
                         "manager.");
     TWizardEnvironment environment(m_context.Dialogs, m_context.SourceWorker,
-                                   *m_context.SessionManager, *m_context.SessionFactory,
-                                   m_context.Source, m_context.Target, m_context.WindowState);
+                                   m_context.TargetWorker, *m_context.SessionManager,
+                                   *m_context.SessionFactory, m_context.Source, m_context.Target,
+                                   m_context.WindowState);
     if (!m_context.ShowModalQuery)
         m_context.ShowModalQuery = [this](QWidget *parent, const QString &query) {
             ShowQueryModal(m_context.Target, m_context.Dialogs, m_context.WindowState, parent,

@@ -14,7 +14,6 @@
 #include "UWizardEnvironment.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QStringList>
 
 #include <memory>
@@ -22,7 +21,7 @@
 TConvertSessionExecuteController::TConvertSessionExecuteController()
     : m_executor(std::make_unique<TConvertSessionExecutor>()),
       m_outputer(std::make_unique<TProgressConvertOutputer>()),
-      m_receiver(std::make_unique<QObject>())
+      m_receiver(std::make_unique<QObject>()), m_gate(std::make_shared<TRunGate>())
 {
     m_executor->SetOutputer(m_outputer.get());
     m_executor->SetGUIMode(true);
@@ -40,9 +39,8 @@ void TConvertSessionExecuteController::StopAndWait()
     // The run works on this controller's session and executor: it must end first.
     m_finished = nullptr;
     m_executor->Stop();
-    QEventLoop loop;
-    while (m_running)
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    std::unique_lock<std::mutex> lock(m_gate->Mutex);
+    m_gate->Ended.wait(lock, [this] { return !m_gate->Running; });
 }
 
 void TConvertSessionExecuteController::InitUI()
@@ -62,33 +60,48 @@ void TConvertSessionExecuteController::SetSession(TConvertSession *session)
     m_executor->SetSession(session);
 }
 
-bool TConvertSessionExecuteController::ensureConnected()
+void TConvertSessionExecuteController::Execute(std::function<void(bool result)> finished)
 {
     TWizardEnvironment &environment = Environment();
     TDBLogon &logon = environment.Source.GetLogon();
-    QStringList errors;
-    bool usable = false;
-    // The logon reports a failed reopening through its handler, here on the worker's thread:
-    // the texts are shown once the check has ended.
+    // The logon reports a failed reopening through its handler, on the worker's thread: the
+    // texts are kept and shown once the check has ended.
+    auto errors = std::make_shared<QStringList>();
+    auto usable = std::make_shared<bool>(false);
+    auto mutex = std::make_shared<std::mutex>();
     const auto showError = logon.OnShowError;
-    logon.OnShowError = [&errors](const std::string &text) {
-        errors.append(QString::fromStdString(text));
+    logon.OnShowError = [errors, mutex](const std::string &text) {
+        std::lock_guard<std::mutex> lock(*mutex);
+        errors->append(QString::fromStdString(text));
     };
-    try {
-        environment.RunOnServer(Page(), [&logon, &usable] { usable = logon.EnsureConnected(); });
-    } catch (const std::exception &error) {
-        errors.append(QString::fromStdString(error.what()));
-    }
-    logon.OnShowError = showError;
-    if (!errors.isEmpty())
-        environment.Dialogs.ShowError(Page(), errors.join('\n'));
-    return usable;
+    const auto checked = [this, &environment, &logon, showError, errors, usable, mutex, finished] {
+        logon.OnShowError = showError;
+        QStringList texts;
+        {
+            std::lock_guard<std::mutex> lock(*mutex);
+            texts = *errors;
+        }
+        if (!texts.isEmpty())
+            environment.Dialogs.ShowError(Page(), texts.join('\n'));
+        if (*usable)
+            startRun(finished);
+        else if (finished)
+            finished(false);
+    };
+    environment.Ask(
+        Page(), environment.SourceWorker, [&logon, usable] { *usable = logon.EnsureConnected(); },
+        checked,
+        [errors, mutex, checked](std::exception_ptr error) {
+            {
+                std::lock_guard<std::mutex> lock(*mutex);
+                errors->append(TWizardEnvironment::ErrorText(error));
+            }
+            checked();
+        });
 }
 
-bool TConvertSessionExecuteController::Execute(std::function<void(bool result)> finished)
+void TConvertSessionExecuteController::startRun(std::function<void(bool result)> finished)
 {
-    if (!ensureConnected())
-        return false;
     m_outputer->FileName = m_session->MiscOptions().LogFile;
     m_outputer->Clear();
     m_outputer->Message("Converting...");
@@ -98,10 +111,32 @@ bool TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
     TExceptionStat::Clear();
     m_finished = std::move(finished);
     m_running = true;
+    {
+        std::lock_guard<std::mutex> lock(m_gate->Mutex);
+        m_gate->Running = true;
+    }
     TConvertSessionExecutor *executor = m_executor.get();
     auto result = std::make_shared<bool>(false);
-    Environment().Worker.Post(
-        m_receiver.get(), [executor, result] { *result = executor->Execute(); },
+    // The gate is opened on the worker's thread, whatever the run's end: a controller going
+    // away waits for it, not for the window's events.
+    std::shared_ptr<TRunGate> gate = m_gate;
+    Environment().SourceWorker.Post(
+        m_receiver.get(),
+        [executor, result, gate] {
+            struct TOpen
+            {
+                TRunGate &Gate;
+                ~TOpen()
+                {
+                    {
+                        std::lock_guard<std::mutex> lock(Gate.Mutex);
+                        Gate.Running = false;
+                    }
+                    Gate.Ended.notify_all();
+                }
+            } open{*gate};
+            *result = executor->Execute();
+        },
         [this, result](const TServerJobResult &job) {
             m_running = false;
             if (job.Failed)
@@ -112,7 +147,6 @@ bool TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
             if (finished)
                 finished(*result && !job.Failed);
         });
-    return true;
 }
 
 void TConvertSessionExecuteController::Stop()

@@ -4,8 +4,10 @@
 
 #include <QObject>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class TConvertSession;
 class TConvertSessionExecutor;
@@ -25,11 +27,11 @@ public:
 
     void InitUI() override;
     void SetSession(TConvertSession *session);
-    // Starts the run when the source connection answers (or could be opened again); finished
-    // comes on the window's thread with the executor's result once the run has ended. False:
-    // the connection cannot be used, the reason was shown, nothing ran and finished never
-    // comes.
-    bool Execute(std::function<void(bool result)> finished);
+    // Asks the source worker whether its connection answers (or could be opened again), then
+    // starts the run there; finished comes on the window's thread with the executor's result
+    // once the run has ended. A connection that cannot be used is shown, nothing runs, and
+    // finished comes with false.
+    void Execute(std::function<void(bool result)> finished);
     // Ends the running conversion after its current row.
     void Stop();
     bool IsRunning() const { return m_running; }
@@ -42,12 +44,21 @@ public:
 
 protected:
     TConvertSession *Session() const { return m_session; }
-    // Ends a run that still works on this controller and waits for its end: a subclass whose
-    // members the run uses calls it in its own destructor.
+    // Ends a run that still works on this controller and blocks until the worker's thread
+    // has left it (Stop ends a run within a second): a subclass whose members the run uses
+    // calls it in its own destructor. No events are handled meanwhile.
     void StopAndWait();
 
 private:
-    bool ensureConnected();
+    // The end of a run as the worker's thread knows it.
+    struct TRunGate
+    {
+        std::mutex Mutex;
+        std::condition_variable Ended;
+        bool Running = false;
+    };
+
+    void startRun(std::function<void(bool result)> finished);
 
     TConvertSession *m_session = nullptr;
     std::unique_ptr<TConvertSessionExecutor> m_executor;
@@ -56,5 +67,6 @@ private:
     // Receives the run's end; gone with the controller.
     std::unique_ptr<QObject> m_receiver;
     std::function<void(bool result)> m_finished;
+    std::shared_ptr<TRunGate> m_gate;
     bool m_running = false;
 };

@@ -115,22 +115,32 @@ void TConvertSessionViewConfiguration::ViewDestination()
     m_destSet->ViewDestination();
 }
 
-bool TConvertSessionViewConfiguration::CanClose()
+void TConvertSessionViewConfiguration::CanClose(std::function<void(bool mayClose)> decided)
 {
     // Whether the session differs from its file is asked on the worker (a copy of the session
     // reads the file and asks the servers); only a session that may need saving goes on to
     // the question.
-    bool mayNeedSaving = true;
+    auto mayNeedSaving = std::make_shared<bool>(true);
+    const auto ask = [this, mayNeedSaving, decided] {
+        decided(!*mayNeedSaving || m_agent->CanClose());
+    };
     try {
         m_formMapper.SaveSessionOptions();
-        TConvertSession &session = m_session;
-        m_environment.RunOnServer(m_package.Execute().Form(), [&session, &mayNeedSaving] {
-            mayNeedSaving = !session.IsBlank() && session.HasChanged();
-        });
     } catch (const std::exception &error) {
         TLog::GetLogger("Global").Debug(std::string("CanClose: ") + error.what());
+        ask();
+        return;
     }
-    return !mayNeedSaving || m_agent->CanClose();
+    TConvertSession &session = m_session;
+    m_environment.Ask(
+        m_package.Execute().Form(), m_environment.SourceWorker,
+        [&session, mayNeedSaving] { *mayNeedSaving = !session.IsBlank() && session.HasChanged(); },
+        ask,
+        [ask](std::exception_ptr error) {
+            TLog::GetLogger("Global").Debug("CanClose: " +
+                                            TWizardEnvironment::ErrorText(error).toStdString());
+            ask();
+        });
 }
 
 bool TConvertSessionViewConfiguration::SaveSession()
@@ -138,21 +148,35 @@ bool TConvertSessionViewConfiguration::SaveSession()
     return m_agent->Save();
 }
 
-void TConvertSessionViewConfiguration::LoadSession(const std::string &fileName)
+void TConvertSessionViewConfiguration::LoadSession(
+    const std::string &fileName, std::function<void()> loaded,
+    std::function<void(std::exception_ptr error)> failed)
 {
     TConvertSession &session = m_session;
     TSourceOptions &source = session.SourceSetOptions().SourceOptions();
-    m_environment.RunOnServer(nullptr, [&session, &source, &fileName] {
-        source.KeepLoadingWithoutPreview = true;
-        try {
-            session.Load(fileName);
-        } catch (...) {
+    m_environment.Ask(
+        nullptr, m_environment.SourceWorker,
+        [&session, &source, fileName] {
+            source.KeepLoadingWithoutPreview = true;
+            try {
+                session.Load(fileName);
+            } catch (...) {
+                source.KeepLoadingWithoutPreview = false;
+                throw;
+            }
             source.KeepLoadingWithoutPreview = false;
-            throw;
-        }
-        source.KeepLoadingWithoutPreview = false;
-    });
-    m_formMapper.LoadSessionOptions();
+        },
+        [this, loaded, failed] {
+            try {
+                m_formMapper.LoadSessionOptions();
+            } catch (...) {
+                failed(std::current_exception());
+                return;
+            }
+            // The pages' own server work, asked while they filled, comes first.
+            m_environment.Then(loaded);
+        },
+        failed);
 }
 
 void TConvertSessionViewConfiguration::SaveAll()
@@ -160,9 +184,9 @@ void TConvertSessionViewConfiguration::SaveAll()
     m_formMapper.SaveSessionOptions();
 }
 
-bool TConvertSessionViewConfiguration::Execute(std::function<void(bool result)> finished)
+void TConvertSessionViewConfiguration::Execute(std::function<void(bool result)> finished)
 {
-    return m_execute->Execute(std::move(finished));
+    m_execute->Execute(std::move(finished));
 }
 
 void TConvertSessionViewConfiguration::Stop()

@@ -2,6 +2,7 @@
 
 #include "UConvertSessionSaveLoadAgent.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,15 +62,19 @@ public:
     TConvertSessionFormMapper &FormMapper() { return m_formMapper; }
 
     void ViewDestination();
-    // The question on closing: true when the wizard may close.
-    bool CanClose();
+    // The question on closing, answered in decided (true: the wizard may close). Whether the
+    // session differs from its file is asked of the servers first.
+    void CanClose(std::function<void(bool mayClose)> decided);
     // Validates every page, then asks for the file; true when the session file exists.
     bool SaveSession();
-    // The session reads the file (on the worker: its models ask the servers), then every
-    // controller fills its page.
-    void LoadSession(const std::string &fileName);
+    // The session reads the file (on the source worker: its models ask the servers), then
+    // every controller fills its page, then loaded runs. A file the session or a page cannot
+    // take calls failed instead.
+    void LoadSession(const std::string &fileName, std::function<void()> loaded,
+                     std::function<void(std::exception_ptr error)> failed);
     void SaveAll();
-    bool Execute(std::function<void(bool result)> finished);
+    // Finished comes once the run has ended, or with false when it could not start.
+    void Execute(std::function<void(bool result)> finished);
     void Stop();
 
 private:

@@ -4,16 +4,20 @@
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UConvertTypeOptions.h"
+#include "UDBObjectFactory.h"
 #include "UDataConvertController.h"
 #include "UDestOptions.h"
 #include "UDestSetOptions.h"
 #include "UExceptions.h"
 #include "UFieldMapController.h"
 #include "ULog.h"
+#include "UQuerySourceOptions.h"
 #include "USessionObjectFactory.h"
 #include "USourceSetController.h"
 #include "USourceSetOptions.h"
+#include "UStringUtils.h"
 #include "UUIPackage.h"
+#include "UUniQuery.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
 #include "UWizardDlg.h"
@@ -21,22 +25,26 @@
 #include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
-#include <QEventLoop>
 #include <QPushButton>
 
 TConvertWizard::TConvertWizard(TWizardEnvironment &environment,
                                std::unique_ptr<TConvertTypeOptions> convertType, QWidget *parent)
     : m_environment(environment), m_parent(parent), m_convertType(std::move(convertType)),
-      m_objectFactory(std::make_unique<TWizardObjectFactory>(environment.Factory))
+      m_objectFactory(std::make_unique<TWizardObjectFactory>(environment.Factory)),
+      m_window(std::make_unique<TConvertWizardWindow>(parent))
 {}
 
-// The configuration goes before the session and the packages it refers to, and the pages last:
-// the controllers' views hold on to the pages' controls.
+// What is still asked of the workers is dropped (and the job under way awaited) first: its
+// continuation would reach the pages. Then the configuration goes before the session and the
+// packages it refers to, and the pages last: the controllers' views hold on to their controls.
 TConvertWizard::~TConvertWizard()
 {
+    m_environment.Cancel();
+    m_environment.OnBusyChanged = nullptr;
     m_configuration.reset();
     m_session.reset();
     m_package.reset();
+    m_dialogs.clear();
 }
 
 void TConvertWizard::Build()
@@ -52,14 +60,12 @@ void TConvertWizard::Build()
                         " is not a summary or convert page");
     m_destDialog->OnNext = [this](TWizardDlg &page) { DestNext(page); };
     m_summaryDialog->OnNext = [this](TWizardDlg &page) { startConvert(page); };
-    for (const std::unique_ptr<TWizardDlg> &page : m_dialogs) {
+    for (const std::unique_ptr<TWizardDlg> &page : m_dialogs)
         page->OnBack = [this](TWizardDlg &from) { goBack(from); };
-        page->OnClose = [this](TWizardDlg &from) { closeAllPages(from); };
-        page->OnCanClose = [this](TWizardDlg &from) { return canClose(from); };
-    }
+    m_window->OnCanClose = [this](TWizardDlg &page) { return canClose(page); };
+    m_window->OnClose = [this](TWizardDlg &page) { closeAllPages(page); };
     m_convertDialog->OnStop = [this] { m_configuration->Stop(); };
     m_convertDialog->OnSaveSession = [this] { m_configuration->SaveSession(); };
-    m_convertDialog->OnCloseQuery = [this] { return m_configuration->CanClose(); };
     m_convertDialog->OnView = [this] { m_configuration->ViewDestination(); };
     m_convertDialog->SetViewAvailable(static_cast<bool>(m_environment.ViewQuery));
 
@@ -70,29 +76,43 @@ void TConvertWizard::Build()
     AdjustUIPackage();
     BindUIPackages();
 
-    TConvertSessionObjectFactory &factory = m_environment.Factory;
-    m_environment.RunOnServer(nullptr, [this, &factory, &type] {
-        m_session = factory.NewSession(TConvertTypeOptions::CreateCopy(type));
-    });
-    AdjustSession();
-    m_configuration = std::make_unique<TConvertSessionViewConfiguration>(
-        *m_session, *m_package, *m_objectFactory, m_environment);
-
     FillSteps();
     for (size_t index = 0; index < m_dialogs.size(); ++index)
         m_dialogs[index]->SetSteps(m_steps, int(index));
-    m_environment.WindowState.RestoreGeometry(*m_dialogs.front());
+    // Each kind keeps its own size and place.
+    m_window->setObjectName(QString::fromStdString(type.ConvertType) + "Wizard");
+    m_window->setWindowTitle(m_dialogs.front()->windowTitle());
+    m_environment.WindowState.RestoreGeometry(*m_window);
+    TConvertWizardWindow *window = m_window.get();
+    m_environment.OnBusyChanged = [window](bool busy) { window->SetBusy(busy); };
+
+    // The session's models ask the source's dictionary as they are made.
+    TConvertSessionObjectFactory &factory = m_environment.Factory;
+    m_environment.Ask(
+        nullptr, m_environment.SourceWorker,
+        [this, &factory, &type] {
+            m_session = factory.NewSession(TConvertTypeOptions::CreateCopy(type));
+        },
+        [this] {
+            AdjustSession();
+            m_configuration = std::make_unique<TConvertSessionViewConfiguration>(
+                *m_session, *m_package, *m_objectFactory, m_environment);
+        },
+        [this](std::exception_ptr error) {
+            m_environment.Dialogs.ShowError(m_window.get(), TWizardEnvironment::ErrorText(error));
+            m_forceClose = true;
+            m_window->close();
+        });
 }
 
 TWizardDlg &TConvertWizard::AddDialog(const std::string &itemType, const std::string &dlgType)
 {
-    return AddDialog(m_objectFactory->NewWizardDlg(itemType, dlgType, m_parent));
+    return AddDialog(m_objectFactory->NewWizardDlg(itemType, dlgType, nullptr));
 }
 
 TWizardDlg &TConvertWizard::AddDialog(std::unique_ptr<TWizardDlg> page)
 {
-    // Keeps the flags of a dialog: a plain setParent would make the page a child widget.
-    page->setParent(m_parent, page->windowFlags());
+    m_window->AddPage(*page);
     m_dialogs.push_back(std::move(page));
     return *m_dialogs.back();
 }
@@ -131,16 +151,21 @@ void TConvertWizard::sourceSetNext(TWizardDlg &page)
     auto &sourceSet = dynamic_cast<TNItemSourceSetController &>(Configuration().SourceSet());
     try {
         sourceSet.Choice().SaveAndNotify();
-        if (!sourceSet.IsValid())
-            return;
-        TSourceSetOptions &options = Session().SourceSetOptions();
-        m_environment.RunOnServer(&page, [&options] { options.SelectItem(0); });
-        sourceSet.SaveAndNotify();
     } catch (const std::exception &error) {
         m_environment.Dialogs.ShowError(&page, QString::fromStdString(error.what()));
         return;
     }
-    ShowPage(*DestDialog(), &page);
+    m_environment.Then([this, &sourceSet, &page] {
+        if (!sourceSet.IsValid())
+            return;
+        TSourceSetOptions &options = Session().SourceSetOptions();
+        m_environment.Ask(
+            &page, m_environment.SourceWorker, [&options] { options.SelectItem(0); },
+            [this, &sourceSet, &page] {
+                sourceSet.SaveAndNotify();
+                m_environment.Then([this, &page] { ShowPage(*DestDialog(), &page); });
+            });
+    });
 }
 
 bool TConvertWizard::AcceptDest()
@@ -153,20 +178,34 @@ bool TConvertWizard::AcceptDest()
 
 void TConvertWizard::ShowSummaryPage(TWizardDlg &from)
 {
-    SummaryDialog()->ShowSummary(Session());
-    ShowPage(*SummaryDialog(), &from);
+    // The field map's change may still be asked of the servers: the summary reads it after.
+    m_environment.Then([this, &from] {
+        SummaryDialog()->ShowSummary(Session());
+        ShowPage(*SummaryDialog(), &from);
+    });
 }
 
 void TConvertWizard::ShowFirstPage()
 {
     OpenFirstPage();
-    WaitUntilClosed();
+    // The window's own modal run: the caller waits as for any dialog.
+    if (m_open)
+        m_window->exec();
 }
 
 void TConvertWizard::LoadSessionFile(const std::string &fileName)
 {
-    OpenSessionFile(fileName);
-    WaitUntilClosed();
+    std::exception_ptr failure;
+    m_open = true;
+    openSessionFile(fileName, [this, &failure](std::exception_ptr error) {
+        failure = error;
+        m_forceClose = true;
+        m_window->close();
+    });
+    if (m_open && !failure)
+        m_window->exec();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TConvertWizard::OpenFirstPage()
@@ -177,9 +216,26 @@ void TConvertWizard::OpenFirstPage()
 
 void TConvertWizard::OpenSessionFile(const std::string &fileName)
 {
+    m_open = true;
+    m_window->show();
+    openSessionFile(fileName, [this](std::exception_ptr error) {
+        m_environment.Dialogs.ShowError(m_window.get(), TWizardEnvironment::ErrorText(error));
+        m_forceClose = true;
+        m_window->close();
+    });
+}
+
+void TConvertWizard::openSessionFile(const std::string &fileName,
+                                     std::function<void(std::exception_ptr error)> failed)
+{
     TLog::GetLogger("Global").Info("Load session file: " + fileName);
-    m_configuration->LoadSession(fileName);
-    ShowLoadedSession();
+    // The configuration exists once the session has been made.
+    m_environment.Then([this, fileName, failed] {
+        if (!m_configuration)
+            return;
+        m_configuration->LoadSession(
+            fileName, [this] { ShowLoadedSession(); }, failed);
+    });
 }
 
 void TConvertWizard::ShowLoadedSession()
@@ -189,40 +245,26 @@ void TConvertWizard::ShowLoadedSession()
     ShowPage(*m_summaryDialog, nullptr);
 }
 
-void TConvertWizard::WaitUntilClosed()
-{
-    if (!m_open)
-        return;
-    QEventLoop loop;
-    m_waiting = &loop;
-    loop.exec();
-    m_waiting = nullptr;
-}
-
 bool TConvertWizard::IsOpen() const
 {
     return m_open;
 }
 
-TWizardDlg *TConvertWizard::CurrentPage() const
+bool TConvertWizard::IsBusy() const
 {
-    for (const std::unique_ptr<TWizardDlg> &page : m_dialogs)
-        if (page->isVisible())
-            return page.get();
-    return nullptr;
+    return m_environment.IsBusy();
 }
 
-void TConvertWizard::ShowPage(TWizardDlg &page, TWizardDlg *from)
+TWizardDlg *TConvertWizard::CurrentPage() const
 {
-    // Every page stands where the wizard stands: the one left, or else the first page.
-    const QWidget &anchor = from ? static_cast<QWidget &>(*from) : *m_dialogs.front();
-    if (&anchor != &page)
-        page.setGeometry(anchor.geometry());
-    page.show();
-    page.raise();
-    page.activateWindow();
-    if (from && from != &page)
-        from->hide();
+    return m_window->isVisible() ? m_window->CurrentPage() : nullptr;
+}
+
+void TConvertWizard::ShowPage(TWizardDlg &page, TWizardDlg *)
+{
+    if (!m_open)
+        return;
+    m_window->ShowPage(page);
 }
 
 void TConvertWizard::goBack(TWizardDlg &page)
@@ -234,34 +276,39 @@ void TConvertWizard::goBack(TWizardDlg &page)
         }
 }
 
+// Closing asks the run's controller to stop, never the page's buttons: the page only shows
+// the run.
 bool TConvertWizard::canClose(TWizardDlg &page)
 {
+    if (m_forceClose)
+        return true;
     if (m_environment.IsBusy())
         return false;
-    if (&page != m_convertDialog || !m_configuration->ExecuteController().IsRunning())
+    if (&page != m_convertDialog)
         return true;
-    if (m_environment.Dialogs.Confirm(&page, "The conversion is still running. Stop it?"))
-        if (auto *stop = page.findChild<QPushButton *>("btnStop"))
-            stop->click();
+    if (m_configuration->ExecuteController().IsRunning()) {
+        if (m_environment.Dialogs.Confirm(&page, "The conversion is still running. Stop it?")) {
+            m_configuration->Stop();
+            m_convertDialog->ShowStopped();
+        }
+        return false;
+    }
+    // Whether the session needs saving is asked of the servers; the window closes in the
+    // answer when it may.
+    m_configuration->CanClose([this](bool mayClose) {
+        if (!mayClose)
+            return;
+        m_forceClose = true;
+        m_window->close();
+    });
     return false;
 }
 
-void TConvertWizard::closeAllPages(TWizardDlg &page)
+void TConvertWizard::closeAllPages(TWizardDlg &)
 {
-    if (m_closing)
-        return;
-    m_closing = true;
-    TWizardDlg &first = *m_dialogs.front();
-    if (&first != &page)
-        first.setGeometry(page.geometry());
-    m_environment.WindowState.SaveGeometry(first);
-    for (const std::unique_ptr<TWizardDlg> &other : m_dialogs)
-        if (other.get() != &page)
-            other->hide();
-    m_closing = false;
+    m_forceClose = false;
+    m_environment.WindowState.SaveGeometry(*m_window);
     m_open = false;
-    if (m_waiting)
-        m_waiting->quit();
 }
 
 void TConvertWizard::startConvert(TWizardDlg &page)
@@ -283,14 +330,12 @@ void TConvertWizard::runConvert()
         m_convertDialog->AfterConvert();
         m_configuration->ItemMap().ConvertFinished();
     };
-    bool started = false;
     try {
-        started = m_configuration->Execute(finished);
+        m_configuration->Execute(finished);
     } catch (const std::exception &error) {
         m_environment.Dialogs.ShowError(m_convertDialog, QString::fromStdString(error.what()));
-    }
-    if (!started)
         finished(false);
+    }
 }
 
 void T1To1Wizard::CreateSourceDialogs()
@@ -313,8 +358,51 @@ void T1To1Wizard::BindUIPackages()
 
 void T1To1Wizard::sourceNext(TWizardDlg &page)
 {
-    if (Configuration().SourceSet().IsValid())
+    if (!Configuration().SourceSet().IsValid())
+        return;
+    if (ConvertType().SourceType == "Query") {
+        checkQuery(page);
+        return;
+    }
+    ShowPage(*DestDialog(), &page);
+}
+
+// The query as the editor holds it is prepared on the server (not run, and nothing reaches the
+// session or the other pages); a query the server refuses keeps the page, its error on top. A
+// statement the server cannot prepare is opened instead, for the server's own message.
+void T1To1Wizard::checkQuery(TWizardDlg &page)
+{
+    auto *source =
+        dynamic_cast<TQuerySourceOptions *>(&Session().SourceSetOptions().SourceOptions());
+    if (!source) {
         ShowPage(*DestDialog(), &page);
+        return;
+    }
+    try {
+        // The editor's text into the query's options; the other pages are not told.
+        Configuration().SourceSet().SaveSessionOptions();
+    } catch (const std::exception &error) {
+        Environment().Dialogs.ShowError(&page, QString::fromStdString(error.what()));
+        return;
+    }
+    std::string statement = Trim(source->Sql());
+    if (!statement.empty() && statement.back() == ';')
+        statement.pop_back();
+    auto query = std::make_shared<TUniQuery>(&Environment().Source.GetConnection());
+    Environment().Ask(
+        &page, Environment().SourceWorker,
+        [query, statement] {
+            query->SQL = statement;
+            if (query->DescribeOnly())
+                return;
+            query->Unidirectional = true;
+            query->Open();
+            query->Close();
+        },
+        [this, &page] { ShowPage(*DestDialog(), &page); },
+        [this, &page](std::exception_ptr error) {
+            Environment().Dialogs.ShowError(&page, TWizardEnvironment::ErrorText(error));
+        });
 }
 
 void T1To1Wizard::DestNext(TWizardDlg &page)
@@ -385,7 +473,7 @@ void TNToNWizard::BindUIPackages()
 void TNToNWizard::DestNext(TWizardDlg &page)
 {
     if (AcceptDest())
-        ShowPage(*m_itemMapDialog, &page);
+        Environment().Then([this, &page] { ShowPage(*m_itemMapDialog, &page); });
 }
 
 void TNToNWizard::itemMapNext(TWizardDlg &page)

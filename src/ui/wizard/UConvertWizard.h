@@ -2,14 +2,16 @@
 
 #include "UStringList.h"
 
+#include <exception>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QEventLoop;
 class QWidget;
 class TConvertDlg;
+class TConvertWizardWindow;
 class TConvertSession;
 class TConvertSessionViewConfiguration;
 class TConvertTypeOptions;
@@ -19,9 +21,11 @@ class TWizardDlg;
 class TWizardEnvironment;
 class TWizardObjectFactory;
 
-// The interactive way to build and run a convert session: a chain of pages (source, target,
-// summary, convert), one shown at a time; Next checks the page it leaves. The wizard owns the
-// pages, the session, the packages and the controllers' configuration.
+// The interactive way to build and run a convert session: one window whose pages (source,
+// target, summary, convert) are shown one at a time; Next checks the page it leaves. The
+// wizard owns the window and its pages, the session, the packages and the controllers'
+// configuration. Server work is asked of the workers (see TWizardEnvironment): the window
+// takes no input until it has been answered.
 class TConvertWizard
 {
 public:
@@ -31,21 +35,25 @@ public:
     TConvertWizard(const TConvertWizard &) = delete;
     TConvertWizard &operator=(const TConvertWizard &) = delete;
 
-    // Makes the pages, the packages, the session and the configuration. Server work (the
-    // source's schemas and tables, the target's collections) is done on the worker.
+    // Makes the pages and the packages, and asks the workers for the session and what the
+    // pages list (the source's schemas and tables, the target's collections); the window is
+    // busy until they have answered.
     void Build();
 
-    // Shows the first page and returns once the wizard's pages are closed.
+    // Shows the first page as a modal window and returns once the wizard is closed.
     void ShowFirstPage();
-    // Loads the session file into every page and shows the summary page; returns once the
-    // pages are closed. Fails with "Can not load session" when a page cannot take the file.
+    // Loads the session file into every page and shows the summary page, modally; returns once
+    // the wizard is closed. Fails with "Can not load session" when a page cannot take the file
+    // (the window then closes by itself).
     void LoadSessionFile(const std::string &fileName);
-    // The same two without waiting: the page is shown and the call returns.
+    // The same two without waiting: the window is shown and the call returns. A session file
+    // that cannot be loaded is shown as an error and closes the wizard.
     void OpenFirstPage();
     void OpenSessionFile(const std::string &fileName);
-    // Waits until the pages are closed.
-    void WaitUntilClosed();
     bool IsOpen() const;
+    // Server work of the wizard is asked and not answered yet.
+    bool IsBusy() const;
+    TConvertWizardWindow &Window() const { return *m_window; }
 
     TConvertTypeOptions &ConvertType() const { return *m_convertType; }
     TConvertSession &Session() const { return *m_session; }
@@ -76,7 +84,7 @@ protected:
     // The destination page's Next: its checks, then the field map reaches the session.
     bool AcceptDest();
     void ShowSummaryPage(TWizardDlg &from);
-    // Shows the page where the one left stood, then hides the one left.
+    // Shows the page in the wizard's window in place of the one left.
     void ShowPage(TWizardDlg &page, TWizardDlg *from);
     TWizardEnvironment &Environment() const { return m_environment; }
     TWizardObjectFactory &ObjectFactory() const { return *m_objectFactory; }
@@ -88,6 +96,8 @@ protected:
     void BindPagePackages(TWizardDlg &sourcePage);
 
 private:
+    void openSessionFile(const std::string &fileName,
+                         std::function<void(std::exception_ptr error)> failed);
     void sourceSetNext(TWizardDlg &page);
     void startConvert(TWizardDlg &page);
     void runConvert();
@@ -99,6 +109,8 @@ private:
     QWidget *m_parent;
     std::unique_ptr<TConvertTypeOptions> m_convertType;
     std::unique_ptr<TWizardObjectFactory> m_objectFactory;
+    // Before the pages: they are the window's children and leave it first.
+    std::unique_ptr<TConvertWizardWindow> m_window;
     std::vector<std::unique_ptr<TWizardDlg>> m_dialogs;
     TWizardDlg *m_destDialog = nullptr;
     TSummaryDlg *m_summaryDialog = nullptr;
@@ -107,9 +119,9 @@ private:
     std::unique_ptr<TConvertSession> m_session;
     std::unique_ptr<TConvertSessionViewConfiguration> m_configuration;
     TStringList m_steps;
-    bool m_closing = false;
     bool m_open = false;
-    QEventLoop *m_waiting = nullptr;
+    // Closes the window without the questions of closing (a session that failed to load).
+    bool m_forceClose = false;
 };
 
 // The wizard of the single-source kinds: table to collection, query to collection.
@@ -128,6 +140,8 @@ protected:
 
 private:
     void sourceNext(TWizardDlg &page);
+    // A query is checked on the server before the next page: a wrong one keeps its page.
+    void checkQuery(TWizardDlg &page);
 
     TWizardDlg *m_sourceDialog = nullptr;
 };

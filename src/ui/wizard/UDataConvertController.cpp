@@ -10,6 +10,7 @@
 #include "UWizardEnvironment.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 TDataConvertController::TDataConvertController() = default;
@@ -41,21 +42,47 @@ void TDataConvertController::DoChange(QObject *sender)
 {
     if (!OnChange)
         return;
-    if (m_model)
-        RefreshModel();
-    OnChange(sender);
+    if (!m_model) {
+        OnChange(sender);
+        return;
+    }
+    RefreshModel();
+    // The owner hears of the change once the model has been refreshed; a sender gone by
+    // then (a refilled control) is told as none.
+    QPointer<QObject> guarded(sender);
+    Environment().Then([this, guarded] {
+        if (OnChange)
+            OnChange(guarded.data());
+    });
 }
 
 void TDataConvertController::RefreshModel()
 {
     TDataConvertModel *model = m_model;
-    try {
-        Environment().RunOnServer(Page(), [model] { model->Prepare(); });
-    } catch (const std::exception &error) {
-        TLog::GetLogger("Global").Error(error.what());
-        QWidget *page = Page();
-        Environment().Dialogs.ShowError(page, QString::fromStdString(error.what()));
-    }
+    TWizardEnvironment &environment = Environment();
+    QWidget *page = Page();
+    environment.Ask(
+        page, ModelWorker(), [model] { model->Prepare(); }, [] {},
+        [&environment, page](std::exception_ptr error) {
+            const QString text = TWizardEnvironment::ErrorText(error);
+            TLog::GetLogger("Global").Error(text.toStdString());
+            environment.Dialogs.ShowError(page, text);
+        });
+}
+
+TServerWorker &TDataConvertController::ModelWorker() const
+{
+    return Environment().SourceWorker;
+}
+
+TServerWorker &TDestController::ModelWorker() const
+{
+    return Environment().TargetWorker;
+}
+
+TServerWorker &TDestSetController::ModelWorker() const
+{
+    return Environment().TargetWorker;
 }
 
 void TDataConvertController::LoadSessionOptions()

@@ -15,6 +15,7 @@ class TDestOptions;
 class TItemRunRecorder;
 class TSourceOptions;
 class TSourceSetOptions;
+class TServerWorker;
 class TUIPackage;
 class TWizardEnvironment;
 class TWizardObjectFactory;
@@ -64,9 +65,12 @@ protected:
     void SetView(std::unique_ptr<TDataConvertView> view);
     // Not owned: the controller that makes a sub-controller keeps it.
     void AddSubController(TDataConvertController *controller);
-    // The model re-reads what it derives from the databases (on the wizard's worker); a
-    // failure is shown and the change goes on with what the model has.
+    // The model re-reads what it derives from the databases: asked of the worker of its side;
+    // a failure is shown and the change goes on with what the model has.
     virtual void RefreshModel();
+    // The worker whose connection the model reads: the source's, or the target's for the
+    // destination side.
+    virtual TServerWorker &ModelWorker() const;
     TWizardEnvironment &Environment() const;
     // The form the package was bound to (the page), or null.
     QWidget *Page() const;
@@ -113,6 +117,9 @@ public:
     // Shows what the destination holds (the convert page's "View").
     virtual void ViewDestination() = 0;
 
+protected:
+    TServerWorker &ModelWorker() const override;
+
 private:
     TSourceOptions *m_sourceOptions = nullptr;
 };
@@ -126,6 +133,9 @@ public:
     TSourceSetOptions *SourceSetOptions() const { return m_sourceSet; }
     virtual void SourceChanged() = 0;
     virtual void ViewDestination() = 0;
+
+protected:
+    TServerWorker &ModelWorker() const override;
 
 private:
     TSourceSetOptions *m_sourceSet = nullptr;

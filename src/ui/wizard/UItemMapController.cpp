@@ -238,25 +238,35 @@ TMongoCollectionItemMapFiledsConfigColumnController::destColumns() const
         "TMongoCollectionItemMapDestColumnOptions");
 }
 
-bool TMongoCollectionItemMapFiledsConfigColumnController::position(int row)
+void TMongoCollectionItemMapFiledsConfigColumnController::position(int row,
+                                                                   std::function<void()> then)
 {
     const std::string table = GridModel().Row(row).SourceItem.toStdString();
     const std::string collection = GridModel().Row(row).DestItem.toStdString();
     TNItemSourceSetOptions &source = SourceSet();
     TNItemDestSetOptions &dest = DestSet();
-    try {
-        Environment().RunOnServer(Page(), [&] {
+    TWizardEnvironment &environment = Environment();
+    QWidget *page = Page();
+    const auto failed = [&environment, page](std::exception_ptr error) {
+        environment.Dialogs.ShowError(page, TWizardEnvironment::ErrorText(error));
+    };
+    environment.Ask(
+        page, environment.SourceWorker,
+        [&source, table] {
             const int index = source.IndexOfItem(table);
             if (index < 0)
                 throw Exception("The table " + table + " is not among the chosen tables");
             source.SelectItem(index);
-            dest.SelectDest(TDestSetItem{collection, source.SourceOptions().DestItemName});
-        });
-    } catch (const std::exception &error) {
-        Environment().Dialogs.ShowError(Page(), fromStd(error.what()));
-        return false;
-    }
-    return true;
+        },
+        [&environment, &source, &dest, page, collection, then, failed] {
+            environment.Ask(
+                page, environment.TargetWorker,
+                [&source, &dest, collection] {
+                    dest.SelectDest(TDestSetItem{collection, source.SourceOptions().DestItemName});
+                },
+                then, failed);
+        },
+        failed);
 }
 
 bool TMongoCollectionItemMapFiledsConfigColumnController::EditFields(int row)
@@ -268,25 +278,33 @@ bool TMongoCollectionItemMapFiledsConfigColumnController::EditFields(int row)
         return false;
     }
     const QString collection = item.DestItem;
-    if (!position(row))
-        return false;
-    return m_mapper->Edit(item.SourceItem.toStdString(), collection);
+    const std::string table = item.SourceItem.toStdString();
+    position(row, [this, table, collection] { m_mapper->Edit(table, collection); });
+    return true;
 }
 
 void TMongoCollectionItemMapFiledsConfigColumnController::ConfigureUnmapped()
 {
+    configureFrom(0);
+}
+
+void TMongoCollectionItemMapFiledsConfigColumnController::configureFrom(int first)
+{
     TStringList &maps = destColumns().FieldsMaps;
-    for (int row = 0; row < GridModel().rowCount(); ++row) {
+    for (int row = first; row < GridModel().rowCount(); ++row) {
         const TItemMapRow &item = GridModel().Row(row);
         const std::string table = item.SourceItem.toStdString();
         if (!item.Include || item.DestItem.isEmpty() || GridModel().ToBeCreated(row) ||
             !maps.Values(table).empty())
             continue;
-        // One failure is shown once: the tables after it would fail alike.
-        if (!position(row))
-            return;
-        m_mapper->AutoMap();
-        maps.SetValues(table, m_mapper->MapText());
+        // One failure is shown once: the tables after it would fail alike, so the chain ends
+        // with it (a failed step does not go on).
+        position(row, [this, row, table] {
+            m_mapper->AutoMap();
+            destColumns().FieldsMaps.SetValues(table, m_mapper->MapText());
+            configureFrom(row + 1);
+        });
+        return;
     }
 }
 

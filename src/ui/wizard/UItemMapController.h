@@ -106,9 +106,11 @@ public:
     ~TMongoCollectionItemMapFiledsConfigColumnController() override;
 
     void InitUI() override;
-    // The "Map Fields" dialog for the row; true when a map was stored.
+    // The "Map Fields" dialog for the row, once the session stands on its table and collection
+    // (asked of the workers); false when the row has no collection to map into.
     bool EditFields(int row);
-    // An automatic map for every row into an existing collection that has none stored.
+    // An automatic map for every row into an existing collection that has none stored, one
+    // row after another as the workers answer.
     void ConfigureUnmapped();
     TFieldsMapper &Mapper() const { return *m_mapper; }
 
@@ -117,8 +119,11 @@ protected:
 
 private:
     TMongoCollectionItemMapDestColumnOptions &destColumns() const;
-    // The session's source and destination options stand on the row's table and collection.
-    bool position(int row);
+    // The session's source and destination options are put on the row's table (source worker)
+    // and collection (target worker); then runs once both stand. A failure is shown.
+    void position(int row, std::function<void()> then);
+    // ConfigureUnmapped from the row on.
+    void configureFrom(int row);
     // The dialog first: the controller's view works on its grid and goes before it.
     std::unique_ptr<TFieldsMapper> m_mapper;
     std::unique_ptr<TMongoCollectionFieldMapController> m_fieldMap;

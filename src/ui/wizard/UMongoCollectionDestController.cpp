@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <memory>
+
 void TMongoCollectionDestUIPackage::Bind(QWidget &form)
 {
     TPartUIPackage::Bind(form);
@@ -24,10 +26,6 @@ TMongoCollectionDestView::TMongoCollectionDestView(TWizardEnvironment &environme
                                                    TMongoCollectionDestUIPackage &package)
     : TDataConvertView(environment), Package(package)
 {
-    TStringList collections;
-    TMongoDictionary &dictionary = environment.Target.GetDictionary();
-    environment.RunOnServer(Package.Form(),
-                            [&] { collections = dictionary.GetCollectionNames(); });
     for (QComboBox *combo : {Package.cbbDestCollection, Package.cbbLoadType, Package.cbbDecimalAs,
                              Package.cbbBinaryAs})
         RegisterEventControl(combo);
@@ -36,12 +34,24 @@ TMongoCollectionDestView::TMongoCollectionDestView(TWizardEnvironment &environme
     for (QComboBox *combo : {Package.cbbLoadType, Package.cbbDecimalAs, Package.cbbBinaryAs})
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                          [this, combo] { DoChange(combo); });
-    TFillingView filling(*this);
-    for (const std::string &collection : collections)
-        Package.cbbDestCollection->addItem(QString::fromStdString(collection));
-    Package.cbbDestCollection->setCurrentIndex(-1);
-    Package.cbbDestCollection->setEditText(QString());
-    Package.cbbLoadType->setCurrentIndex(0);
+    {
+        TFillingView filling(*this);
+        Package.cbbLoadType->setCurrentIndex(0);
+    }
+    // The collections are listed once the target's worker has read them; a name the page
+    // took meanwhile stays.
+    auto collections = std::make_shared<TStringList>();
+    TMongoDictionary &dictionary = environment.Target.GetDictionary();
+    environment.Ask(
+        Package.Form(), environment.TargetWorker,
+        [&dictionary, collections] { *collections = dictionary.GetCollectionNames(); },
+        [this, collections] {
+            TFillingView filling(*this);
+            const QString typed = Package.cbbDestCollection->currentText();
+            for (const std::string &collection : *collections)
+                Package.cbbDestCollection->addItem(QString::fromStdString(collection));
+            SetCollection(typed);
+        });
 }
 
 QString TMongoCollectionDestView::Collection() const

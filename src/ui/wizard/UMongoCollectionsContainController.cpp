@@ -12,6 +12,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <memory>
+
 namespace {
 
 QString withoutMark(QString text)
@@ -50,11 +52,13 @@ TMongoCollectionsContainView::TMongoCollectionsContainView(
 {
     for (QRadioButton *choice : Package.rgConvertType->findChildren<QRadioButton *>())
         m_choices.push_back(choice);
-    TStringList collections;
+    auto collections = std::make_shared<TStringList>();
     TMongoDictionary &dictionary = environment.Target.GetDictionary();
-    environment.RunOnServer(Package.Form(),
-                            [&] { collections = dictionary.GetCollectionNames(); });
-    fillCollections(*Package.grdCollectionList, collections);
+    QTableView *list = Package.grdCollectionList;
+    environment.Ask(
+        Package.Form(), environment.TargetWorker,
+        [&dictionary, collections] { *collections = dictionary.GetCollectionNames(); },
+        [list, collections] { fillCollections(*list, *collections); });
     for (QRadioButton *choice : m_choices) {
         RegisterEventControl(choice);
         QObject::connect(choice, &QRadioButton::toggled, choice, [this, choice](bool checked) {

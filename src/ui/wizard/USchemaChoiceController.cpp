@@ -207,21 +207,32 @@ TSourceItemsView &TSourceItemsController::ItemsView() const
     return static_cast<TSourceItemsView &>(*View());
 }
 
-void TSourceItemsController::RefreshItems(const std::string &schema, bool showViews)
+void TSourceItemsController::RefreshItems(const std::string &schema, bool showViews,
+                                          std::function<void()> then)
 {
-    TStringList objects;
-    std::map<std::string, int64_t> rows;
+    struct TListed
+    {
+        TStringList Objects;
+        std::map<std::string, int64_t> Rows;
+    };
+    auto listed = std::make_shared<TListed>();
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
-    Environment().RunOnServer(Page(), [&] {
-        objects = dictionary.GetTables(schema);
-        if (showViews)
-            objects.AddStrings(dictionary.GetViews(schema));
-        rows = dictionary.GetTableRowEstimates(schema);
-    });
-    QStringList names;
-    for (const std::string &name : objects)
-        names.append(QString::fromStdString(name));
-    ItemsView().Fill(names, rows);
+    Environment().Ask(
+        Page(), Environment().SourceWorker,
+        [&dictionary, listed, schema, showViews] {
+            listed->Objects = dictionary.GetTables(schema);
+            if (showViews)
+                listed->Objects.AddStrings(dictionary.GetViews(schema));
+            listed->Rows = dictionary.GetTableRowEstimates(schema);
+        },
+        [this, listed, then] {
+            QStringList names;
+            for (const std::string &name : listed->Objects)
+                names.append(QString::fromStdString(name));
+            ItemsView().Fill(names, listed->Rows);
+            if (then)
+                then();
+        });
 }
 
 void TSourceItemsController::SaveOptions()
@@ -234,12 +245,16 @@ void TSourceItemsController::SaveOptions()
 
 void TSourceItemsController::LoadOptions()
 {
+    const auto tick = [this] {
+        QStringList stored;
+        for (const std::string &name : m_options->Items)
+            stored.append(QString::fromStdString(name));
+        ItemsView().Tick(stored);
+    };
     if (m_schema)
-        RefreshItems(m_schema->Schema, m_schema->ShowViews);
-    QStringList stored;
-    for (const std::string &name : m_options->Items)
-        stored.append(QString::fromStdString(name));
-    ItemsView().Tick(stored);
+        RefreshItems(m_schema->Schema, m_schema->ShowViews, tick);
+    else
+        tick();
 }
 
 void TSourceItemsController::SetModel(TDataConvertModel *model)
@@ -266,8 +281,11 @@ void TSchemaChoiceController::InitUIForSubControllers()
                                                        "TSchemaChoiceUIPackage");
     m_schema->Init(&package.Schema());
     m_items->Init(&package.Items());
-    m_items->RefreshItems(m_schema->SchemaView().Schema().toStdString(),
-                          m_schema->SchemaView().ShowViews());
+    // The schemas are listed once the server has answered.
+    Environment().Then([this] {
+        m_items->RefreshItems(m_schema->SchemaView().Schema().toStdString(),
+                              m_schema->SchemaView().ShowViews());
+    });
 }
 
 void TSchemaChoiceController::SetModel(TDataConvertModel *model)

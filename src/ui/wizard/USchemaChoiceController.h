@@ -3,7 +3,9 @@
 #include "UDataConvertController.h"
 #include "UDataConvertView.h"
 #include "UTableSourceController.h"
+
 #include "UUIPackage.h"
+#include <functional>
 
 class QInputEvent;
 class QLineEdit;
@@ -87,7 +89,7 @@ public:
     void SetSchemaOptions(TSourceSchemaOptions *options) { m_schema = options; }
     // Reads the tables (and views) of the schema with their estimated rows and lists them,
     // every one ticked.
-    void RefreshItems(const std::string &schema, bool showViews);
+    void RefreshItems(const std::string &schema, bool showViews, std::function<void()> then = {});
 
 private:
     TSourceItemsOptions *m_options = nullptr;

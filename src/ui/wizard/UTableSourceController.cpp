@@ -10,7 +10,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -58,26 +61,30 @@ TSourceSchemaView::TSourceSchemaView(TWizardEnvironment &environment,
                                      TSourceSchemaUIPackage &package)
     : TDataConvertView(environment), Package(package)
 {
-    TStringList schemas;
-    std::string current;
-    TDBDictionary &dictionary = environment.Source.GetDictionary();
-    environment.RunOnServer(Package.Form(), [&] {
-        schemas = dictionary.GetSchemas();
-        current = dictionary.GetDefaultSchema();
-    });
     RegisterEventControl(Package.cbbSourceSchema);
     RegisterEventControl(Package.chkShowViews);
     QObject::connect(Package.cbbSourceSchema, &QComboBox::currentTextChanged,
                      Package.cbbSourceSchema, [this] { DoChange(Package.cbbSourceSchema); });
     QObject::connect(Package.chkShowViews, &QCheckBox::toggled, Package.chkShowViews,
                      [this] { DoChange(Package.chkShowViews); });
-    TFillingView filling(*this);
-    Package.cbbSourceSchema->addItems(toQStringList(schemas));
-    Package.cbbSourceSchema->setCurrentIndex(
-        Package.cbbSourceSchema->findText(QString::fromStdString(current)));
-    const bool hasSchemas = !schemas.IsEmpty();
-    Package.lblSourceSchema->setVisible(hasSchemas);
-    Package.cbbSourceSchema->setVisible(hasSchemas);
+    auto schemas = std::make_shared<TStringList>();
+    auto current = std::make_shared<std::string>();
+    TDBDictionary &dictionary = environment.Source.GetDictionary();
+    environment.Ask(
+        Package.Form(), environment.SourceWorker,
+        [&dictionary, schemas, current] {
+            *schemas = dictionary.GetSchemas();
+            *current = dictionary.GetDefaultSchema();
+        },
+        [this, schemas, current] {
+            TFillingView filling(*this);
+            Package.cbbSourceSchema->addItems(toQStringList(*schemas));
+            Package.cbbSourceSchema->setCurrentIndex(
+                Package.cbbSourceSchema->findText(QString::fromStdString(*current)));
+            const bool hasSchemas = !schemas->IsEmpty();
+            Package.lblSourceSchema->setVisible(hasSchemas);
+            Package.cbbSourceSchema->setVisible(hasSchemas);
+        });
 }
 
 QString TSourceSchemaView::Schema() const
@@ -192,16 +199,23 @@ TSourceTableView &TSourceTableController::TableView() const
     return static_cast<TSourceTableView &>(*View());
 }
 
-void TSourceTableController::RefreshTables(const std::string &schema, bool showViews)
+void TSourceTableController::RefreshTables(const std::string &schema, bool showViews,
+                                           std::function<void()> then)
 {
-    TStringList objects;
+    auto objects = std::make_shared<TStringList>();
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
-    Environment().RunOnServer(Page(), [&] {
-        objects = dictionary.GetTables(schema);
-        if (showViews)
-            objects.AddStrings(dictionary.GetViews(schema));
-    });
-    TableView().FillTables(toQStringList(objects), TableView().Table());
+    Environment().Ask(
+        Page(), Environment().SourceWorker,
+        [&dictionary, objects, schema, showViews] {
+            *objects = dictionary.GetTables(schema);
+            if (showViews)
+                objects->AddStrings(dictionary.GetViews(schema));
+        },
+        [this, objects, then] {
+            TableView().FillTables(toQStringList(*objects), TableView().Table());
+            if (then)
+                then();
+        });
 }
 
 void TSourceTableController::SaveOptions()
@@ -211,11 +225,12 @@ void TSourceTableController::SaveOptions()
 
 void TSourceTableController::LoadOptions()
 {
-    RefreshTables(m_options->Schema, m_options->ShowViews);
-    const QString table = QString::fromStdString(m_options->Table);
-    if (!TableView().SelectTable(table) && !table.isEmpty())
-        Environment().Dialogs.ShowMessage(Page(),
-                                          "Source DB Table: \"" + table + "\" not exists.");
+    RefreshTables(m_options->Schema, m_options->ShowViews, [this] {
+        const QString table = QString::fromStdString(m_options->Table);
+        if (!TableView().SelectTable(table) && !table.isEmpty())
+            Environment().Dialogs.ShowMessage(Page(),
+                                              "Source DB Table: \"" + table + "\" not exists.");
+    });
 }
 
 void TSourceTableController::SetModel(TDataConvertModel *model)
@@ -243,8 +258,11 @@ void TTableSourceController::InitUIForSubControllers()
                                                       "TTableSourceUIPackage");
     m_schema->Init(&package.Schema());
     m_table->Init(&package.Table());
-    m_table->RefreshTables(m_schema->SchemaView().Schema().toStdString(),
-                           m_schema->SchemaView().ShowViews());
+    // The schemas are listed once the server has answered.
+    Environment().Then([this] {
+        m_table->RefreshTables(m_schema->SchemaView().Schema().toStdString(),
+                               m_schema->SchemaView().ShowViews());
+    });
 }
 
 void TTableSourceController::SetModel(TDataConvertModel *model)
@@ -281,7 +299,10 @@ void TTableSourceController::RefreshModel()
 
 void TTableSourceController::schemaChanged(QObject *sender)
 {
-    m_table->RefreshTables(m_options->SchemaOptions->Schema, m_options->SchemaOptions->ShowViews);
-    m_table->SaveOptions();
-    ViewChanged(sender);
+    QPointer<QObject> guarded(sender);
+    m_table->RefreshTables(m_options->SchemaOptions->Schema, m_options->SchemaOptions->ShowViews,
+                           [this, guarded] {
+                               m_table->SaveOptions();
+                               ViewChanged(guarded.data());
+                           });
 }

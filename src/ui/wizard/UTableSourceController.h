@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QPushButton;
 class TSourceSchemaOptions;
 class TSourceTableOptions;
@@ -93,8 +95,9 @@ public:
     void LoadOptions() override;
     void SetModel(TDataConvertModel *model) override;
     TSourceTableView &TableView() const;
-    // Reads the tables (and views) of the schema and lists them, keeping the table chosen.
-    void RefreshTables(const std::string &schema, bool showViews);
+    // Asks for the tables (and views) of the schema and lists them, keeping the table chosen;
+    // then runs once they are listed.
+    void RefreshTables(const std::string &schema, bool showViews, std::function<void()> then = {});
 
 private:
     TSourceTableOptions *m_options = nullptr;

@@ -7,11 +7,13 @@
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "ULog.h"
+#include "UServerWorker.h"
 #include "UUniQuery.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
 #include "UWizardEnvironment.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPalette>
 #include <QPushButton>
@@ -128,8 +130,9 @@ TViewDataForm::TViewDataForm(TWizardEnvironment &environment, QWidget *parent)
     connect(m_ui->btnNext, &QToolButton::clicked, this, [this] {
         const int next = m_ui->grdData->currentIndex().row() + 1;
         if (next >= m_model->rowCount())
-            FetchMore();
-        moveTo(next);
+            FetchMore([this, next] { moveTo(next); });
+        else
+            moveTo(next);
     });
     connect(m_ui->btnLast, &QToolButton::clicked, this,
             [this] { moveTo(m_model->rowCount() - 1); });
@@ -144,52 +147,86 @@ TViewDataForm::~TViewDataForm()
 void TViewDataForm::Open(const std::string &statement, bool countRecords)
 {
     closeQuery();
-    QStringList columns;
-    TRows rows;
-    bool atEnd = true;
-    std::optional<int64_t> count;
-    m_query = std::make_unique<TUniQuery>(&m_environment.Source.GetConnection());
-    TUniQuery &query = *m_query;
-    m_environment.RunOnServer(parentWidget(), [&] {
-        query.SQL = statement;
-        query.Unidirectional = true;
-        query.QueryRecCount = countRecords;
-        query.Open();
-        for (const TUniField &field : query.Fields())
-            columns.append(QString::fromStdString(field.Name));
-        if (countRecords) {
-            try {
-                count = query.RecordCount();
-            } catch (const std::exception &error) {
-                TLog::GetLogger("Global").Debug(std::string("View Data count: ") + error.what());
+    struct TOpened
+    {
+        QStringList Columns;
+        TRows Rows;
+        bool AtEnd = true;
+        std::optional<int64_t> Count;
+    };
+    auto opened = std::make_shared<TOpened>();
+    m_query = std::make_shared<TUniQuery>(&m_environment.Source.GetConnection());
+    std::shared_ptr<TUniQuery> query = m_query;
+    setBusy(true);
+    m_environment.SourceWorker.Post(
+        this,
+        [query, opened, statement, countRecords] {
+            query->SQL = statement;
+            query->Unidirectional = true;
+            query->QueryRecCount = countRecords;
+            query->Open();
+            for (const TUniField &field : query->Fields())
+                opened->Columns.append(QString::fromStdString(field.Name));
+            if (countRecords) {
+                try {
+                    opened->Count = query->RecordCount();
+                } catch (const std::exception &error) {
+                    TLog::GetLogger("Global").Debug(std::string("View Data count: ") +
+                                                    error.what());
+                }
             }
-        }
-        atEnd = readRows(query, FetchRows, rows);
-    });
-    m_model->SetColumns(columns);
-    m_model->AddRows(std::move(rows), atEnd);
-    m_ui->txtCount->setText(count ? QString::number(*count) + " Records" : QString());
-    narrowColumns();
-    moveTo(0);
+            opened->AtEnd = readRows(*query, FetchRows, opened->Rows);
+        },
+        [this, opened](const TServerJobResult &result) {
+            setBusy(false);
+            if (result.Failed) {
+                m_environment.Dialogs.ShowError(parentWidget(), result.Error);
+                reject();
+                return;
+            }
+            m_model->SetColumns(opened->Columns);
+            m_model->AddRows(std::move(opened->Rows), opened->AtEnd);
+            m_ui->txtCount->setText(opened->Count ? QString::number(*opened->Count) + " Records"
+                                                  : QString());
+            narrowColumns();
+            moveTo(0);
+        });
 }
 
-bool TViewDataForm::FetchMore()
+void TViewDataForm::FetchMore(std::function<void()> then)
 {
-    if (!m_query || m_model->AtEnd())
-        return false;
-    TRows rows;
-    bool atEnd = true;
-    TUniQuery &query = *m_query;
-    try {
-        m_environment.RunOnServer(this, [&] { atEnd = readRows(query, FetchRows, rows); });
-    } catch (const std::exception &error) {
-        m_model->AddRows({}, true);
-        m_environment.Dialogs.ShowError(this, QString::fromStdString(error.what()));
-        return false;
-    }
-    const bool any = !rows.empty();
-    m_model->AddRows(std::move(rows), atEnd);
-    return any;
+    if (!m_query || m_model->AtEnd() || m_fetching)
+        return;
+    auto rows = std::make_shared<TRows>();
+    auto atEnd = std::make_shared<bool>(true);
+    std::shared_ptr<TUniQuery> query = m_query;
+    m_fetching = true;
+    setBusy(true);
+    m_environment.SourceWorker.Post(
+        this, [query, rows, atEnd] { *atEnd = readRows(*query, FetchRows, *rows); },
+        [this, rows, atEnd, then](const TServerJobResult &result) {
+            m_fetching = false;
+            setBusy(false);
+            if (result.Failed) {
+                m_model->AddRows({}, true);
+                m_environment.Dialogs.ShowError(this, result.Error);
+                return;
+            }
+            m_model->AddRows(std::move(*rows), *atEnd);
+            if (then)
+                then();
+        });
+}
+
+void TViewDataForm::setBusy(bool busy)
+{
+    m_ui->grdData->setEnabled(!busy);
+    for (QToolButton *button : {m_ui->btnFirst, m_ui->btnPrior, m_ui->btnNext, m_ui->btnLast})
+        button->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TViewDataForm::moveTo(int row)
@@ -212,13 +249,15 @@ void TViewDataForm::closeQuery()
 {
     if (!m_query)
         return;
-    std::shared_ptr<TUniQuery> query(std::move(m_query));
-    // The connection serves the wizard again only once the result is closed.
-    try {
-        m_environment.RunOnServer(nullptr, [query] { query->Close(); });
-    } catch (const std::exception &error) {
-        TLog::GetLogger("Global").Error(std::string("View Data close: ") + error.what());
-    }
+    std::shared_ptr<TUniQuery> query = std::move(m_query);
+    // Queued behind the reads: the connection serves the wizard again once the result is
+    // closed, and the wizard's next work waits behind it on the same worker.
+    m_environment.SourceWorker.Post(
+        QCoreApplication::instance(), [query] { query->Close(); },
+        [](const TServerJobResult &result) {
+            if (result.Failed)
+                TLog::GetLogger("Global").Error("View Data close: " + result.Error.toStdString());
+        });
 }
 
 void TViewDataForm::done(int result)
@@ -233,13 +272,8 @@ void TViewDataForm::ShowTableData(TWizardEnvironment &environment, QWidget *pare
 {
     TDBDictionary &dictionary = environment.Source.GetDictionary();
     TViewDataForm form(environment, parent);
-    try {
-        form.Open(
-            dictionary.GetSelectAllStatement(dictionary.IsServerDatabase() ? schema : "", table),
-            dictionary.IsServerDatabase());
-    } catch (const std::exception &error) {
-        environment.Dialogs.ShowError(parent, QString::fromStdString(error.what()));
-        return;
-    }
+    // The rows come while the form is shown; a table that cannot be read closes it again.
+    form.Open(dictionary.GetSelectAllStatement(dictionary.IsServerDatabase() ? schema : "", table),
+              dictionary.IsServerDatabase());
     form.exec();
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,11 +60,13 @@ public:
     TViewDataForm(TWizardEnvironment &environment, QWidget *parent = nullptr);
     ~TViewDataForm() override;
 
-    // Opens the statement and reads the first rows (and, when asked, the number of records).
-    // An error of the server is raised.
+    // Asks the source worker to open the statement and read the first rows (and, when asked,
+    // the number of records); the form shows them when answered. An error of the server is
+    // shown and closes the form.
     void Open(const std::string &statement, bool countRecords);
-    // Reads the next rows; false when there were none.
-    bool FetchMore();
+    // Asks for the next rows; then runs once they are shown. Nothing happens at the end or
+    // while rows are being read.
+    void FetchMore(std::function<void()> then = {});
     TViewDataModel &Model() const { return *m_model; }
 
     // Shows the data of the table modally; a table that cannot be read is reported instead.
@@ -76,10 +79,13 @@ private:
     void moveTo(int row);
     void closeQuery();
     void narrowColumns();
+    // While the worker reads, the grid and the moves take no input.
+    void setBusy(bool busy);
 
     TWizardEnvironment &m_environment;
     std::unique_ptr<Ui::TViewDataForm> m_ui;
     TViewDataModel *m_model;
-    // Used on the worker only.
-    std::unique_ptr<TUniQuery> m_query;
+    // Used on the worker only; its jobs share it, so that it outlives the form's close.
+    std::shared_ptr<TUniQuery> m_query;
+    bool m_fetching = false;
 };

@@ -8,14 +8,13 @@
 
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 TWizardDlg::TWizardDlg(QWidget *parent)
     : QDialog(parent), m_frame(std::make_unique<Ui::TWizardDlg>())
 {
     m_frame->setupUi(this);
-    // A page stands for the whole wizard: it blocks the main window as a dialog would.
-    setWindowModality(Qt::ApplicationModal);
     connect(m_frame->btnNext, &QPushButton::clicked, this, [this] {
         if (OnNext)
             OnNext(*this);
@@ -24,7 +23,7 @@ TWizardDlg::TWizardDlg(QWidget *parent)
         if (OnBack)
             OnBack(*this);
     });
-    connect(m_frame->btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_frame->btnCancel, &QPushButton::clicked, this, [this] { close(); });
 }
 
 TWizardDlg::~TWizardDlg() = default;
@@ -79,6 +78,17 @@ void TWizardDlg::reject()
     close();
 }
 
+void TWizardDlg::EmbedIn(QStackedWidget &stack)
+{
+    setParent(&stack, Qt::Widget);
+    stack.addWidget(this);
+}
+
+bool TWizardDlg::isEmbedded() const
+{
+    return !isWindow() && qobject_cast<TConvertWizardWindow *>(window());
+}
+
 QWidget *TWizardDlg::WorkArea()
 {
     auto *work = new QWidget(m_frame->pnlWork);
@@ -99,6 +109,12 @@ void TWizardDlg::showEvent(QShowEvent *event)
 
 void TWizardDlg::closeEvent(QCloseEvent *event)
 {
+    if (isEmbedded()) {
+        // The page stays in its stack; the window decides whether the wizard closes.
+        event->ignore();
+        window()->close();
+        return;
+    }
     if (OnCanClose && !OnCanClose(*this)) {
         event->ignore();
         return;
@@ -107,4 +123,70 @@ void TWizardDlg::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     if (OnClose)
         OnClose(*this);
+}
+
+TConvertWizardWindow::TConvertWizardWindow(QWidget *parent)
+    : QDialog(parent), m_stack(new QStackedWidget(this))
+{
+    setObjectName("ConvertWizard");
+    // The wizard blocks the main window as a dialog does.
+    setWindowModality(Qt::ApplicationModal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+}
+
+TConvertWizardWindow::~TConvertWizardWindow() = default;
+
+void TConvertWizardWindow::AddPage(TWizardDlg &page)
+{
+    page.EmbedIn(*m_stack);
+    if (m_stack->count() == 1)
+        resize(page.size());
+}
+
+void TConvertWizardWindow::ShowPage(TWizardDlg &page)
+{
+    m_stack->setCurrentWidget(&page);
+    setWindowTitle(page.windowTitle());
+    show();
+    raise();
+    activateWindow();
+}
+
+TWizardDlg *TConvertWizardWindow::CurrentPage() const
+{
+    return qobject_cast<TWizardDlg *>(m_stack->currentWidget());
+}
+
+void TConvertWizardWindow::SetBusy(bool busy)
+{
+    m_busy = busy;
+    m_stack->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TConvertWizardWindow::reject()
+{
+    close();
+}
+
+void TConvertWizardWindow::closeEvent(QCloseEvent *event)
+{
+    TWizardDlg *page = CurrentPage();
+    if (page && OnCanClose && !OnCanClose(*page)) {
+        event->ignore();
+        return;
+    }
+    // Not QDialog's handler: it would reject, and rejecting closes.
+    QWidget::closeEvent(event);
+    if (page && OnClose)
+        OnClose(*page);
+    // A modal run (exec) of the window ends with it.
+    if (isVisible())
+        hide();
+    done(QDialog::Rejected);
 }

@@ -10,6 +10,7 @@
 class QHBoxLayout;
 class QListWidget;
 class QPushButton;
+class QStackedWidget;
 class TConvertSession;
 class TStringList;
 
@@ -18,7 +19,8 @@ class TWizardDlg;
 }
 
 // The frame of every wizard page: the list of steps on the left, the page's work area, and
-// Back, Next and Cancel. A page's caption is its step's name.
+// Back, Next and Cancel. A page's caption is its step's name. Inside a wizard window the page
+// is one of its stacked pages: closing it (Cancel, Esc) closes the window.
 class TWizardDlg : public QDialog, public TObject
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
 
     // Esc closes the page (and with it the wizard) as Cancel does.
     void reject() override;
+    // Makes the page a child of the window's stack instead of a window of its own.
+    void EmbedIn(QStackedWidget &stack);
 
 protected:
     // A new widget in the work area for the page's own form.
@@ -53,7 +57,43 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A page of a wizard window: it closes with the window.
+    bool isEmbedded() const;
+
     std::unique_ptr<Ui::TWizardDlg> m_frame;
+};
+
+// The one window of a convert wizard: its pages stacked, one shown at a time. The window is
+// what the user moves, closes and sees as modal; the pages change within it.
+class TConvertWizardWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TConvertWizardWindow(QWidget *parent = nullptr);
+    ~TConvertWizardWindow() override;
+
+    // Asked before the window closes, with the page shown; false keeps it open.
+    std::function<bool(TWizardDlg &page)> OnCanClose;
+    // The window has closed on that page.
+    std::function<void(TWizardDlg &page)> OnClose;
+
+    void AddPage(TWizardDlg &page);
+    // Shows the page in place of the current one; the window takes its caption.
+    void ShowPage(TWizardDlg &page);
+    // The page in front, or null before any is added.
+    TWizardDlg *CurrentPage() const;
+    // While steps are waited for the window takes no input and shows a busy cursor.
+    void SetBusy(bool busy);
+    bool IsBusy() const { return m_busy; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QStackedWidget *m_stack;
+    bool m_busy = false;
 };
 
 // The page that sums a session up before it runs.
@@ -74,8 +114,6 @@ public:
 
     std::function<void()> OnStop;
     std::function<void()> OnSaveSession;
-    // Whether the wizard may close; unassigned means yes.
-    std::function<bool()> OnCloseQuery;
     std::function<void()> OnView;
 
     // While a run lasts only Stop is usable.
@@ -83,4 +121,6 @@ public:
     virtual void AfterConvert() = 0;
     // Without a query window the destination cannot be shown.
     virtual void SetViewAvailable(bool available) = 0;
+    // The run was asked to stop (by Stop, or by closing the wizard).
+    virtual void ShowStopped() = 0;
 };

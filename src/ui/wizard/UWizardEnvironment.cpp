@@ -2,41 +2,168 @@
 
 #include "UExceptions.h"
 #include "UServerWorker.h"
+#include "UUserDialogs.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QEventLoop>
-#include <QWidget>
+#include <QObject>
 
-TWizardEnvironment::TWizardEnvironment(IUserDialogs &dialogs, TServerWorker &worker,
+TWizardEnvironment::TWizardEnvironment(IUserDialogs &dialogs, TServerWorker &sourceWorker,
+                                       TServerWorker &targetWorker,
                                        TSessionManager &sessionManager,
                                        TConvertSessionObjectFactory &factory,
                                        TDBObjectFactory &source, TMongoObjectFactory &target,
                                        TWindowStateStore &windowState)
-    : Dialogs(dialogs), Worker(worker), SessionManager(sessionManager), Factory(factory),
-      Source(source), Target(target), WindowState(windowState)
+    : Dialogs(dialogs), SourceWorker(sourceWorker), TargetWorker(targetWorker),
+      SessionManager(sessionManager), Factory(factory), Source(source), Target(target),
+      WindowState(windowState), m_receiver(std::make_unique<QObject>())
 {}
 
-void TWizardEnvironment::RunOnServer(QWidget *page, const std::function<void()> &work)
+TWizardEnvironment::~TWizardEnvironment() = default;
+
+void TWizardEnvironment::Ask(QWidget *page, TServerWorker &worker, Step work, Step then,
+                             Failure failed)
 {
-    TServerJobResult result;
-    bool done = false;
-    QEventLoop loop;
-    ++m_busy;
-    if (page)
-        page->setCursor(Qt::BusyCursor);
-    Worker.Post(&loop, work, [&](const TServerJobResult &finished) {
-        result = finished;
-        done = true;
-        loop.quit();
-    });
-    // Input events are not lost: they are handled once the work has ended, so that nothing
-    // the user does acts on a half-updated page.
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (page)
-        page->unsetCursor();
-    --m_busy;
-    if (result.Failed)
-        throw Exception(result.Error.toStdString());
+    add(TItem{&worker, std::move(work), std::move(then), std::move(failed), page});
+}
+
+void TWizardEnvironment::Then(Step step)
+{
+    add(TItem{nullptr, {}, std::move(step), {}, nullptr});
+}
+
+QString TWizardEnvironment::ErrorText(const std::exception_ptr &error)
+{
+    if (!error)
+        return QString();
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return QString::fromStdString(caught.what());
+    } catch (...) {
+        return QObject::tr("Unknown error");
+    }
+}
+
+void TWizardEnvironment::Cancel()
+{
+    if (m_gate) {
+        TGate &gate = *m_gate;
+        std::unique_lock<std::mutex> lock(gate.Mutex);
+        gate.Cancelled = true;
+        gate.Ended.wait(lock, [&gate] { return !gate.Running; });
+    }
+    m_gate.reset();
+    // A new receiver: the answer of the work just ended is not heard.
+    m_receiver = std::make_unique<QObject>();
+    m_queue.clear();
+    m_running = false;
+    updateBusy();
+}
+
+void TWizardEnvironment::add(TItem item)
+{
+    if (m_collecting) {
+        m_collecting->push_back(std::move(item));
+        return;
+    }
+    m_queue.push_back(std::move(item));
+    runNext();
+}
+
+void TWizardEnvironment::runNext()
+{
+    while (!m_running && !m_queue.empty()) {
+        TItem item = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (!item.Worker) {
+            runStep(item, nullptr);
+            continue;
+        }
+        m_running = true;
+        updateBusy();
+        if (item.Page)
+            item.Page->setCursor(Qt::BusyCursor);
+        auto pending = std::make_shared<TItem>(std::move(item));
+        TServerWorker &worker = *pending->Worker;
+        auto gate = std::make_shared<TGate>();
+        m_gate = gate;
+        Step work = [gate, work = std::move(pending->Work)] {
+            {
+                std::lock_guard<std::mutex> lock(gate->Mutex);
+                if (gate->Cancelled)
+                    return;
+                gate->Running = true;
+            }
+            struct TClose
+            {
+                TGate &Gate;
+                ~TClose()
+                {
+                    {
+                        std::lock_guard<std::mutex> lock(Gate.Mutex);
+                        Gate.Running = false;
+                    }
+                    Gate.Ended.notify_all();
+                }
+            } close{*gate};
+            work();
+        };
+        worker.Post(
+            m_receiver.get(), std::move(work), [this, pending](const TServerJobResult &result) {
+                m_running = false;
+                m_gate.reset();
+                if (pending->Page)
+                    pending->Page->unsetCursor();
+                const std::exception_ptr error =
+                    result.Failed ? std::make_exception_ptr(Exception(result.Error.toStdString()))
+                                  : nullptr;
+                runStep(*pending, error);
+                runNext();
+            });
+        return;
+    }
+    updateBusy();
+}
+
+void TWizardEnvironment::runStep(TItem &item, const std::exception_ptr &error)
+{
+    // The window takes input while a step runs: a step may show a modal box or dialog, which
+    // must answer the user; nothing else reaches the window meanwhile.
+    if (m_busy) {
+        m_busy = false;
+        if (OnBusyChanged)
+            OnBusyChanged(false);
+    }
+    std::vector<TItem> added;
+    std::vector<TItem> *outer = m_collecting;
+    m_collecting = &added;
+    try {
+        if (error) {
+            if (item.Failed)
+                item.Failed(error);
+            else
+                showError(item.Page, error);
+        } else if (item.Then) {
+            item.Then();
+        }
+    } catch (...) {
+        showError(item.Page, std::current_exception());
+    }
+    m_collecting = outer;
+    for (auto entry = added.rbegin(); entry != added.rend(); ++entry)
+        m_queue.push_front(std::move(*entry));
+}
+
+void TWizardEnvironment::showError(QWidget *page, const std::exception_ptr &error)
+{
+    Dialogs.ShowError(page ? page->window() : nullptr, ErrorText(error));
+}
+
+void TWizardEnvironment::updateBusy()
+{
+    const bool busy = IsBusy();
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (OnBusyChanged)
+        OnBusyChanged(busy);
 }

@@ -107,8 +107,7 @@ TOutputDlg::TOutputDlg(QWidget *parent)
     connect(m_ui->btnStop, &QPushButton::clicked, this, [this] {
         if (OnStop)
             OnStop();
-        m_ui->memOutput->appendPlainText("Stopped");
-        m_ui->btnClose->setEnabled(true);
+        ShowStopped();
     });
     connect(m_ui->btnSaveConfig, &QPushButton::clicked, this, [this] {
         if (OnSaveSession)
@@ -118,10 +117,13 @@ TOutputDlg::TOutputDlg(QWidget *parent)
         if (OnView)
             OnView();
     });
-    connect(m_ui->btnClose, &QPushButton::clicked, this, [this] {
-        if (!OnCloseQuery || OnCloseQuery())
-            close();
-    });
+    connect(m_ui->btnClose, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void TOutputDlg::ShowStopped()
+{
+    m_ui->memOutput->appendPlainText("Stopped");
+    m_ui->btnClose->setEnabled(true);
 }
 
 TOutputDlg::~TOutputDlg() = default;

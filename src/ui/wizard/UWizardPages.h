@@ -83,6 +83,7 @@ public:
     void BeforeConvert() override;
     void AfterConvert() override;
     void SetViewAvailable(bool available) override;
+    void ShowStopped() override;
 
 protected:
     // Puts the widget above the item's progress.
