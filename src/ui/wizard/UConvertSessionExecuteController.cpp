@@ -91,7 +91,9 @@ bool TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
         return false;
     m_outputer->FileName = m_session->MiscOptions().LogFile;
     m_outputer->Clear();
-    m_outputer->Message("Converting...");
+    m_outputer->Message(
+        QCoreApplication::translate("TConvertSessionExecuteController", "Converting...")
+            .toStdString());
     FlushDisplay();
     m_executor->ClearStop();
     // The run's error dialog names the errors of this run only.

@@ -10,6 +10,7 @@
 #include "UExceptions.h"
 #include "UFieldMapController.h"
 #include "ULog.h"
+#include "UReplaceCheck.h"
 #include "USessionObjectFactory.h"
 #include "USourceSetController.h"
 #include "USourceSetOptions.h"
@@ -21,6 +22,7 @@
 #include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPushButton>
 
@@ -240,7 +242,9 @@ bool TConvertWizard::canClose(TWizardDlg &page)
         return false;
     if (&page != m_convertDialog || !m_configuration->ExecuteController().IsRunning())
         return true;
-    if (m_environment.Dialogs.Confirm(&page, "The conversion is still running. Stop it?"))
+    if (m_environment.Dialogs.Confirm(
+            &page, QCoreApplication::translate("TConvertWizard",
+                                               "The conversion is still running. Stop it?")))
         if (auto *stop = page.findChild<QPushButton *>("btnStop"))
             stop->click();
     return false;
@@ -266,6 +270,9 @@ void TConvertWizard::closeAllPages(TWizardDlg &page)
 
 void TConvertWizard::startConvert(TWizardDlg &page)
 {
+    // Documents a Replace would remove are the user's to give up: No keeps the summary.
+    if (!ConfirmReplace(m_environment, &page, *m_session))
+        return;
     ShowPage(*m_convertDialog, &page);
     runConvert();
 }

@@ -9,6 +9,7 @@
 #include "UWizardEnvironment.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 void TMongoCollectionDestUIPackage::Bind(QWidget &form)
@@ -61,7 +62,9 @@ void TMongoCollectionDestView::SetCollection(const QString &collection)
 bool TMongoCollectionDestView::Validate()
 {
     if (Collection().isEmpty())
-        return Reject(Package.cbbDestCollection, "Input collection name");
+        return Reject(Package.cbbDestCollection,
+                      QCoreApplication::translate("TMongoCollectionDestController",
+                                                  "Input collection name"));
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -131,8 +132,10 @@ void TSourceSchemaController::LoadOptions()
     TFillingView filling(view);
     const QString schema = QString::fromStdString(m_options->Schema);
     if (!schema.isEmpty() && !view.SelectSchema(schema))
-        Environment().Dialogs.ShowMessage(Page(),
-                                          "Source DB Schema: \"" + schema + "\" not exists.");
+        Environment().Dialogs.ShowMessage(
+            Page(), QCoreApplication::translate("TTableSourceController",
+                                                "Source DB Schema: \"%1\" not exists.")
+                        .arg(schema));
     view.Package.chkShowViews->setChecked(m_options->ShowViews);
 }
 
@@ -214,8 +217,10 @@ void TSourceTableController::LoadOptions()
     RefreshTables(m_options->Schema, m_options->ShowViews);
     const QString table = QString::fromStdString(m_options->Table);
     if (!TableView().SelectTable(table) && !table.isEmpty())
-        Environment().Dialogs.ShowMessage(Page(),
-                                          "Source DB Table: \"" + table + "\" not exists.");
+        Environment().Dialogs.ShowMessage(
+            Page(), QCoreApplication::translate("TTableSourceController",
+                                                "Source DB Table: \"%1\" not exists.")
+                        .arg(table));
 }
 
 void TSourceTableController::SetModel(TDataConvertModel *model)

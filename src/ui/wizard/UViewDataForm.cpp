@@ -168,7 +168,7 @@ void TViewDataForm::Open(const std::string &statement, bool countRecords)
     });
     m_model->SetColumns(columns);
     m_model->AddRows(std::move(rows), atEnd);
-    m_ui->txtCount->setText(count ? QString::number(*count) + " Records" : QString());
+    m_ui->txtCount->setText(count ? tr("%1 Records").arg(*count) : QString());
     narrowColumns();
     moveTo(0);
 }

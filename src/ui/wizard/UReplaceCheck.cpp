@@ -1,0 +1,126 @@
+#include "UReplaceCheck.h"
+
+#include "UBsonDocument.h"
+#include "UConvertSession.h"
+#include "UDestSetOptions.h"
+#include "ULog.h"
+#include "UMongoCollectionDestOptions.h"
+#include "UMongoCollectionsContainOptions.h"
+#include "UMongoConnection.h"
+#include "UMongoObjectFactory.h"
+#include "UMongoWire.h"
+#include "UStringUtils.h"
+#include "UUserDialogs.h"
+#include "UWizardEnvironment.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+// The context of the texts for translators.
+struct TReplaceCheck
+{
+    Q_DECLARE_TR_FUNCTIONS(TReplaceCheck)
+};
+
+bool replaces(const std::string &loadType)
+{
+    return LowerCase(loadType) == "replace";
+}
+
+} // namespace
+
+QString TargetLoadType(const TConvertSession &session)
+{
+    std::string loadType;
+    if (const auto *set = dynamic_cast<const TNItemDestSetOptions *>(&session.DestSetOptions())) {
+        const auto *contain =
+            dynamic_cast<const TMongoCollectionsContainOptions *>(&set->Contain());
+        if (!contain)
+            return QString();
+        loadType = contain->LoadType;
+    } else {
+        const auto *dest =
+            dynamic_cast<const TMongoCollectionDestOptions *>(&session.CurrentDestOptions());
+        if (!dest)
+            return QString();
+        loadType = dest->LoadType;
+    }
+    return replaces(loadType) ? QStringLiteral("Replace") : QStringLiteral("Append");
+}
+
+QString LoadTypeText(const QString &loadType)
+{
+    if (loadType == "Replace")
+        return TReplaceCheck::tr(
+            "Load Type: Replace (the collection's documents are replaced by the rows of "
+            "the run)");
+    if (loadType == "Append")
+        return TReplaceCheck::tr(
+            "Load Type: Append (the rows of the run are added to the collection's "
+            "documents)");
+    return QString();
+}
+
+std::vector<TFilledCollection> FilledReplaceTargets(TConvertSession &session,
+                                                    TMongoConnection &connection)
+{
+    std::vector<TFilledCollection> filled;
+    TMongoWire *wire = connection.Wire();
+    if (!wire)
+        return filled;
+    std::vector<std::string> seen;
+    for (int index = 0; index < session.ItemCount(); ++index) {
+        session.ConfigureItem(index);
+        const auto *dest =
+            dynamic_cast<const TMongoCollectionDestOptions *>(&session.CurrentDestOptions());
+        if (!dest || !replaces(dest->LoadType) || dest->Collection.empty() ||
+            std::find(seen.begin(), seen.end(), dest->Collection) != seen.end())
+            continue;
+        seen.push_back(dest->Collection);
+        const PBSONDocument reply = wire->Command(BuildBSONDocument({"count", dest->Collection}));
+        double documents = 0;
+        if (reply->GetElement("n").TryNumber(documents) && documents > 0)
+            filled.push_back({dest->Collection, static_cast<int64_t>(documents)});
+    }
+    return filled;
+}
+
+QString ReplaceQuestion(const std::vector<TFilledCollection> &filled)
+{
+    if (filled.empty())
+        return QString();
+    if (filled.size() == 1)
+        return TReplaceCheck::tr(
+                   "The collection \"%1\" holds %2 documents. Replace removes them and loads the "
+                   "rows of this run in their place. Run it?")
+            .arg(QString::fromStdString(filled[0].Collection))
+            .arg(filled[0].Documents);
+    QStringList lines;
+    for (const TFilledCollection &collection : filled)
+        lines.append(TReplaceCheck::tr("\"%1\": %2 documents")
+                         .arg(QString::fromStdString(collection.Collection))
+                         .arg(collection.Documents));
+    return TReplaceCheck::tr(
+               "Replace removes the documents of these collections and loads the rows of this "
+               "run in their place:\n%1\nRun it?")
+        .arg(lines.join('\n'));
+}
+
+bool ConfirmReplace(TWizardEnvironment &environment, QWidget *page, TConvertSession &session)
+{
+    if (TargetLoadType(session) != "Replace")
+        return true;
+    std::vector<TFilledCollection> filled;
+    TMongoConnection &connection = environment.Target.GetConnection();
+    try {
+        environment.RunOnServer(page, [&] { filled = FilledReplaceTargets(session, connection); });
+    } catch (const std::exception &error) {
+        TLog::GetLogger("Global").Warn(std::string("Replace check: ") + error.what());
+        return true;
+    }
+    const QString question = ReplaceQuestion(filled);
+    return question.isEmpty() || environment.Dialogs.Confirm(page, question);
+}
