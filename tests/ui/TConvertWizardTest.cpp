@@ -683,7 +683,7 @@ TEST_F(TWizardTest, ReplaceIntoACollectionWithDocumentsAsksBeforeItRuns)
                           "and loads the rows of this run in their place. Run it?"});
     EXPECT_EQ(wizard->CurrentPage(), summary);
     ASSERT_EQ(Count("customers"), 1);
-    EXPECT_EQ(Documents("customers", "id")[0].at("name"), "string:kept from before");
+    EXPECT_EQ(Documents("customers", "id")[0].at("name"), "string:\"kept from before\"");
 
     m_ui->Dialogs.ConfirmAnswer = true;
     Click(summary, "btnNext");

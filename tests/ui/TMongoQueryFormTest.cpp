@@ -213,9 +213,15 @@ TEST_F(TMongoQueryFormTest, FindsCommandsAndErrorsShowTheirResultsAndStatus)
 
 TEST_F(TMongoQueryFormTest, ResultsShowBsonTypesAsRelaxedOrCanonicalExtendedJson)
 {
-    command("{insert: \"typed\", documents: [{_id: ObjectId(\"5f1d7a3b9c8e4a0012345678\"), "
-            "at: ISODate(\"1985-01-01T00:00:00Z\"), count: NumberLong(7), ratio: 1.5, "
-            "small: 3, tags: [\"a\", \"b\"]}]}");
+    {
+        // Written through the window, whose shell notation has the BSON types.
+        const std::unique_ptr<TMongoQueryForm> form = newForm();
+        m_context.Dialogs.ConfirmAnswer = true;
+        run(*form, "db.typed.insertOne({_id: ObjectId(\"5f1d7a3b9c8e4a0012345678\"), "
+                   "at: ISODate(\"1985-01-01T00:00:00Z\"), count: NumberLong(7), ratio: 1.5, "
+                   "small: 3, tags: [\"a\", \"b\"]})");
+        ASSERT_EQ(countOf("typed"), "1") << memo(*form).toStdString();
+    }
     const struct
     {
         int Mode;
