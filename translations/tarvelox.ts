@@ -344,6 +344,22 @@
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 (Source)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mongo (Target)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please log on to source %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please log on to MongoDB</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TDestMongoCollectionListDlg</name>
@@ -749,6 +765,41 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
     </message>
     <message>
         <source>Sessions (*.uld *.ulq *.uls *.ula);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TLogonStatus</name>
+    <message>
+        <source>Test Connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logon - Tarvelox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Successful!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot Connect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Connected.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1364,6 +1415,18 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <source>&amp;Connect</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Please input Server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CA File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Certificates (*.pem *.crt *.cer);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TMongoObjectView</name>
@@ -1673,6 +1736,26 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <source>&amp;Connect</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Please input SSH Host Address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input SSH Username.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input SSH Password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Private Key File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TNewTaskWizard</name>
@@ -1924,6 +2007,13 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
     <name>TQuerySourceController</name>
     <message>
         <source>Please input query.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TRecentConnections</name>
+    <message>
+        <source>The recent connection &quot;%1&quot; cannot be read: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
