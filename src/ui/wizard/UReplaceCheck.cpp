@@ -73,7 +73,14 @@ std::vector<TFilledCollection> FilledReplaceTargets(TConvertSession &session,
         return filled;
     std::vector<std::string> seen;
     for (int index = 0; index < session.ItemCount(); ++index) {
-        session.ConfigureItem(index);
+        try {
+            session.ConfigureItem(index);
+        } catch (const std::exception &error) {
+            // The run reports an item that cannot be configured; the others are still looked at.
+            TLog::GetLogger("Global").Debug("Replace check, item " + std::to_string(index) + ": " +
+                                            error.what());
+            continue;
+        }
         const auto *dest =
             dynamic_cast<const TMongoCollectionDestOptions *>(&session.CurrentDestOptions());
         if (!dest || !replaces(dest->LoadType) || dest->Collection.empty() ||
