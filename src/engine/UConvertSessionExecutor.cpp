@@ -182,13 +182,35 @@ bool TConvertSessionExecutor::convertItem(const std::string &itemName)
         reportFailure(error, "GridDataConverter.Execute");
         m_failed.Add(itemName);
         say(status.AccountingText());
+        sayStoppedTarget();
         // What a failed item wrote is in the destination all the same.
         if (status.RowsInDestination)
             m_total += status.RowCount;
         return false;
     }
     say(status.AccountingText());
+    sayStoppedTarget();
     return true;
+}
+
+void TConvertSessionExecutor::sayStoppedTarget()
+{
+    if (!m_converter->IsStopped())
+        return;
+    const TConvertStatus &status = m_converter->Status();
+    std::string target;
+    try {
+        target = m_convertSession->DestDescription();
+    } catch (const std::exception &error) {
+        globalLog().Debug(std::string("TConvertSessionExecutor target name: ") + error.what());
+    }
+    const std::string named = target.empty() ? std::string("the target") : "the target " + target;
+    // The counts alone read as if the written rows were kept: say which way the target went.
+    if (status.RowsInDestination)
+        say("The run was stopped: the " + std::to_string(status.RowCount) +
+            " rows written so far stay in " + named + ".");
+    else
+        say("The run was stopped: the load was discarded; " + named + " is unchanged.");
 }
 
 void TConvertSessionExecutor::sayTotals(const std::string &noun)

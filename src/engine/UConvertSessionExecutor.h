@@ -61,6 +61,8 @@ private:
     // The run's totals, and of several items how many went which way.
     void sayTotals(const std::string &noun);
     void say(const std::string &text);
+    // After a stop within an item: whether the rows written so far stay in the target.
+    void sayStoppedTarget();
     void reportFailure(const std::exception &error, const std::string &place);
     void reportItemResult(const std::string &outcome);
 

@@ -188,13 +188,23 @@ void TMongoQueryRunner::readPage()
         if (m_limitLeft > 0)
             --m_limitLeft;
         ++m_status.RecordCount;
-        entries.push_back(PrettyJson(*document));
+        entries.push_back(format(document));
     }
     deliver(entries);
     m_status.MoreAvailable = !m_status.Stopped && m_limitLeft != 0 && HasMore();
     // The limit reached, the stop or the end: the server's cursor goes.
     if (!m_status.MoreAvailable)
         Release();
+}
+
+std::string TMongoQueryRunner::format(const PBSONDocument &document) const
+{
+    return FormatResult ? FormatResult(TVariant::FromDocument(document)) : PrettyJson(*document);
+}
+
+std::string TMongoQueryRunner::format(const TVariant &value) const
+{
+    return FormatResult ? FormatResult(value) : PrettyJson(value);
 }
 
 void TMongoQueryRunner::runCommand(const TMongoQueryText &query)
@@ -215,11 +225,11 @@ void TMongoQueryRunner::runCommand(const TMongoQueryText &query)
         auto array = TVariantArray::Create(varOleStr, static_cast<int>(names.size()));
         for (size_t index = 0; index < names.size(); ++index)
             array->Items()[index].SetString(names[index]);
-        entries.push_back(PrettyJson(TVariant::FromArray(std::move(array))));
+        entries.push_back(format(TVariant::FromArray(std::move(array))));
         break;
     }
     case TMongoQueryOperation::Drop:
-        entries.push_back(PrettyJson(*DropCollection(m_wire, query.Collection)));
+        entries.push_back(format(DropCollection(m_wire, query.Collection)));
         break;
     default: {
         const PBSONDocument reply = m_wire.Command(query.Command);
@@ -227,17 +237,17 @@ void TMongoQueryRunner::runCommand(const TMongoQueryText &query)
         case TMongoQueryOperation::Count:
         case TMongoQueryOperation::CountDocuments:
         case TMongoQueryOperation::EstimatedDocumentCount:
-            entries.push_back(PrettyJson(reply->GetElement("n")));
+            entries.push_back(format(reply->GetElement("n")));
             break;
         case TMongoQueryOperation::Distinct:
-            entries.push_back(PrettyJson(reply->GetElement("values")));
+            entries.push_back(format(reply->GetElement("values")));
             break;
         default:
             // Rejected writes come in an "ok": 1 reply; they are failures all the same.
             CheckWriteReply(CommandName(*query.Command), *reply);
             if (query.Operation == TMongoQueryOperation::RunCommand)
                 releaseReplyCursor(m_wire, *reply);
-            entries.push_back(PrettyJson(*reply));
+            entries.push_back(format(reply));
         }
     }
     }

@@ -78,6 +78,9 @@ public:
 
     std::function<bool(const TMongoQueryText &query)> OnConfirm;
     std::function<void(std::vector<std::string> &entries)> OnResults;
+    // How a result (a document, or a command's single value) becomes its entry's text;
+    // PrettyJson when not set.
+    std::function<std::string(const TVariant &value)> FormatResult;
     int64_t PageSize = DefaultPageSize;
 
     // Releases the previous run's cursor, then runs the text.
@@ -96,6 +99,8 @@ private:
     void readPage();
     void runCommand(const TMongoQueryText &query);
     void deliver(std::vector<std::string> &entries);
+    std::string format(const PBSONDocument &document) const;
+    std::string format(const TVariant &value) const;
     // Releases the cursor after a failure without hiding the failure.
     void releaseAfterFailure() noexcept;
 

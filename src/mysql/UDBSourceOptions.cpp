@@ -108,6 +108,7 @@ void TDBSourceOptions::Prepare()
         TLog::GetLogger("Global").Info(std::string("The source has no preview: ") + error.what());
         OriginColumnNames.Clear();
         SampleRows.clear();
+        SampleTexts.clear();
         m_tableStruct->Clear();
     }
 }
@@ -116,6 +117,7 @@ void TDBSourceOptions::readPreview()
 {
     OriginColumnNames.Clear();
     SampleRows.clear();
+    SampleTexts.clear();
     m_tableStruct->Clear();
     ConfigureSampleReader();
     TUniDBReader &reader = *m_reader;
@@ -127,9 +129,13 @@ void TDBSourceOptions::readPreview()
     const int rows = std::min(rowCount, SampleRowCount);
     for (int row = 1; row <= rows; ++row) {
         TStringList values;
-        for (int column = 0; column < columnCount; ++column)
+        TStringList texts;
+        for (int column = 0; column < columnCount; ++column) {
             values.Add(std::string(reader.Value(column)));
+            texts.Add(std::string(reader.SourceText(column)));
+        }
         SampleRows.push_back(std::move(values));
+        SampleTexts.push_back(std::move(texts));
         if (row < rows)
             reader.Next();
     }

@@ -31,6 +31,11 @@ public:
     TDataReader *DataReader() override;
     TTableStruct *TableStruct() override;
 
+    // The sample rows as the source writes its values, for people to read: DATE and DATETIME
+    // as the server's own text ("1985-01-01", "1985-01-01 00:00:00") where SampleRows hold
+    // the converter's form. Row for row the same as SampleRows.
+    std::vector<TStringList> SampleTexts;
+
     TUniDBReader &Reader() { return *m_reader; }
     TDBTableStruct &DBTableStruct() { return *m_tableStruct; }
     TDBObjectFactory &Factory() { return *m_factory; }

@@ -390,6 +390,15 @@ std::string_view TUniDBReader::Value(int index)
     return valueOf(index);
 }
 
+std::string_view TUniDBReader::SourceText(int index)
+{
+    const auto column = static_cast<size_t>(index);
+    if (column < m_kinds.size() &&
+        (m_kinds[column] == TValueKind::DateTime || m_kinds[column] == TValueKind::Date))
+        return m_query->Value(index);
+    return valueOf(index);
+}
+
 std::string_view TUniDBReader::convertedValue(size_t column, std::string_view raw)
 {
     std::string &buffer = m_buffers[column];

@@ -44,6 +44,9 @@ public:
     void Next() override;
     std::string_view Value(int index) override;
     std::string_view FilteredValue(int index) override;
+    // The value as a person reads it in the source: DATE, DATETIME and TIMESTAMP as the
+    // server's own text, not moved to UTC; every other value as Value gives it.
+    std::string_view SourceText(int index);
 
     virtual void CalcRecordCount();
     void SetConnection(IProviderConnection &connection) override;

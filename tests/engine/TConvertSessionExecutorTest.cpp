@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 namespace {
@@ -182,6 +183,15 @@ TEST_F(TConvertSessionExecutorTest, StopDuringSecondItemEndsTheRun)
     };
     EXPECT_TRUE(executor.Execute());
     EXPECT_TRUE(hasLine("Stopped"));
+    // The stopped item's rows went into the shared destination, and the run says they stay.
+    const std::vector<std::string> all = lines();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const std::string &line) {
+                                return line.rfind("The run was stopped: the 2 rows written so "
+                                                  "far stay in the target",
+                                                  0) == 0;
+                            }),
+              1);
     EXPECT_TRUE(hasLine("Converted 2 tables"));
     EXPECT_TRUE(hasLine("Failed (partly) 1 tables"));
     EXPECT_EQ(lines().back(), "s2");

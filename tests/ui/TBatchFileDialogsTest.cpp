@@ -443,6 +443,31 @@ TEST_F(TBatchFileDialogTest, PasswordsFromTheEnvironmentLeaveNoPasswordInTheFile
     EXPECT_NE(ReadFile(log).find("End Convert"), std::string::npos) << ReadFile(log);
 }
 
+TEST_F(TBatchFileDialogTest, AScriptNoDesktopProgramOpensIsReportedAsCreated)
+{
+    show();
+    m_dialog->SetSessionFile(m_session);
+    m_dialogs.OpenAnswer = false;
+    click(m_dialog.get(), "btnOK");
+    const QString script = qt(m_folder + "/nightly customers.sh");
+    EXPECT_TRUE(m_dialogs.Texts("error").isEmpty())
+        << m_dialogs.Texts("error").join("\n").toStdString();
+    EXPECT_EQ(m_dialogs.Texts("message"),
+              QStringList{"File " + script +
+                          " Created.\nNo program on this desktop opens it: run it from a "
+                          "terminal or schedule it as a task."});
+    ASSERT_EQ(m_dialogs.Opened.size(), 1u);
+    EXPECT_TRUE(FileExists(script.toStdString()));
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_TRUE(m_dialog->DialogResult());
+    const std::unique_ptr<QMessageBox> box =
+        CreateNoticeBox(nullptr, m_dialogs.Texts("message").value(0));
+    EXPECT_EQ(box->icon(), QMessageBox::Information);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    SaveScreenshot(box.get(), "LogonBatchFileCreateDlg_ScriptCreated");
+}
+
 TEST_F(TBatchFileDialogTest, CreateAndScheduleTaskHandsTheScriptToTheNewTaskDialog)
 {
     const std::optional<TTestServer> cron = CronTestServer();

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -572,11 +574,15 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     const qint64 stopMilliseconds = stopping.elapsed();
     RecordProperty("StopMilliseconds", int(stopMilliseconds));
     EXPECT_LT(stopMilliseconds, 1000) << "Stop ends the run within a second";
-    EXPECT_EQ(OutputLines(convert).count("Stopped"), 2);
+    EXPECT_EQ(OutputLines(convert).count("Stopped"), 1);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "TarveloxConvert Stop");
     const long long stored = Count("big");
     EXPECT_GT(stored, 0);
     EXPECT_LT(stored, 200000);
+    EXPECT_TRUE(OutputLines(convert).contains(QString("The run was stopped: the %1 rows written "
+                                                      "so far stay in the target big.")
+                                                  .arg(stored)))
+        << OutputLines(convert).join('\n').toStdString();
 
     // The page is usable again: back to the summary, ten rows this time.
     Click(convert, "btnBack");
@@ -591,6 +597,153 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     EXPECT_FALSE(OutputLines(convert).contains("Stopped")) << "each run starts a clear page";
     EXPECT_EQ(Count("big"), stored + 10);
     QGuiApplication::setApplicationDisplayName(title);
+}
+
+TEST_F(TWizardTest, StopSaysWhatBecameOfTheTarget)
+{
+    struct TCase
+    {
+        const char *LoadType;
+        // Source table and target collection.
+        const char *Table;
+        // The line that tells the target's fate; %1 stands for the rows written.
+        const char *Fate;
+        bool RowsStay;
+    };
+    const TCase cases[] = {
+        {"Append", "stop_append",
+         "The run was stopped: the %1 rows written so far stay in the target stop_append.", true},
+        {"Replace", "stop_replace",
+         "The run was stopped: the load was discarded; the target stop_replace is unchanged.",
+         false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.LoadType);
+        RunSql(std::string("create table ") + c.Table +
+               " (id int primary key, name varchar(40));\n"
+               "insert into " +
+               c.Table + " select seq, concat('row ', seq) from seq_1_to_200000;\n");
+        InsertDocument(c.Table, R"({"id": -1, "name": "kept from before"})");
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), c.Table);
+        Click(source, "btnNext");
+        TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+        Choose(Child<QComboBox>(target, "cbbLoadType"), c.LoadType);
+        Click(target, "btnNext");
+        m_ui->Dialogs.ConfirmAnswer = true;
+        Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+        TWizardDlg *convert = Page(*wizard, "OutputDlg");
+        auto *bar = Child<QProgressBar>(convert, "pbConvert");
+        ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000));
+        Click(convert, "btnStop");
+        ASSERT_TRUE(WaitForRunEnd(*wizard, 5000));
+        const QStringList lines = OutputLines(convert);
+        EXPECT_EQ(lines.count("Stopped"), 1) << lines.join('\n').toStdString();
+        const long long written = Count(c.Table) - 1;
+        if (c.RowsStay) {
+            EXPECT_GT(written, 0);
+            EXPECT_TRUE(lines.contains(QString(c.Fate).arg(written)))
+                << lines.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(written, 0) << "the collection keeps what it had";
+            EXPECT_TRUE(lines.contains(c.Fate)) << lines.join('\n').toStdString();
+            EXPECT_TRUE(lines.contains("Total Convert Records: 0"));
+        }
+        // The output shows whole lines: none runs past the memo's right edge.
+        auto *memo = Child<QPlainTextEdit>(convert, "memOutput");
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, memo->fontMetrics().horizontalAdvance(line));
+        if (widest <= memo->viewport()->width())
+            convert->resize(widest / 2, convert->height());
+        QApplication::processEvents();
+        EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+        SaveScreenshot(convert, QString("TableWizard_Stopped%1").arg(c.LoadType));
+        Click(convert, "btnClose");
+    }
+}
+
+TEST_F(TWizardTest, SampleGridsShowDatesAsTheSourceWritesThem)
+{
+    RunSql(R"SQL(
+create table dated (id int primary key, born date, seen datetime, exact datetime(3));
+insert into dated values (1, '1985-01-01', '1985-01-01 00:00:00', '2020-02-29 23:59:58.125');
+)SQL");
+    const QStringList expected = {"1", "1985-01-01", "1985-01-01 00:00:00",
+                                  "2020-02-29 23:59:58.125"};
+    const auto rowTexts = [](QTableView *grid) {
+        QStringList texts;
+        for (int column = 0; column < grid->model()->columnCount(); ++column)
+            texts.append(grid->model()->index(0, column).data().toString());
+        return texts;
+    };
+    {
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), "dated");
+        EXPECT_EQ(rowTexts(Child<QTableView>(source, "grdData")), expected);
+        SaveScreenshot(source, "TableWizard_SourceDates");
+    }
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("QueryToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenQueryDlg");
+    auto *editor = Child<TCodeEditor>(source, "edtSql");
+    editor->setFocus();
+    QTest::keyClicks(editor->textArea(), "select * from dated");
+    Click(source, "btnGetFields");
+    EXPECT_EQ(rowTexts(Child<QTableView>(source, "grdData")), expected);
+}
+
+TEST_F(TWizardTest, ReplaceIntoACollectionWithDocumentsAsksBeforeItRuns)
+{
+    RunSql(CustomersTable);
+    InsertDocument("customers", R"({"id": 99, "name": "kept from before"})");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    Choose(Child<QComboBox>(target, "cbbLoadType"), "Replace");
+    Click(target, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    auto *loadType = Child<QLabel>(summary, "lblLoadType");
+    EXPECT_TRUE(loadType->isVisible());
+    EXPECT_TRUE(loadType->text().startsWith("Load Type: Replace"))
+        << loadType->text().toStdString();
+    SaveScreenshot(summary, "TableWizard_SummaryReplace");
+
+    // No: nothing runs, the page stays and the collection keeps its document.
+    m_ui->Dialogs.ConfirmAnswer = false;
+    Click(summary, "btnNext");
+    EXPECT_EQ(m_ui->Dialogs.Texts("confirm"),
+              QStringList{"The collection \"customers\" holds 1 documents. Replace removes them "
+                          "and loads the rows of this run in their place. Run it?"});
+    EXPECT_EQ(wizard->CurrentPage(), summary);
+    ASSERT_EQ(Count("customers"), 1);
+    EXPECT_EQ(Documents("customers", "id")[0].at("name"), "string:\"kept from before\"");
+
+    m_ui->Dialogs.ConfirmAnswer = true;
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_EQ(Count("customers"), 3);
+    EXPECT_EQ(m_ui->Dialogs.Texts("confirm").size(), 2);
+
+    // Append removes nothing: no question.
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    Click(convert, "btnBack");
+    Click(summary, "btnBack");
+    Choose(Child<QComboBox>(target, "cbbLoadType"), "Append");
+    Click(target, "btnNext");
+    EXPECT_TRUE(loadType->text().startsWith("Load Type: Append"))
+        << loadType->text().toStdString();
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_EQ(Count("customers"), 6);
+    EXPECT_EQ(m_ui->Dialogs.Texts("confirm").size(), 2);
 }
 
 TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)

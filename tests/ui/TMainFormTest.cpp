@@ -20,6 +20,7 @@
 #include "UMongoQueryForm.h"
 #include "UMruList.h"
 #include "UQtLogonBatchFileCreator.h"
+#include "UServerVersions.h"
 #include "USystemUtils.h"
 #include "UTaskSession.h"
 #include "UUniConnection.h"
@@ -93,13 +94,45 @@ std::string systemInfo(TUiTestContext &context)
 {
     std::string info = GetOperatingSystemText() + "\r\nSystem Language: English";
     if (context.Source.GetConnection().Connected())
-        info += "\r\nSource DB Version: " + context.Source.GetConnection().ServerVersion();
+        info += "\r\nSource DB Version: " +
+                SourceServerVersionText(context.Source.GetConnection().ServerVersion());
     if (context.Target.GetConnection().IsConnected())
-        info += "\r\nDest DB Version: " + context.Target.GetConnection().GetServerInfo();
+        info += "\r\nDest DB Version: " +
+                TargetServerVersionText(context.Target.GetConnection().GetServerInfo());
     return info;
 }
 
 } // namespace
+
+TEST(TServerVersions, NameProductAndVersion)
+{
+    const struct
+    {
+        std::string Answer;
+        std::string Source;
+    } sources[] = {
+        {"10.11.6-MariaDB-0+deb12u1", "MariaDB 10.11.6"},
+        {"5.5.5-10.11.6-MariaDB-log", "MariaDB 10.11.6"},
+        {"8.0.36", "MySQL 8.0.36"},
+        {"8.0.36-0ubuntu0.22.04.1", "MySQL 8.0.36"},
+        {"unknown", "unknown"},
+    };
+    for (const auto &c : sources)
+        EXPECT_EQ(SourceServerVersionText(c.Answer), c.Source) << c.Answer;
+    const struct
+    {
+        std::string Answer;
+        std::string Target;
+    } targets[] = {
+        {R"({"version": "7.0.42", "ferretdbVersion": "v1.24.2", "ok": 1.0})",
+         "MongoDB 7.0.42 (FerretDB v1.24.2)"},
+        {R"({"version": "6.0.5", "gitVersion": "abc", "ok": 1.0})", "MongoDB 6.0.5"},
+        {R"({"ok": 1.0})", R"({"ok": 1.0})"},
+        {"not json", "not json"},
+    };
+    for (const auto &c : targets)
+        EXPECT_EQ(TargetServerVersionText(c.Answer), c.Target) << c.Answer;
+}
 
 TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
 {
@@ -183,10 +216,19 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
     ASSERT_NE(info, nullptr);
     QSignalSpy infoShown(info, &TDBToMongoInfoDlg::InfoShown);
     ASSERT_TRUE(infoShown.count() > 0 || infoShown.wait(WaitMilliseconds));
+    // Versions as a reader names them: product and number, not the servers' raw answers.
+    const QString rawVersion =
+        QString::fromStdString(context.Source.GetConnection().ServerVersion());
     EXPECT_TRUE(info->Text().contains(
-        "Source DB Version: " +
-        QString::fromStdString(context.Source.GetConnection().ServerVersion())));
-    EXPECT_TRUE(info->Text().contains("Dest DB Version: "));
+        QRegularExpression("^Source DB Version: MariaDB " +
+                               QRegularExpression::escape(rawVersion.section('-', 0, 0)) + "$",
+                           QRegularExpression::MultilineOption)))
+        << info->Text().toStdString();
+    EXPECT_TRUE(info->Text().contains(QRegularExpression(
+        R"(^Dest DB Version: MongoDB \d+\.\d+\.\d+ \(FerretDB v\d+\.\d+\.\d+\)$)",
+        QRegularExpression::MultilineOption)))
+        << info->Text().toStdString();
+    EXPECT_FALSE(info->Text().contains('{')) << "no raw buildInfo";
     QTest::mouseClick(Child<QToolButton>(info, "btnCopy"), Qt::LeftButton);
     EXPECT_EQ(QApplication::clipboard()->text(), info->Text());
     info->resize(640, 400);

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -208,6 +209,57 @@ TEST_F(TMongoQueryFormTest, FindsCommandsAndErrorsShowTheirResultsAndStatus)
     ASSERT_TRUE(finished.wait(WaitMilliseconds));
     EXPECT_EQ(documentsIn(*form), 1);
     EXPECT_TRUE(memo(*form).contains("\"status\": \"B\""));
+}
+
+TEST_F(TMongoQueryFormTest, ResultsShowBsonTypesAsRelaxedOrCanonicalExtendedJson)
+{
+    {
+        // Written through the window, whose shell notation has the BSON types.
+        const std::unique_ptr<TMongoQueryForm> form = newForm();
+        m_context.Dialogs.ConfirmAnswer = true;
+        run(*form, "db.typed.insertOne({_id: ObjectId(\"5f1d7a3b9c8e4a0012345678\"), "
+                   "at: ISODate(\"1985-01-01T00:00:00Z\"), count: NumberLong(7), ratio: 1.5, "
+                   "small: 3, tags: [\"a\", \"b\"]})");
+        ASSERT_EQ(countOf("typed"), "1") << memo(*form).toStdString();
+    }
+    const struct
+    {
+        int Mode;
+        QStringList MemoHas;
+        const char *Screenshot;
+    } cases[] = {
+        {0,
+         {R"("_id": {"$oid": "5f1d7a3b9c8e4a0012345678"})",
+          R"("at": {"$date": "1985-01-01T00:00:00.000Z"})", R"("count": 7)", R"("ratio": 1.5)",
+          R"("small": 3)", R"("tags": ["a", "b"])"},
+         "MongoQueryForm_RelaxedJson"},
+        {1,
+         {R"("_id": {"$oid": "5f1d7a3b9c8e4a0012345678"})",
+          R"("at": {"$date": {"$numberLong": "473385600000"}})",
+          R"("count": {"$numberLong": "7"})", R"("ratio": {"$numberDouble": "1.5"})",
+          R"("small": {"$numberInt": "3"})", R"("tags": ["a", "b"])"},
+         "MongoQueryForm_CanonicalJson"},
+    };
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.Mode);
+        {
+            const std::unique_ptr<TMongoQueryForm> form = newForm();
+            auto *mode = Child<QComboBox>(form.get(), "cbbJsonMode");
+            mode->setCurrentIndex(testCase.Mode);
+            EXPECT_EQ(form->CanonicalJson(), testCase.Mode == 1);
+            run(*form, "db.typed.find()");
+            for (const QString &expected : testCase.MemoHas)
+                EXPECT_TRUE(memo(*form).contains(expected)) << expected.toStdString() << "\n"
+                                                            << memo(*form).toStdString();
+            EXPECT_FALSE(memo(*form).contains("ObjectID(")) << memo(*form).toStdString();
+            SaveScreenshot(form.get(), testCase.Screenshot);
+        }
+        // A new window starts with the choice the user made last.
+        const std::unique_ptr<TMongoQueryForm> reopened = newForm();
+        EXPECT_EQ(Child<QComboBox>(reopened.get(), "cbbJsonMode")->currentIndex(), testCase.Mode);
+    }
+    const std::unique_ptr<TMongoQueryForm> form = newForm();
+    Child<QComboBox>(form.get(), "cbbJsonMode")->setCurrentIndex(0);
 }
 
 TEST_F(TMongoQueryFormTest, WritesAndDropsRunOnlyAfterTheUserSaidYes)

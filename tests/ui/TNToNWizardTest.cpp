@@ -331,7 +331,10 @@ insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
     RecordProperty("StopMilliseconds", int(stopMilliseconds));
     EXPECT_LT(stopMilliseconds, 1000) << "Stop ends the run within a second";
     const QStringList lines = OutputLines(convert);
-    EXPECT_EQ(lines.count("Stopped"), 2);
+    EXPECT_EQ(lines.count("Stopped"), 1);
+    EXPECT_TRUE(lines.contains(
+        "The run was stopped: the load was discarded; the target big_b is unchanged."))
+        << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Converted 2 tables")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Failed (partly) 1 tables"));
     EXPECT_EQ(Count("big_a"), 20000);

@@ -7,8 +7,8 @@ QString NextRunText(const TCronSchedule &schedule, const QDateTime &now)
     if (const std::optional<QDateTime> next = schedule.NextRun(now))
         return next->toString("ddd yyyy-MM-dd HH:mm");
     if (schedule.Kind == TCronScheduleKind::Expression && schedule.Expression == "@reboot")
-        return "At start-up";
-    return "Never";
+        return TCronJobModel::tr("At start-up");
+    return TCronJobModel::tr("Never");
 }
 
 void TCronJobModel::SetJobs(std::vector<TCronJob> jobs, const QDateTime &now)
@@ -76,13 +76,13 @@ QVariant TCronJobModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     switch (section) {
     case ColumnName:
-        return QStringLiteral("Name");
+        return tr("Name");
     case ColumnSchedule:
-        return QStringLiteral("Schedule");
+        return tr("Schedule");
     case ColumnNextRun:
-        return QStringLiteral("Next Run");
+        return tr("Next Run");
     case ColumnCommand:
-        return QStringLiteral("Command");
+        return tr("Command");
     default:
         return {};
     }

@@ -36,11 +36,12 @@ TLogonBatchFileCreateDlg::TLogonBatchFileCreateDlg(QWidget *parent)
     connect(m_ui->btnBrowseSessionFile, &QPushButton::clicked, this,
             &TLogonBatchFileCreateDlg::chooseSessionFile);
     connect(m_ui->btnBrowseLogFile, &QPushButton::clicked, this, [this] {
-        chooseSaveFile(m_ui->edtLogFile, "Log File", "Log files (*.log);;All files (*)", "log");
+        chooseSaveFile(m_ui->edtLogFile, tr("Log File"), tr("Log files (*.log);;All files (*)"),
+                       "log");
     });
     connect(m_ui->btnBrowseBatchFile, &QPushButton::clicked, this, [this] {
-        chooseSaveFile(m_ui->edtBatchFile, "Batch File", "Shell scripts (*.sh);;All files (*)",
-                       TBatchOptions::BatchFileExt);
+        chooseSaveFile(m_ui->edtBatchFile, tr("Batch File"),
+                       tr("Shell scripts (*.sh);;All files (*)"), TBatchOptions::BatchFileExt);
     });
     TWindowStateStore().RestoreGeometry(*this);
 }
@@ -70,10 +71,10 @@ void TLogonBatchFileCreateDlg::ShowLogons()
 {
     const std::string sourceType = m_options.GetSourceTypeName();
     if (!sourceType.empty())
-        m_ui->lblSourceDBType->setText(fromStd(sourceType + " (Source DB)"));
+        m_ui->lblSourceDBType->setText(tr("%1 (Source DB)").arg(fromStd(sourceType)));
     const std::string destType = m_options.GetDestTypeName();
     if (!destType.empty())
-        m_ui->lblDestDBType->setText(fromStd(destType + " (Target DB)"));
+        m_ui->lblDestDBType->setText(tr("%1 (Target DB)").arg(fromStd(destType)));
     // The parameter texts begin with the blank that separates them on a command line.
     m_ui->lblSourceDBOptionString->setText(fromStd(m_options.GetSourceParamsText()).trimmed());
     m_ui->lblDestDBOptionString->setText(fromStd(m_options.GetDestParamsText()).trimmed());
@@ -123,15 +124,24 @@ bool TLogonBatchFileCreateDlg::apply()
     return true;
 }
 
+QString TLogonBatchFileCreateDlg::CreatedNotice(const QString &script, bool opened)
+{
+    if (opened)
+        return tr("File %1 Created.").arg(script);
+    return tr("File %1 Created.\nNo program on this desktop opens it: run it from a terminal "
+              "or schedule it as a task.")
+        .arg(script);
+}
+
 void TLogonBatchFileCreateDlg::btnOKClick()
 {
     if (!apply())
         return;
     const QString script = fromStd(m_options.BatchFile);
-    m_messages->ShowMessage(this, "File " + script + " Created.");
     m_dialogResult = true;
-    if (!m_messages->OpenExternally(QUrl::fromLocalFile(script)))
-        m_messages->ShowError(this, "No program on this desktop opens " + script + ".");
+    // The script is made either way: that no desktop program shows it is no failure.
+    const bool opened = m_messages->OpenExternally(QUrl::fromLocalFile(script));
+    m_messages->ShowMessage(this, CreatedNotice(script, opened));
     accept();
 }
 
@@ -148,7 +158,7 @@ void TLogonBatchFileCreateDlg::btnScheduleTaskClick()
 void TLogonBatchFileCreateDlg::chooseSessionFile()
 {
     const QString chosen = m_messages->ChooseOpenFile(
-        this, "Session File", "Sessions (*.uld *.ulq *.uls *.ula);;All files (*)",
+        this, tr("Session File"), tr("Sessions (*.uld *.ulq *.uls *.ula);;All files (*)"),
         m_ui->edtSessionFile->text());
     if (chosen.isEmpty())
         return;

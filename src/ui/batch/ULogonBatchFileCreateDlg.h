@@ -43,6 +43,10 @@ public:
 
     void done(int result) override;
 
+    // The notice after OK: the script's path, and when no desktop program took it, how it is
+    // used instead.
+    static QString CreatedNotice(const QString &script, bool opened);
+
 private:
     void btnOKClick();
     void btnScheduleTaskClick();

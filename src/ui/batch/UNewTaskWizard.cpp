@@ -76,7 +76,7 @@ void TNewTaskWizard::SetProgramFile(const QString &programFile)
 void TNewTaskWizard::SetJob(const TCronJob &job)
 {
     m_editedName = job.Name;
-    setWindowTitle("Edit Scheduled Task");
+    setWindowTitle(tr("Edit Scheduled Task"));
     m_ui->edtName->setText(QString::fromStdString(job.Name));
     m_ui->edtProgram->setText(QString::fromStdString(job.Command));
     const TCronSchedule &schedule = job.Schedule;
@@ -165,7 +165,8 @@ void TNewTaskWizard::chooseProgram()
 {
     const QFileInfo current(m_ui->edtProgram->text());
     const QString start = current.isFile() ? current.absoluteFilePath() : QDir::homePath();
-    const QString file = m_messages->ChooseOpenFile(this, "Choose the Program to Run", QString(), start);
+    const QString file =
+        m_messages->ChooseOpenFile(this, tr("Choose the Program to Run"), QString(), start);
     if (!file.isEmpty())
         SetProgramFile(file);
 }

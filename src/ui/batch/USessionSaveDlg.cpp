@@ -98,7 +98,7 @@ void TSessionSaveDlg::btnBatchClick()
 void TSessionSaveDlg::chooseFile()
 {
     const QString chosen =
-        m_messages->ChooseSaveFile(this, "Session File", m_filter, FileName(), m_defaultExt);
+        m_messages->ChooseSaveFile(this, tr("Session File"), m_filter, FileName(), m_defaultExt);
     if (!chosen.isEmpty())
         SetFileName(chosen);
 }
@@ -116,6 +116,6 @@ QString QtFileFilter(const std::string &storedFilter)
         // Qt reads the patterns from the parentheses of the name.
         filters << (name.contains('(') ? name : name + " (" + patterns + ")");
     }
-    filters << "All files (*)";
+    filters << TSessionSaveDlg::tr("All files (*)");
     return filters.join(";;");
 }

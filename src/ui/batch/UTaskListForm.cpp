@@ -57,8 +57,8 @@ TTaskListForm::~TTaskListForm() = default;
 void TTaskListForm::SetCrontab(const TCrontab &crontab)
 {
     m_crontab = crontab;
-    m_ui->lblCrontab->setText("&Tasks of this program in the crontab of " +
-                              QString::fromStdString(m_crontab.OwnerName()) + ":");
+    m_ui->lblCrontab->setText(tr("&Tasks of this program in the crontab of %1:")
+                                  .arg(QString::fromStdString(m_crontab.OwnerName())));
 }
 
 void TTaskListForm::SetUserDialogs(IUserDialogs *dialogs)
@@ -99,12 +99,13 @@ void TTaskListForm::Refresh()
     try {
         const std::vector<TCronJob> jobs = m_crontab.Load().Jobs();
         m_model->SetJobs(jobs, QDateTime::currentDateTime());
-        m_ui->lblStatus->setText(
-            (jobs.size() == 1 ? QString("1 task") : QString("%1 tasks").arg(jobs.size())) +
-            ", read at " + QTime::currentTime().toString("HH:mm:ss") + ".");
+        m_ui->lblStatus->setText((jobs.size() == 1
+                                      ? tr("1 task, read at %1.")
+                                      : tr("%n tasks, read at %1.", nullptr, int(jobs.size())))
+                                     .arg(QTime::currentTime().toString("HH:mm:ss")));
     } catch (const Exception &error) {
         m_model->SetJobs({}, QDateTime::currentDateTime());
-        m_ui->lblStatus->setText("The crontab could not be read.");
+        m_ui->lblStatus->setText(tr("The crontab could not be read."));
         showError(error);
         return;
     }
@@ -150,10 +151,10 @@ void TTaskListForm::runSelected()
     const QString name = QString::fromStdString(job->Name);
     try {
         m_crontab.RunJobNow(job->Name);
-        m_ui->lblStatus->setText("Started \"" + name + "\" at " +
-                                 QTime::currentTime().toString("HH:mm:ss") + ".");
+        m_ui->lblStatus->setText(
+            tr("Started \"%1\" at %2.").arg(name, QTime::currentTime().toString("HH:mm:ss")));
     } catch (const Exception &error) {
-        m_ui->lblStatus->setText("\"" + name + "\" did not start.");
+        m_ui->lblStatus->setText(tr("\"%1\" did not start.").arg(name));
         showError(error);
     }
 }
@@ -164,7 +165,7 @@ void TTaskListForm::deleteSelected()
     if (!job)
         return;
     const QString question =
-        "Delete the scheduled task \"" + QString::fromStdString(job->Name) + "\"?";
+        tr("Delete the scheduled task \"%1\"?").arg(QString::fromStdString(job->Name));
     if (!m_messages->Confirm(this, question))
         return;
     try {

@@ -55,12 +55,20 @@ std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *parent, const TChoice &cho
 
 void TQtUserDialogs::ShowError(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox::critical(parent, title.isEmpty() ? QStringLiteral("Error") : title, text);
+    QMessageBox::critical(parent, title.isEmpty() ? QMessageBox::tr("Error") : title, text);
 }
 
 void TQtUserDialogs::ShowMessage(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, applicationTitle(), text);
+    CreateNoticeBox(parent, text)->exec();
+}
+
+std::unique_ptr<QMessageBox> CreateNoticeBox(QWidget *parent, const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Information, applicationTitle(), text,
+                                             QMessageBox::Ok, parent);
+    box->setObjectName("NoticeBox");
+    return box;
 }
 
 bool TQtUserDialogs::Confirm(QWidget *parent, const QString &text)

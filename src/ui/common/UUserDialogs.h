@@ -80,3 +80,5 @@ public:
 // The box Choose shows; its buttons carry the property "choiceIndex". Made apart so that the
 // program's pictures show the very box a user sees.
 std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *parent, const TChoice &choice);
+// The box ShowMessage shows: a notice with the information icon and an OK button.
+std::unique_ptr<QMessageBox> CreateNoticeBox(QWidget *parent, const QString &text);

@@ -22,7 +22,6 @@ namespace {
 
 const QString TablesGroup = QStringLiteral("Tables");
 const QString ViewsGroup = QStringLiteral("Views");
-const QString SelectTableText = QStringLiteral("Please select a table.");
 
 std::unique_ptr<QAction> makeItem(const char *name, const QString &caption, const QString &hint,
                                   const char *icon)
@@ -40,18 +39,18 @@ TDBObjectView::TDBObjectView(QTreeWidget &tree, QLabel &schemaLabel, QComboBox &
                              QMenu &popup, TServerWorker &worker, IUserDialogs &dialogs,
                              TWindowStateStore &windowState, std::function<void()> viewData,
                              QObject *parent)
-    : TObjectTreeView(tree, popup, worker, dialogs, std::move(viewData), "View Table Data",
+    : TObjectTreeView(tree, popup, worker, dialogs, std::move(viewData), tr("View Table Data"),
                       "table", "Source", parent),
       m_schemaLabel(schemaLabel), m_schemaList(schemaList), m_windowState(windowState)
 {
     InitTableDesignerResources();
     m_createTableItem =
-        makeItem("mnuCreateTable", "Create Table", "Create New Table", "table_create");
-    m_dropTableItem = makeItem("mnuDropTable", "Drop Table", "Drop Table", "table_drop");
+        makeItem("mnuCreateTable", tr("Create Table"), tr("Create New Table"), "table_create");
+    m_dropTableItem = makeItem("mnuDropTable", tr("Drop Table"), tr("Drop Table"), "table_drop");
     m_dropTableItem->setShortcut(QKeySequence::Delete);
     m_dropTableItem->setShortcutContext(Qt::WidgetShortcut);
-    m_viewTableStructItem =
-        makeItem("mnuViewTableStruct", "View Table Struct", "View Table Struct", "table_struct");
+    m_viewTableStructItem = makeItem("mnuViewTableStruct", tr("View Table Struct"),
+                                     tr("View Table Struct"), "table_struct");
     popup.insertActions(&ViewDataItem(), {m_createTableItem.get(), m_dropTableItem.get(),
                                           m_viewTableStructItem.get()});
     m_tree.addAction(m_dropTableItem.get());
@@ -199,10 +198,10 @@ void TDBObjectView::DropTable()
 {
     const QString table = GetSelectedTable();
     if (!m_factory || table.isEmpty()) {
-        m_dialogs.ShowMessage(m_tree.window(), SelectTableText);
+        m_dialogs.ShowMessage(m_tree.window(), tr("Please select a table."));
         return;
     }
-    if (!m_dialogs.Confirm(m_tree.window(), "Drop table " + table + "?"))
+    if (!m_dialogs.Confirm(m_tree.window(), tr("Drop table %1?").arg(table)))
         return;
     TDBObjectFactory &factory = *m_factory;
     m_worker.Post(
@@ -222,7 +221,7 @@ void TDBObjectView::ViewTableStruct()
 {
     const QString table = GetSelectedTable();
     if (!m_factory || table.isEmpty()) {
-        m_dialogs.ShowMessage(m_tree.window(), SelectTableText);
+        m_dialogs.ShowMessage(m_tree.window(), tr("Please select a table."));
         return;
     }
     TTableStructViewer(*m_factory, {m_worker, m_dialogs, m_windowState}, *m_tree.window())

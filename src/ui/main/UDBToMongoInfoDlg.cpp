@@ -32,7 +32,7 @@ QString TDBToMongoInfoDlg::Text() const
 
 void TDBToMongoInfoDlg::readInfo()
 {
-    m_ui->memInfo->setPlainText("Reading the servers' versions ...");
+    m_ui->memInfo->setPlainText(tr("Reading the servers' versions ..."));
     setCursor(Qt::BusyCursor);
     auto text = std::make_shared<std::string>();
     const std::function<std::string()> systemInfo = m_context.SystemInfo;

@@ -19,9 +19,9 @@ TDBToMongoLogonForm::TDBToMongoLogonForm(TMainContext &context, QWidget *parent)
     m_ui->tsSource->layout()->addWidget(m_source);
     m_target = new TMongoLogonForm(context, m_ui->tsDest);
     m_ui->tsDest->layout()->addWidget(m_target);
-    m_ui->pgcDB->setTabText(0, m_source->ProviderName() + " (Source)");
-    m_ui->pgcDB->setTabText(1, "Mongo (Target)");
-    setWindowTitle("Tarvelox Logon");
+    m_ui->pgcDB->setTabText(0, tr("%1 (Source)").arg(m_source->ProviderName()));
+    m_ui->pgcDB->setTabText(1, tr("Mongo (Target)"));
+    setWindowTitle(tr("Tarvelox Logon"));
     connect(m_ui->btConnect, &QPushButton::clicked, this, &TDBToMongoLogonForm::okClicked);
     connect(m_ui->btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->btnHelp, &QPushButton::clicked, this, &TDBToMongoLogonForm::helpClicked);
@@ -61,12 +61,13 @@ void TDBToMongoLogonForm::okClicked()
 {
     if (!m_source->IsConnected()) {
         m_ui->pgcDB->setCurrentIndex(0);
-        m_context.Dialogs.ShowMessage(this, "Please log on to source " + m_source->ProviderName());
+        m_context.Dialogs.ShowMessage(
+            this, tr("Please log on to source %1").arg(m_source->ProviderName()));
         return;
     }
     if (!m_target->IsConnected()) {
         m_ui->pgcDB->setCurrentIndex(1);
-        m_context.Dialogs.ShowMessage(this, "Please log on to MongoDB");
+        m_context.Dialogs.ShowMessage(this, tr("Please log on to MongoDB"));
         return;
     }
     accept();

@@ -17,14 +17,14 @@ struct TTopic
 };
 
 constexpr TTopic HelpTopics[] = {
-    {"index", "Contents"},
-    {"logon/mysql_logon", "Logging on to MySQL"},
-    {"logon/mongo_logon", "Logging on to MongoDB"},
-    {"main_window", "The main window"},
-    {"convert_kinds", "The four convert kinds"},
-    {"sessions", "Sessions and the command line"},
-    {"scheduled_jobs", "Scheduled jobs"},
-    {"value_types", "How values are typed"},
+    {"index", QT_TRANSLATE_NOOP("THelpWindow", "Contents")},
+    {"logon/mysql_logon", QT_TRANSLATE_NOOP("THelpWindow", "Logging on to MySQL")},
+    {"logon/mongo_logon", QT_TRANSLATE_NOOP("THelpWindow", "Logging on to MongoDB")},
+    {"main_window", QT_TRANSLATE_NOOP("THelpWindow", "The main window")},
+    {"convert_kinds", QT_TRANSLATE_NOOP("THelpWindow", "The four convert kinds")},
+    {"sessions", QT_TRANSLATE_NOOP("THelpWindow", "Sessions and the command line")},
+    {"scheduled_jobs", QT_TRANSLATE_NOOP("THelpWindow", "Scheduled jobs")},
+    {"value_types", QT_TRANSLATE_NOOP("THelpWindow", "How values are typed")},
 };
 
 const QString HelpRoot = QStringLiteral("qrc:/help/");
@@ -50,7 +50,7 @@ THelpWindow::THelpWindow(QWidget *parent)
     m_ui->setupUi(this);
     setWindowIcon(QIcon(":/icons/tarvelox.svg"));
     for (const TTopic &topic : HelpTopics) {
-        auto *item = new QListWidgetItem(topic.Title, m_ui->lstTopics);
+        auto *item = new QListWidgetItem(tr(topic.Title), m_ui->lstTopics);
         item->setData(Qt::UserRole, QString(topic.Name));
     }
     m_ui->txtHelp->document()->setDocumentMargin(12);
@@ -130,5 +130,5 @@ void THelpWindow::sourceChanged(const QUrl &url)
         }
     }
     const QString title = m_ui->txtHelp->documentTitle();
-    setWindowTitle(title.isEmpty() ? "Tarvelox Help" : title + " - Tarvelox Help");
+    setWindowTitle(title.isEmpty() ? tr("Tarvelox Help") : tr("%1 - Tarvelox Help").arg(title));
 }

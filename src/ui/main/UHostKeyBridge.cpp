@@ -25,14 +25,15 @@ QString fromStd(const std::string &text)
 TChoice HostKeyChoice(const std::string &message, const THostKeyDescription &key)
 {
     TChoice choice;
-    choice.Title = "Unknown SSH Host Key";
+    choice.Title = THostKeyBridge::tr("Unknown SSH Host Key");
     choice.Icon = QMessageBox::Warning;
     choice.Text = fromStd(message).replace("\r\n", "\n");
-    choice.Details = "Server: " + fromStd(key.Host) + ":" + QString::number(key.Port) +
-                     "\nKey type: " + fromStd(key.Type) +
-                     "\n\nAccept Once trusts the key for this connection only; Accept and "
-                     "Remember stores it, so that it is not asked about again.";
-    choice.Buttons = {"Accept &Once", "Accept and &Remember", "Cancel"};
+    choice.Details = THostKeyBridge::tr("Server: %1:%2\nKey type: %3\n\nAccept Once trusts the "
+                                        "key for this connection only; Accept and Remember "
+                                        "stores it, so that it is not asked about again.")
+                         .arg(fromStd(key.Host), QString::number(key.Port), fromStd(key.Type));
+    choice.Buttons = {THostKeyBridge::tr("Accept &Once"),
+                      THostKeyBridge::tr("Accept and &Remember"), THostKeyBridge::tr("Cancel")};
     choice.DefaultIndex = CancelButton;
     choice.CancelIndex = CancelButton;
     return choice;

@@ -8,11 +8,18 @@
 #include "UUserDialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 
 namespace {
+
+// The context of the logon status's texts for translators.
+struct TLogonStatusTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(TLogonStatus)
+};
 
 // Readable on light and dark window backgrounds alike.
 constexpr const char *ConnectedColour = "#1e8e3e";
@@ -34,36 +41,39 @@ void TLogonStatus::SetMode(TFormUseMode mode)
     // Inside the combined dialog, whose own Help opens the page of the side in front.
     m_help.setVisible(!hidden && mode != TFormUseMode::fumMultiLogon);
     m_status.setVisible(!hidden);
-    m_connect.setText(mode == TFormUseMode::fumConfig ? "Test Connection" : "Connect");
+    m_connect.setText(mode == TFormUseMode::fumConfig ? TLogonStatusTexts::tr("Test Connection")
+                                                      : TLogonStatusTexts::tr("Connect"));
     m_connect.setMinimumWidth(mode == TFormUseMode::fumConfig ? m_connectWidth + 16
                                                               : m_connectWidth);
     if (mode == TFormUseMode::fumSingleLogon)
-        m_form.setWindowTitle("Logon - Tarvelox");
+        m_form.setWindowTitle(TLogonStatusTexts::tr("Logon - Tarvelox"));
     ShowNotConnected();
 }
 
 void TLogonStatus::show(const char *text, const char *colour)
 {
-    m_status.setText(text);
+    m_status.setText(TLogonStatusTexts::tr(text));
     m_status.setStyleSheet(colour ? QString("color: %1;").arg(colour) : QString());
 }
 
 void TLogonStatus::ShowConnecting()
 {
-    show("Connecting ...", nullptr);
+    show(QT_TRANSLATE_NOOP("TLogonStatus", "Connecting ..."), nullptr);
     m_form.setCursor(Qt::BusyCursor);
 }
 
 void TLogonStatus::ShowConnected()
 {
     m_form.unsetCursor();
-    show(m_mode == TFormUseMode::fumConfig ? "Successful!" : "Connected.", ConnectedColour);
+    show(m_mode == TFormUseMode::fumConfig ? QT_TRANSLATE_NOOP("TLogonStatus", "Successful!")
+                                           : QT_TRANSLATE_NOOP("TLogonStatus", "Connected."),
+         ConnectedColour);
 }
 
 void TLogonStatus::ShowFailed()
 {
     m_form.unsetCursor();
-    show("Cannot Connect.", FailedColour);
+    show(QT_TRANSLATE_NOOP("TLogonStatus", "Cannot Connect."), FailedColour);
 }
 
 void TLogonStatus::ShowState(bool connected)
@@ -77,7 +87,9 @@ void TLogonStatus::ShowState(bool connected)
 void TLogonStatus::ShowNotConnected()
 {
     m_form.unsetCursor();
-    show(m_mode == TFormUseMode::fumConfig ? "" : "Not Connected.", nullptr);
+    show(m_mode == TFormUseMode::fumConfig ? ""
+                                           : QT_TRANSLATE_NOOP("TLogonStatus", "Not Connected."),
+         nullptr);
 }
 
 TRecentConnections::TRecentConnections(QComboBox &combo, TLogonOption &option, std::string role,
@@ -111,8 +123,11 @@ bool TRecentConnections::Load(int index, IUserDialogs &dialogs, QWidget *parent)
     try {
         m_option.LoadFromRegistry(name.toStdString());
     } catch (const std::exception &error) {
-        dialogs.ShowError(parent, "The recent connection \"" + name +
-                                      "\" cannot be read: " + QString::fromUtf8(error.what()));
+        dialogs.ShowError(parent,
+                          QCoreApplication::translate("TRecentConnections",
+                                                      "The recent connection \"%1\" cannot be "
+                                                      "read: %2")
+                              .arg(name, QString::fromUtf8(error.what())));
         return false;
     }
     if (m_option.PasswordInKeyring)

@@ -47,8 +47,8 @@ TMDIPager::TMDIPager(QMdiArea &area, QTabBar &tabs, IUserDialogs &dialogs, QObje
       m_tabMenu(std::make_unique<QMenu>())
 {
     m_tabMenu->setObjectName("pmTabs");
-    m_tabMenu->addAction("Close", this, [this] { CloseTab(tabOfTag(m_menuTag)); });
-    m_tabMenu->addAction("Rename", this, [this] { RenameTab(tabOfTag(m_menuTag)); });
+    m_tabMenu->addAction(tr("Close"), this, [this] { CloseTab(tabOfTag(m_menuTag)); });
+    m_tabMenu->addAction(tr("Rename"), this, [this] { RenameTab(tabOfTag(m_menuTag)); });
     m_tabs.setContextMenuPolicy(Qt::CustomContextMenu);
     m_tabs.setExpanding(false);
     m_tabs.setMovable(false);
@@ -71,10 +71,10 @@ QWidget *TMDIPager::AddForm(const TFormCreator &create, const QString &caption)
                                         error.what());
     }
     if (!form) {
-        m_dialogs.ShowError(m_area.window(),
-                            QString("Form create error, please send mail to ") +
-                                TAboutDlg::SupportEmail + "!",
-                            "System Error");
+        m_dialogs.ShowError(
+            m_area.window(),
+            tr("Form create error, please send mail to %1!").arg(TAboutDlg::SupportEmail),
+            tr("System Error"));
         return nullptr;
     }
     const int tag = ++m_lastTag;

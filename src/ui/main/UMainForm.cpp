@@ -107,9 +107,9 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     connect(m_logonDialog, &TDBToMongoLogonForm::HelpRequested, this, &TMainForm::ShowHelp);
     connectActions();
     connectQueryWindows();
-    m_ui->actAbout->setText("About Tarvelox");
+    m_ui->actAbout->setText(tr("About Tarvelox"));
     setLoggedOn(false);
-    setWindowTitle("Tarvelox");
+    setWindowTitle(tr("Tarvelox"));
     context.WindowState.RestoreGeometry(*this);
     context.WindowState.RestoreState(*this, LayoutVersion);
     context.WindowState.RestoreSplitter(objectName(), *m_ui->splMain);
@@ -163,11 +163,11 @@ void TMainForm::createToolButtons()
 {
     m_ui->tlbMain->widgetForAction(m_ui->actLogon)->setObjectName("btnLogon");
     m_ui->tlbMain->widgetForAction(m_ui->actLogoff)->setObjectName("btnLogoff");
-    m_btnExport = addDropDown("btnExport", "Import", "convert", m_pmExport);
-    m_btnQuery = addDropDown("btnQuery", "Sql Query", "query", m_pmQuery);
-    m_btnSession = addDropDown("btnSession", "Open Session File", "session", m_pmSession);
+    m_btnExport = addDropDown("btnExport", tr("Import"), "convert", m_pmExport);
+    m_btnQuery = addDropDown("btnQuery", tr("Sql Query"), "query", m_pmQuery);
+    m_btnSession = addDropDown("btnSession", tr("Open Session File"), "session", m_pmSession);
     m_ui->tlbMain->addSeparator();
-    m_btnTaskList = addDropDown("btnTaskList", "Select Task", "start", nullptr);
+    m_btnTaskList = addDropDown("btnTaskList", tr("Select Task"), "start", nullptr);
 }
 
 void TMainForm::connectActions()
@@ -301,7 +301,7 @@ QString TMainForm::providerName() const
 
 QString TMainForm::sourcePrefix() const
 {
-    return "Source " + providerName() + ":";
+    return tr("Source %1:").arg(providerName());
 }
 
 void TMainForm::Logon()
@@ -317,17 +317,17 @@ void TMainForm::afterLogonDialog()
         return;
     setLoggedOn(true);
     m_sourceView->SetFactory(m_context.Source);
-    m_ui->pgDBs->setTabText(0, providerName() + " (Source)");
+    m_ui->pgDBs->setTabText(0, tr("%1 (Source)").arg(providerName()));
     m_targetView->SetFactory(m_context.Target);
-    m_ui->pgDBs->setTabText(1, "Mongo (Target)");
+    m_ui->pgDBs->setTabText(1, tr("Mongo (Target)"));
     // Through a tunnel the connection itself points at the local forward; the logon's name
     // says where the data really comes from.
     const QString source = fromStd(m_context.Source.GetLogon().GetConnectionName());
     const QString target = fromStd(m_context.Target.GetLogon().GetConnectionName());
-    setWindowTitle("Tarvelox -- Source " + providerName() + ": " + source + "  Target Mongo" +
-                   ": " + target);
+    setWindowTitle(
+        tr("Tarvelox -- Source %1: %2  Target Mongo: %3").arg(providerName(), source, target));
     m_sourceStatus->setText(providerName() + ": " + source);
-    m_targetStatus->setText("MongoDB: " + target);
+    m_targetStatus->setText(tr("MongoDB: %1").arg(target));
     ShowStartOnce();
 }
 
@@ -360,11 +360,12 @@ void TMainForm::setLoggedOn(bool loggedOn)
     m_btnQuery->setEnabled(loggedOn);
     m_btnTaskList->setEnabled(loggedOn);
     m_ui->mdiChildren->SetHint(
-        loggedOn ? "Start a conversion or open a query window: Select Task on the tool bar, or "
-                   "the File menu."
-                 : "Log on to a MySQL source and a MongoDB target to begin: Database > Logon.");
+        loggedOn ? tr("Start a conversion or open a query window: Select Task on the tool bar, "
+                      "or the File menu.")
+                 : tr("Log on to a MySQL source and a MongoDB target to begin: Database > "
+                      "Logon."));
     if (!loggedOn) {
-        m_sourceStatus->setText("Not logged on");
+        m_sourceStatus->setText(tr("Not logged on"));
         m_targetStatus->clear();
     }
     emit LogonStateChanged(loggedOn);
@@ -402,10 +403,10 @@ void TMainForm::finishLogoff()
         return;
     m_targetView->Clear();
     m_sourceView->Clear();
-    m_ui->pgDBs->setTabText(0, "Source DB");
-    m_ui->pgDBs->setTabText(1, "Target MongoDB");
+    m_ui->pgDBs->setTabText(0, tr("Source DB"));
+    m_ui->pgDBs->setTabText(1, tr("Target MongoDB"));
     setLoggedOn(false);
-    setWindowTitle("Tarvelox -- Not Logged On");
+    setWindowTitle(tr("Tarvelox -- Not Logged On"));
 }
 
 void TMainForm::ShowStartOnce()
@@ -438,8 +439,8 @@ void TMainForm::ShowTaskList()
 void TMainForm::CreateBatchFile()
 {
     if (!m_context.BatchFileCreator) {
-        m_context.Dialogs.ShowError(this, "This program was started without its batch-file "
-                                          "creator: no batch file can be made.");
+        m_context.Dialogs.ShowError(this, tr("This program was started without its batch-file "
+                                             "creator: no batch file can be made."));
         return;
     }
     m_context.BatchFileCreator->ShowCreateDialog();
@@ -486,7 +487,7 @@ void TMainForm::ShowAbout()
 void TMainForm::openExternally(const QString &url)
 {
     if (!m_context.Dialogs.OpenExternally(QUrl(url)))
-        m_context.Dialogs.ShowError(this, "No program on this desktop opens " + url + ".");
+        m_context.Dialogs.ShowError(this, tr("No program on this desktop opens %1.").arg(url));
 }
 
 void TMainForm::OpenExceptionFile()
@@ -500,12 +501,12 @@ void TMainForm::OpenExceptionFile()
     }
     const QString path = fromStd(fileName);
     if (!QFileInfo::exists(path)) {
-        m_context.Dialogs.ShowMessage(this, "No error has been recorded: " + path +
-                                                " does not exist yet.");
+        m_context.Dialogs.ShowMessage(
+            this, tr("No error has been recorded: %1 does not exist yet.").arg(path));
         return;
     }
     if (!m_context.Dialogs.OpenExternally(QUrl::fromLocalFile(path)))
-        m_context.Dialogs.ShowError(this, "No program on this desktop opens " + path + ".");
+        m_context.Dialogs.ShowError(this, tr("No program on this desktop opens %1.").arg(path));
 }
 
 void TMainForm::ViewTableData()
@@ -513,7 +514,7 @@ void TMainForm::ViewTableData()
     const QString table = m_sourceView->GetSelectedObject();
     if (table.isEmpty()) {
         m_context.Dialogs.ShowMessage(this,
-                                      "Please select a " + providerName() + " table or view.");
+                                      tr("Please select a %1 table or view.").arg(providerName()));
         return;
     }
     const std::string statement = m_context.Source.GetDictionary().GetSelectAllStatement(
@@ -523,8 +524,8 @@ void TMainForm::ViewTableData()
 
 void TMainForm::OpenSqlFile()
 {
-    const QString fileName =
-        m_context.Dialogs.ChooseOpenFile(this, "Open Sql File", "Sql File (*.sql)", QString());
+    const QString fileName = m_context.Dialogs.ChooseOpenFile(this, tr("Open Sql File"),
+                                                              tr("Sql File (*.sql)"), QString());
     if (!fileName.isEmpty())
         m_dbForms->OpenSqlFile(fileName, sourcePrefix());
 }
@@ -533,7 +534,7 @@ void TMainForm::ViewCollectionData()
 {
     const QString collection = m_targetView->GetSelectedCollection();
     if (collection.isEmpty()) {
-        m_context.Dialogs.ShowMessage(this, "Please select a collection.");
+        m_context.Dialogs.ShowMessage(this, tr("Please select a collection."));
         return;
     }
     emit QueryRequested(QString(), fromStd(CollectionShellText(collection.toStdString())) +
@@ -550,10 +551,15 @@ struct TSessionFileKind
 };
 
 const TSessionFileKind SessionFileKinds[] = {
-    {"TableToMongoCollection", "Convert Table To Collection Session File (*.uld)"},
-    {"QueryToMongoCollection", "Convert Qeury To Collection Session File (*.ulq)"},
-    {"TableSetToMongoCollectionSet", "Convert Tables To Collections Session File (*.ula)"},
-    {"TableSetToMongoCollection", "Convert Similar Tables To 1 Collection Session File (*.uls)"},
+    {"TableToMongoCollection",
+     QT_TRANSLATE_NOOP("TMainForm", "Convert Table To Collection Session File (*.uld)")},
+    {"QueryToMongoCollection",
+     QT_TRANSLATE_NOOP("TMainForm", "Convert Qeury To Collection Session File (*.ulq)")},
+    {"TableSetToMongoCollectionSet",
+     QT_TRANSLATE_NOOP("TMainForm", "Convert Tables To Collections Session File (*.ula)")},
+    {"TableSetToMongoCollection",
+     QT_TRANSLATE_NOOP("TMainForm",
+                       "Convert Similar Tables To 1 Collection Session File (*.uls)")},
 };
 
 } // namespace
@@ -564,7 +570,7 @@ void TMainForm::OpenSession(const QString &convertType)
         if (convertType != kind.ConvertType)
             continue;
         const QString fileName =
-            m_context.Dialogs.ChooseOpenFile(this, "Open Session", kind.Filter, QString());
+            m_context.Dialogs.ChooseOpenFile(this, tr("Open Session"), tr(kind.Filter), QString());
         if (!fileName.isEmpty())
             OpenWizard(convertType, fileName);
         return;

@@ -81,7 +81,7 @@ bool TMongoLogonForm::validateInput()
 {
     if (!m_ui->edServer->text().trimmed().isEmpty())
         return true;
-    m_context.Dialogs.ShowMessage(this, "Please input Server.");
+    m_context.Dialogs.ShowMessage(this, tr("Please input Server."));
     m_ui->edServer->setFocus();
     return false;
 }
@@ -137,7 +137,7 @@ void TMongoLogonForm::chooseCAFile()
     if (start.isEmpty())
         start = QDir::homePath();
     const QString fileName = m_context.Dialogs.ChooseOpenFile(
-        this, "CA File", "Certificates (*.pem *.crt *.cer);;All files (*)", start);
+        this, tr("CA File"), tr("Certificates (*.pem *.crt *.cer);;All files (*)"), start);
     if (!fileName.isEmpty())
         m_ui->edCAFile->setText(fileName);
 }

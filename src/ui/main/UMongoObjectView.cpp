@@ -19,15 +19,15 @@ const QString CollectionsGroup = QStringLiteral("Collections");
 TMongoObjectView::TMongoObjectView(QTreeWidget &tree, QMenu &popup, TServerWorker &worker,
                                    IUserDialogs &dialogs, std::function<void()> viewData,
                                    QObject *parent)
-    : TObjectTreeView(tree, popup, worker, dialogs, std::move(viewData), "View Collection",
+    : TObjectTreeView(tree, popup, worker, dialogs, std::move(viewData), tr("View Collection"),
                       "collection", "Target", parent),
-      m_dropItem(std::make_unique<QAction>("Drop Collection"))
+      m_dropItem(std::make_unique<QAction>(tr("Drop Collection")))
 {
     InitQueryWindowResources();
     m_dropItem->setIcon(QIcon(":/icons/query/drop.svg"));
     m_dropItem->setObjectName("mnuDropCollection");
-    m_dropItem->setStatusTip("Drop Collection");
-    m_dropItem->setToolTip("Drop Collection");
+    m_dropItem->setStatusTip(tr("Drop Collection"));
+    m_dropItem->setToolTip(tr("Drop Collection"));
     popup.insertAction(&ViewDataItem(), m_dropItem.get());
     connect(m_dropItem.get(), &QAction::triggered, this, &TMongoObjectView::DropCollection);
     connect(&m_tree, &QTreeWidget::itemSelectionChanged, this, &TMongoObjectView::updateItems);
@@ -64,10 +64,10 @@ void TMongoObjectView::DropCollection()
 {
     const QString collection = GetSelectedCollection();
     if (!m_factory || collection.isEmpty()) {
-        m_dialogs.ShowMessage(m_tree.window(), "Please select a collection.");
+        m_dialogs.ShowMessage(m_tree.window(), tr("Please select a collection."));
         return;
     }
-    if (!m_dialogs.Confirm(m_tree.window(), "Drop collection " + collection + "?"))
+    if (!m_dialogs.Confirm(m_tree.window(), tr("Drop collection %1?").arg(collection)))
         return;
     TMongoConnection &connection = m_factory->GetConnection();
     m_worker.Post(

@@ -5,7 +5,9 @@
 #include "UMongoAccessPoints.h"
 #include "ui_UMongoQueryForm.h"
 
+#include "UBsonVariant.h"
 #include "UCodeEditor.h"
+#include "UExtendedJson.h"
 #include "ULog.h"
 #include "UMongoConnection.h"
 #include "UMongoLogonOption.h"
@@ -17,6 +19,7 @@
 #include "UWindowState.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSettings>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +49,12 @@ void InitQueryWindowResources()
 
 namespace {
 
-const QString QueryFileFilter = QStringLiteral("Mongo Query File (*.mq);;All files (*)");
+QString queryFileFilter()
+{
+    return TMongoQueryForm::tr("Mongo Query File (*.mq);;All files (*)");
+}
+
+const QString JsonModeKey = QStringLiteral("Tarvelox/Windows/MongoQueryForm/canonicalJson");
 
 // The status line calls a result this short "First ...": the first of possibly more.
 constexpr qint64 FirstRecordsShown = 20;
@@ -86,9 +95,11 @@ struct TMongoQueryForm::TServerSide
     // One run or "load more" on the worker; each batch of results goes to deliver as it
     // arrives.
     TMongoQueryStatus RunJob(const TWork &work,
-                             const std::function<void(const QStringList &entries)> &deliver)
+                             const std::function<void(const QStringList &entries)> &deliver,
+                             TExtendedJsonMode mode)
     {
         TMongoQueryRunner &runner = Connected();
+        runner.FormatResult = [mode](const TVariant &value) { return ExtendedJson(value, mode); };
         runner.OnResults = [this, &runner, deliver](std::vector<std::string> &entries) {
             QStringList texts;
             texts.reserve(static_cast<qsizetype>(entries.size()));
@@ -164,6 +175,7 @@ TMongoQueryForm::TMongoQueryForm(TMongoObjectFactory &target, IUserDialogs &dial
     m_loadMoreButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_loadMoreButton->setAutoRaise(true);
     m_ui->QueryStatusBar->addPermanentWidget(m_loadMoreButton);
+    setUpJsonModes();
     setUpActions();
     target.GetLogon().GetLogonOption().AssignTo(m_server->Connection);
     m_windowState.RestoreSplitter(objectName(), *m_ui->splQuery);
@@ -206,6 +218,26 @@ void TMongoQueryForm::setUpActions()
     connect(m_ui->actLoadMore, &QAction::triggered, this, &TMongoQueryForm::LoadMore);
 }
 
+void TMongoQueryForm::setUpJsonModes()
+{
+    m_jsonMode = new QComboBox(this);
+    m_jsonMode->setObjectName("cbbJsonMode");
+    m_jsonMode->addItem(tr("Relaxed Extended JSON"));
+    m_jsonMode->addItem(tr("Canonical Extended JSON"));
+    m_jsonMode->setAccessibleName(tr("Results as"));
+    m_jsonMode->setToolTip(tr("How the next run shows its results: relaxed Extended JSON "
+                              "writes numbers plainly, canonical names every number's type"));
+    m_jsonMode->setCurrentIndex(QSettings().value(JsonModeKey, false).toBool() ? 1 : 0);
+    connect(m_jsonMode, &QComboBox::currentIndexChanged, this,
+            [](int index) { QSettings().setValue(JsonModeKey, index == 1); });
+    m_ui->QueryStatusBar->addPermanentWidget(m_jsonMode);
+}
+
+bool TMongoQueryForm::CanonicalJson() const
+{
+    return m_jsonMode->currentIndex() == 1;
+}
+
 void TMongoQueryForm::SetQueryText(const QString &text)
 {
     m_ui->edtQuery->setText(text);
@@ -241,7 +273,7 @@ void TMongoQueryForm::RunQuery()
         return;
     }
     if (query.Kind() != TMongoQueryKind::Read && !askToRun(query)) {
-        m_statusPanel->setText("Cancelled: nothing was sent to the server.");
+        m_statusPanel->setText(tr("Cancelled: nothing was sent to the server."));
         return;
     }
     startRun(query);
@@ -252,8 +284,8 @@ void TMongoQueryForm::RunQuery()
 bool TMongoQueryForm::askToRun(const TMongoQueryText &query)
 {
     const QString question = query.Kind() == TMongoQueryKind::Drop && !query.Collection.empty()
-                                 ? "Drop collection " + fromStd(query.Collection) + "?"
-                                 : "Run " + fromStd(query.Describe()) + "?";
+                                 ? tr("Drop collection %1?").arg(fromStd(query.Collection))
+                                 : tr("Run %1?").arg(fromStd(query.Describe()));
     return m_dialogs.Confirm(this, question);
 }
 
@@ -265,6 +297,7 @@ void TMongoQueryForm::startRun(const TMongoQueryText &query)
     m_statusPanel->clear();
     m_moreAvailable = false;
     m_hasResults = false;
+    m_runCanonical = CanonicalJson();
     startJob(
         [query](TMongoQueryRunner &runner) {
             // The user has said yes to a write or a drop already.
@@ -306,10 +339,12 @@ void TMongoQueryForm::startJob(TServerSide::TWork work, bool firstPage)
             Qt::QueuedConnection);
     };
     setRunning(true);
+    const TExtendedJsonMode mode =
+        m_runCanonical ? TExtendedJsonMode::Canonical : TExtendedJsonMode::Relaxed;
     m_worker->Post(
         this,
-        [server = m_server, status, work = std::move(work), deliver] {
-            *status = server->RunJob(work, deliver);
+        [server = m_server, status, work = std::move(work), deliver, mode] {
+            *status = server->RunJob(work, deliver, mode);
         },
         [this, run, status](const TServerJobResult &result) { finishJob(run, result, *status); });
 }
@@ -336,7 +371,7 @@ void TMongoQueryForm::finishJob(quint64 run, const TServerJobResult &result,
     if (result.Failed && !m_firstPage) {
         // The pages already shown stay.
         m_moreAvailable = false;
-        m_statusPanel->setText("Load More failed: " + result.Error);
+        m_statusPanel->setText(tr("Load More failed: %1").arg(result.Error));
     } else if (result.Failed) {
         m_moreAvailable = false;
         m_statusPanel->clear();
@@ -344,7 +379,7 @@ void TMongoQueryForm::finishJob(quint64 run, const TServerJobResult &result,
     } else {
         m_moreAvailable = status.MoreAvailable;
         if (!m_hasResults)
-            showMessage("Empty");
+            showMessage(tr("Empty"));
         else if (m_firstPage)
             m_ui->memJson->setCursorPosition(0);
         showStatus(status);
@@ -355,16 +390,17 @@ void TMongoQueryForm::finishJob(quint64 run, const TServerJobResult &result,
 
 void TMongoQueryForm::showStatus(const TMongoQueryStatus &status)
 {
-    QString text;
-    if (status.RecordCount <= FirstRecordsShown || status.MoreAvailable || status.Stopped)
-        text = "First ";
-    text += QString::number(status.RecordCount) + " records in " +
-            QString::number(status.ElapsedSeconds, 'f', 3) + " seconds. ";
+    const QString count = QString::number(status.RecordCount);
+    const QString seconds = QString::number(status.ElapsedSeconds, 'f', 3);
+    QString text =
+        status.RecordCount <= FirstRecordsShown || status.MoreAvailable || status.Stopped
+            ? tr("First %1 records in %2 seconds. ").arg(count, seconds)
+            : tr("%1 records in %2 seconds. ").arg(count, seconds);
     if (status.MoreAvailable)
-        text += "More documents may follow: Load More reads the next " +
-                QString::number(TMongoQueryRunner::DefaultPageSize) + ".";
+        text += tr("More documents may follow: Load More reads the next %1.")
+                    .arg(TMongoQueryRunner::DefaultPageSize);
     else if (status.Stopped)
-        text += "Stopped: the rest was not read.";
+        text += tr("Stopped: the rest was not read.");
     m_statusPanel->setText(text);
 }
 
@@ -389,7 +425,7 @@ void TMongoQueryForm::setRunning(bool running)
     m_ui->actLoadMore->setEnabled(!running && m_moreAvailable);
     m_loadMoreButton->setVisible(!running && m_moreAvailable);
     if (running) {
-        m_statusPanel->setText(m_firstPage ? "Running ..." : "Loading more ...");
+        m_statusPanel->setText(m_firstPage ? tr("Running ...") : tr("Loading more ..."));
         setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();
@@ -420,12 +456,12 @@ void TMongoQueryForm::retireWorker()
 void TMongoQueryForm::LoadQueryFile()
 {
     const QString fileName =
-        m_dialogs.ChooseOpenFile(this, "Open Mongo Query File", QueryFileFilter, m_fileName);
+        m_dialogs.ChooseOpenFile(this, tr("Open Mongo Query File"), queryFileFilter(), m_fileName);
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_dialogs.ShowError(this, "Cannot open " + fileName + ": " + file.errorString());
+        m_dialogs.ShowError(this, tr("Cannot open %1: %2").arg(fileName, file.errorString()));
         return;
     }
     m_ui->edtQuery->setText(QString::fromUtf8(file.readAll()));
@@ -438,20 +474,20 @@ void TMongoQueryForm::SaveQueryFile()
     if (m_ui->edtQuery->isEmpty())
         return;
     const QString start = m_fileName.isEmpty() ? QStringLiteral("query.mq") : m_fileName;
-    const QString fileName =
-        m_dialogs.ChooseSaveFile(this, "Save Mongo Query File", QueryFileFilter, start, "mq");
+    const QString fileName = m_dialogs.ChooseSaveFile(this, tr("Save Mongo Query File"),
+                                                      queryFileFilter(), start, "mq");
     if (fileName.isEmpty())
         return;
     // Written aside and renamed: a failing save leaves the old file as it was.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_ui->edtQuery->text().toUtf8()) < 0 ||
         !file.commit()) {
-        m_dialogs.ShowError(this, "Cannot save " + fileName + ": " + file.errorString());
+        m_dialogs.ShowError(this, tr("Cannot save %1: %2").arg(fileName, file.errorString()));
         return;
     }
     m_ui->edtQuery->setModified(false);
     m_fileName = fileName;
-    m_dialogs.ShowMessage(this, "Mongo Query File \"" + fileName + "\" Saved");
+    m_dialogs.ShowMessage(this, tr("Mongo Query File \"%1\" Saved").arg(fileName));
 }
 
 void TMongoQueryForm::showEvent(QShowEvent *event)
@@ -471,7 +507,7 @@ void ShowQueryModal(TMongoObjectFactory &target, IUserDialogs &dialogs,
 {
     QDialog dialog(parent);
     dialog.setObjectName("MongoQueryModal");
-    dialog.setWindowTitle("Query");
+    dialog.setWindowTitle(TMongoQueryForm::tr("Query"));
     dialog.resize(900, 640);
     auto *form = new TMongoQueryForm(target, dialogs, windowState, &dialog);
     // A part of the dialog, not a window of its own.

@@ -7,6 +7,7 @@
 #include <memory>
 
 class IUserDialogs;
+class QComboBox;
 class QLabel;
 class QToolButton;
 class TCodeEditor;
@@ -43,6 +44,9 @@ public:
     bool IsRunning() const { return m_running; }
     // The server cursor kept open for "load more", 0 when none; it follows the worker.
     qint64 OpenCursorID() const;
+    // Results show as canonical Extended JSON (every number with its type) rather than
+    // relaxed; the user's choice, kept in the settings.
+    bool CanonicalJson() const;
 
 public slots:
     // Runs the selected text, or the whole text when nothing is selected.
@@ -75,12 +79,14 @@ private:
     void showMessage(const QString &text);
     void setRunning(bool running);
     void retireWorker();
+    void setUpJsonModes();
 
     IUserDialogs &m_dialogs;
     TWindowStateStore &m_windowState;
     std::unique_ptr<Ui::TMongoQueryForm> m_ui;
     QLabel *m_statusPanel = nullptr;
     QToolButton *m_loadMoreButton = nullptr;
+    QComboBox *m_jsonMode = nullptr;
     std::unique_ptr<TServerWorker> m_worker;
     std::shared_ptr<TServerSide> m_server;
     quint64 m_run = 0;
@@ -89,6 +95,8 @@ private:
     // Results of the current run arrived.
     bool m_hasResults = false;
     bool m_firstPage = true;
+    // The form of the results of the run shown: its next pages keep it.
+    bool m_runCanonical = false;
     QString m_fileName;
 };
 

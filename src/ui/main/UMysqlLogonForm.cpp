@@ -163,16 +163,16 @@ bool TMysqlLogonForm::validateInput()
     if (!m_ui->chkUseSSH->isChecked())
         return true;
     if (m_ui->edSSHHost->text().trimmed().isEmpty()) {
-        showInputError(m_ui->tsSSH, m_ui->edSSHHost, "Please input SSH Host Address.");
+        showInputError(m_ui->tsSSH, m_ui->edSSHHost, tr("Please input SSH Host Address."));
         return false;
     }
     if (m_ui->edSSHUserName->text().trimmed().isEmpty()) {
-        showInputError(m_ui->tsSSH, m_ui->edSSHUserName, "Please input SSH Username.");
+        showInputError(m_ui->tsSSH, m_ui->edSSHUserName, tr("Please input SSH Username."));
         return false;
     }
     // A key file logs on without the account's password.
     if (m_ui->edSSHKeyFile->text().trimmed().isEmpty() && m_ui->edSSHPassword->text().isEmpty()) {
-        showInputError(m_ui->tsSSH, m_ui->edSSHPassword, "Please input SSH Password.");
+        showInputError(m_ui->tsSSH, m_ui->edSSHPassword, tr("Please input SSH Password."));
         return false;
     }
     return true;
@@ -264,7 +264,7 @@ void TMysqlLogonForm::chooseKeyFile()
     if (start.isEmpty())
         start = QDir::homePath() + "/.ssh";
     const QString fileName =
-        m_context.Dialogs.ChooseOpenFile(this, "Private Key File", "All files (*)", start);
+        m_context.Dialogs.ChooseOpenFile(this, tr("Private Key File"), tr("All files (*)"), start);
     if (!fileName.isEmpty())
         m_ui->edSSHKeyFile->setText(fileName);
 }

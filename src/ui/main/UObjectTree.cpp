@@ -38,11 +38,11 @@ TObjectTreeView::TObjectTreeView(QTreeWidget &tree, QMenu &popup, TServerWorker 
                                  const char *objectPrefix, QObject *parent)
     : QObject(parent), m_tree(tree), m_worker(worker), m_dialogs(dialogs), m_popup(popup),
       m_viewData(std::move(viewData)),
-      m_refreshItem(std::make_unique<QAction>(Icon("refresh"), "Refresh")),
+      m_refreshItem(std::make_unique<QAction>(Icon("refresh"), tr("Refresh"))),
       m_viewDataItem(std::make_unique<QAction>(Icon(viewDataIcon), viewDataCaption))
 {
     m_refreshItem->setObjectName(QString("mnuRefresh") + objectPrefix);
-    m_refreshItem->setStatusTip("Refresh Object Tree");
+    m_refreshItem->setStatusTip(tr("Refresh Object Tree"));
     m_refreshItem->setShortcut(QKeySequence::Refresh);
     m_refreshItem->setShortcutContext(Qt::WidgetShortcut);
     m_viewDataItem->setObjectName(QString("mnuViewData") + objectPrefix);

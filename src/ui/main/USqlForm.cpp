@@ -31,7 +31,6 @@
 namespace {
 
 const QString FormName = QStringLiteral("SqlForm");
-const QString FileFilter = QStringLiteral("Sql file (*.sql)");
 const QString GridFontKey = QStringLiteral("Tarvelox/Windows/SqlForm/gridFont");
 // Rows a fetch for Copy or Last reads at once.
 constexpr int FetchAllChunkRows = 5000;
@@ -171,7 +170,7 @@ void TSqlForm::connectNavigator()
         grid->edit(index);
     });
     connect(m_ui->nbDelete, &QAction::triggered, this, [this, currentRow] {
-        if (currentRow() >= 0 && m_dialogs.Confirm(this, "Delete record?"))
+        if (currentRow() >= 0 && m_dialogs.Confirm(this, tr("Delete record?")))
             m_model->DeleteRow(currentRow());
     });
     connect(m_ui->nbEdit, &QAction::triggered, this, [grid] { grid->edit(grid->currentIndex()); });
@@ -225,7 +224,7 @@ void TSqlForm::SetFactory(TDBObjectFactory &factory, const QString &schema)
     m_stopper =
         std::make_unique<TStatementStopper>([session] { return session->InterruptStatement(); });
     auto words = std::make_shared<std::vector<std::string>>();
-    m_status->setText("Connecting ...");
+    m_status->setText(tr("Connecting ..."));
     m_worker->Post(
         this,
         [session, words] {
@@ -255,7 +254,7 @@ bool TSqlForm::LoadSqlFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_dialogs.ShowError(this, "Cannot read \"" + fileName + "\": " + file.errorString());
+        m_dialogs.ShowError(this, tr("Cannot read \"%1\": %2").arg(fileName, file.errorString()));
         return false;
     }
     m_ui->edtSql->setText(QString::fromUtf8(file.readAll()));
@@ -267,7 +266,7 @@ bool TSqlForm::LoadSqlFile(const QString &fileName)
 void TSqlForm::loadClicked()
 {
     const QString fileName =
-        m_dialogs.ChooseOpenFile(this, "Open Sql File", FileFilter, m_lastFile);
+        m_dialogs.ChooseOpenFile(this, tr("Open Sql File"), tr("Sql file (*.sql)"), m_lastFile);
     if (fileName.isEmpty() || !LoadSqlFile(fileName))
         return;
     m_recentFiles.Add(fileName.toStdString());
@@ -277,25 +276,26 @@ void TSqlForm::saveClicked()
 {
     if (m_ui->edtSql->isEmpty())
         return;
-    const QString fileName = m_dialogs.ChooseSaveFile(this, "Save Sql", FileFilter, QString(), "sql");
+    const QString fileName =
+        m_dialogs.ChooseSaveFile(this, tr("Save Sql"), tr("Sql file (*.sql)"), QString(), "sql");
     if (fileName.isEmpty())
         return;
     // Written beside and renamed over, so that a failed save never leaves half a file.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_ui->edtSql->text().toUtf8()) < 0 ||
         !file.commit()) {
-        m_dialogs.ShowError(this, "Cannot write \"" + fileName + "\": " + file.errorString());
+        m_dialogs.ShowError(this, tr("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
         return;
     }
     m_ui->edtSql->setModified(false);
     m_lastFile = fileName;
     m_recentFiles.Add(fileName.toStdString());
-    m_dialogs.ShowMessage(this, "Sql File \"" + fileName + "\" Saved");
+    m_dialogs.ShowMessage(this, tr("Sql File \"%1\" Saved").arg(fileName));
 }
 
 QString TSqlForm::AskMacroValue(const QString &name)
 {
-    return m_dialogs.AskText(this, "Set Value", "Enter value for \"" + name + "\"")
+    return m_dialogs.AskText(this, tr("Set Value"), tr("Enter value for \"%1\"").arg(name))
         .value_or(QString());
 }
 
@@ -340,7 +340,7 @@ void TSqlForm::runRequest(const TSqlRunRequest &request)
     m_lastRequest = request;
     m_runTimer.start();
     m_status->clear();
-    setInfoLines({"Executing..."}, false);
+    setInfoLines({tr("Executing...")}, false);
     showInfo();
     m_afterAllRows = nullptr;
     m_model->Clear();
@@ -365,7 +365,7 @@ void TSqlForm::showProgress()
 {
     m_progressQueued = false;
     if (m_running)
-        setInfoLines({QString("Executing... %1 Affected").arg(m_progressAffected.load())}, false);
+        setInfoLines({tr("Executing... %1 Affected").arg(m_progressAffected.load())}, false);
 }
 
 void TSqlForm::runFinished(TSqlRunOutcome &outcome, const TServerJobResult &result)
@@ -389,15 +389,15 @@ void TSqlForm::runFinished(TSqlRunOutcome &outcome, const TServerJobResult &resu
         showResult(outcome);
         QString status;
         if (outcome.RecordCount)
-            status = QString::number(*outcome.RecordCount) + " record(s)  ";
-        m_resultStatus = status + secondsText(elapsed) + " second(s)" +
-                         (outcome.Stopped ? "  (stopped)" : "");
+            status = tr("%1 record(s)  ").arg(*outcome.RecordCount);
+        m_resultStatus = status + tr("%1 second(s)").arg(secondsText(elapsed)) +
+                         (outcome.Stopped ? tr("  (stopped)") : QString());
         m_status->setText(m_resultStatus);
     } else {
-        lines << QString::number(outcome.Affected) + " Affected"
-              << secondsText(elapsed) + " seconds. ";
+        lines << tr("%1 Affected").arg(outcome.Affected)
+              << tr("%1 seconds. ").arg(secondsText(elapsed));
         if (outcome.Stopped)
-            lines << "Stopped by the user.";
+            lines << tr("Stopped by the user.");
         setInfoLines(lines, !error.isEmpty());
         showInfo();
     }
@@ -473,7 +473,7 @@ void TSqlForm::fetchAllThen(std::function<void()> work)
     }
     m_afterAllRows = std::move(work);
     m_session->ClearStop();
-    m_status->setText("Reading every row ...");
+    m_status->setText(tr("Reading every row ..."));
     if (!m_model->FetchPending()) {
         m_model->fetchMore(QModelIndex());
     }
@@ -530,7 +530,7 @@ bool TSqlForm::confirmDiscard()
     m_ui->SqlGrid->CommitEdit();
     if (!m_model->HasChanges())
         return true;
-    if (!m_dialogs.Confirm(this, "The grid has changes that were not posted. Discard them?"))
+    if (!m_dialogs.Confirm(this, tr("The grid has changes that were not posted. Discard them?")))
         return false;
     m_model->CancelChanges();
     return true;
@@ -558,7 +558,7 @@ void TSqlForm::cellClicked(const QModelIndex &index)
     const std::optional<std::string_view> value = m_model->Value(index.row(), column);
     const QString shown = m_model->CellText(index.row(), column);
     const qsizetype size = value ? static_cast<qsizetype>(value->size()) : 0;
-    m_viewer->setWindowTitle("Text");
+    m_viewer->setWindowTitle(tr("Text"));
     m_viewer->ShowText(shown, !value ? QStringLiteral("NULL")
                               : m_model->IsBytes(column)
                                   ? QString("%1 bytes").arg(size)

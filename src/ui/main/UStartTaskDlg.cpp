@@ -21,7 +21,7 @@ TStartTaskDlg::TStartTaskDlg(const TStartTaskActions &actions, QWidget *parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::TStartTaskDlg>())
 {
     m_ui->setupUi(this);
-    setWindowTitle("Start a task - Tarvelox");
+    setWindowTitle(tr("Start a task - Tarvelox"));
     QFont heading = m_ui->lblWizard->font();
     heading.setBold(true);
     heading.setPointSizeF(heading.pointSizeF() * 1.15);

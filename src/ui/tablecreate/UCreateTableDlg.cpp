@@ -107,9 +107,10 @@ void TCreateTableDlg::createChangeViewMenu()
 {
     m_pmChangeView = std::make_unique<QMenu>(this);
     m_pmChangeView->setObjectName("pmChangeView");
-    QAction *viewSql = m_pmChangeView->addAction("View SQL", this, &TCreateTableDlg::ViewSql);
+    QAction *viewSql = m_pmChangeView->addAction(tr("View SQL"), this, &TCreateTableDlg::ViewSql);
     viewSql->setObjectName("pmiViewSQL");
-    QAction *viewForm = m_pmChangeView->addAction("View Form", this, &TCreateTableDlg::ViewForm);
+    QAction *viewForm =
+        m_pmChangeView->addAction(tr("View Form"), this, &TCreateTableDlg::ViewForm);
     viewForm->setObjectName("pmiViewForm");
     m_ui->btnChangeView->setMenu(m_pmChangeView.get());
 }
@@ -168,7 +169,7 @@ void TCreateTableDlg::SetReadOnly(bool readOnly)
     m_ui->cbbSchema->setEnabled(!readOnly);
     m_ui->cbbFieldTypeMode->setEnabled(!readOnly);
     // The same dialog shows an existing table: its title says which of the two it does.
-    setWindowTitle(readOnly ? "View Table Struct" : "Create Table");
+    setWindowTitle(readOnly ? tr("View Table Struct") : tr("Create Table"));
 }
 
 void TCreateTableDlg::LoadTableDesign(const TTableDesign &design)
@@ -210,7 +211,7 @@ void TCreateTableDlg::InsertColumn()
 
 void TCreateTableDlg::DeleteColumn()
 {
-    deleteRow(*m_ui->grdColumns, "Please select the COLUMN you want to delete.");
+    deleteRow(*m_ui->grdColumns, tr("Please select the COLUMN you want to delete."));
 }
 
 void TCreateTableDlg::InsertIndex()
@@ -220,7 +221,7 @@ void TCreateTableDlg::InsertIndex()
 
 void TCreateTableDlg::DeleteIndex()
 {
-    deleteRow(*m_ui->grdIndexes, "Please select the INDEX you want to delete.");
+    deleteRow(*m_ui->grdIndexes, tr("Please select the INDEX you want to delete."));
 }
 
 // The new row comes after the current one (at the end when there is none) and its first cell
@@ -265,14 +266,14 @@ void TCreateTableDlg::ViewSql()
     m_ui->pnlDesign->hide();
     m_ui->pnlSql->show();
     m_ui->synSql->setText(sqlText);
-    m_ui->btnChangeView->setText("View SQL");
+    m_ui->btnChangeView->setText(tr("View SQL"));
 }
 
 void TCreateTableDlg::ViewForm()
 {
     m_ui->pnlSql->hide();
     m_ui->pnlDesign->show();
-    m_ui->btnChangeView->setText("View Form");
+    m_ui->btnChangeView->setText(tr("View Form"));
 }
 
 void TCreateTableDlg::OKBtnClick()
@@ -389,7 +390,8 @@ void TCreateTableDlg::createFinished(bool created, const QString &sqlText)
                 accept();
         });
     }
-    m_messageForm->SetMessage(created ? "Table created." : "Table create failed.", sqlText);
+    m_messageForm->SetMessage(created ? tr("Table created.") : tr("Table create failed."),
+                              sqlText);
     m_messageForm->open();
 }
 

@@ -92,9 +92,9 @@ QVariant TDesignGridModel::checkState(bool checked)
 }
 
 TColumnsModel::TColumnsModel(TTableDesign &design, QObject *parent)
-    : TDesignGridModel(
-          {"Field Name", "Data Type", "Default ", "Not Null", "Primary Key", "Auto Increament"},
-          {clmNotNull, clmPK, clmAutoInc}, parent),
+    : TDesignGridModel({tr("Field Name"), tr("Data Type"), tr("Default "), tr("Not Null"),
+                        tr("Primary Key"), tr("Auto Increament")},
+                       {clmNotNull, clmPK, clmAutoInc}, parent),
       m_design(design)
 {}
 
@@ -174,7 +174,8 @@ void TColumnsModel::eraseRow(int row)
 }
 
 TIndexesModel::TIndexesModel(TTableDesign &design, QObject *parent)
-    : TDesignGridModel({"Index Name", "Columns", "Index Type"}, {}, parent), m_design(design)
+    : TDesignGridModel({tr("Index Name"), tr("Columns"), tr("Index Type")}, {}, parent),
+      m_design(design)
 {}
 
 int TIndexesModel::rowCount(const QModelIndex &parent) const

@@ -7,6 +7,7 @@
 #include "UUserDialogs.h"
 #include "UWizardEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 #include <QSpinBox>
@@ -29,7 +30,10 @@ void TConvertMiscController::InitUI()
     TWizardEnvironment &environment = Environment();
     logFile.Browse = [&environment, &logFile](const QString &current) {
         return environment.Dialogs.ChooseSaveFile(
-            logFile.window(), "Log File", "Log files (*.log);;All files (*)", current, "log");
+            logFile.window(), QCoreApplication::translate("TConvertMiscController", "Log File"),
+            QCoreApplication::translate("TConvertMiscController",
+                                        "Log files (*.log);;All files (*)"),
+            current, "log");
     };
     QObject::connect(&logFile, &TFileNameEdit::FileNameChanged, &logFile,
                      [this](const QString &fileName) { logFileChanged(fileName); });
@@ -45,9 +49,12 @@ void TConvertMiscController::logFileChanged(const QString &fileName)
     QFile file(fileName);
     if (file.open(QIODevice::Append))
         return;
-    Environment().Dialogs.ShowMessage(m_package->edtLogFile->window(),
-                                      "Can not create log file \"" + fileName + "\": " +
-                                          file.errorString() + ", please select another file.");
+    Environment().Dialogs.ShowMessage(
+        m_package->edtLogFile->window(),
+        QCoreApplication::translate(
+            "TConvertMiscController",
+            "Can not create log file \"%1\": %2, please select another file.")
+            .arg(fileName, file.errorString()));
     m_package->edtLogFile->SetFileName(QString());
 }
 

@@ -104,7 +104,9 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
 {
     m_outputer->FileName = m_session->MiscOptions().LogFile;
     m_outputer->Clear();
-    m_outputer->Message("Converting...");
+    m_outputer->Message(
+        QCoreApplication::translate("TConvertSessionExecuteController", "Converting...")
+            .toStdString());
     FlushDisplay();
     m_executor->ClearStop();
     // The run's error dialog names the errors of this run only.

@@ -12,6 +12,7 @@
 #include "UFieldMapController.h"
 #include "ULog.h"
 #include "UQuerySourceOptions.h"
+#include "UReplaceCheck.h"
 #include "USessionObjectFactory.h"
 #include "USourceSetController.h"
 #include "USourceSetOptions.h"
@@ -25,6 +26,7 @@
 #include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 TConvertWizard::TConvertWizard(TWizardEnvironment &environment,
@@ -287,7 +289,9 @@ bool TConvertWizard::canClose(TWizardDlg &page)
     if (&page != m_convertDialog)
         return true;
     if (m_configuration->ExecuteController().IsRunning()) {
-        if (m_environment.Dialogs.Confirm(&page, "The conversion is still running. Stop it?")) {
+        if (m_environment.Dialogs.Confirm(&page, 
+                QCoreApplication::translate("TConvertWizard",
+                                            "The conversion is still running. Stop it?"))) {
             m_configuration->Stop();
             m_convertDialog->ShowStopped();
         }
@@ -313,8 +317,11 @@ void TConvertWizard::closeAllPages(TWizardDlg &)
 
 void TConvertWizard::startConvert(TWizardDlg &page)
 {
-    ShowPage(*m_convertDialog, &page);
-    runConvert();
+    // Documents a Replace would remove are the user's to give up: No keeps the summary.
+    ConfirmReplace(m_environment, &page, *m_session, [this, &page] {
+        ShowPage(*m_convertDialog, &page);
+        runConvert();
+    });
 }
 
 void TConvertWizard::runConvert()

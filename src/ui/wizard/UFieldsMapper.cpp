@@ -48,8 +48,9 @@ void TFieldsMapper::Setup(TMongoCollectionFieldMapController &controller, TStrin
     m_controller = &controller;
     m_fieldsMaps = &fieldsMaps;
     auto &view = static_cast<TFieldMapView &>(*controller.View());
-    view.Model().SetHeaders(
-        {"Include", "Source Field", "Destination Field", "Date Format", "NULLIF"});
+    view.Model().SetHeaders({TMapFieldsDlg::tr("Include"), TMapFieldsDlg::tr("Source Field"),
+                             TMapFieldsDlg::tr("Destination Field"),
+                             TMapFieldsDlg::tr("Date Format"), TMapFieldsDlg::tr("NULLIF")});
     // The dialog maps onto the fields the collection has.
     view.Model().DestTyping = false;
     m_dialog->OnValidate = [&view] { return view.Validate(); };
@@ -62,7 +63,7 @@ bool TFieldsMapper::Edit(const std::string &sourceItemName, const QString &destI
         m_controller->DestChanged();
     else
         m_controller->MapFromText(stored);
-    m_dialog->SetItemText(QString("Fields of &table %1 in collection %2:")
+    m_dialog->SetItemText(TMapFieldsDlg::tr("Fields of &table %1 in collection %2:")
                               .arg(QString::fromStdString(sourceItemName), destItemName));
     const bool accepted = m_dialog->exec() == QDialog::Accepted;
     m_package.Environment().WindowState.SaveGeometry(*m_dialog);

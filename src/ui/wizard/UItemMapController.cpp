@@ -22,6 +22,7 @@
 #include "UWizardEnvironment.h"
 #include "UWizardObjectFactory.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -45,7 +46,7 @@ QString baseName(const QString &table)
 
 QString rowsText(const TItemRunResult &result)
 {
-    return QString("%1 rows, %2 failed, %3")
+    return QCoreApplication::translate("TItemMapController", "%1 rows, %2 failed, %3")
         .arg(result.Rows)
         .arg(result.FailedRows)
         .arg(fromStd(FormatElapsedTime(result.ElapsedMilliseconds, true)));
@@ -54,10 +55,14 @@ QString rowsText(const TItemRunResult &result)
 QString resultDetail(const TItemRunResult &result)
 {
     if (result.Outcome == "Failed")
-        return "The table was not converted: the output of the convert page says why.";
+        return QCoreApplication::translate(
+            "TItemMapController",
+            "The table was not converted: the output of the convert page says why.");
     if (result.Outcome == "Partly")
-        return "Not every row was converted (rows failed, or the run was stopped).";
-    return "Every row was converted.";
+        return QCoreApplication::translate(
+            "TItemMapController",
+            "Not every row was converted (rows failed, or the run was stopped).");
+    return QCoreApplication::translate("TItemMapController", "Every row was converted.");
 }
 
 } // namespace
@@ -274,7 +279,9 @@ bool TMongoCollectionItemMapFiledsConfigColumnController::EditFields(int row)
     const TItemMapRow &item = GridModel().Row(row);
     if (GridModel().ToBeCreated(row) || item.DestItem.isEmpty()) {
         Environment().Dialogs.ShowMessage(
-            Page(), "You need choice a destination item before config fields.");
+            Page(),
+            QCoreApplication::translate(
+                "TItemMapController", "You need choice a destination item before config fields."));
         return false;
     }
     const QString collection = item.DestItem;

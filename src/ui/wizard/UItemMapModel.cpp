@@ -60,7 +60,7 @@ QVariant TItemMapModel::data(const QModelIndex &index, int role) const
     if (column == ResultColumn && role == Qt::ToolTipRole)
         return row.ResultDetail;
     if (column == FieldsColumn && role == Qt::ToolTipRole)
-        return QString("Map the fields of %1").arg(row.SourceItem);
+        return tr("Map the fields of %1").arg(row.SourceItem);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     switch (column) {
@@ -69,7 +69,7 @@ QVariant TItemMapModel::data(const QModelIndex &index, int role) const
     case DestColumn:
         return row.DestItem;
     case FieldsColumn:
-        return QString("Fields...");
+        return tr("Fields...");
     case ResultColumn:
         return row.Result;
     case RowsColumn:
@@ -85,9 +85,10 @@ QVariant TItemMapModel::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     if (orientation == Qt::Vertical)
         return section + 1;
-    static const char *const headers[ColumnCount] = {"Include", "Source Item", "Destination Item",
-                                                     "Fields",  "Result",      "Rows"};
-    return section >= 0 && section < ColumnCount ? QString(headers[section]) : QVariant();
+    static const char *const headers[ColumnCount] = {
+        QT_TR_NOOP("Include"), QT_TR_NOOP("Source Item"), QT_TR_NOOP("Destination Item"),
+        QT_TR_NOOP("Fields"),  QT_TR_NOOP("Result"),      QT_TR_NOOP("Rows")};
+    return section >= 0 && section < ColumnCount ? tr(headers[section]) : QVariant();
 }
 
 Qt::ItemFlags TItemMapModel::flags(const QModelIndex &index) const

@@ -9,6 +9,7 @@
 #include "UWizardEnvironment.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <memory>
@@ -71,7 +72,9 @@ void TMongoCollectionDestView::SetCollection(const QString &collection)
 bool TMongoCollectionDestView::Validate()
 {
     if (Collection().isEmpty())
-        return Reject(Package.cbbDestCollection, "Input collection name");
+        return Reject(Package.cbbDestCollection,
+                      QCoreApplication::translate("TMongoCollectionDestController",
+                                                  "Input collection name"));
     return true;
 }
 

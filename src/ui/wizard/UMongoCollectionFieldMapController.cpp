@@ -5,10 +5,17 @@
 #include "USourceOptions.h"
 #include "UUIPackage.h"
 
+#include <QCoreApplication>
+
 TMongoCollectionFieldMapView::TMongoCollectionFieldMapView(TWizardEnvironment &environment,
                                                            TFieldMapUIPackage &package)
-    : TFieldMapView(environment, package,
-                    {"Include", "File Column", "Collection Field", "Date/Number Format", "NULLIF"})
+    : TFieldMapView(
+          environment, package,
+          {QCoreApplication::translate("TMongoCollectionFieldMapView", "Include"),
+           QCoreApplication::translate("TMongoCollectionFieldMapView", "File Column"),
+           QCoreApplication::translate("TMongoCollectionFieldMapView", "Collection Field"),
+           QCoreApplication::translate("TMongoCollectionFieldMapView", "Date/Number Format"),
+           QCoreApplication::translate("TMongoCollectionFieldMapView", "NULLIF")})
 {}
 
 QString TMongoCollectionFieldMapView::GetDestField(int row) const

@@ -6,6 +6,7 @@
 #include "UWizardEnvironment.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QRadioButton>
@@ -24,7 +25,8 @@ QString withoutMark(QString text)
 void fillCollections(QTableView &grid, const TStringList &collections)
 {
     auto *model = new QStandardItemModel(0, 1, &grid);
-    model->setHorizontalHeaderLabels({"Collection"});
+    model->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("TMongoCollectionsContainController", "Collection")});
     for (const std::string &collection : collections) {
         auto *item = new QStandardItem(QString::fromStdString(collection));
         item->setEditable(false);

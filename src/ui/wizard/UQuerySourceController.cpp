@@ -6,6 +6,7 @@
 
 #include "UCodeEditor.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 void TSourceQueryUIPackage::Bind(QWidget &form)
@@ -40,7 +41,8 @@ TSourceQueryView::TSourceQueryView(TWizardEnvironment &environment, TSourceQuery
 bool TSourceQueryView::Validate()
 {
     if (Package.edtSql->text().trimmed().isEmpty())
-        return Reject(Package.edtSql, "Please input query.");
+        return Reject(Package.edtSql, QCoreApplication::translate("TQuerySourceController",
+                                                                  "Please input query."));
     return true;
 }
 

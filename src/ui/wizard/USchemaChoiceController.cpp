@@ -7,6 +7,7 @@
 #include "UTableListModel.h"
 #include "UWizardEnvironment.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputEvent>
 #include <QItemSelectionModel>
@@ -191,7 +192,8 @@ void TSourceItemsView::showTicked()
 bool TSourceItemsView::Validate()
 {
     if (TickedNames().isEmpty())
-        return Reject(Package.grdTableList, "Please select items.");
+        return Reject(Package.grdTableList, QCoreApplication::translate("TSchemaChoiceController",
+                                                                        "Please select items."));
     return true;
 }
 

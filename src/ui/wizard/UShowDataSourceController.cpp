@@ -1,5 +1,6 @@
 #include "UShowDataSourceController.h"
 
+#include "UDBSourceOptions.h"
 #include "USourceOptions.h"
 #include "UWizardObjectFactory.h"
 
@@ -9,6 +10,19 @@
 #include <QTableView>
 
 #include <algorithm>
+
+namespace {
+
+// The grid shows values as the source writes them where the source keeps that text.
+const std::vector<TStringList> &shownRows(const TSourceOptions &options)
+{
+    const auto *database = dynamic_cast<const TDBSourceOptions *>(&options);
+    if (database && database->SampleTexts.size() == options.SampleRows.size())
+        return database->SampleTexts;
+    return options.SampleRows;
+}
+
+} // namespace
 
 void TShowDataSourceUIPackage::SetOrigin(TWizardObjectFactory &factory,
                                          const std::string &originType)
@@ -46,7 +60,7 @@ void TSourceDataGridMapper::Fill()
     if (!m_grid || !m_options)
         return;
     const TStringList &names = m_options->OriginColumnNames;
-    const std::vector<TStringList> &rows = m_options->SampleRows;
+    const std::vector<TStringList> &rows = shownRows(*m_options);
     const int columnCount = names.Count();
     const int rowCount = static_cast<int>(rows.size());
     m_model->clear();

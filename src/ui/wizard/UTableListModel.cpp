@@ -46,18 +46,18 @@ QVariant TTableListModel::data(const QModelIndex &index, int role) const
 QVariant TTableListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section == RowsColumn)
-        return QString("The server's estimate; the run counts the rows it converts");
+        return tr("The server's estimate; the run counts the rows it converts");
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Vertical)
         return section + 1;
     switch (section) {
     case IncludeColumn:
-        return QString("Include");
+        return tr("Include");
     case NameColumn:
-        return QString("Table");
+        return tr("Table");
     case RowsColumn:
-        return QString("Rows (approx.)");
+        return tr("Rows (approx.)");
     default:
         return QVariant();
     }

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -138,8 +139,10 @@ void TSourceSchemaController::LoadOptions()
     TFillingView filling(view);
     const QString schema = QString::fromStdString(m_options->Schema);
     if (!schema.isEmpty() && !view.SelectSchema(schema))
-        Environment().Dialogs.ShowMessage(Page(),
-                                          "Source DB Schema: \"" + schema + "\" not exists.");
+        Environment().Dialogs.ShowMessage(
+            Page(), QCoreApplication::translate("TTableSourceController",
+                                                "Source DB Schema: \"%1\" not exists.")
+                        .arg(schema));
     view.Package.chkShowViews->setChecked(m_options->ShowViews);
 }
 
@@ -228,8 +231,10 @@ void TSourceTableController::LoadOptions()
     RefreshTables(m_options->Schema, m_options->ShowViews, [this] {
         const QString table = QString::fromStdString(m_options->Table);
         if (!TableView().SelectTable(table) && !table.isEmpty())
-            Environment().Dialogs.ShowMessage(Page(),
-                                              "Source DB Table: \"" + table + "\" not exists.");
+            Environment().Dialogs.ShowMessage(
+                Page(), QCoreApplication::translate("TTableSourceController",
+                                                    "Source DB Table: \"%1\" not exists.")
+                            .arg(table));
     });
 }
 

@@ -186,7 +186,7 @@ void TViewDataForm::Open(const std::string &statement, bool countRecords)
             }
             m_model->SetColumns(opened->Columns);
             m_model->AddRows(std::move(opened->Rows), opened->AtEnd);
-            m_ui->txtCount->setText(opened->Count ? QString::number(*opened->Count) + " Records"
+            m_ui->txtCount->setText(opened->Count ? tr("%1 Records").arg(*opened->Count)
                                                   : QString());
             narrowColumns();
             moveTo(0);

@@ -12,6 +12,7 @@
 
 #include "UCodeEditor.h"
 #include "UConvertSession.h"
+#include "UReplaceCheck.h"
 #include "UStringUtils.h"
 
 #include <QFontDatabase>
@@ -85,6 +86,9 @@ void TSimpleSummaryDlg::ShowSummary(TConvertSession &session)
 {
     m_ui->memSummary->setPlainText(
         QString::fromStdString(ReplaceAll(session.Describe(), "\r\n", "\n")));
+    const QString loadType = LoadTypeText(TargetLoadType(session));
+    m_ui->lblLoadType->setText(loadType);
+    m_ui->lblLoadType->setVisible(!loadType.isEmpty());
 }
 
 TOutputDlg::TOutputDlg(QWidget *parent)
@@ -105,6 +109,7 @@ TOutputDlg::TOutputDlg(QWidget *parent)
     m_ui->memOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_ui->btnStop->setEnabled(false);
     connect(m_ui->btnStop, &QPushButton::clicked, this, [this] {
+        // The run itself reports the stop and what became of the target.
         if (OnStop)
             OnStop();
         ShowStopped();
@@ -122,7 +127,7 @@ TOutputDlg::TOutputDlg(QWidget *parent)
 
 void TOutputDlg::ShowStopped()
 {
-    m_ui->memOutput->appendPlainText("Stopped");
+    // No line of its own: the run says "Stopped" once, with what became of the target.
     m_ui->btnClose->setEnabled(true);
 }
 

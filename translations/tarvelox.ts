@@ -1,0 +1,2763 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1">
+<context>
+    <name>QMessageBox</name>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>More tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ticked</source>
+        <extracomment>A ticked or empty check box of a grid, after its column&apos;s title.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not ticked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TAboutDlg</name>
+    <message>
+        <source>About Tarvelox</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TCodeEditor</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TColumnsModel</name>
+    <message>
+        <source>Field Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Null</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Primary Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Increament</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TConvertMiscController</name>
+    <message>
+        <source>Log File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log files (*.log);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not create log file &quot;%1&quot;: %2, please select another file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TConvertSessionExecuteController</name>
+    <message>
+        <source>Converting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TConvertWizard</name>
+    <message>
+        <source>The conversion is still running. Stop it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TCreateTableDlg</name>
+    <message>
+        <source>Create Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Table Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Schema</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Field Type </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table design</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert Column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Del</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indexes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Index</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQL statements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Switch between the form and the statements it gives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View SQL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Table Struct</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the COLUMN you want to delete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select the INDEX you want to delete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table create failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TCronJobModel</name>
+    <message>
+        <source>At start-up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TDBObjectView</name>
+    <message>
+        <source>View Table Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create New Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Table Struct</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a table.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop table %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TDBToMongoInfoDlg</name>
+    <message>
+        <source>Database Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy the whole text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server information pages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the servers&apos; versions ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TDBToMongoLogonForm</name>
+    <message>
+        <source>Tarvelox Logon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Servers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (Source)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mongo (Target)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please log on to source %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please log on to MongoDB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TDestMongoCollectionListDlg</name>
+    <message>
+        <source>Existing &amp;collections of the target database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each collection is filled anew: its documents are replaced by the table&apos;s rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A&amp;ppend</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table&apos;s rows are added to the documents the collection holds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Decimals As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto: up to 15 digits as double, wider as Decimal128; double: every such column as double; decimal128: every such column as Decimal128</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>double</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>decimal128</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Binary As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto: BLOBs and BIT(n) as binary data, BINARY and VARBINARY as hexadecimal text; hex: every binary column as hexadecimal text; binary: every binary column as binary data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>binary</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFileNameEdit</name>
+    <message>
+        <source>Choose a file</source>
+        <extracomment>The browse button beside a file name field, e.g. &quot;Choose Log File&quot;.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>THelpWindow</name>
+    <message>
+        <source>Tarvelox Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back (Alt+Left)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forward (Alt+Right)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help topics</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logging on to MySQL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logging on to MongoDB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The main window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The four convert kinds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sessions and the command line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduled jobs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How values are typed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 - Tarvelox Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>THostKeyBridge</name>
+    <message>
+        <source>Unknown SSH Host Key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server: %1:%2
+Key type: %3
+
+Accept Once trusts the key for this connection only; Accept and Remember stores it, so that it is not asked about again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accept &amp;Once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accept and &amp;Remember</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TIndexesModel</name>
+    <message>
+        <source>Index Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TItemMapController</name>
+    <message>
+        <source>%1 rows, %2 failed, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table was not converted: the output of the convert page says why.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not every row was converted (rows failed, or the run was stopped).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every row was converted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You need choice a destination item before config fields.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TItemMapDlg</name>
+    <message>
+        <source>&amp;Tables and their collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables and their collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;...&quot; shows a table&apos;s data; a collection is chosen from the list, &quot;To Be Created&quot; makes one named after the table; Fields maps the columns into an existing collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select N&amp;one</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TItemMapModel</name>
+    <message>
+        <source>Map the fields of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fields...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Include</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destination Item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TLogViewerForm</name>
+    <message>
+        <source>Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 lines</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TLogonBatchFileCreateDlg</name>
+    <message>
+        <source>Create Batch File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source DB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target DB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Session File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session the script runs; the logons above are written into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session File browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Log File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each run appends its progress and outcome to this file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log File browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Batch File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shell script that runs the session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Batch File browse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read the &amp;passwords from environment variables when the script runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session file then holds env:TARVELOX_MYSQL_PASSWORD and env:TARVELOX_MONGO_PASSWORD instead of the scrambled passwords; set both variables where the script runs (for example in the crontab)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Passwords from environment variables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create &amp;&amp; Schedule &amp;Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create the script, then make a scheduled task that runs it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log files (*.log);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Batch File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shell scripts (*.sh);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (Source DB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (Target DB)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File %1 Created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File %1 Created.
+No program on this desktop opens it: run it from a terminal or schedule it as a task.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sessions (*.uld *.ulq *.uls *.ula);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TLogonStatus</name>
+    <message>
+        <source>Test Connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logon - Tarvelox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Successful!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot Connect.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Connected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMDIPager</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Form create error, please send mail to %1!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Tarvelox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Databases</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source DB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Schema</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source tables and views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target MongoDB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open &amp;Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Main Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Logon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log on to the source and the target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+L</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log&amp;off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log off from both servers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TableToCollection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert one table into one collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query To Collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert the rows of a query into one collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables To Collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert several tables into as many collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables To 1 Collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert several similar tables into one collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table To Collection Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a table-to-collection session file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query To Collection Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a query-to-collection session file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables To Collections Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a tables-to-collections session file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Similar Tables To 1 Collection Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a similar-tables session file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source DB Sql Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a SQL window on the source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mongo Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a query window on MongoDB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Sql File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a SQL file in a new SQL window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create &amp;Batch File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create a shell script that runs a session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Tarvelox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Table Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the selected table&apos;s data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the selected collection&apos;s documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Database &amp;Information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Versions of both servers and of the system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Scheduled Tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The scheduled jobs of this program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arrange</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show the windows as tabs again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cascade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cascade the windows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the active window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+F4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimize every window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tile Horizontally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Windows one above another</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tile Vertically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Windows side by side</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Content</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show &amp;Log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The program&apos;s log of this run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Exception File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the file of recorded errors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homepage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the Tarvelox home page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Support Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write to Tarvelox support</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About Tarvelox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sql Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Session File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (Source)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mongo (Target)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvelox -- Source %1: %2  Target Mongo: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoDB: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start a conversion or open a query window: Select Task on the tool bar, or the File menu.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log on to a MySQL source and a MongoDB target to begin: Database &gt; Logon.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not logged on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tarvelox -- Not Logged On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This program was started without its batch-file creator: no batch file can be made.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No program on this desktop opens %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No error has been recorded: %1 does not exist yet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a %1 table or view.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sql File (*.sql)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a collection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Table To Collection Session File (*.uld)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Qeury To Collection Session File (*.ulq)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Tables To Collections Session File (*.ula)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Similar Tables To 1 Collection Session File (*.uls)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMapFieldsDlg</name>
+    <message>
+        <source>Map Fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fields Map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select N&amp;one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Include</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Destination Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NULLIF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fields of &amp;table %1 in collection %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMongoCollectionDestController</name>
+    <message>
+        <source>Input collection name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMongoCollectionFieldMapView</name>
+    <message>
+        <source>Include</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Collection Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date/Number Format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NULLIF</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMongoCollectionsContainController</name>
+    <message>
+        <source>Collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMongoLogonForm</name>
+    <message>
+        <source>&amp;Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ser&amp;ver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>localhost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P&amp;ort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Authentication Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the logon database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use &amp;TLS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CA &amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the system&apos;s certificate authorities</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the CA certificate file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allo&amp;w invalid certificates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Recent Databases</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input Server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CA File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Certificates (*.pem *.crt *.cer);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMongoObjectView</name>
+    <message>
+        <source>View Collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop Collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a collection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop collection %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMongoQueryForm</name>
+    <message>
+        <source>Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The query text: F8 or F5 runs the selection, or the whole text when nothing is selected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query Tool Bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Sql File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Sql</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Word Wrap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Execute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Fetch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load More</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load the next documents of the open cursor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mongo Query File (*.mq);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Relaxed Extended JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Canonical Extended JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How the next run shows its results: relaxed Extended JSON writes numbers plainly, canonical names every number&apos;s type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was sent to the server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Drop collection %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load More failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First %1 records in %2 seconds. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records in %2 seconds. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More documents may follow: Load More reads the next %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped: the rest was not read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Running ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading more ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Mongo Query File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Mongo Query File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mongo Query File &quot;%1&quot; Saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TMysqlLogonForm</name>
+    <message>
+        <source>MySQL logon settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MySQL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Username</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MySQL &amp;Host Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>localhost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P&amp;ort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use U&amp;nicode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use SSH &amp;Tunneling</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSH &amp;Host Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSH P&amp;ort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;User name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Private &amp;Key File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none: log on with the password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the private key file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>P&amp;assphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>of the key file, if it has one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source &amp;Time Zone</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none: DATETIME values are taken as UTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The zone DATETIME and DATE values were written in, e.g. Europe/Berlin or +02:00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TIMESTAMP values are always read as the instants they hold. DATETIME and DATE values are wall-clock times: name the zone they were written in (an IANA name such as Europe/Berlin, or an offset such as +02:00) to store them as the instants they stand for.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Recent Databases</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input SSH Host Address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input SSH Username.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input SSH Password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Private Key File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TNewTaskWizard</name>
+    <message>
+        <source>New Scheduled Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Task &amp;name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A name that tells this task from the others in the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Program to run:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The command cron runs with /bin/sh, such as a script made by Create Batch File. Write \% for a percent sign.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Schedule:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At &amp;minute:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The minute past every hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On d&amp;ays:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thu</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fri</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sun</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On &amp;day of month:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Months without this day are skipped, as cron does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>At &amp;time:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HH:mm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cron e&amp;xpression:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Five fields: minute, hour, day of month, month, day of week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>*/15 8-18 * * mon-fri</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minute (0-59), hour (0-23), day of month (1-31), month (1-12, jan-dec), day of week (0-7, sun-sat); each field takes *, lists 1,15, ranges 8-18 and steps */10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next run:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit Scheduled Task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the Program to Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TObjectTreeView</name>
+    <message>
+        <source>Refresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh Object Tree</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TOpenQueryDlg</name>
+    <message>
+        <source>&amp;Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show &amp;Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max show 10 records in this grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TOpenTableDlg</name>
+    <message>
+        <source>&amp;Schema</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show &amp;Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Max show 10 records in this grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TOutputAllDlg</name>
+    <message>
+        <source>All tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Progress of all tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current table</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TOutputDlg</name>
+    <message>
+        <source>Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close wizard and see import results</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TQuerySourceController</name>
+    <message>
+        <source>Please input query.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TRecentConnections</name>
+    <message>
+        <source>The recent connection &quot;%1&quot; cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TReplaceCheck</name>
+    <message>
+        <source>Load Type: Replace (the collection&apos;s documents are replaced by the rows of the run)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Type: Append (the rows of the run are added to the collection&apos;s documents)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection &quot;%1&quot; holds %2 documents. Replace removes them and loads the rows of this run in their place. Run it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2 documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace removes the documents of these collections and loads the rows of this run in their place:
+%1
+Run it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSchemaChoiceController</name>
+    <message>
+        <source>Please select items.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSelectSourceDBSchemaDlg</name>
+    <message>
+        <source>&amp;Schema</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show &amp;Views</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Part of a table&apos;s name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows only the tables whose name holds this text; Select All and Select None act on the tables shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Space or a click ticks a table; with several rows selected (Shift or Ctrl and click) a tick applies to all of them, and Shift with a tick ticks the rows from the one ticked before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select N&amp;one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tables ticked</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSessionSaveDlg</name>
+    <message>
+        <source>Save Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Session File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A name without a folder is saved in the folder Tarvelox of your documents folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>B&amp;rowse...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;&amp; Make &amp;Batch File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the session, then make a script that runs it unattended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSetMongoCollectionDlg</name>
+    <message>
+        <source>&amp;Collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Load Type </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Append</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Decimals As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How DECIMAL and NUMERIC columns are stored: auto keeps up to 15 digits as double and wider ones as Decimal128</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto: up to 15 digits as double, wider as Decimal128; double: every such column as double; decimal128: every such column as Decimal128</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>double</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>decimal128</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Binary As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto: BLOBs and BIT(n) as binary data, BINARY and VARBINARY as hexadecimal text; hex: every binary column as hexadecimal text; binary: every binary column as binary data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>hex</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>binary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns &amp;Map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns Map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select N&amp;one</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSimpleSummaryDlg</name>
+    <message>
+        <source>S&amp;ummary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert &amp;Rows </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows to convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>S&amp;kip Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Errors to allow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Log File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Log File</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSourceDataGridMapper</name>
+    <message>
+        <source>empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSqlForm</name>
+    <message>
+        <source>Query</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQL text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Sql File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Sql</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Execute (F8, F5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Execute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Execute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Fetch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Word Wrap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy From Grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste To Grid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the grid&apos;s font</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prior record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Post edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete record?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connecting ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sql file (*.sql)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sql File &quot;%1&quot; Saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter value for &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Executing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Executing... %1 Affected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 record(s)  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 second(s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  (stopped)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Affected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 seconds. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by the user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading every row ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The grid has changes that were not posted. Discard them?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSqlMessageForm</name>
+    <message>
+        <source>Sql Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SQL statements</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TStartTaskDlg</name>
+    <message>
+        <source>Start a task - Tarvelox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wizard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;#&quot;&gt;Convert From Table&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;#&quot;&gt;Convert From Query&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;#&quot;&gt;Convert All Tables&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;#&quot;&gt;Convert Similar Tables&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Saved Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recently used sessions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Do not show on start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New conversion: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a session: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent sessions: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTabRenameDlg</name>
+    <message>
+        <source>Rename</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTableListModel</name>
+    <message>
+        <source>The server&apos;s estimate; the run counts the rows it converts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Include</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows (approx.)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTableSourceController</name>
+    <message>
+        <source>Source DB Schema: &quot;%1&quot; not exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source DB Table: &quot;%1&quot; not exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTaskListForm</name>
+    <message>
+        <source>Scheduled Tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tasks of this program in the crontab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scheduled tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Schedule a new task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change the selected task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Run Now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start the selected task now, as cron would</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the selected task from the crontab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Re&amp;fresh</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read the crontab again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tasks of this program in the crontab of %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 task, read at %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tasks, read at %1.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The crontab could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Started &quot;%1&quot; at %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; did not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the scheduled task &quot;%1&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TTextViewerForm</name>
+    <message>
+        <source>Text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TViewDataForm</name>
+    <message>
+        <source>View Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>|&lt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prior record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next record</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Next record (reads further records at the end)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last record read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&gt;|</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Records</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TWizardDlg</name>
+    <message>
+        <source>Wizard Dlg</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Steps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
