@@ -36,7 +36,8 @@ public:
     TMongoObjectFactory &Target;
     IUserDialogs &Dialogs;
     TWindowStateStore &WindowState;
-    // The source worker serves the source connection, the target worker the MongoDB one.
+    // The source worker alone touches the source connection, the target worker alone the
+    // MongoDB one; each publishes its connection's state (ConnectionState) after every job.
     TServerWorker SourceWorker{"SourceWorker"};
     TServerWorker TargetWorker{"TargetWorker"};
     THostKeyBridge HostKeys;
@@ -57,4 +58,6 @@ public:
     IPasswordKeyring *Keyring = nullptr;
     // Writes an error to the program's log (and with it the exception log of a window run).
     void LogError(const QString &message) const;
+    // "MySQL": the source's provider, from its kind (the window never asks the connection).
+    QString SourceProviderName() const;
 };

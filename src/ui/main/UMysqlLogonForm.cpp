@@ -125,13 +125,13 @@ void TMysqlLogonForm::RefreshStatus()
 
 bool TMysqlLogonForm::IsConnected() const
 {
-    // While the worker connects, the connection is its alone: not connected yet.
-    return !m_busy && m_context.Source.GetConnection().Connected();
+    // The connection is the source worker's; while it connects, not connected yet.
+    return !m_busy && m_context.SourceWorker.IsConnected();
 }
 
 QString TMysqlLogonForm::ProviderName() const
 {
-    return fromStd(m_context.Source.GetConnection().ProviderName());
+    return m_context.SourceProviderName();
 }
 
 QString TMysqlLogonForm::HelpTopic() const
@@ -283,7 +283,7 @@ void TMysqlLogonForm::setBusy(bool busy)
 
 void TMysqlLogonForm::recordConnection()
 {
-    m_recent->Record(m_context.Source.GetLogon().GetConnectionName());
+    m_recent->Record(m_context.SourceWorker.ConnectionState().Name.toStdString());
     TLog::GetLogger("Global").Info(mysqlOption(m_context).GetDescription());
 }
 
@@ -312,8 +312,10 @@ void TMysqlLogonForm::DoConnect()
             setBusy(false);
             if (result.Failed) {
                 m_status->ShowFailed();
-                m_context.LogError(result.Error);
-                m_context.Dialogs.ShowError(this, result.Error);
+                if (!result.Aborted()) {
+                    m_context.LogError(result.Error);
+                    m_context.Dialogs.ShowError(this, result.Error);
+                }
                 emit ConnectFinished(false);
                 return;
             }
@@ -365,8 +367,10 @@ bool TMysqlLogonForm::fillDatabaseList()
             setBusy(false);
             mysqlOption(m_context).Database = trimmed(text);
             if (result.Failed) {
-                m_context.LogError(result.Error);
-                m_context.Dialogs.ShowError(this, result.Error);
+                if (!result.Aborted()) {
+                    m_context.LogError(result.Error);
+                    m_context.Dialogs.ShowError(this, result.Error);
+                }
                 return;
             }
             FillDatabaseList(*m_ui->cbbDatabase, *names, text.trimmed());
