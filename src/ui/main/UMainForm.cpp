@@ -106,9 +106,6 @@ TMainForm::TMainForm(TMainContext &context, QWidget *parent)
     connect(m_logonDialog, &TDBToMongoLogonForm::HelpRequested, this, &TMainForm::ShowHelp);
     connectActions();
     connectQueryWindows();
-    for (TServerWorker *worker : {&context.SourceWorker, &context.TargetWorker})
-        connect(worker, &TServerWorker::ConnectionStateChanged, this,
-                &TMainForm::showConnectionNames);
     m_ui->actAbout->setText("About Tarvelox");
     setLoggedOn(false);
     setWindowTitle("Tarvelox");
@@ -334,8 +331,7 @@ void TMainForm::afterLogonDialog()
     ShowStartOnce();
 }
 
-// The names as each worker last read them, so that a connection made again (another database
-// in the logon dialog) shows at once.
+// The names as each worker read them at the logon.
 void TMainForm::showConnectionNames()
 {
     if (!m_loggedOn)

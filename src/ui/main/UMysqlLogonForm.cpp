@@ -295,17 +295,22 @@ void TMysqlLogonForm::DoConnect()
     setBusy(true);
     controlsToOptions();
     TDBObjectFactory &factory = m_context.Source;
-    const bool pickDatabase = mysqlOption(m_context).Database.empty();
+    TMysqlDBLogonOption &option = mysqlOption(m_context);
+    const bool pickDatabase = option.Database.empty();
     auto picked = std::make_shared<std::string>();
     m_context.SourceWorker.Post(
         this,
-        [&factory, pickDatabase, picked] {
+        [&factory, &option, pickDatabase, picked] {
             TDBLogon &logon = factory.GetLogon();
             connectLogon(logon);
             if (pickDatabase && logon.IsConnected()) {
                 *picked = FirstUserDatabase(factory.GetDictionary().GetSchemas());
-                if (!picked->empty())
+                if (!picked->empty()) {
                     logon.SetDatabase(*picked);
+                    // Before the worker names the connection (a tunnelled one is named from
+                    // the options); the form is busy and leaves the options alone meanwhile.
+                    option.Database = *picked;
+                }
             }
         },
         [this, picked](const TServerJobResult &result) {
@@ -319,10 +324,8 @@ void TMysqlLogonForm::DoConnect()
                 emit ConnectFinished(false);
                 return;
             }
-            if (!picked->empty()) {
-                mysqlOption(m_context).Database = *picked;
+            if (!picked->empty())
                 m_ui->cbbDatabase->setEditText(fromStd(*picked));
-            }
             recordConnection();
             m_status->ShowConnected();
             emit ConnectFinished(true);
