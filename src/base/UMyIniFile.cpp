@@ -200,15 +200,6 @@ TStringList TMyIniFile::ReadSectionValues(std::string_view section) const
     return values;
 }
 
-void TMyIniFile::EraseSection(std::string_view section)
-{
-    const int header = findSection(section);
-    if (header < 0)
-        return;
-    m_modified = true;
-    m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(header));
-}
-
 void TMyIniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     const int index = findKey(section, key);

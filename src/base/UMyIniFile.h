@@ -36,7 +36,6 @@ public:
     TStringList ReadSections() const;
     TStringList ReadSection(std::string_view section) const;
     TStringList ReadSectionValues(std::string_view section) const;
-    void EraseSection(std::string_view section);
     void DeleteKey(std::string_view section, std::string_view key);
 
     // Saves pending changes (to a temporary file renamed over the old one, so a failure never

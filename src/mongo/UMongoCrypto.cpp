@@ -46,11 +46,6 @@ std::string Md5Digest(std::string_view data)
     return digest(EVP_md5(), data);
 }
 
-std::string Sha1Digest(std::string_view data)
-{
-    return digest(EVP_sha1(), data);
-}
-
 std::string Sha256Digest(std::string_view data)
 {
     return digest(EVP_sha256(), data);

@@ -9,7 +9,6 @@
 enum class TScramHash { Sha1, Sha256 };
 
 std::string Md5Digest(std::string_view data);
-std::string Sha1Digest(std::string_view data);
 std::string Sha256Digest(std::string_view data);
 std::string HashDigest(TScramHash hash, std::string_view data);
 std::string Hmac(TScramHash hash, std::string_view key, std::string_view message);

@@ -39,11 +39,3 @@ bool TConvertSessionSaveLoadAgent::Save()
     m_formMapper.SaveSessionOptions();
     return m_manager.SaveWithDialog(*m_session);
 }
-
-void TConvertSessionSaveLoadAgent::Load(const std::string &fileName)
-{
-    if (!m_session)
-        throw EInvalidOperation("TConvertSessionSaveLoadAgent: no session");
-    m_session->Load(fileName);
-    m_formMapper.LoadSessionOptions();
-}

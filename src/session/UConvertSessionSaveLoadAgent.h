@@ -17,7 +17,8 @@ public:
     virtual bool IsValid() = 0;
 };
 
-// Saving, loading and the question on closing for one wizard's session.
+// Saving and the question on closing for one wizard's session (the wizard loads a session
+// itself, on its worker).
 class TConvertSessionSaveLoadAgent
 {
 public:
@@ -30,7 +31,6 @@ public:
     bool CanClose();
     // Whether the session's file exists after saving; false when a page is not valid.
     bool Save();
-    void Load(const std::string &fileName);
 
 private:
     TSessionManager &m_manager;

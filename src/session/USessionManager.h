@@ -39,7 +39,7 @@ public:
 };
 
 // Decides when a session is saved, and saves it with the user's file name. The application
-// makes one at start-up, through the class registry; the window gives it its dialogs.
+// makes one at start-up, through the class registry, with the window's dialogs.
 class TSessionManager : public TObject
 {
 public:
@@ -49,8 +49,7 @@ public:
     // Owns the dialogs; the application object gives it the batch-file creator afterwards.
     explicit TSessionManager(std::unique_ptr<ISessionDialogs> dialogs);
 
-    // Neither is owned; either may be unset.
-    void SetDialogs(ISessionDialogs *dialogs) { m_dialogs = dialogs; }
+    // Not owned; may be unset.
     void SetBatchFileCreator(ISessionBatchFileCreator *creator) { m_batchFileCreator = creator; }
 
     // Not blank, changed, and the user answers Yes to "Save changed session now?".
@@ -58,7 +57,7 @@ public:
     // Whether the session's file exists after the dialog.
     bool SaveWithDialog(TTaskSession &session);
 
-    // Fails when no window gave its dialogs: a run without a window never asks the user.
+    // Fails when it was made without dialogs: a run without a window never asks the user.
     ISessionDialogs &Dialogs() const;
     ISessionBatchFileCreator *BatchFileCreator() const { return m_batchFileCreator; }
 

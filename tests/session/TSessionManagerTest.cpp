@@ -64,14 +64,13 @@ public:
     bool Valid = true;
     bool FailOnSave = false;
     int Saves = 0;
-    int Loads = 0;
     void SaveSessionOptions() override
     {
         ++Saves;
         if (FailOnSave)
             throw Exception("page failure");
     }
-    void LoadSessionOptions() override { ++Loads; }
+    void LoadSessionOptions() override {}
     bool IsValid() override { return Valid; }
 };
 
@@ -197,7 +196,7 @@ TEST_F(TSessionManagerTest, AgentSwallowsFailuresOnClosing)
     EXPECT_TRUE(agent.CanClose());
 }
 
-TEST_F(TSessionManagerTest, AgentSavesOnlyValidPagesAndLoadsIntoThePages)
+TEST_F(TSessionManagerTest, AgentSavesOnlyValidPages)
 {
     TTestFormMapper pages;
     TConvertSessionSaveLoadAgent agent(m_manager, pages);
@@ -210,12 +209,8 @@ TEST_F(TSessionManagerTest, AgentSavesOnlyValidPagesAndLoadsIntoThePages)
     pages.Valid = true;
     EXPECT_TRUE(agent.Save());
     EXPECT_EQ(pages.Saves, 1);
-
-    auto other = newSession("TableToMongoCollection");
-    agent.SetSession(other.get());
-    agent.Load(m_folder + "/agent.uld");
-    EXPECT_EQ(pages.Loads, 1);
-    EXPECT_EQ(other->FileName, m_folder + "/agent.uld");
+    EXPECT_EQ(session->FileName, m_folder + "/agent.uld");
+    EXPECT_TRUE(FileExists(session->FileName));
 }
 
 TEST(TMruList, MostRecentFirstWithoutDuplicatesAndCapped)

@@ -725,6 +725,29 @@ TEST(TDBObjectView, ViewTableStructShowsTheTableReadOnly)
     EXPECT_EQ(source.ShowCreateTable("orders"), before);
 }
 
+// The server's refusal reaches the user; a table another client dropped first just goes from
+// the tree, as the user wanted.
+TEST(TDBObjectView, DropTableShowsRefusalsButNotATableAlreadyGone)
+{
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TSourceTree source(mysql);
+    source.Context.Dialogs.ConfirmAnswer = true;
+    source.Checker().ExecSQL("create table order_lines (id int primary key, order_id int, "
+                             "foreign key (order_id) references orders (id))");
+    source.Select("orders");
+    EXPECT_TRUE(source.Refreshes([&] { source.Item("mnuDropTable")->trigger(); }));
+    ASSERT_EQ(source.Context.Dialogs.Texts("error").size(), 1);
+    EXPECT_TRUE(source.Context.Dialogs.Texts("error")[0].contains("foreign key"))
+        << source.Context.Dialogs.Texts("error")[0].toStdString();
+    EXPECT_TRUE(source.Tables().contains("orders"));
+
+    source.Select("old orders");
+    source.Checker().ExecSQL("drop table " + source.Qualified("old orders"));
+    EXPECT_TRUE(source.Refreshes([&] { source.Item("mnuDropTable")->trigger(); }));
+    EXPECT_EQ(source.Context.Dialogs.Texts("error").size(), 1);
+    EXPECT_FALSE(source.Tables().contains("old orders"));
+}
+
 // Drop Table asks first; declined nothing happens, confirmed the table goes and the tree
 // follows. The name is quoted: it holds a blank.
 TEST(TDBObjectView, DropTableAsksThenDropsAndRefreshes)

@@ -110,7 +110,7 @@ protected:
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
         Form->activateWindow();
-        Form->SetFactory(Context.Source, SqlSchema);
+        Form->SetFactory(Context.Source, Context.Context->SourceWorker, SqlSchema);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->IsBusy(); }, WaitMilliseconds));
         ASSERT_EQ(Info(), QString());
     }

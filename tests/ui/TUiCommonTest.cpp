@@ -1,7 +1,9 @@
 #include "ScreenshotSupport.h"
 #include "TestSupport.h"
 #include "UExceptions.h"
+#include "UMongoWire.h"
 #include "UServerWorker.h"
+#include "UUniConnection.h"
 #include "UWindowState.h"
 
 #include <QHeaderView>
@@ -16,6 +18,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <thread>
 
 TEST(TServerWorker, RunsJobsInOrderOffTheGuiThreadAndAnswersByToken)
@@ -105,6 +109,99 @@ TEST(TServerWorker, StopWaitsForTheRunningJobAndRefusesLaterOnes)
         &receiver, [] {}, [&late](const TServerJobResult &result) { late = result; });
     ASSERT_TRUE(QTest::qWaitFor([&late] { return late.Token != 0; }, 2000));
     EXPECT_TRUE(late.Failed);
+}
+
+// A job's exception comes back to the GUI thread as itself: handlers catch it by class and read
+// its code as they would on the worker.
+TEST(TServerWorker, AJobsExceptionIsRethrownOnTheGuiThreadWithItsClassAndCode)
+{
+    enum TKind
+    {
+        MongoCommand,
+        MysqlServer,
+        Abort
+    };
+    const struct
+    {
+        TKind Kind;
+        std::function<void()> Throw;
+        QString Error;
+    } cases[] = {
+        {MongoCommand,
+         [] { throw EMongoCommandError("E11000 duplicate key", DuplicateKeyCode, "dup key"); },
+         "E11000 duplicate key"},
+        {MysqlServer, [] { throw EUniError("Table 'shop.gone' doesn't exist", 1146); },
+         "Table 'shop.gone' doesn't exist"},
+        {Abort, [] { throw EAbort(); }, "Operation aborted"},
+    };
+    TServerWorker worker("test");
+    QObject receiver;
+    QThread *guiThread = QThread::currentThread();
+    for (const auto &testCase : cases) {
+        std::optional<TServerJobResult> result;
+        worker.Post(&receiver, testCase.Throw,
+                    [&result](const TServerJobResult &finished) { result = finished; });
+        ASSERT_TRUE(QTest::qWaitFor([&result] { return result.has_value(); }, 5000));
+        ASSERT_EQ(QThread::currentThread(), guiThread);
+        EXPECT_TRUE(result->Failed);
+        EXPECT_EQ(result->Error, testCase.Error);
+        EXPECT_EQ(result->Aborted(), testCase.Kind == Abort);
+        try {
+            result->RethrowError();
+            ADD_FAILURE() << "nothing was rethrown";
+        } catch (const EMongoCommandError &error) {
+            EXPECT_EQ(testCase.Kind, MongoCommand);
+            EXPECT_EQ(error.Code, DuplicateKeyCode);
+            EXPECT_EQ(error.ServerMessage, "dup key");
+        } catch (const EUniError &error) {
+            EXPECT_EQ(testCase.Kind, MysqlServer);
+            EXPECT_EQ(error.ErrorCode(), 1146u);
+        } catch (const EAbort &) {
+            EXPECT_EQ(testCase.Kind, Abort);
+        }
+    }
+    std::optional<TServerJobResult> success;
+    worker.Post(
+        &receiver, [] {}, [&success](const TServerJobResult &finished) { success = finished; });
+    ASSERT_TRUE(QTest::qWaitFor([&success] { return success.has_value(); }, 5000));
+    EXPECT_FALSE(success->Failed);
+    EXPECT_NO_THROW(success->RethrowError());
+}
+
+// The window learns a connection's state from its worker, which reads it after every job: the
+// state is current when the job's Done runs, and a change is signalled once.
+TEST(TServerWorker, PublishesItsConnectionsStateBeforeTheJobsDone)
+{
+    TServerWorker worker("test");
+    QObject receiver;
+    QThread *guiThread = QThread::currentThread();
+    // Touched by the worker's thread alone, as a connection is.
+    bool connected = false;
+    std::atomic<bool> probedOffGuiThread{true};
+    worker.SetStateProbe([&] {
+        if (QThread::currentThread() == guiThread)
+            probedOffGuiThread = false;
+        return TConnectionState{connected, connected ? "root@db:3306:shop" : "", "shop"};
+    });
+    QSignalSpy changed(&worker, &TServerWorker::ConnectionStateChanged);
+    const struct
+    {
+        bool Connect;
+        int Signals;
+    } steps[] = {{true, 1}, {true, 1}, {false, 2}};
+    for (const auto &step : steps) {
+        std::optional<TConnectionState> seen;
+        worker.Post(
+            &receiver, [&connected, connect = step.Connect] { connected = connect; },
+            [&worker, &seen](const TServerJobResult &) { seen = worker.ConnectionState(); });
+        ASSERT_TRUE(QTest::qWaitFor([&seen] { return seen.has_value(); }, 5000));
+        EXPECT_EQ(seen->Connected, step.Connect);
+        EXPECT_EQ(worker.IsConnected(), step.Connect);
+        EXPECT_EQ(seen->Name, step.Connect ? "root@db:3306:shop" : "");
+        EXPECT_EQ(changed.count(), step.Signals);
+    }
+    EXPECT_TRUE(probedOffGuiThread);
+    EXPECT_FALSE(changed.last().first().value<TConnectionState>().Connected);
 }
 
 TEST(TWindowStateStore, RestoresSplittersAndOnlySensibleColumnWidths)

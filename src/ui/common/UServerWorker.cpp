@@ -1,6 +1,27 @@
 #include "UServerWorker.h"
 
+#include "UExceptions.h"
+
 #include <QMetaObject>
+
+void TServerJobResult::RethrowError() const
+{
+    if (Thrown)
+        std::rethrow_exception(Thrown);
+}
+
+bool TServerJobResult::Aborted() const
+{
+    if (!Thrown)
+        return false;
+    try {
+        std::rethrow_exception(Thrown);
+    } catch (const EAbort &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 TServerWorker::TServerWorker(QString name, QObject *parent)
     : QObject(parent), m_name(std::move(name))
@@ -31,7 +52,9 @@ quint64 TServerWorker::Post(QObject *receiver, Work work, Done done)
     if (!wasBusy)
         emit BusyChanged(true);
     if (stopped) {
-        const TServerJobResult result{token, true, QStringLiteral("The program is closing.")};
+        const QString closing = QStringLiteral("The program is closing.");
+        const TServerJobResult result{token, true, closing,
+                                      std::make_exception_ptr(Exception(closing.toStdString()))};
         QMetaObject::invokeMethod(
             this, [this, result] { finish(result); }, Qt::QueuedConnection);
     } else {
@@ -71,14 +94,63 @@ void TServerWorker::runQueue()
         } catch (const std::exception &error) {
             result.Failed = true;
             result.Error = QString::fromUtf8(error.what());
+            result.Thrown = std::current_exception();
         } catch (...) {
             result.Failed = true;
             result.Error = QStringLiteral("Unknown error");
+            result.Thrown = std::current_exception();
         }
+        // The job's captures (a promise among them) end on this thread, before Done runs.
+        job.Run = nullptr;
+        publishState(result);
         // Queued to this object's (the GUI) thread; dropped with the object if it is gone.
         QMetaObject::invokeMethod(
             this, [this, result] { finish(result); }, Qt::QueuedConnection);
     }
+}
+
+void TServerWorker::SetStateProbe(std::function<TConnectionState()> probe)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_probe = std::move(probe);
+}
+
+TConnectionState TServerWorker::ConnectionState() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_state;
+}
+
+void TServerWorker::publishState(TServerJobResult &result)
+{
+    std::function<TConnectionState()> probe;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        probe = m_probe;
+    }
+    if (!probe)
+        return;
+    TConnectionState state;
+    try {
+        state = probe();
+    } catch (const std::exception &error) {
+        // The state stays as last read; the job that left the connection unreadable fails.
+        if (!result.Failed) {
+            result.Failed = true;
+            result.Error = QString::fromUtf8(error.what());
+            result.Thrown = std::current_exception();
+        }
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (state == m_state)
+            return;
+        m_state = state;
+        m_connected = state.Connected;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, state] { emit ConnectionStateChanged(state); }, Qt::QueuedConnection);
 }
 
 void TServerWorker::finish(const TServerJobResult &result)

@@ -1,23 +1,48 @@
 #pragma once
 
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
 
-// How a job ended; Token is the one Post answered.
+// How a job ended; Token is the one Post answered. Error is the failure's message for a
+// receiver that only shows it; Thrown is the exception itself, so that a receiver can tell
+// failures apart by class (and read their codes) on the GUI thread as it would on the worker.
 struct TServerJobResult
 {
     quint64 Token = 0;
     bool Failed = false;
     QString Error;
+    std::exception_ptr Thrown;
+
+    // Throws the job's exception again, with its class; returns for a job that succeeded.
+    void RethrowError() const;
+    // The job ended with the silent abort, which nobody shows or logs.
+    bool Aborted() const;
 };
+
+// What a worker tells of its connection: read on the worker's thread after every job, so that
+// the window never asks the connection itself.
+struct TConnectionState
+{
+    bool Connected = false;
+    // The logon's name of the connection ("user@host:port:database").
+    QString Name;
+    // The database the connection works in now.
+    QString Database;
+
+    bool operator==(const TConnectionState &other) const = default;
+};
+Q_DECLARE_METATYPE(TConnectionState)
 
 // Keeps server work off the GUI thread. One worker serves one server connection: its jobs run
 // on its own thread one after another, in the order posted, so that the connection never serves
@@ -45,9 +70,19 @@ public:
     // wait. Later posts fail at once.
     void Stop();
 
+    // How the worker reads its connection's state; it runs on the worker's thread after every
+    // job. Set before the first post.
+    void SetStateProbe(std::function<TConnectionState()> probe);
+    // Any thread: the state as the worker last read it. It is up to date when a job's Done
+    // runs.
+    TConnectionState ConnectionState() const;
+    bool IsConnected() const { return m_connected; }
+
 signals:
     void JobFinished(quint64 token, bool failed, const QString &error);
     void BusyChanged(bool busy);
+    // Queued after the job that changed the state and before that job's Done.
+    void ConnectionStateChanged(const TConnectionState &state);
 
 private:
     struct TJob
@@ -57,6 +92,7 @@ private:
     };
 
     void runQueue();
+    void publishState(TServerJobResult &result);
     void finish(const TServerJobResult &result);
 
     QString m_name;
@@ -68,4 +104,9 @@ private:
     std::deque<TJob> m_queue;
     bool m_stopping = false;
     std::thread m_thread;
+
+    std::function<TConnectionState()> m_probe;
+    mutable std::mutex m_stateMutex;
+    TConnectionState m_state;
+    std::atomic<bool> m_connected{false};
 };

@@ -18,7 +18,7 @@ TSqlForm *TDBConvertFormManager::addSqlForm(const QString &caption)
     QWidget *form = m_pager.AddForm(
         [&context, &schema](QWidget *parent) {
             auto *sqlForm = new TSqlForm(context.Dialogs, context.WindowState, parent);
-            sqlForm->SetFactory(context.Source, schema);
+            sqlForm->SetFactory(context.Source, context.SourceWorker, schema);
             return sqlForm;
         },
         caption);

@@ -4,6 +4,7 @@
 #include "UDBDictionary.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
+#include "UExceptions.h"
 #include "UNameOrder.h"
 #include "UNewTableCreator.h"
 #include "UServerWorker.h"
@@ -22,6 +23,25 @@ namespace {
 
 const QString TablesGroup = QStringLiteral("Tables");
 const QString ViewsGroup = QStringLiteral("Views");
+
+// The server's "Unknown table": another client dropped the table first.
+constexpr unsigned UnknownTableCode = 1051;
+
+// A table that is gone already needs no message: the tree read again shows it gone.
+void showDropError(IUserDialogs &dialogs, QWidget &window, const TServerJobResult &result)
+{
+    if (!result.Failed)
+        return;
+    try {
+        result.RethrowError();
+    } catch (const EAbort &) {
+    } catch (const EUniError &error) {
+        if (error.ErrorCode() != UnknownTableCode)
+            dialogs.ShowError(&window, result.Error);
+    } catch (...) {
+        dialogs.ShowError(&window, result.Error);
+    }
+}
 
 std::unique_ptr<QAction> makeItem(const char *name, const QString &caption, const QString &hint,
                                   const char *icon)
@@ -69,25 +89,30 @@ TDBObjectView::~TDBObjectView() = default;
 void TDBObjectView::SetFactory(TDBObjectFactory &factory)
 {
     m_factory = &factory;
-    const bool serverDatabase = factory.GetDictionary().IsServerDatabase();
-    m_schemaLabel.setVisible(serverDatabase);
-    m_schemaList.setVisible(serverDatabase);
     m_schemaList.setEnabled(true);
-    build(QString::fromStdString(factory.GetConnection().Database), "database",
-          {TablesGroup, ViewsGroup});
+    // The connection is the worker's: the tree shows the database the worker last saw, then
+    // the one the first read finds.
+    build(m_worker.ConnectionState().Database, "database", {TablesGroup, ViewsGroup});
     updateTableItems();
     const quint64 generation = startRead();
     auto schemas = std::make_shared<TStringList>();
     auto defaultSchema = std::make_shared<std::string>();
+    auto serverDatabase = std::make_shared<bool>(true);
     m_worker.Post(
         this,
-        [&factory, schemas, defaultSchema] {
+        [&factory, schemas, defaultSchema, serverDatabase] {
+            *serverDatabase = factory.GetDictionary().IsServerDatabase();
             *schemas = factory.GetDictionary().GetSchemas();
             *defaultSchema = factory.GetDictionary().GetDefaultSchema();
         },
-        [this, generation, schemas, defaultSchema](const TServerJobResult &result) {
+        [this, generation, schemas, defaultSchema,
+         serverDatabase](const TServerJobResult &result) {
             if (!acceptRead(generation, result))
                 return;
+            m_schemaLabel.setVisible(*serverDatabase);
+            m_schemaList.setVisible(*serverDatabase);
+            if (QTreeWidgetItem *root = m_tree.topLevelItem(0))
+                root->setText(0, m_worker.ConnectionState().Database);
             fillSchemas(*schemas, QString::fromStdString(*defaultSchema));
             Refresh();
         });
@@ -157,7 +182,7 @@ void TDBObjectView::schemaChosen(int index)
     m_worker.Post(
         this, [&factory, name] { factory.GetLogon().SetDatabase(name); },
         [this](const TServerJobResult &result) {
-            if (result.Failed && m_factory)
+            if (result.Failed && !result.Aborted() && m_factory)
                 m_dialogs.ShowError(m_tree.window(), result.Error);
         });
     Refresh();
@@ -211,8 +236,7 @@ void TDBObjectView::DropTable()
                 factory.GetDictionary().GetDropTableStatement(schema, name));
         },
         [this](const TServerJobResult &result) {
-            if (result.Failed)
-                m_dialogs.ShowError(m_tree.window(), result.Error);
+            showDropError(m_dialogs, *m_tree.window(), result);
             Refresh();
         });
 }

@@ -36,7 +36,8 @@ void TDBToMongoInfoDlg::readInfo()
     setCursor(Qt::BusyCursor);
     auto text = std::make_shared<std::string>();
     const std::function<std::string()> systemInfo = m_context.SystemInfo;
-    m_context.TargetWorker.Post(
+    // The text reads both connections.
+    m_context.PostToBothWorkers(
         this, [systemInfo, text] { *text = systemInfo ? systemInfo() : std::string(); },
         [this, text](const TServerJobResult &result) {
             unsetCursor();

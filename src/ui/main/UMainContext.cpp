@@ -5,8 +5,54 @@
 #include "ULog.h"
 #include "UMongoObjectFactory.h"
 #include "UMysqlDBLogonOption.h"
+#include "URttiUtil.h"
 #include "USSHConnection.h"
 #include "UUniConnection.h"
+
+#include <future>
+#include <memory>
+
+namespace {
+
+// The fields a connection's name is built from, as the connection holds them: the name (which
+// may read the logon options, as a connect does) is read again only after a job changed one.
+struct TNameKey
+{
+    bool Connected = false;
+    std::string Server;
+    int Port = 0;
+    std::string Username;
+    std::string Database;
+
+    bool operator==(const TNameKey &other) const = default;
+};
+
+std::function<TConnectionState()> sourceProbe(TDBObjectFactory &source)
+{
+    auto last = std::make_shared<std::pair<TNameKey, QString>>();
+    return [&source, last] {
+        const TUniConnection &connection = source.GetConnection();
+        const TNameKey key{connection.Connected(), connection.Server, connection.Port,
+                           connection.Username, connection.Database};
+        if (!(key == last->first) || last->second.isEmpty())
+            *last = {key, QString::fromStdString(source.GetLogon().GetConnectionName())};
+        return TConnectionState{key.Connected, last->second, QString::fromStdString(key.Database)};
+    };
+}
+
+std::function<TConnectionState()> targetProbe(TMongoObjectFactory &target)
+{
+    return [&target] {
+        TMongoLogon &logon = target.GetLogon();
+        const TMongoConnection &connection = logon.Connection();
+        // Whether it has a wire, known without asking the server.
+        return TConnectionState{connection.Wire() != nullptr,
+                                QString::fromStdString(logon.GetConnectionName()),
+                                QString::fromStdString(connection.Database)};
+    };
+}
+
+} // namespace
 
 TMainContext::TMainContext(TDBObjectFactory &source, TMongoObjectFactory &target,
                            IUserDialogs &dialogs, TWindowStateStore &windowState)
@@ -18,6 +64,10 @@ TMainContext::TMainContext(TDBObjectFactory &source, TMongoObjectFactory &target
     Source.GetLogon().GetTunnel().Timeout = ConnectTimeoutSeconds;
     Source.GetLogon().GetTunnel().HostKeyConfirmation = &HostKeys;
     Target.GetLogon().GetLogonOption().ConnectTimeout = ConnectTimeoutSeconds;
+    // Each connection is read by its own worker alone; the window learns its state from the
+    // worker.
+    SourceWorker.SetStateProbe(sourceProbe(Source));
+    TargetWorker.SetStateProbe(targetProbe(Target));
 }
 
 TMainContext::~TMainContext()
@@ -31,4 +81,37 @@ TMainContext::~TMainContext()
 void TMainContext::LogError(const QString &message) const
 {
     TLog::GetLogger("Global").Error(message.toStdString());
+}
+
+QString TMainContext::SourceProviderName() const
+{
+    return QString::fromStdString(DBKindToProviderName(NormalizeKindName(Source.GetDBKind())));
+}
+
+void TMainContext::PostToBothWorkers(QObject *receiver, TServerWorker::Work work,
+                                     TServerWorker::Done done)
+{
+    // A promise dropped unkept (its worker stopped) frees the other side's wait as well.
+    auto sourceWaits = std::make_shared<std::promise<void>>();
+    auto workEnded = std::make_shared<std::promise<void>>();
+    SourceWorker.Post(
+        receiver,
+        [sourceWaits, ended = workEnded->get_future().share()] {
+            sourceWaits->set_value();
+            ended.wait();
+        },
+        [](const TServerJobResult &) {});
+    TargetWorker.Post(
+        receiver,
+        [work = std::move(work), waiting = sourceWaits->get_future().share(), workEnded] {
+            try {
+                waiting.get();
+                work();
+            } catch (...) {
+                workEnded->set_value();
+                throw;
+            }
+            workEnded->set_value();
+        },
+        std::move(done));
 }

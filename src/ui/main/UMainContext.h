@@ -36,7 +36,8 @@ public:
     TMongoObjectFactory &Target;
     IUserDialogs &Dialogs;
     TWindowStateStore &WindowState;
-    // The source worker serves the source connection, the target worker the MongoDB one.
+    // The source worker alone touches the source connection, the target worker alone the
+    // MongoDB one; each publishes its connection's state (ConnectionState) after every job.
     TServerWorker SourceWorker{"SourceWorker"};
     TServerWorker TargetWorker{"TargetWorker"};
     THostKeyBridge HostKeys;
@@ -55,6 +56,12 @@ public:
     // Where the logon forms keep the passwords of recent connections besides the settings
     // file; not owned. Unset (as in tests): the settings file alone.
     IPasswordKeyring *Keyring = nullptr;
+    // Runs work that reads both connections (the program's information text) on the target
+    // worker while the source worker waits in a job of its own, so that neither connection
+    // is used by two threads at once. Done as for TServerWorker::Post.
+    void PostToBothWorkers(QObject *receiver, TServerWorker::Work work, TServerWorker::Done done);
     // Writes an error to the program's log (and with it the exception log of a window run).
     void LogError(const QString &message) const;
+    // "MySQL": the source's provider, from its kind (the window never asks the connection).
+    QString SourceProviderName() const;
 };

@@ -48,7 +48,6 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -275,13 +274,21 @@ void TMainForm::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    // After the window is on screen, so that the logon dialog opens over it.
-    QTimer::singleShot(0, this, [this] {
+    // After the window is on screen, so that the logon dialog opens over it; and after each
+    // worker read its connection's state, as one connected before the window was made.
+    auto pending = std::make_shared<int>(2);
+    const auto decide = [this, pending](const TServerJobResult &) {
+        if (--*pending > 0)
+            return;
         if (!m_logonDialog->BothConnected())
             Logon();
         else
             afterLogonDialog();
-    });
+    };
+    m_context.SourceWorker.Post(
+        this, [] {}, decide);
+    m_context.TargetWorker.Post(
+        this, [] {}, decide);
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -296,7 +303,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
 
 QString TMainForm::providerName() const
 {
-    return fromStd(m_context.Source.GetConnection().ProviderName());
+    return m_context.SourceProviderName();
 }
 
 QString TMainForm::sourcePrefix() const
@@ -320,15 +327,23 @@ void TMainForm::afterLogonDialog()
     m_ui->pgDBs->setTabText(0, tr("%1 (Source)").arg(providerName()));
     m_targetView->SetFactory(m_context.Target);
     m_ui->pgDBs->setTabText(1, tr("Mongo (Target)"));
+    showConnectionNames();
+    ShowStartOnce();
+}
+
+// The names as each worker read them at the logon.
+void TMainForm::showConnectionNames()
+{
+    if (!m_loggedOn)
+        return;
     // Through a tunnel the connection itself points at the local forward; the logon's name
     // says where the data really comes from.
-    const QString source = fromStd(m_context.Source.GetLogon().GetConnectionName());
-    const QString target = fromStd(m_context.Target.GetLogon().GetConnectionName());
+    const QString source = m_context.SourceWorker.ConnectionState().Name;
+    const QString target = m_context.TargetWorker.ConnectionState().Name;
     setWindowTitle(
         tr("Tarvelox -- Source %1: %2  Target Mongo: %3").arg(providerName(), source, target));
     m_sourceStatus->setText(providerName() + ": " + source);
     m_targetStatus->setText(tr("MongoDB: %1").arg(target));
-    ShowStartOnce();
 }
 
 void TMainForm::setLoggedOn(bool loggedOn)
@@ -381,7 +396,7 @@ void TMainForm::Logoff()
     TMongoObjectFactory &target = m_context.Target;
     TDBObjectFactory &source = m_context.Source;
     const auto done = [this](const TServerJobResult &result) {
-        if (result.Failed) {
+        if (result.Failed && !result.Aborted()) {
             m_context.LogError(result.Error);
             m_context.Dialogs.ShowError(this, result.Error);
         }
@@ -398,8 +413,7 @@ void TMainForm::Logoff()
 // Logged off only when both sides are; a side that could not disconnect keeps the state.
 void TMainForm::finishLogoff()
 {
-    if (m_context.Source.GetConnection().Connected() ||
-        m_context.Target.GetConnection().Wire() != nullptr)
+    if (m_context.SourceWorker.IsConnected() || m_context.TargetWorker.IsConnected())
         return;
     m_targetView->Clear();
     m_sourceView->Clear();

@@ -38,7 +38,6 @@ public:
     bool IsLoggedOn() const { return m_loggedOn; }
     TMDIPager &Pager() const { return *m_pager; }
     TDBObjectView &SourceView() const { return *m_sourceView; }
-    TDBConvertFormManager &DBForms() const { return *m_dbForms; }
     TMongoObjectView &TargetView() const { return *m_targetView; }
     TDBToMongoLogonForm &LogonDialog() const { return *m_logonDialog; }
     // Nullptr until help was asked for.
@@ -98,6 +97,7 @@ private:
     void connectActions();
     void connectQueryWindows();
     void afterLogonDialog();
+    void showConnectionNames();
     void setLoggedOn(bool loggedOn);
     void finishLogoff();
     QString providerName() const;

@@ -72,9 +72,9 @@ void TMongoLogonForm::RefreshStatus()
 
 bool TMongoLogonForm::IsConnected() const
 {
-    // While the worker connects, the connection is its alone: not connected yet. (Listing
+    // The connection is the target worker's; while it connects, not connected yet. (Listing
     // databases uses a connection of its own.)
-    return !m_connecting && m_context.Target.GetConnection().Wire() != nullptr;
+    return !m_connecting && m_context.TargetWorker.IsConnected();
 }
 
 bool TMongoLogonForm::validateInput()
@@ -175,12 +175,14 @@ void TMongoLogonForm::DoConnect()
             m_connecting = false;
             if (result.Failed) {
                 m_status->ShowFailed();
-                m_context.LogError(result.Error);
-                m_context.Dialogs.ShowError(this, result.Error);
+                if (!result.Aborted()) {
+                    m_context.LogError(result.Error);
+                    m_context.Dialogs.ShowError(this, result.Error);
+                }
                 emit ConnectFinished(false);
                 return;
             }
-            m_recent->Record(m_context.Target.GetLogon().GetConnectionName());
+            m_recent->Record(m_context.TargetWorker.ConnectionState().Name.toStdString());
             m_status->ShowConnected();
             emit ConnectFinished(true);
             if (UseMode() == TFormUseMode::fumSingleLogon)
@@ -219,8 +221,10 @@ bool TMongoLogonForm::listDatabases()
         [this, names, typed](const TServerJobResult &result) {
             setBusy(false);
             if (result.Failed) {
-                m_context.LogError(result.Error);
-                m_context.Dialogs.ShowError(this, result.Error);
+                if (!result.Aborted()) {
+                    m_context.LogError(result.Error);
+                    m_context.Dialogs.ShowError(this, result.Error);
+                }
                 return;
             }
             FillDatabaseList(*m_ui->cbbDatabase, *names, typed);

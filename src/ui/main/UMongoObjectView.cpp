@@ -1,8 +1,10 @@
 #include "UMongoObjectView.h"
 
+#include "UExceptions.h"
 #include "UMongoConnection.h"
 #include "UMongoObjectFactory.h"
 #include "UMongoQueryForm.h"
+#include "UMongoWire.h"
 #include "UServerWorker.h"
 #include "UUserDialogs.h"
 
@@ -13,6 +15,23 @@
 namespace {
 
 const QString CollectionsGroup = QStringLiteral("Collections");
+
+// A collection that is gone already (another client dropped it) needs no message: the tree
+// read again shows it gone.
+void showDropError(IUserDialogs &dialogs, QWidget &window, const TServerJobResult &result)
+{
+    if (!result.Failed)
+        return;
+    try {
+        result.RethrowError();
+    } catch (const EAbort &) {
+    } catch (const EMongoCommandError &error) {
+        if (error.Code != NamespaceNotFoundCode)
+            dialogs.ShowError(&window, result.Error);
+    } catch (...) {
+        dialogs.ShowError(&window, result.Error);
+    }
+}
 
 } // namespace
 
@@ -39,8 +58,8 @@ TMongoObjectView::~TMongoObjectView() = default;
 void TMongoObjectView::SetFactory(TMongoObjectFactory &factory)
 {
     m_factory = &factory;
-    build(QString::fromStdString(factory.GetDictionary().GetDatabaseName()), "mongo",
-          {CollectionsGroup});
+    // The connection is the worker's: its database as the worker last saw it.
+    build(m_worker.ConnectionState().Database, "mongo", {CollectionsGroup});
     updateItems();
     Refresh();
 }
@@ -73,8 +92,7 @@ void TMongoObjectView::DropCollection()
     m_worker.Post(
         this, [&connection, name = collection.toStdString()] { connection.DropCollection(name); },
         [this](const TServerJobResult &result) {
-            if (result.Failed)
-                m_dialogs.ShowError(m_tree.window(), result.Error);
+            showDropError(m_dialogs, *m_tree.window(), result);
             Refresh();
         });
 }
@@ -91,6 +109,8 @@ void TMongoObjectView::Refresh()
         [this, generation, names](const TServerJobResult &result) {
             if (!acceptRead(generation, result))
                 return;
+            if (QTreeWidgetItem *root = m_tree.topLevelItem(0))
+                root->setText(0, m_worker.ConnectionState().Database);
             replaceChildren(CollectionsGroup, *names, "collection");
             finishRead();
         });

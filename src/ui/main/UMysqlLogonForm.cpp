@@ -125,13 +125,13 @@ void TMysqlLogonForm::RefreshStatus()
 
 bool TMysqlLogonForm::IsConnected() const
 {
-    // While the worker connects, the connection is its alone: not connected yet.
-    return !m_busy && m_context.Source.GetConnection().Connected();
+    // The connection is the source worker's; while it connects, not connected yet.
+    return !m_busy && m_context.SourceWorker.IsConnected();
 }
 
 QString TMysqlLogonForm::ProviderName() const
 {
-    return fromStd(m_context.Source.GetConnection().ProviderName());
+    return m_context.SourceProviderName();
 }
 
 QString TMysqlLogonForm::HelpTopic() const
@@ -283,7 +283,7 @@ void TMysqlLogonForm::setBusy(bool busy)
 
 void TMysqlLogonForm::recordConnection()
 {
-    m_recent->Record(m_context.Source.GetLogon().GetConnectionName());
+    m_recent->Record(m_context.SourceWorker.ConnectionState().Name.toStdString());
     TLog::GetLogger("Global").Info(mysqlOption(m_context).GetDescription());
 }
 
@@ -295,32 +295,37 @@ void TMysqlLogonForm::DoConnect()
     setBusy(true);
     controlsToOptions();
     TDBObjectFactory &factory = m_context.Source;
-    const bool pickDatabase = mysqlOption(m_context).Database.empty();
+    TMysqlDBLogonOption &option = mysqlOption(m_context);
+    const bool pickDatabase = option.Database.empty();
     auto picked = std::make_shared<std::string>();
     m_context.SourceWorker.Post(
         this,
-        [&factory, pickDatabase, picked] {
+        [&factory, &option, pickDatabase, picked] {
             TDBLogon &logon = factory.GetLogon();
             connectLogon(logon);
             if (pickDatabase && logon.IsConnected()) {
                 *picked = FirstUserDatabase(factory.GetDictionary().GetSchemas());
-                if (!picked->empty())
+                if (!picked->empty()) {
                     logon.SetDatabase(*picked);
+                    // Before the worker names the connection (a tunnelled one is named from
+                    // the options); the form is busy and leaves the options alone meanwhile.
+                    option.Database = *picked;
+                }
             }
         },
         [this, picked](const TServerJobResult &result) {
             setBusy(false);
             if (result.Failed) {
                 m_status->ShowFailed();
-                m_context.LogError(result.Error);
-                m_context.Dialogs.ShowError(this, result.Error);
+                if (!result.Aborted()) {
+                    m_context.LogError(result.Error);
+                    m_context.Dialogs.ShowError(this, result.Error);
+                }
                 emit ConnectFinished(false);
                 return;
             }
-            if (!picked->empty()) {
-                mysqlOption(m_context).Database = *picked;
+            if (!picked->empty())
                 m_ui->cbbDatabase->setEditText(fromStd(*picked));
-            }
             recordConnection();
             m_status->ShowConnected();
             emit ConnectFinished(true);
@@ -365,8 +370,10 @@ bool TMysqlLogonForm::fillDatabaseList()
             setBusy(false);
             mysqlOption(m_context).Database = trimmed(text);
             if (result.Failed) {
-                m_context.LogError(result.Error);
-                m_context.Dialogs.ShowError(this, result.Error);
+                if (!result.Aborted()) {
+                    m_context.LogError(result.Error);
+                    m_context.Dialogs.ShowError(this, result.Error);
+                }
                 return;
             }
             FillDatabaseList(*m_ui->cbbDatabase, *names, text.trimmed());

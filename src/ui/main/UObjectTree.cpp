@@ -105,7 +105,8 @@ bool TObjectTreeView::acceptRead(quint64 generation, const TServerJobResult &res
     m_tree.unsetCursor();
     if (!result.Failed)
         return true;
-    m_dialogs.ShowError(m_tree.window(), result.Error);
+    if (!result.Aborted())
+        m_dialogs.ShowError(m_tree.window(), result.Error);
     emit Refreshed();
     return false;
 }

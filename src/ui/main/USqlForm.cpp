@@ -215,11 +215,27 @@ QString TSqlForm::StatusText() const
     return m_status->text();
 }
 
-void TSqlForm::SetFactory(TDBObjectFactory &factory, const QString &schema)
+void TSqlForm::SetFactory(TDBObjectFactory &factory, TServerWorker &sourceWorker,
+                          const QString &schema)
 {
+    // The window's worker waits for the settings in its first job: statements asked for
+    // meanwhile queue behind it in order.
+    auto settings = std::make_shared<std::promise<TSqlConnectionSettings>>();
+    std::shared_future<TSqlConnectionSettings> known = settings->get_future().share();
+    sourceWorker.Post(
+        this,
+        [&factory, settings, database = schema.toStdString()] {
+            try {
+                settings->set_value(TSqlConnectionSettings::Of(factory.GetConnection(), database));
+            } catch (...) {
+                settings->set_exception(std::current_exception());
+                throw;
+            }
+        },
+        // A failure reaches the window through its own connect, which fails with it.
+        [](const TServerJobResult &) {});
     m_session = std::make_unique<TSqlSession>(
-        TSqlConnectionSettings::Of(factory.GetConnection(), schema.toStdString()),
-        TDBObjectFactory::CreateDBHelper(factory.GetDBKind()));
+        known, TDBObjectFactory::CreateDBHelper(factory.GetDBKind()));
     TSqlSession *session = m_session.get();
     m_stopper =
         std::make_unique<TStatementStopper>([session] { return session->InterruptStatement(); });

@@ -38,8 +38,8 @@ public:
     ~TSqlForm() override;
 
     // Connects the window, on its own worker, with the settings of the factory's connection
-    // and the schema to start in.
-    void SetFactory(TDBObjectFactory &factory, const QString &schema);
+    // (read on the source worker, which owns that connection) and the schema to start in.
+    void SetFactory(TDBObjectFactory &factory, TServerWorker &sourceWorker, const QString &schema);
     void SetSqlText(const QString &text);
     // Loads the file into the editor; a file that cannot be read is reported and false.
     bool LoadSqlFile(const QString &fileName);

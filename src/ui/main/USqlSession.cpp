@@ -106,7 +106,23 @@ void PlanRun(TSqlRunRequest &request, const std::string &text, bool singleSelect
                        : text;
 }
 
+namespace {
+
+std::shared_future<TSqlConnectionSettings> readySettings(TSqlConnectionSettings settings)
+{
+    std::promise<TSqlConnectionSettings> known;
+    known.set_value(std::move(settings));
+    return known.get_future().share();
+}
+
+} // namespace
+
 TSqlSession::TSqlSession(TSqlConnectionSettings settings, std::unique_ptr<TDBHelper> helper)
+    : TSqlSession(readySettings(std::move(settings)), std::move(helper))
+{}
+
+TSqlSession::TSqlSession(std::shared_future<TSqlConnectionSettings> settings,
+                         std::unique_ptr<TDBHelper> helper)
     : m_settings(std::move(settings)), m_helper(std::move(helper)), m_query(&m_connection),
       m_script(&m_connection)
 {
@@ -126,7 +142,7 @@ void TSqlSession::ensureConnected(TUniConnection &connection)
     std::unique_lock<std::mutex> lock(m_connectMutex, std::defer_lock);
     if (&connection == &m_connection)
         lock.lock();
-    m_settings.ApplyTo(connection);
+    m_settings.get().ApplyTo(connection);
     connection.Connect();
 }
 

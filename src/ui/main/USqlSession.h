@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -114,6 +115,10 @@ class TSqlSession
 {
 public:
     TSqlSession(TSqlConnectionSettings settings, std::unique_ptr<TDBHelper> helper);
+    // The settings arrive later, read by the worker that owns the logon's connection; the
+    // first connect waits for them, and every connect fails with their error if they fail.
+    TSqlSession(std::shared_future<TSqlConnectionSettings> settings,
+                std::unique_ptr<TDBHelper> helper);
     ~TSqlSession();
     TSqlSession(const TSqlSession &) = delete;
     TSqlSession &operator=(const TSqlSession &) = delete;
@@ -143,7 +148,7 @@ private:
     void runScript(const TSqlRunRequest &request, TSqlRunOutcome &outcome);
     void readResult(const TSqlRunRequest &request, TSqlRunOutcome &outcome);
 
-    TSqlConnectionSettings m_settings;
+    std::shared_future<TSqlConnectionSettings> m_settings;
     std::unique_ptr<TDBHelper> m_helper;
     // Held while the window's connection is made or closed, so that Stop never reads it
     // half-made.

@@ -372,9 +372,10 @@ void TCreateTableDlg::startCreate(const TTableDesign &design)
         },
         [this, created, sqlText](const TServerJobResult &result) {
             setBusy(false);
-            if (result.Failed)
-                m_services.Dialogs.ShowError(this, result.Error);
-            else
+            if (result.Failed) {
+                if (!result.Aborted())
+                    m_services.Dialogs.ShowError(this, result.Error);
+            } else
                 createFinished(*created, fromStd(*sqlText));
         });
 }

@@ -60,7 +60,8 @@ void TNewTableCreator::Run(const QString &schema, TFinished finished)
         },
         [services, window, creator, schemas, finished](const TServerJobResult &result) {
             if (result.Failed) {
-                services.Dialogs.ShowError(window, result.Error);
+                if (!result.Aborted())
+                    services.Dialogs.ShowError(window, result.Error);
                 finished(QString());
                 return;
             }
@@ -87,24 +88,27 @@ void TTableStructViewer::Show(const QString &schema, const QString &table)
         return;
     }
     TDBDictionary &dictionary = m_factory.GetDictionary();
-    // Read-only, the schema list only says where the table is.
-    TSchemaChoice schemas;
-    schemas.Visible = dictionary.IsServerDatabase();
-    schemas.Schemas.Add(schema.toStdString());
-    schemas.Selected = schema.toStdString();
+    // Read-only, the schema list only says where the table is. The dictionary asks the
+    // connection, so the worker reads whether there are schemas at all.
+    auto schemas = std::make_shared<TSchemaChoice>();
+    schemas->Schemas.Add(schema.toStdString());
+    schemas->Selected = schema.toStdString();
     auto design = std::make_shared<TTableDesign>();
     const TDesignerServices services = m_services;
     QWidget *window = &m_window;
     m_services.Worker.Post(
         window,
-        [&dictionary, creator, design, schemaName = schema.toStdString(),
+        [&dictionary, creator, design, schemas, schemaName = schema.toStdString(),
          tableName = table.toStdString()] {
+            schemas->Visible = dictionary.IsServerDatabase();
             *design = ReadTableDesign(dictionary, schemaName, tableName, *creator);
         },
         [services, window, creator, schemas, design](const TServerJobResult &result) {
-            if (result.Failed)
-                services.Dialogs.ShowError(window, result.Error);
-            else
-                openDesigner(services, *window, creator, schemas, *design, true);
+            if (result.Failed) {
+                if (!result.Aborted())
+                    services.Dialogs.ShowError(window, result.Error);
+            } else {
+                openDesigner(services, *window, creator, *schemas, *design, true);
+            }
         });
 }
