@@ -43,9 +43,10 @@ class TMongoWriterPool : public TDataWriter
 public:
     static constexpr int DefaultWriters = 2;
     static constexpr int MaxWriters = 16;
-    // The texts of rows taken and not yet sent, over all writers: the filling batches, the
-    // batches on their way, and the documents each writer types from them besides.
-    static constexpr size_t DefaultBytesInFlight = 16 * 1024 * 1024;
+    // The texts of rows taken and not yet sent, over all writers: the filling slabs and the
+    // slabs on their way. The writers' messages, and the texts they keep to report rejected
+    // rows, hold about as much again.
+    static constexpr size_t DefaultBytesInFlight = 8 * 1024 * 1024;
 
     // leader: the destination options' writer over the logged-on connection (not owned);
     // writers: the connections and threads that send rows (at least 1).
