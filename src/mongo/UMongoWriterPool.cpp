@@ -60,9 +60,11 @@ bool mayBypassKinds(std::string_view text)
 
 } // namespace
 
-void TMongoWriterPool::TRowSlab::Clear()
+void TMongoWriterPool::TRowSlab::Clear(size_t keep)
 {
     Text.clear();
+    if (Text.capacity() > keep)
+        std::string().swap(Text);
     ValueEnds.clear();
     RowEnds.clear();
     RowNumbers.clear();
@@ -93,22 +95,18 @@ std::string_view TMongoWriterPool::TRowSlab::Value(uint32_t index) const
     return std::string_view(Text).substr(start, ValueEnds[index] - start);
 }
 
-void TMongoWriterPool::TRowSlab::CopyRow(const TRowSlab &from, int row)
+void TMongoWriterPool::TRowSlab::TakeOpenRow(TRowSlab &from)
 {
-    const uint32_t first = from.FirstValue(row);
-    const uint32_t last = from.RowEnds[static_cast<size_t>(row)];
-    const uint32_t start = first == 0 ? 0 : from.ValueEnds[first - 1];
-    const uint32_t end = last == 0 ? 0 : from.ValueEnds[last - 1];
     const auto base = static_cast<uint32_t>(Text.size());
-    Text.append(from.Text, start, end - start);
-    for (uint32_t index = first; index < last; ++index)
-        ValueEnds.push_back(base + from.ValueEnds[index] - start);
-    EndRow(from.RowNumbers[static_cast<size_t>(row)]);
+    Text.append(from.Text);
+    for (const uint32_t end : from.ValueEnds)
+        ValueEnds.push_back(base + end);
+    from.Clear();
 }
 
 TMongoWriterPool::TMongoWriterPool(TMongoWriter &leader, int writers) : m_leader(leader)
 {
-    const int count = std::clamp(writers, 2, MaxWriters);
+    const int count = std::clamp(writers, 1, MaxWriters);
     for (int i = 0; i < count; ++i) {
         auto writer = std::make_unique<TPoolWriter>();
         writer->Connection = std::make_unique<TMongoConnection>();
@@ -122,6 +120,17 @@ TMongoWriterPool::~TMongoWriterPool()
 {
     stopThreads();
     disconnectWriters();
+}
+
+void TMongoWriterPool::SetBytesInFlight(size_t bytes)
+{
+    m_bytesInFlightLimit = std::max<size_t>(bytes, 1);
+}
+
+size_t TMongoWriterPool::slabBytes() const
+{
+    // Every writer may have one slab filling and one on its way.
+    return std::max<size_t>(m_bytesInFlightLimit / (2 * m_writers.size()), 1);
 }
 
 TStringList TMongoWriterPool::FieldNames()
@@ -176,6 +185,10 @@ void TMongoWriterPool::startItem()
     m_nextWriter = 0;
     m_taken = 0;
     m_settled = 0;
+    m_bytesHeld = 0;
+    m_rowWriter = nullptr;
+    m_rowSlab = &m_row;
+    m_row.Clear();
     m_failures.clear();
     m_report = TFailure();
     m_connectionLost = false;
@@ -212,6 +225,7 @@ void TMongoWriterPool::BeforeWork()
         return;
     }
     m_batchSize = m_leader.BatchSize();
+    m_peakBytesInFlight = 0;
     connectWriters();
     startItem();
     startThreads();
@@ -275,12 +289,14 @@ void TMongoWriterPool::disconnectWriters()
 
 void TMongoWriterPool::startThreads()
 {
+    m_slabKeepBytes = 2 * slabBytes();
     for (const auto &pointer : m_writers) {
         TPoolWriter &writer = *pointer;
         writer.State = TState::Idle;
         writer.ResultReady = false;
         writer.Quit = false;
         writer.KindsSeen = 0;
+        writer.WorkBytes = 0;
         writer.Thread = std::thread([this, &writer] { runWriter(writer); });
     }
     m_threadsRunning = true;
@@ -302,7 +318,9 @@ void TMongoWriterPool::stopThreads()
         writer.State = TState::Idle;
         writer.ResultReady = false;
         writer.Result = TSlabResult();
+        writer.WorkBytes = 0;
     }
+    m_bytesHeld = 0;
     m_threadsRunning = false;
 }
 
@@ -338,6 +356,9 @@ bool TMongoWriterPool::AbortWork(bool lastItem)
         writer->Writer->AbortWork(lastItem);
     }
     m_settled = m_taken;
+    m_bytesHeld = 0;
+    m_rowWriter = nullptr;
+    m_rowSlab = &m_row;
     m_failures.clear();
     if (lastItem) {
         stopThreads();
@@ -353,9 +374,35 @@ void TMongoWriterPool::BeginRecord()
         return;
     }
     ++m_rowNumber;
-    m_row.Clear();
-    m_rowSlab = m_idColumn < 0 ? &m_writers[static_cast<size_t>(m_nextWriter)]->Filling : &m_row;
+    // The values of a row that failed before its Write are no row.
     m_rowSlab->DropOpenRow();
+    m_row.Clear();
+    makeRoom();
+    m_rowWriter = m_idColumn < 0 ? m_writers[static_cast<size_t>(m_nextWriter)].get() : nullptr;
+    m_rowSlab = m_rowWriter ? &m_rowWriter->Filling : &m_row;
+    m_rowBytes = 0;
+}
+
+void TMongoWriterPool::makeRoom()
+{
+    while (m_bytesHeld > m_bytesInFlightLimit) {
+        // The slab sent first comes back first, as a rule.
+        TPoolWriter *sent = nullptr;
+        TPoolWriter *fullest = nullptr;
+        for (const auto &writer : m_writers) {
+            if (writer->WorkBytes > 0 && (!sent || writer->HandedOver < sent->HandedOver))
+                sent = writer.get();
+            if (writer->Filling.RowCount() > 0 &&
+                (!fullest || writer->Filling.Text.size() > fullest->Filling.Text.size()))
+                fullest = writer.get();
+        }
+        if (sent)
+            waitFor(*sent);
+        else if (fullest)
+            handOver(*fullest);
+        else
+            break;
+    }
 }
 
 void TMongoWriterPool::SetValue(int index, std::string_view text)
@@ -366,17 +413,20 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
     }
     if (index < 0 || index >= static_cast<int>(m_learning.size()))
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    // The converter sets a row's values in the columns' order: with its _id the row's writer
+    // is known, and what came before moves to that writer's slab once.
+    if (index == m_idColumn && !m_rowWriter) {
+        m_rowWriter = &writerOfId(text);
+        m_rowWriter->Filling.TakeOpenRow(m_row);
+        m_rowSlab = &m_rowWriter->Filling;
+    }
     m_rowSlab->AddValue(text);
+    m_rowBytes += text.size();
 }
 
-TMongoWriterPool::TPoolWriter &TMongoWriterPool::writerOfRow()
+TMongoWriterPool::TPoolWriter &TMongoWriterPool::writerOfId(std::string_view id)
 {
-    const size_t count = m_writers.size();
-    if (m_idColumn >= 0 && static_cast<uint32_t>(m_idColumn) < m_row.ValueEnds.size()) {
-        const size_t hash = std::hash<std::string_view>{}(m_row.Value(m_idColumn));
-        return *m_writers[hash % count];
-    }
-    return *m_writers[static_cast<size_t>(m_nextWriter)];
+    return *m_writers[std::hash<std::string_view>{}(id) % m_writers.size()];
 }
 
 void TMongoWriterPool::Write()
@@ -386,15 +436,21 @@ void TMongoWriterPool::Write()
         return;
     }
     m_report = TFailure();
-    m_rowSlab->EndRow(m_rowNumber);
+    if (!m_rowWriter) {
+        // A row without its _id value: written by the writer whose turn it is.
+        m_rowWriter = m_writers[static_cast<size_t>(m_nextWriter)].get();
+        m_rowWriter->Filling.TakeOpenRow(m_row);
+    }
+    TPoolWriter &writer = *m_rowWriter;
+    writer.Filling.EndRow(m_rowNumber);
     if (m_learningOpen)
-        learnKinds(*m_rowSlab, m_rowSlab->RowCount() - 1);
-    TPoolWriter &writer = writerOfRow();
-    if (m_rowSlab == &m_row)
-        writer.Filling.CopyRow(m_row, 0);
+        learnKinds(writer.Filling, writer.Filling.RowCount() - 1);
+    m_rowWriter = nullptr;
     m_rowSlab = &m_row;
     ++m_taken;
-    if (writer.Filling.RowCount() >= m_batchSize) {
+    m_bytesHeld += m_rowBytes;
+    m_peakBytesInFlight = std::max(m_peakBytesInFlight, m_bytesHeld);
+    if (writer.Filling.RowCount() >= m_batchSize || writer.Filling.Text.size() >= slabBytes()) {
         handOver(writer);
         if (m_idColumn < 0)
             m_nextWriter = (m_nextWriter + 1) % static_cast<int>(m_writers.size());
@@ -449,6 +505,8 @@ void TMongoWriterPool::handOver(TPoolWriter &writer)
         writer.Filling.Clear();
         writer.State = TState::Busy;
     }
+    writer.WorkBytes = writer.Work.Text.size();
+    writer.HandedOver = ++m_handOvers;
     writer.Changed.notify_all();
 }
 
@@ -470,6 +528,8 @@ void TMongoWriterPool::takeResultLocked(TPoolWriter &writer)
     }
     m_settled += written;
     m_leader.AddLoadedRows(written);
+    m_bytesHeld -= std::min(m_bytesHeld, writer.WorkBytes);
+    writer.WorkBytes = 0;
     result = TSlabResult();
     writer.State = TState::Idle;
     writer.ResultReady = false;
@@ -516,6 +576,7 @@ void TMongoWriterPool::Flush()
         // Held back: still pending, never sent.
         writer->Filling.Clear();
     }
+    m_bytesHeld = 0;
     m_rowNumber = 0;
     m_nextWriter = 0;
     // The converter flushes again while failures are reported.
@@ -574,6 +635,9 @@ void TMongoWriterPool::runWriter(TPoolWriter &writer)
         }
         try {
             writeSlab(writer);
+            // A slab that carried a row wider than slabs are gives its memory back now, not
+            // when the writer's next slab comes.
+            writer.Work.Clear(m_slabKeepBytes);
         } catch (...) {
             // Nothing the writer reported row by row (memory ran out): none of the rows can be
             // told written, and no writer takes another.

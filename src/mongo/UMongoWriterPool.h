@@ -24,12 +24,14 @@ class TMongoWriter;
 // key keep their order: one writer sends them, batch after batch), else batch by batch in
 // turn. The converter's thread copies each row's texts into the batch of rows its writer
 // fills next and hands full batches over; each writer's thread types and sends them while the
-// next one fills. What the writers report (rejected rows, rows of unknown outcome, a lost
-// connection) reaches the converter through the next Write or Flush, as one writer's batch
-// would. All writers share one error count: once it exceeds the allowance, or a writer lost
-// its connection, no writer takes another row; a batch already on its way still gets its
-// reply, so at most one batch per writer is sent past the allowance. Rows held back so are
-// still pending after Flush and are counted as skipped.
+// next one fills. A batch is full at BatchSize rows or at its share of the bytes the pool may
+// hold, and no row starts while the rows taken and not yet sent hold more than those bytes:
+// wide rows cost the memory of fewer rows, and a row wider than a batch goes alone. What the
+// writers report (rejected rows, rows of unknown outcome, a lost connection) reaches the converter
+// through the next Write or Flush, as one writer's batch would. All writers share one error count:
+// once it exceeds the allowance, or a writer lost its connection, no writer takes another row; a
+// batch already on its way still gets its reply, so at most one batch per writer is sent past the
+// allowance. Rows held back so are still pending after Flush and are counted as skipped.
 //
 // The writer the destination options own stays on the converter's thread: it makes a Replace
 // load collection, renames it over the target at the end and is told every run's end, while
@@ -41,15 +43,24 @@ class TMongoWriterPool : public TDataWriter
 public:
     static constexpr int DefaultWriters = 2;
     static constexpr int MaxWriters = 16;
+    // The texts of rows taken and not yet sent, over all writers: the filling slabs and the
+    // slabs on their way. The writers' messages, and the texts they keep to report rejected
+    // rows, hold about as much again.
+    static constexpr size_t DefaultBytesInFlight = 8 * 1024 * 1024;
 
     // leader: the destination options' writer over the logged-on connection (not owned);
-    // writers: the connections and threads that send rows (at least 2).
+    // writers: the connections and threads that send rows (at least 1).
     TMongoWriterPool(TMongoWriter &leader, int writers);
     ~TMongoWriterPool() override;
     TMongoWriterPool(const TMongoWriterPool &) = delete;
     TMongoWriterPool &operator=(const TMongoWriterPool &) = delete;
 
     int WriterCount() const { return static_cast<int>(m_writers.size()); }
+    // At most so many bytes of row texts are held before a row starts (a row adds its own).
+    void SetBytesInFlight(size_t bytes);
+    size_t BytesInFlight() const { return m_bytesInFlightLimit; }
+    // The most bytes of row texts held at once since BeforeWork.
+    size_t PeakBytesInFlight() const { return m_peakBytesInFlight; }
 
     TStringList FieldNames() override;
     void BeforeWork() override;
@@ -84,7 +95,9 @@ private:
         std::vector<int> RowNumbers;
 
         int RowCount() const { return static_cast<int>(RowEnds.size()); }
-        void Clear();
+        // Empties the slab; memory beyond keep bytes of text (left by a row wider than a
+        // slab) goes back.
+        void Clear(size_t keep = SIZE_MAX);
         void AddValue(std::string_view text);
         void EndRow(int rowNumber);
         // Drops the values added after the last ended row: a row that was never written.
@@ -92,7 +105,8 @@ private:
         // The values of a row: first and count in ValueEnds.
         uint32_t FirstValue(int row) const { return row == 0 ? 0 : RowEnds[row - 1]; }
         std::string_view Value(uint32_t index) const;
-        void CopyRow(const TRowSlab &from, int row);
+        // Appends the values of the row not yet ended in from, and empties it.
+        void TakeOpenRow(TRowSlab &from);
     };
     // One failure a writer reported: what one writer's failing Write or Flush tells the
     // converter.
@@ -128,6 +142,10 @@ private:
         TRowSlab Filling;
         // Typed and sent by the writer's thread while Busy.
         TRowSlab Work;
+        // Bytes of Work's text, given back to the pool's count with its result, and when Work
+        // was handed over.
+        size_t WorkBytes = 0;
+        uint64_t HandedOver = 0;
         TSlabResult Result;
         std::mutex Mutex;
         std::condition_variable Changed;
@@ -152,7 +170,10 @@ private:
     void stopThreads();
     void disconnectWriters();
     void startItem();
-    TPoolWriter &writerOfRow();
+    TPoolWriter &writerOfId(std::string_view id);
+    // Before a row starts: sends and waits until the rows held are within the bytes allowed.
+    void makeRoom();
+    size_t slabBytes() const;
     void learnKinds(const TRowSlab &slab, int row);
     void refreshLearning();
     // Hands the filled slab to its writer's thread, waiting for the slab before it.
@@ -187,8 +208,18 @@ private:
     TRowSlab m_row;
     // Where the values of the current row go: without an _id column the writer of the row is
     // known before its first value, which then goes straight into that writer's slab; with
-    // one the row is gathered in m_row and copied once its _id is known.
+    // one the values before the _id are gathered in m_row and moved over once the _id is
+    // known, and the rest go straight to the writer's slab.
     TRowSlab *m_rowSlab = &m_row;
+    TPoolWriter *m_rowWriter = nullptr;
+    // Bytes of row texts taken by Write and not yet given back by their writer.
+    size_t m_bytesHeld = 0;
+    size_t m_rowBytes = 0;
+    uint64_t m_handOvers = 0;
+    // A slab's text capacity kept for the next one; the writers' threads read it.
+    size_t m_slabKeepBytes = SIZE_MAX;
+    size_t m_bytesInFlightLimit = DefaultBytesInFlight;
+    size_t m_peakBytesInFlight = 0;
     int m_rowNumber = 0;
     int m_batchSize = 0;
     int m_errorsToAllow = 0;

@@ -13,6 +13,8 @@
 
 #include <mysql.h>
 
+#include <cstring>
+
 namespace {
 
 enum class TZeroDate
@@ -43,7 +45,7 @@ int digitsAt(std::string_view text, size_t position, size_t count)
     return value;
 }
 
-void putDigits(std::string &text, size_t position, size_t count, int value)
+void putDigits(char *text, size_t position, size_t count, int value)
 {
     for (size_t index = position + count; index > position; --index) {
         text[index - 1] = static_cast<char>('0' + value % 10);
@@ -51,15 +53,26 @@ void putDigits(std::string &text, size_t position, size_t count, int value)
     }
 }
 
-// Moves "yyyy-mm-ddThh:mm:ss..." from the zone's wall-clock time to UTC in place.
-void shiftToUtc(std::string &text, const TSourceTimeZone &zone)
+// Writes the "yyyy-mm-ddThh:mm:ss" of a server's "yyyy-mm-dd hh:mm:ss" (or of "yyyy-mm-dd",
+// at midnight), moved from the zone's wall-clock time to UTC when there is a zone.
+void putDateTime(char *text, std::string_view raw, bool hasTime, const TSourceTimeZone *zone)
 {
+    if (hasTime) {
+        std::memcpy(text, raw.data(), 19);
+    } else {
+        std::memcpy(text, raw.data(), 10);
+        std::memcpy(text + 11, "00:00:00", 8);
+    }
+    text[10] = 'T';
+    if (!zone)
+        return;
     const int64_t days =
-        DaysFromCivil(digitsAt(text, 0, 4), static_cast<unsigned>(digitsAt(text, 5, 2)),
-                      static_cast<unsigned>(digitsAt(text, 8, 2)));
-    const int64_t wallClock = days * 86400 + digitsAt(text, 11, 2) * 3600 +
-                              digitsAt(text, 14, 2) * 60 + digitsAt(text, 17, 2);
-    const int64_t utc = zone.ToUtcSeconds(wallClock);
+        DaysFromCivil(digitsAt(raw, 0, 4), static_cast<unsigned>(digitsAt(raw, 5, 2)),
+                      static_cast<unsigned>(digitsAt(raw, 8, 2)));
+    const int64_t clock =
+        hasTime ? digitsAt(raw, 11, 2) * 3600 + digitsAt(raw, 14, 2) * 60 + digitsAt(raw, 17, 2)
+                : 0;
+    const int64_t utc = zone->ToUtcSeconds(days * 86400 + clock);
     const int64_t utcDays = (utc >= 0 ? utc : utc - 86399) / 86400;
     const int64_t second = utc - utcDays * 86400;
     int year = 0;
@@ -229,6 +242,7 @@ void TUniDBReader::prepareColumns()
     m_kinds.assign(fields.size(), TValueKind::Plain);
     m_widths.assign(fields.size(), 0);
     m_buffers.resize(fields.size());
+    m_dateTexts.assign(fields.size(), TDateText());
     m_zoned.assign(fields.size(), 0);
     m_partialZeroDates.assign(fields.size(), 0);
     for (size_t index = 0; index < fields.size(); ++index) {
@@ -416,36 +430,9 @@ std::string_view TUniDBReader::convertedValue(size_t column, std::string_view ra
     case TValueKind::Binary:
         AssignHex(buffer, raw);
         return buffer;
-    case TValueKind::DateTime: {
-        // yyyy-mm-dd hh:mm:ss[.ffffff]
-        if (raw.size() < 19)
-            return std::string_view();
-        if (const TZeroDate zero = zeroDateOf(raw); zero != TZeroDate::None)
-            return zeroDateValue(column, zero == TZeroDate::Whole, raw);
-        buffer.assign(raw.substr(0, 19));
-        buffer[10] = 'T';
-        if (raw.size() > 20) {
-            const std::string_view milliseconds = millisecondsOf(raw.substr(20));
-            if (!milliseconds.empty()) {
-                buffer += '.';
-                buffer.append(milliseconds);
-                buffer.append(3 - milliseconds.size(), '0');
-            }
-        }
-        if (m_zoned[column])
-            shiftToUtc(buffer, *m_zone);
-        return buffer;
-    }
+    case TValueKind::DateTime:
     case TValueKind::Date:
-        if (raw.size() < 10)
-            return std::string_view();
-        if (const TZeroDate zero = zeroDateOf(raw); zero != TZeroDate::None)
-            return zeroDateValue(column, zero == TZeroDate::Whole, raw);
-        buffer.assign(raw.substr(0, 10));
-        buffer += "T00:00:00";
-        if (m_zoned[column])
-            shiftToUtc(buffer, *m_zone);
-        return buffer;
+        return dateValue(column, raw);
     case TValueKind::Time: {
         const size_t point = raw.find('.');
         return point == std::string_view::npos ? raw : raw.substr(0, point);
@@ -458,6 +445,34 @@ std::string_view TUniDBReader::convertedValue(size_t column, std::string_view ra
         return "False";
     }
     return raw;
+}
+
+std::string_view TUniDBReader::dateValue(size_t column, std::string_view raw)
+{
+    // yyyy-mm-dd hh:mm:ss[.ffffff], or yyyy-mm-dd
+    const bool hasTime = m_kinds[column] == TValueKind::DateTime;
+    if (raw.size() < (hasTime ? 19u : 10u))
+        return std::string_view();
+    TDateText &date = m_dateTexts[column];
+    // Neighbouring rows often share a date: the text made last is still right.
+    if (raw.size() == date.RawSize && std::memcmp(raw.data(), date.Raw, raw.size()) == 0)
+        return std::string_view(date.Text, date.Size);
+    if (const TZeroDate zero = zeroDateOf(raw); zero != TZeroDate::None)
+        return zeroDateValue(column, zero == TZeroDate::Whole, raw);
+    putDateTime(date.Text, raw, hasTime, m_zoned[column] ? m_zone.get() : nullptr);
+    date.Size = 19;
+    if (hasTime && raw.size() > 20) {
+        const std::string_view milliseconds = millisecondsOf(raw.substr(20));
+        if (!milliseconds.empty()) {
+            date.Text[19] = '.';
+            std::memcpy(date.Text + 20, milliseconds.data(), milliseconds.size());
+            std::memset(date.Text + 20 + milliseconds.size(), '0', 3 - milliseconds.size());
+            date.Size = 23;
+        }
+    }
+    date.RawSize = raw.size() <= sizeof(date.Raw) ? static_cast<uint8_t>(raw.size()) : 0;
+    std::memcpy(date.Raw, raw.data(), date.RawSize);
+    return std::string_view(date.Text, date.Size);
 }
 
 std::string_view TUniDBReader::zeroDateValue(size_t column, bool whole, std::string_view raw)

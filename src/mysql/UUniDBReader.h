@@ -72,6 +72,8 @@ private:
     // by convertedValue. Not virtual: it is asked for every value of every row.
     std::string_view valueOf(int index);
     std::string_view convertedValue(size_t column, std::string_view raw);
+    // DATETIME and DATE: written once from the server's text into the column's own text.
+    std::string_view dateValue(size_t column, std::string_view raw);
     // The zero date is empty; a partial one is the raw text, counted for its column.
     std::string_view zeroDateValue(size_t column, bool whole, std::string_view raw);
     void reportPartialZeroDates();
@@ -92,6 +94,15 @@ private:
     std::vector<TValueKind> m_kinds;
     std::vector<size_t> m_widths;
     std::vector<std::string> m_buffers;
+    // Per date column: its last text, and the server's text it was made of.
+    struct TDateText
+    {
+        char Raw[26] = {};
+        uint8_t RawSize = 0;
+        char Text[23] = {};
+        uint8_t Size = 0;
+    };
+    std::vector<TDateText> m_dateTexts;
     // The connection's source time zone, made when a statement opens; none without one.
     std::unique_ptr<TSourceTimeZone> m_zone;
     // Per column: its wall-clock values are moved from m_zone to UTC (DATETIME and DATE, not

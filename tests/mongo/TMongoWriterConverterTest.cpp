@@ -12,6 +12,7 @@
 #include "UMongoConnection.h"
 #include "UMongoObjectFactory.h"
 #include "UMongoWriter.h"
+#include "UMongoWriterPool.h"
 #include "USourceOptions.h"
 
 #include "MockMongoServer.h"
@@ -59,6 +60,30 @@ public:
     int ColumnCount() override { return Columns.Count(); }
     std::string Description() override { return "From Table: rows"; }
     std::string BadFileName() override { return BadFile; }
+};
+
+// The destination with a pool of its own over its writer, of any number of writers (the
+// session makes one only for two and more) and a byte allowance.
+class TPoolDestOptions : public TMongoCollectionDestOptions
+{
+public:
+    int PoolWriters = 0;
+    size_t BytesInFlight = 0;
+
+    void ConfigureDataWriter() override
+    {
+        TMongoCollectionDestOptions::ConfigureDataWriter();
+        if (PoolWriters > 0 && !Pool) {
+            Pool = std::make_unique<TMongoWriterPool>(*Writer(), PoolWriters);
+            Pool->SetBytesInFlight(BytesInFlight);
+        }
+    }
+    TDataWriter *DataWriter() override
+    {
+        return Pool ? Pool.get() : TMongoCollectionDestOptions::DataWriter();
+    }
+
+    std::unique_ptr<TMongoWriterPool> Pool;
 };
 
 class TRowsSourceOptions : public TSourceOptions
@@ -115,6 +140,8 @@ struct TRunOutcome
     std::vector<int> Progress;
     // The first line of every failed row's text, as the log shows them.
     std::vector<std::string> FailedRows;
+    // The most bytes of row texts the pool held at once (with PoolWriters).
+    size_t PeakBytesInFlight = 0;
 };
 
 // How a conversion runs: the columns (also the fields) and the writers.
@@ -126,6 +153,10 @@ struct TRunSettings
     std::string SortField = "_id";
     // Stops the converter once the progress has seen so many rows read (0: never).
     int StopAfterRows = 0;
+    // A pool of so many writers (also 1) holding at most BytesInFlight of row texts, in place
+    // of what Writers makes.
+    int PoolWriters = 0;
+    size_t BytesInFlight = TMongoWriterPool::DefaultBytesInFlight;
 };
 
 TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
@@ -144,7 +175,9 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
         source.Reader.Columns.Add(column);
     source.Reader.Rows = rows;
     source.Reader.BadFile = folder + "/rows_bad.csv";
-    TMongoCollectionDestOptions dest;
+    TPoolDestOptions dest;
+    dest.PoolWriters = settings.PoolWriters;
+    dest.BytesInFlight = settings.BytesInFlight;
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
     dest.LoadType = loadType;
@@ -188,6 +221,8 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     outcome.SkippedCount = status.SkippedCount;
     outcome.ReadCount = status.ReadCount;
     outcome.RowsRead = source.Reader.LastRowRead;
+    if (dest.Pool)
+        outcome.PeakBytesInFlight = dest.Pool->PeakBytesInFlight();
     if (FileExists(source.Reader.BadFile))
         outcome.BadRows = ReadFile(source.Reader.BadFile);
     outcome.Documents =
@@ -493,4 +528,60 @@ TEST(TMongoWriterConverter, StopEndsARunOfTwoWritersWithEveryRowAccountedFor)
     EXPECT_EQ(run.RowCount, 750);
     EXPECT_EQ(run.ReadCount, 750);
     EXPECT_EQ(countOf(server, collection), "750\n");
+}
+
+// Wide rows fill the pool's slabs by bytes long before BatchSize rows: the rows taken and not
+// yet sent never hold more than the allowance and the row being taken, also where a row is
+// wider than the allowance, and every row arrives once, the rows of one key in their order.
+TEST(TMongoWriterConverter, APoolHoldsNoMoreThanItsBytesWithWideRows)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    constexpr size_t budget = 64 * 1024;
+    std::vector<std::vector<std::string>> rows;
+    size_t widest = 0;
+    for (int i = 1; i <= 400; ++i) {
+        // Every 50th row repeats the key before it: its first row must be the one kept.
+        const int id = i % 50 == 0 ? i - 1 : i;
+        const size_t width = i % 97 == 0 ? 3 * budget : 1000 + static_cast<size_t>(i % 13) * 1500;
+        std::vector<std::string> row = {std::to_string(id), "row " + std::to_string(i),
+                                        std::string(width, static_cast<char>('a' + i % 26))};
+        widest = std::max(widest, row[0].size() + row[1].size() + row[2].size());
+        rows.push_back(std::move(row));
+    }
+    struct TCase
+    {
+        const char *Name;
+        std::vector<std::string> Columns;
+    };
+    const TCase cases[] = {
+        {"_id mapped", {"_id", "name", "text"}},
+        {"no _id", {"id", "name", "text"}},
+    };
+    for (const TCase &test : cases) {
+        TRunSettings settings;
+        settings.Columns = test.Columns;
+        settings.SortField = test.Columns[0] == "_id" ? "_id" : "name";
+        const std::string collection = freshCollection(server, "budget");
+        const TRunOutcome one =
+            convertRows(server, *connection, collection, 1000, rows, 0, "Append", settings);
+        for (const int writers : {1, 2}) {
+            SCOPED_TRACE(std::string(test.Name) + ", writers " + std::to_string(writers));
+            freshCollection(server, "budget");
+            settings.PoolWriters = writers;
+            settings.BytesInFlight = budget;
+            const TRunOutcome pooled =
+                convertRows(server, *connection, collection, 1000, rows, 0, "Append", settings);
+            expectSameRun(pooled, one);
+            EXPECT_GT(pooled.PeakBytesInFlight, budget / 2);
+            EXPECT_LE(pooled.PeakBytesInFlight, budget + widest);
+        }
+        const int repeated = test.Columns[0] == "_id" ? 8 : 0;
+        EXPECT_EQ(one.ErrorCount, repeated);
+        EXPECT_EQ(countOf(server, collection), std::to_string(400 - repeated) + "\n");
+        if (repeated > 0) {
+            EXPECT_NE(one.Documents.find("name=string:row 49 "), std::string::npos);
+            EXPECT_EQ(one.Documents.find("name=string:row 50 "), std::string::npos);
+        }
+    }
 }

@@ -490,3 +490,54 @@ TEST_F(TUniDBReaderTest, PartialZeroDatesStayTextAndAreCountedPerColumn)
               1);
     EXPECT_EQ(log.Count("Column dtm: 1 dates with a month or day of 0"), 1);
 }
+
+// Date texts are written straight into a text the reader keeps per column: reading them
+// allocates nothing, with a source zone too, and a date that repeats the row before's reads
+// as a new one would (here: the server's own conversion of the same values to UTC).
+TEST_F(TUniDBReaderTest, DateTextsAllocateNothingPerValueWithOrWithoutAZone)
+{
+    ASSERT_NE(Connection().QueryValue("select count(*) from mysql.time_zone_name"), "0")
+        << "the server's time zone tables are not loaded";
+    Exec("create table dates (id int primary key, dtm datetime(6), dt date)");
+    Exec("insert into dates select seq, '2024-05-30 22:00:00.5' + interval (seq div 3) hour, "
+         "'2024-05-20' + interval (seq div 7) day from seq_1_to_600");
+    for (const std::string zone : {"", "Europe/Berlin", "-07:00"}) {
+        SCOPED_TRACE("source zone " + zone);
+        const std::string from = zone.empty() ? "+00:00" : zone;
+        std::vector<std::string> expected;
+        {
+            TUniQuery query(&Connection());
+            query.SQL = "select date_format(convert_tz(dtm, '" + from +
+                        "', '+00:00'), '%Y-%m-%dT%H:%i:%s.%f'), date_format(convert_tz("
+                        "timestamp(dt), '" +
+                        from + "', '+00:00'), '%Y-%m-%dT%H:%i:%s') from dates order by id";
+            query.Open();
+            for (; !query.Eof(); query.Next()) {
+                expected.push_back(std::string(query.Value(0).substr(0, 23)));
+                expected.push_back(std::string(query.Value(1)));
+            }
+        }
+        ASSERT_EQ(expected.size(), 1200u);
+        Connection().SourceTimeZone = zone;
+        OpenTable("dates", "select dtm, dt from dates order by id");
+        size_t position = 0;
+        int mismatches = 0;
+        std::string firstMismatch;
+        const auto readRows = [&](int count) {
+            for (int row = 0; row < count && Reader.HasData(); ++row) {
+                for (int index = 0; index < 2; ++index, ++position) {
+                    const std::string_view text = Reader.Value(index);
+                    if (text != expected[position] && mismatches++ == 0)
+                        firstMismatch = std::string(text) + " in place of " + expected[position];
+                }
+                Reader.Next();
+            }
+        };
+        readRows(100);
+        EXPECT_EQ(AllocationsOf([&] { readRows(500); }), 0);
+        EXPECT_FALSE(Reader.HasData());
+        Reader.Close();
+        EXPECT_EQ(position, expected.size());
+        EXPECT_EQ(mismatches, 0) << firstMismatch;
+    }
+}
