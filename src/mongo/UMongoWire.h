@@ -173,6 +173,10 @@ public:
     void OpenCommandMsg(IBSONDocument &command);
     TMsgBody ExchangeMsg(TMemoryStream &replyBuffer, std::string_view tail = {});
 
+    // One exchange at a time. The desktop program's conversion runs on the source's worker and
+    // writes its collection's drop, lease and renames through the main connection, which the
+    // target's worker may use for the object tree meanwhile; everything else reaches a
+    // connection from one thread only.
     std::recursive_mutex RequestLock;
     std::recursive_mutex ReadLock;
 

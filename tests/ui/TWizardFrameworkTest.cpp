@@ -5,6 +5,7 @@
 #include "UDataConvertController.h"
 #include "UDataConvertView.h"
 #include "ULog.h"
+#include "UMongoWire.h"
 #include "UQuerySourceOptions.h"
 #include "USessionManager.h"
 #include "UShowDataSourceController.h"
@@ -293,14 +294,17 @@ TEST(TWizardFramework, ServerWorkIsAskedAndItsErrorComesToTheWindowsThreadByType
     std::string failure;
     bool failedOnWindowsThread = false;
     environment.Ask(
-        nullptr, environment.SourceWorker, [] { throw Exception("server gone"); },
+        nullptr, environment.SourceWorker,
+        [] { throw EMongoCommandError("server gone", 26, "ns not found"); },
         [&steps] { steps.push_back("answered"); },
         [&](std::exception_ptr error) {
             failedOnWindowsThread = QThread::currentThread() == qApp->thread();
             try {
                 std::rethrow_exception(error);
-            } catch (const Exception &caught) {
-                failure = caught.what();
+            } catch (const EMongoCommandError &caught) {
+                failure = std::string(caught.what()) + " " + std::to_string(caught.Code);
+            } catch (const std::exception &caught) {
+                failure = std::string("of another class: ") + caught.what();
             }
             // What a continuation asks for comes before the steps queued behind it.
             environment.Ask(
@@ -311,7 +315,7 @@ TEST(TWizardFramework, ServerWorkIsAskedAndItsErrorComesToTheWindowsThreadByType
     EXPECT_TRUE(environment.IsBusy()) << "the call returns at once";
     EXPECT_TRUE(steps.empty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !environment.IsBusy(); }, 5000));
-    EXPECT_EQ(failure, "server gone");
+    EXPECT_EQ(failure, "server gone 26");
     EXPECT_TRUE(failedOnWindowsThread);
     EXPECT_EQ(steps, (std::vector<std::string>{"asked by the failure", "then"}));
     EXPECT_TRUE(wizard.Ui.Dialogs.Texts("error").isEmpty()) << "the failure was handled";

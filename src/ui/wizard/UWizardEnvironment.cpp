@@ -113,9 +113,13 @@ void TWizardEnvironment::runNext()
                 m_gate.reset();
                 if (pending->Page)
                     pending->Page->unsetCursor();
-                const std::exception_ptr error =
-                    result.Failed ? std::make_exception_ptr(Exception(result.Error.toStdString()))
-                                  : nullptr;
+                // The exception itself, so that a continuation catches an abort or a server
+                // error by its class.
+                const std::exception_ptr error = !result.Failed ? nullptr
+                                                 : result.Thrown
+                                                     ? result.Thrown
+                                                     : std::make_exception_ptr(
+                                                           Exception(result.Error.toStdString()));
                 runStep(*pending, error);
                 runNext();
             });
