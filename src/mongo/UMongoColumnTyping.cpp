@@ -149,7 +149,10 @@ std::string BinaryAsText(TBinaryAs value)
     return toText(value, BinaryAsNames);
 }
 
-TMongoColumnTyping::TMongoColumnTyping() : m_dateParser(std::make_unique<TDateFormatParser>()) {}
+TMongoColumnTyping::TMongoColumnTyping(const TDecimalAs &decimalAs, const TBinaryAs &binaryAs)
+    : m_decimalAs(decimalAs), m_binaryAs(binaryAs),
+      m_dateParser(std::make_unique<TDateFormatParser>())
+{}
 
 TMongoColumnTyping::~TMongoColumnTyping() = default;
 
@@ -387,7 +390,7 @@ void TMongoColumnTyping::setNumberText(TVariant &value, std::string_view text)
 
 void TMongoColumnTyping::setDecimal(TVariant &value, std::string_view text, bool wide)
 {
-    if (DecimalAs == TDecimalAs::Decimal128 || (DecimalAs == TDecimalAs::Auto && wide)) {
+    if (m_decimalAs == TDecimalAs::Decimal128 || (m_decimalAs == TDecimalAs::Auto && wide)) {
         setDecimal128(value, text);
         return;
     }
@@ -445,8 +448,9 @@ void TMongoColumnTyping::requireDecimal128Server(std::string_view text)
 
 void TMongoColumnTyping::setBinary(TVariant &value, int index, std::string_view hexText)
 {
-    const bool asBinary = sourceKind(index) == TSourceKind::Bytes ? BinaryAs != TBinaryAs::Hex
-                                                                  : BinaryAs == TBinaryAs::Binary;
+    const bool asBinary = sourceKind(index) == TSourceKind::Bytes
+                              ? m_binaryAs != TBinaryAs::Hex
+                              : m_binaryAs == TBinaryAs::Binary;
     if (!asBinary) {
         value.SetString(hexText);
         return;

@@ -52,13 +52,12 @@ std::string BinaryAsText(TBinaryAs value);
 class TMongoColumnTyping
 {
 public:
-    TMongoColumnTyping();
+    // The session's choices for DECIMAL and binary columns are read where they are kept (the
+    // writer's, which callers may set at any time before a value), when a value needs them.
+    TMongoColumnTyping(const TDecimalAs &decimalAs, const TBinaryAs &binaryAs);
     ~TMongoColumnTyping();
     TMongoColumnTyping(const TMongoColumnTyping &) = delete;
     TMongoColumnTyping &operator=(const TMongoColumnTyping &) = delete;
-
-    TDecimalAs DecimalAs = TDecimalAs::Auto;
-    TBinaryAs BinaryAs = TBinaryAs::Auto;
 
     // The server asked whether it stores Decimal128.
     void SetConnection(TMongoConnection *connection) { m_connection = connection; }
@@ -152,6 +151,8 @@ private:
     // Fails the row when the server cannot store Decimal128 values; asked once per run.
     void requireDecimal128Server(std::string_view text);
 
+    const TDecimalAs &m_decimalAs;
+    const TBinaryAs &m_binaryAs;
     TMongoConnection *m_connection = nullptr;
     const TStringList *m_fieldNames = nullptr;
     std::unique_ptr<TDateFormatParser> m_dateParser;

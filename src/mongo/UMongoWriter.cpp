@@ -67,7 +67,7 @@ std::string tooLargeText(int64_t size, int64_t limit)
 
 } // namespace
 
-TMongoWriter::TMongoWriter()
+TMongoWriter::TMongoWriter() : m_typing(DecimalAs, BinaryAs)
 {
     ResetDocument();
     SetBatchSize(DefaultBatchSize);
@@ -267,8 +267,6 @@ void TMongoWriter::SetValue(int index, std::string_view text)
 {
     if (index < 0 || index >= m_fieldNames.Count())
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    m_typing.DecimalAs = DecimalAs;
-    m_typing.BinaryAs = BinaryAs;
     if (!m_batching) {
         m_typing.Store(index, text, m_row);
         return;
