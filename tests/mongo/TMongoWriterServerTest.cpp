@@ -573,6 +573,66 @@ TEST(TMongoWriterServer, RowsOfADuplicateKeyAreLoggedWithTheTextsTheyWereGiven)
     EXPECT_EQ(countOf(server, collection), "4\n");
 }
 
+// Doubles and dates of rejected rows are written again from the message where their texts
+// have a form their values give back, and kept as texts where not: either way the bad-row
+// lines hold the texts as given.
+TEST(TMongoWriterServer, RejectedDoublesAndDatesKeepTheirTextsInEveryForm)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string collection = freshCollection(server, "rejectedforms");
+    // _id, d (double), t (date); every row after the first repeats its _id.
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "1.5", "2024-01-02 03:04:05"},
+        {"1", "-0.0", "1969-12-31 23:59:59.9"},
+        {"1", "0.05", "1900-01-01"},
+        {"1", "123456789012345", "2999-12-31T23:59:59.999Z"},
+        {"1", "12345678901234.5", "2024-01-02 03:04:05.123456"},
+        {"1", "1234567890123456.5", "2024-01-02T03:04:05"},
+        {"1", "-12.340", "2024-01-02 03:04:05.07"},
+        {"1", "100", "2000-02-29"},
+        {"1", "0.1000000000000001", "1970-01-01 00:00:00.000"},
+        {"1", "-0", "2024-01-02 03:04:05Z"},
+    };
+    TMongoWriter writer;
+    writer.SetConnection(connection.get());
+    writer.CollectionName = collection;
+    writer.SetBatchSize(4);
+    writer.SetFieldNames({"_id", "d", "t"});
+    writer.BeforeWork();
+    std::vector<TReportedFailure> failures;
+    for (const auto &row : rows) {
+        try {
+            writeRow(writer, row);
+        } catch (const EMongoCommandError &error) {
+            failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
+        }
+    }
+    try {
+        writer.Flush();
+    } catch (const EMongoCommandError &error) {
+        failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
+    }
+    std::vector<int> rejected;
+    for (const TReportedFailure &failure : failures) {
+        SCOPED_TRACE(failure.Text);
+        std::string lines;
+        for (const int row : rowsNamed(failure.Text)) {
+            rejected.push_back(row);
+            ASSERT_GE(row, 2);
+            ASSERT_LE(row, static_cast<int>(rows.size()));
+            const std::vector<std::string> &texts = rows[static_cast<size_t>(row) - 1];
+            if (!lines.empty())
+                lines += "\r\n";
+            lines += badRowLine(texts);
+            EXPECT_NE(failure.Text.find(writeErrorLines(row, texts)), std::string::npos);
+        }
+        EXPECT_EQ(failure.Rows, lines);
+    }
+    EXPECT_EQ(rejected, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(countOf(server, collection), "1\n");
+}
+
 TEST(TMongoWriter, FieldNamedTwiceIsRefused)
 {
     for (const TStringList &names : {TStringList{"a", "b", "a"}, TStringList{"a/b", "a_b"}}) {

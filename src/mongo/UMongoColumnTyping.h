@@ -1,0 +1,175 @@
+#pragma once
+
+#include "UBsonDocument.h"
+#include "UDateDigits.h"
+#include "UJsonBsonEncoder.h"
+#include "UStringList.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TDateFormatParser;
+class TMongoConnection;
+class TMongoRowValues;
+class TTableStruct;
+class TVariantArray;
+
+// How DECIMAL and NUMERIC columns are stored (the session's "DecimalAs"): Auto keeps columns
+// of up to 15 digits as doubles and makes wider ones Decimal128; Double and Decimal128 store
+// every such column so. A value the chosen kind cannot hold to the last digit fails its row.
+enum class TDecimalAs : uint8_t
+{
+    Auto,
+    Double,
+    Decimal128,
+};
+// How binary columns are stored (the session's "BinaryAs"): Auto makes BLOBs and BIT(n > 1)
+// binary data and keeps BINARY and VARBINARY as upper-case hexadecimal text; Hex and Binary
+// store every binary column so.
+enum class TBinaryAs : uint8_t
+{
+    Auto,
+    Hex,
+    Binary,
+};
+// The session texts "auto", "double", "decimal128" and "auto", "hex", "binary" (any letter
+// case); nothing for other texts.
+std::optional<TDecimalAs> DecimalAsFromText(std::string_view text);
+std::optional<TBinaryAs> BinaryAsFromText(std::string_view text);
+std::string DecimalAsText(TDecimalAs value);
+std::string BinaryAsText(TBinaryAs value);
+
+// How a source column's texts become BSON values: embedded documents and arrays of JSON,
+// integers, doubles, Decimal128, booleans, dates, binary data or strings. What the source says
+// of a column settles it where it can (a character column stays text even where a value looks
+// like a number); other columns are typed by their first value, which the caches keep for the
+// rest of the column's values.
+class TMongoColumnTyping
+{
+public:
+    // The session's choices for DECIMAL and binary columns are read where they are kept (the
+    // writer's, which callers may set at any time before a value), when a value needs them.
+    TMongoColumnTyping(const TDecimalAs &decimalAs, const TBinaryAs &binaryAs);
+    ~TMongoColumnTyping();
+    TMongoColumnTyping(const TMongoColumnTyping &) = delete;
+    TMongoColumnTyping &operator=(const TMongoColumnTyping &) = delete;
+
+    // The server asked whether it stores Decimal128.
+    void SetConnection(TMongoConnection *connection) { m_connection = connection; }
+    // The fields of the columns, by column; the list outlives the typing's use of it.
+    void SetFieldNames(const TStringList &names);
+    // The source's column types for the run (none: every column is typed by its values).
+    void InitBySourceTableStruct(TTableStruct *tableStruct);
+    // A run begins: the server is asked again about Decimal128.
+    void BeginRun();
+
+    // What Store stored: the text itself as a string, or a value whose text may be read back
+    // from it (Value), or neither.
+    struct TStored
+    {
+        const TVariant *Value = nullptr;
+        bool Text = false;
+        // Value is a 64-bit integer read from the text, which its digits may give back.
+        bool IntegerOfText = false;
+    };
+    // Types the column's text and puts the value among the row's; the exceptions of a value
+    // the column cannot hold fail the row.
+    TStored Store(int index, std::string_view text, TMongoRowValues &row);
+
+    // The column caches as name=value lists would show them: the column's date format or
+    // "not_date"; "int64", "float", "bool" or "not_number"; empty while the column has not
+    // been typed by its values yet.
+    std::string DateFormatCacheValue(std::string_view columnName) const;
+    std::string NumberKindCacheValue(std::string_view columnName) const;
+    // Gives another typing of the same fields the kinds this one's columns learned from their
+    // first values, over whatever that one knew.
+    void ShareColumnKinds(TMongoColumnTyping &other) const;
+
+private:
+    enum class TNumberKind : uint8_t
+    {
+        Int64,
+        Float,
+        Bool,
+        NotNumber,
+    };
+    // What the source says a column holds; Unknown leaves it to the column's first value.
+    enum class TSourceKind : uint8_t
+    {
+        Unknown,
+        Text,
+        Integer,
+        Float,
+        Boolean,
+        // DECIMAL of up to 15 digits, and wider.
+        Decimal,
+        WideDecimal,
+        Json,
+        // BINARY and VARBINARY; BLOBs and BIT(n > 1). Both as hexadecimal digits.
+        HexBinary,
+        Bytes,
+    };
+    // What a column's first value that reached the caches said about the column. Shared by
+    // every column whose name differs from it only in case.
+    struct TColumnKind
+    {
+        bool Known = false;
+        // Empty: not a date column.
+        std::string DateFormat;
+        TDateDigitsLayout DateLayout;
+        TNumberKind NumberKind = TNumberKind::NotNumber;
+    };
+
+    static TSourceKind sourceKindOf(std::string_view typeName);
+    TSourceKind sourceKind(int index) const
+    {
+        return static_cast<size_t>(index) < m_sourceKinds.size() ? m_sourceKinds[index]
+                                                                 : TSourceKind::Unknown;
+    }
+    TColumnKind &columnKind(int index)
+    {
+        TColumnKind *const slot = m_columnSlots[static_cast<size_t>(index)];
+        return slot ? *slot : findColumnKind(index);
+    }
+    TColumnKind &findColumnKind(int index);
+    void learnColumn(TColumnKind &kind, std::string_view text, TSourceKind sourceKind);
+    void setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text);
+    // A JSON object, array or (JSON columns) scalar; false when the text is no JSON of the
+    // kind, with the reader's error raised instead when required.
+    bool setJson(int index, std::string_view text, bool required, TMongoRowValues &row);
+    bool setJsonMember(int index, std::string_view text, bool arrayOnly, bool required,
+                       TMongoRowValues &row);
+    void setNumberText(TVariant &value, std::string_view text);
+    void setDecimal(TVariant &value, std::string_view text, bool wide);
+    void setDecimal128(TVariant &value, std::string_view text);
+    void setBinary(TVariant &value, int index, std::string_view hexText);
+    // Fails the row when the server cannot store Decimal128 values; asked once per run.
+    void requireDecimal128Server(std::string_view text);
+
+    const TDecimalAs &m_decimalAs;
+    const TBinaryAs &m_binaryAs;
+    TMongoConnection *m_connection = nullptr;
+    const TStringList *m_fieldNames = nullptr;
+    std::unique_ptr<TDateFormatParser> m_dateParser;
+    // Keyed by the lower-case column name; never cleared while the typing lives.
+    std::unordered_map<std::string, TColumnKind> m_columnKinds;
+    // Column index to its entry of m_columnKinds, found once per field list.
+    std::vector<TColumnKind *> m_columnSlots;
+    // Column index to the source's kind of the column, for the current run.
+    std::vector<TSourceKind> m_sourceKinds;
+    std::string m_jsonText;
+    TJsonBsonEncoder m_jsonEncoder;
+    // Column index to the encoded document of its JSON object texts, refilled row after row.
+    std::vector<std::shared_ptr<TRawBSONDocument>> m_jsonDocuments;
+    // Column index to the bytes of its binary values, refilled row after row.
+    std::vector<std::shared_ptr<TVariantArray>> m_binaryValues;
+    // Whether the server of this run can store Decimal128, once asked: empty when it can,
+    // else why not.
+    bool m_decimalServerKnown = false;
+    std::string m_decimalRefusal;
+};
