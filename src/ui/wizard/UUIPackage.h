@@ -40,25 +40,6 @@ template <typename T> T &CastOrFail(TObject *object, const char *declared, const
     throw Exception(CastErrorText(declared, wanted, object ? object->ClassName() : "nil"));
 }
 
-// The control of that name and class on the form. A missing required control fails with "Can
-// not find '<name>' in '<form>'", a control of another class with the cast error; a missing
-// optional one is null.
-template <typename T> T *FindControl(QWidget &form, const char *name, bool required = true)
-{
-    QObject *found = form.findChild<QObject *>(QString::fromLatin1(name));
-    if (!found) {
-        if (!required)
-            return nullptr;
-        throw Exception("Can not find '" + std::string(name) + "' in '" +
-                        form.objectName().toStdString() + "'");
-    }
-    T *typed = qobject_cast<T *>(found);
-    if (!typed)
-        throw Exception(CastErrorText("TComponent", T::staticMetaObject.className(),
-                                      found->metaObject()->className()));
-    return typed;
-}
-
 // The form as the page class whose typed controls an area takes; a form of another class fails
 // with the cast error.
 template <typename TPage> TPage &PageAs(QWidget &form)
@@ -81,12 +62,6 @@ public:
     QWidget *Form() const { return m_form; }
     virtual void SetEnvironment(TWizardEnvironment &environment) { m_environment = &environment; }
     TWizardEnvironment &Environment() const;
-
-protected:
-    template <typename T> T *find(const char *name, bool required = true) const
-    {
-        return FindControl<T>(*m_form, name, required);
-    }
 
 private:
     QWidget *m_form = nullptr;
