@@ -4,6 +4,7 @@
 #include "UDBToMongoSessionObjectFactory.h"
 #include "UDataConvertController.h"
 #include "UDataConvertView.h"
+#include "UFieldsMapper.h"
 #include "ULog.h"
 #include "UMongoWire.h"
 #include "UQuerySourceOptions.h"
@@ -11,18 +12,18 @@
 #include "UShowDataSourceController.h"
 #include "UUIPackage.h"
 #include "UWizardEnvironment.h"
+#include "UWizardPages.h"
 #include "UiTestSupport.h"
 
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QThread>
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -49,28 +50,16 @@ struct TOfflineWizard
                                    Ui.WindowState};
 };
 
-// A form with the controls of the row choice.
+// The summary page with the controls of the row choice.
 struct TRowsForm
 {
-    TRowsForm()
-    {
-        Form.setObjectName("RowsForm");
-        auto *layout = new QVBoxLayout(&Form);
-        Rows->setObjectName("cbbConvertRows");
-        Rows->addItems({"All", "Part"});
-        Count->setObjectName("edtConvertRows");
-        Skip->setObjectName("edtSkipRows");
-        SkipLabel->setObjectName("lblSkipRows");
-        for (QWidget *control : std::initializer_list<QWidget *>{Rows, Count, Skip, SkipLabel})
-            layout->addWidget(control);
-        Form.show();
-    }
+    TRowsForm() { Form.show(); }
 
-    QWidget Form;
-    QComboBox *Rows = new QComboBox(&Form);
-    QSpinBox *Count = new QSpinBox(&Form);
-    QSpinBox *Skip = new QSpinBox(&Form);
-    QLabel *SkipLabel = new QLabel("Skip Rows", &Form);
+    TSimpleSummaryDlg Form;
+    QComboBox *Rows = Form.findChild<QComboBox *>("cbbConvertRows");
+    QSpinBox *Count = Form.findChild<QSpinBox *>("edtConvertRows");
+    QSpinBox *Skip = Form.findChild<QSpinBox *>("edtSkipRows");
+    QLabel *SkipLabel = Form.findChild<QLabel *>("lblSkipRows");
 };
 
 std::string failureOf(const std::function<void()> &action)
@@ -114,29 +103,36 @@ public:
 
 } // namespace
 
-TEST(TWizardFramework, PackagesFindTheirControlsByNameAndClass)
+// The wizard binds a package to a page it knows only as a widget: the package takes the
+// typed controls of the page classes that show its area, and refuses any other.
+TEST(TWizardFramework, PackagesTakeTheControlsOfThePagesThatShowThem)
 {
     TRowsForm rows;
     TConvertRowsSelectUIPackage package;
-    package.Bind(rows.Form);
+    package.Bind(static_cast<QWidget &>(rows.Form));
+    EXPECT_EQ(package.Form(), &rows.Form);
+    EXPECT_EQ(package.cbbConvertRows, rows.Rows);
+    EXPECT_EQ(package.edtConvertRows, rows.Count);
     EXPECT_EQ(package.edtSkipRows, rows.Skip);
+    EXPECT_EQ(package.lblSkipRows, rows.SkipLabel);
 
-    auto *wrong = new QLineEdit(&rows.Form);
-    delete rows.Skip;
-    wrong->setObjectName("edtSkipRows");
-    EXPECT_EQ(failureOf([&] { package.Bind(rows.Form); }),
-              "Cast Error: TComponent to QSpinBox, Real type: QLineEdit");
-    delete rows.SkipLabel;
-    delete wrong;
-    EXPECT_EQ(failureOf([&] { package.Bind(rows.Form); }),
-              "Can not find 'edtSkipRows' in 'RowsForm'");
-
-    // A check box of the field map is optional, its grid is not.
-    QWidget fieldForm;
-    fieldForm.setObjectName("FieldForm");
+    // One area on two forms: the target page's field map and the "Map Fields" dialog's.
+    TSetMongoCollectionDlg target;
+    TMapFieldsDlg dialog;
     TFieldMapUIPackage fields;
-    EXPECT_EQ(failureOf([&] { fields.Bind(fieldForm); }),
-              "Can not find 'grdFields' in 'FieldForm'");
+    for (QWidget *form : std::initializer_list<QWidget *>{&target, &dialog, &target}) {
+        fields.Bind(*form);
+        EXPECT_EQ(fields.Form(), form);
+        EXPECT_EQ(fields.grdFields, form->findChild<QTableView *>("grdFields"));
+        EXPECT_EQ(fields.btnSelectNone, form->findChild<QPushButton *>("btnSelectNone"));
+        EXPECT_EQ(fields.cbMapColumns, nullptr);
+    }
+
+    EXPECT_EQ(failureOf([&] { package.Bind(static_cast<QWidget &>(target)); }),
+              "Cast Error: TWizardDlg to TSimpleSummaryDlg, Real type: TSetMongoCollectionDlg");
+    QWidget plain;
+    EXPECT_EQ(failureOf([&] { fields.Bind(plain); }),
+              "Cast Error: TWizardDlg to TSetMongoCollectionDlg, Real type: QWidget");
 }
 
 TEST(TWizardFramework, ControllersRefuseAPackageOrModelOfAnotherClass)

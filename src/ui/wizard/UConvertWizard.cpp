@@ -466,9 +466,7 @@ void TNToNWizard::FillSteps()
 
 void TNToNWizard::AdjustUIPackage()
 {
-    CastOrFail<TConvertExecuteUIPackage>(&UIPackage().Execute(), "TPartUIPackage",
-                                         "TConvertExecuteUIPackage")
-        .ViewCaption = "View &Last";
+    UIPackage().Execute().ViewCaption = "View &Last";
 }
 
 void TNToNWizard::BindUIPackages()

@@ -28,6 +28,11 @@ TMapFieldsDlg::TMapFieldsDlg(QWidget *parent)
 
 TMapFieldsDlg::~TMapFieldsDlg() = default;
 
+const Ui::TMapFieldsDlg &TMapFieldsDlg::Controls() const
+{
+    return *m_ui;
+}
+
 void TMapFieldsDlg::SetItemText(const QString &text)
 {
     m_ui->lblItem->setText(text);

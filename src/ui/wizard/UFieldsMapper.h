@@ -24,6 +24,8 @@ public:
     explicit TMapFieldsDlg(QWidget *parent = nullptr);
     ~TMapFieldsDlg() override;
 
+    const Ui::TMapFieldsDlg &Controls() const;
+
     // Asked on OK; false keeps the dialog open.
     std::function<bool()> OnValidate;
     // What is mapped into what, above the grid.

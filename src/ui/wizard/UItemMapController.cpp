@@ -1,5 +1,7 @@
 #include "UItemMapController.h"
 
+#include "ui_UItemMapDlg.h"
+
 #include "UDestSetContainOptions.h"
 #include "UDestSetOptions.h"
 #include "UExceptions.h"
@@ -21,6 +23,7 @@
 #include "UViewDataForm.h"
 #include "UWizardEnvironment.h"
 #include "UWizardObjectFactory.h"
+#include "UWizardPages.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -69,10 +72,16 @@ QString resultDetail(const TItemRunResult &result)
 
 void TItemMapUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    grdTables = find<QTableView>("grdTables");
-    btnSelectAll = find<QPushButton>("btnSelectAll");
-    btnSelectNone = find<QPushButton>("btnSelectNone");
+    Bind(PageAs<TItemMapDlg>(form));
+}
+
+void TItemMapUIPackage::Bind(TItemMapDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TItemMapDlg &controls = page.Controls();
+    grdTables = controls.grdTables;
+    btnSelectAll = controls.btnSelectAll;
+    btnSelectNone = controls.btnSelectNone;
 }
 
 TItemMapView::TItemMapView(TWizardEnvironment &environment, TItemMapUIPackage &package)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TFieldsMapper;
+class TItemMapDlg;
 class TStringList;
 class TItemMapModel;
 class TItemRunRecorder;
@@ -24,6 +25,7 @@ class TItemMapUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TItemMapDlg &page);
     QTableView *grdTables = nullptr;
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnSelectNone = nullptr;

@@ -1,5 +1,7 @@
 #include "UMongoCollectionDestController.h"
 
+#include "ui_USetMongoCollectionDlg.h"
+
 #include "UMongoCollectionDestOptions.h"
 #include "UMongoDictionary.h"
 #include "UMongoObjectFactory.h"
@@ -7,6 +9,7 @@
 #include "UMongoWriter.h"
 #include "USourceOptions.h"
 #include "UWizardEnvironment.h"
+#include "UWizardPages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,11 +19,17 @@
 
 void TMongoCollectionDestUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    cbbDestCollection = find<QComboBox>("cbbDestCollection");
-    cbbLoadType = find<QComboBox>("cbbLoadType");
-    cbbDecimalAs = find<QComboBox>("cbbDecimalAs");
-    cbbBinaryAs = find<QComboBox>("cbbBinaryAs");
+    Bind(PageAs<TSetMongoCollectionDlg>(form));
+}
+
+void TMongoCollectionDestUIPackage::Bind(TSetMongoCollectionDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TSetMongoCollectionDlg &controls = page.Controls();
+    cbbDestCollection = controls.cbbDestCollection;
+    cbbLoadType = controls.cbbLoadType;
+    cbbDecimalAs = controls.cbbDecimalAs;
+    cbbBinaryAs = controls.cbbBinaryAs;
 }
 
 TMongoCollectionDestView::TMongoCollectionDestView(TWizardEnvironment &environment,

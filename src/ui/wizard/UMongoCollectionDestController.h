@@ -5,6 +5,7 @@
 #include "UUIPackage.h"
 
 class TMongoCollectionDestOptions;
+class TSetMongoCollectionDlg;
 
 // "db." + collection + ".find()" in the MongoDB query window, written so that it reads back
 // as this very collection whatever its name holds; nothing without a query window or a name.
@@ -14,6 +15,7 @@ class TMongoCollectionDestUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TSetMongoCollectionDlg &page);
     QComboBox *cbbDestCollection = nullptr;
     QComboBox *cbbLoadType = nullptr;
     QComboBox *cbbDecimalAs = nullptr;

@@ -1,9 +1,12 @@
 #include "UMongoCollectionsContainController.h"
 
+#include "ui_UDestMongoCollectionListDlg.h"
+
 #include "UMongoCollectionsContainOptions.h"
 #include "UMongoDictionary.h"
 #include "UMongoObjectFactory.h"
 #include "UWizardEnvironment.h"
+#include "UWizardPages.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,11 +44,17 @@ void fillCollections(QTableView &grid, const TStringList &collections)
 
 void TMongoCollectionsContainUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    grdCollectionList = find<QTableView>("grdCollectionList");
-    rgConvertType = find<QGroupBox>("rgConvertType");
-    cbbDecimalAs = find<QComboBox>("cbbDecimalAs", false);
-    cbbBinaryAs = find<QComboBox>("cbbBinaryAs", false);
+    Bind(PageAs<TDestMongoCollectionListDlg>(form));
+}
+
+void TMongoCollectionsContainUIPackage::Bind(TDestMongoCollectionListDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TDestMongoCollectionListDlg &controls = page.Controls();
+    grdCollectionList = controls.grdCollectionList;
+    rgConvertType = controls.rgConvertType;
+    cbbDecimalAs = controls.cbbDecimalAs;
+    cbbBinaryAs = controls.cbbBinaryAs;
 }
 
 TMongoCollectionsContainView::TMongoCollectionsContainView(

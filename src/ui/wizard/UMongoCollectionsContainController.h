@@ -8,6 +8,7 @@
 
 class QGroupBox;
 class QRadioButton;
+class TDestMongoCollectionListDlg;
 class TMongoCollectionsContainOptions;
 
 // The target set page of the tables-to-collections kind: the existing collections (for
@@ -16,10 +17,10 @@ class TMongoCollectionsContainUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TDestMongoCollectionListDlg &page);
     QTableView *grdCollectionList = nullptr;
     // A group of radio buttons, "Replace" and "Append".
     QGroupBox *rgConvertType = nullptr;
-    // Optional.
     QComboBox *cbbDecimalAs = nullptr;
     QComboBox *cbbBinaryAs = nullptr;
 };

@@ -1,27 +1,41 @@
 #include "UNItemConvertSessionExecuteController.h"
 
+#include "ui_UOutputAllDlg.h"
+
 #include "UConvertSession.h"
 #include "UConvertSessionExecutor.h"
 #include "UConvertTypeOptions.h"
 #include "UProgressBatchOutputer.h"
 #include "URunDisplay.h"
+#include "UWizardPages.h"
 
 #include <QLabel>
 #include <QProgressBar>
 
 void TProgressBatchOutputUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    pbBatch = find<QProgressBar>("pbBatch");
-    lblBatchMessage = find<QLabel>("lblBatchMessage");
-    lblBatchNotify = find<QLabel>("lblBatchNotify");
-    lblBatchPercent = find<QLabel>("lblBatchPercent");
+    Bind(PageAs<TOutputAllDlg>(form));
+}
+
+void TProgressBatchOutputUIPackage::Bind(TOutputAllDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TOutputAllDlg &controls = page.BatchControls();
+    pbBatch = controls.pbBatch;
+    lblBatchMessage = controls.lblBatchMessage;
+    lblBatchNotify = controls.lblBatchNotify;
+    lblBatchPercent = controls.lblBatchPercent;
 }
 
 void TNItemConvertExecuteUIPackage::Bind(QWidget &form)
 {
-    TConvertExecuteUIPackage::Bind(form);
-    m_batchProgress.Bind(form);
+    Bind(PageAs<TOutputAllDlg>(form));
+}
+
+void TNItemConvertExecuteUIPackage::Bind(TOutputAllDlg &page)
+{
+    TConvertExecuteUIPackage::Bind(page);
+    m_batchProgress.Bind(page);
 }
 
 void TNItemConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environment)

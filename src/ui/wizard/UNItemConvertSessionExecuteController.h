@@ -9,6 +9,7 @@
 #include <vector>
 
 class QProgressBar;
+class TOutputAllDlg;
 class TConvertStatus;
 class TProgressBatchOutputer;
 class TQueuedRunDisplay;
@@ -18,6 +19,7 @@ class TProgressBatchOutputUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOutputAllDlg &page);
     QProgressBar *pbBatch = nullptr;
     QLabel *lblBatchMessage = nullptr;
     QLabel *lblBatchNotify = nullptr;
@@ -29,6 +31,7 @@ class TNItemConvertExecuteUIPackage : public TConvertExecuteUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOutputAllDlg &page);
     void SetEnvironment(TWizardEnvironment &environment) override;
     TProgressBatchOutputUIPackage &BatchProgress() { return m_batchProgress; }
 

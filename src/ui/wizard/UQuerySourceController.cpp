@@ -1,8 +1,11 @@
 #include "UQuerySourceController.h"
 
+#include "ui_UOpenQueryDlg.h"
+
 #include "UQuerySourceOptions.h"
 #include "USourceSubOptions.h"
 #include "UStringUtils.h"
+#include "UWizardPages.h"
 
 #include "UCodeEditor.h"
 
@@ -11,16 +14,25 @@
 
 void TSourceQueryUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    edtSql = find<TCodeEditor>("edtSql");
-    btnGetFields = find<QPushButton>("btnGetFields", false);
-    btnRun = find<QPushButton>("btnRun", false);
+    Bind(PageAs<TOpenQueryDlg>(form));
+}
+
+void TSourceQueryUIPackage::Bind(TOpenQueryDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    edtSql = page.Controls().edtSql;
+    btnGetFields = page.Controls().btnGetFields;
 }
 
 void TQuerySourceUIPackage::Bind(QWidget &form)
 {
-    TSourceUIPackage::Bind(form);
-    m_query.Bind(form);
+    Bind(PageAs<TOpenQueryDlg>(form));
+}
+
+void TQuerySourceUIPackage::Bind(TOpenQueryDlg &page)
+{
+    TSourceUIPackage::Bind(page);
+    m_query.Bind(page);
 }
 
 void TQuerySourceUIPackage::SetEnvironment(TWizardEnvironment &environment)

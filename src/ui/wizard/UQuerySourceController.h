@@ -6,6 +6,7 @@
 
 class QPushButton;
 class TCodeEditor;
+class TOpenQueryDlg;
 class TQuerySourceOptions;
 class TSourceQueryOptions;
 
@@ -13,9 +14,10 @@ class TSourceQueryUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOpenQueryDlg &page);
     TCodeEditor *edtSql = nullptr;
-    // Optional.
     QPushButton *btnGetFields = nullptr;
+    // Optional: the query page has none, Get Fields reads the first rows.
     QPushButton *btnRun = nullptr;
 };
 
@@ -23,6 +25,7 @@ class TQuerySourceUIPackage : public TSourceUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOpenQueryDlg &page);
     void SetEnvironment(TWizardEnvironment &environment) override;
     TSourceQueryUIPackage &Query() { return m_query; }
 

@@ -1,11 +1,14 @@
 #include "USchemaChoiceController.h"
 
+#include "ui_USelectSourceDBSchemaDlg.h"
+
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "USchemaChoiceOptions.h"
 #include "USourceSubOptions.h"
 #include "UTableListModel.h"
 #include "UWizardEnvironment.h"
+#include "UWizardPages.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -46,21 +49,30 @@ private:
 
 void TSourceItemsUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    grdTableList = find<QTableView>("grdTableList", false);
-    if (!grdTableList)
-        grdTableList = find<QTableView>("grdCollectionList");
-    btnSelectAll = find<QPushButton>("btnSelectAll");
-    btnSelectNone = find<QPushButton>("btnSelectNone");
-    edtFilter = find<QLineEdit>("edtFilter", false);
-    lblTicked = find<QLabel>("lblTicked", false);
+    Bind(PageAs<TSelectSourceDBSchemaDlg>(form));
+}
+
+void TSourceItemsUIPackage::Bind(TSelectSourceDBSchemaDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TSelectSourceDBSchemaDlg &controls = page.Controls();
+    grdTableList = controls.grdTableList;
+    btnSelectAll = controls.btnSelectAll;
+    btnSelectNone = controls.btnSelectNone;
+    edtFilter = controls.edtFilter;
+    lblTicked = controls.lblTicked;
 }
 
 void TSchemaChoiceUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    m_schema.Bind(form);
-    m_items.Bind(form);
+    Bind(PageAs<TSelectSourceDBSchemaDlg>(form));
+}
+
+void TSchemaChoiceUIPackage::Bind(TSelectSourceDBSchemaDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    m_schema.Bind(page);
+    m_items.Bind(page);
 }
 
 void TSchemaChoiceUIPackage::SetEnvironment(TWizardEnvironment &environment)

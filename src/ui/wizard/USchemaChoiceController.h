@@ -10,20 +10,21 @@
 class QInputEvent;
 class QLineEdit;
 class TSchemaChoiceOptions;
+class TSelectSourceDBSchemaDlg;
 class TSourceItemsOptions;
 class TTableListFilter;
 class TTableListModel;
 
-// The ticked list of a set's items: the tables of a schema (or, on a page without
-// grdTableList, the collections), Select All, Select None and an optional filter box.
+// The ticked list of a set's items: the tables of a schema, Select All, Select None and a
+// filter box.
 class TSourceItemsUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TSelectSourceDBSchemaDlg &page);
     QTableView *grdTableList = nullptr;
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnSelectNone = nullptr;
-    // Optional.
     QLineEdit *edtFilter = nullptr;
     QLabel *lblTicked = nullptr;
 };
@@ -32,6 +33,7 @@ class TSchemaChoiceUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TSelectSourceDBSchemaDlg &page);
     void SetEnvironment(TWizardEnvironment &environment) override;
     TSourceSchemaUIPackage &Schema() { return m_schema; }
     TSourceItemsUIPackage &Items() { return m_items; }

@@ -1,8 +1,12 @@
 #include "UShowDataSourceController.h"
 
+#include "ui_UOpenQueryDlg.h"
+#include "ui_UOpenTableDlg.h"
+
 #include "UDBSourceOptions.h"
 #include "USourceOptions.h"
 #include "UWizardObjectFactory.h"
+#include "UWizardPages.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -34,7 +38,10 @@ void TShowDataSourceUIPackage::Bind(QWidget &form)
 {
     TSourceUIPackage::Bind(form);
     m_origin->Bind(form);
-    grdData = find<QTableView>("grdData", false);
+    if (auto *query = qobject_cast<TOpenQueryDlg *>(&form))
+        grdData = query->Controls().grdData;
+    else
+        grdData = PageAs<TOpenTableDlg>(form).Controls().grdData;
 }
 
 void TShowDataSourceUIPackage::SetEnvironment(TWizardEnvironment &environment)

@@ -10,7 +10,7 @@ class QStandardItemModel;
 class QTableView;
 
 // A source package with the sample grid beside it: wraps the package of the origin type
-// ("Table_Origin", "Query_Origin").
+// ("Table_Origin", "Query_Origin"). It is shown on the table page and on the query page.
 class TShowDataSourceUIPackage : public TSourceUIPackage
 {
 public:
@@ -19,7 +19,6 @@ public:
     void SetEnvironment(TWizardEnvironment &environment) override;
 
     TPartUIPackage &Origin() const { return *m_origin; }
-    // Optional.
     QTableView *grdData = nullptr;
 
 private:

@@ -1,11 +1,15 @@
 #include "UTableSourceController.h"
 
+#include "ui_UOpenTableDlg.h"
+#include "ui_USelectSourceDBSchemaDlg.h"
+
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "USourceSubOptions.h"
 #include "UTableSourceOptions.h"
 #include "UUserDialogs.h"
 #include "UWizardEnvironment.h"
+#include "UWizardPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,25 +34,54 @@ QStringList toQStringList(const TStringList &list)
 
 void TSourceSchemaUIPackage::Bind(QWidget &form)
 {
+    if (auto *set = qobject_cast<TSelectSourceDBSchemaDlg *>(&form))
+        Bind(*set);
+    else
+        Bind(PageAs<TOpenTableDlg>(form));
+}
+
+void TSourceSchemaUIPackage::Bind(TOpenTableDlg &page)
+{
+    bindControls(page, page.Controls());
+}
+
+void TSourceSchemaUIPackage::Bind(TSelectSourceDBSchemaDlg &page)
+{
+    bindControls(page, page.Controls());
+}
+
+// Both pages name the schema choice's controls alike.
+template <typename TControls>
+void TSourceSchemaUIPackage::bindControls(QWidget &form, const TControls &controls)
+{
     TPartUIPackage::Bind(form);
-    lblSourceSchema = find<QLabel>("lblSourceSchema");
-    cbbSourceSchema = find<QComboBox>("cbbSourceSchema");
-    chkShowViews = find<QCheckBox>("chkShowViews");
+    lblSourceSchema = controls.lblSourceSchema;
+    cbbSourceSchema = controls.cbbSourceSchema;
+    chkShowViews = controls.chkShowViews;
 }
 
 void TSourceTableUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    lblSourceTable = find<QLabel>("lblSourceTable");
-    cbbSourceTable = find<QComboBox>("cbbSourceTable");
-    btnShowSourceTableData = find<QPushButton>("btnShowSourceTableData", false);
+    Bind(PageAs<TOpenTableDlg>(form));
+}
+
+void TSourceTableUIPackage::Bind(TOpenTableDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    lblSourceTable = page.Controls().lblSourceTable;
+    cbbSourceTable = page.Controls().cbbSourceTable;
 }
 
 void TTableSourceUIPackage::Bind(QWidget &form)
 {
-    TSourceUIPackage::Bind(form);
-    m_schema.Bind(form);
-    m_table.Bind(form);
+    Bind(PageAs<TOpenTableDlg>(form));
+}
+
+void TTableSourceUIPackage::Bind(TOpenTableDlg &page)
+{
+    TSourceUIPackage::Bind(page);
+    m_schema.Bind(page);
+    m_table.Bind(page);
 }
 
 void TTableSourceUIPackage::SetEnvironment(TWizardEnvironment &environment)

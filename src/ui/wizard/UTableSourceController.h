@@ -9,26 +9,35 @@
 #include <functional>
 
 class QPushButton;
+class TOpenTableDlg;
+class TSelectSourceDBSchemaDlg;
 class TSourceSchemaOptions;
 class TSourceTableOptions;
 class TTableSourceOptions;
 
+// The schema choice of the table page and of the table set page.
 class TSourceSchemaUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOpenTableDlg &page);
+    void Bind(TSelectSourceDBSchemaDlg &page);
     QLabel *lblSourceSchema = nullptr;
     QComboBox *cbbSourceSchema = nullptr;
     QCheckBox *chkShowViews = nullptr;
+
+private:
+    template <typename TControls> void bindControls(QWidget &form, const TControls &controls);
 };
 
 class TSourceTableUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOpenTableDlg &page);
     QLabel *lblSourceTable = nullptr;
     QComboBox *cbbSourceTable = nullptr;
-    // Optional.
+    // Optional: the table page has none, its first rows show beside the choice.
     QPushButton *btnShowSourceTableData = nullptr;
 };
 
@@ -36,6 +45,7 @@ class TTableSourceUIPackage : public TSourceUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOpenTableDlg &page);
     void SetEnvironment(TWizardEnvironment &environment) override;
     TSourceSchemaUIPackage &Schema() { return m_schema; }
     TSourceTableUIPackage &Table() { return m_table; }

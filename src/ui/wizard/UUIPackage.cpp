@@ -1,7 +1,14 @@
 #include "UUIPackage.h"
 
+#include "ui_UMapFieldsDlg.h"
+#include "ui_UOutputDlg.h"
+#include "ui_USetMongoCollectionDlg.h"
+#include "ui_USimpleSummaryDlg.h"
+
+#include "UFieldsMapper.h"
 #include "UFileNameEdit.h"
 #include "UWizardObjectFactory.h"
+#include "UWizardPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,35 +34,58 @@ TWizardEnvironment &TUIPackage::Environment() const
 
 void TConvertRowsSelectUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    cbbConvertRows = find<QComboBox>("cbbConvertRows");
-    edtConvertRows = find<QSpinBox>("edtConvertRows");
-    edtSkipRows = find<QSpinBox>("edtSkipRows");
-    lblSkipRows = find<QLabel>("lblSkipRows");
+    Bind(PageAs<TSimpleSummaryDlg>(form));
+}
+
+void TConvertRowsSelectUIPackage::Bind(TSimpleSummaryDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TSimpleSummaryDlg &controls = page.Controls();
+    cbbConvertRows = controls.cbbConvertRows;
+    edtConvertRows = controls.edtConvertRows;
+    edtSkipRows = controls.edtSkipRows;
+    lblSkipRows = controls.lblSkipRows;
 }
 
 void TConvertMiscUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    edtErrorsToAllow = find<QSpinBox>("edtErrorsToAllow");
-    edtLogFile = find<TFileNameEdit>("edtLogFile");
+    Bind(PageAs<TSimpleSummaryDlg>(form));
+}
+
+void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TSimpleSummaryDlg &controls = page.Controls();
+    edtErrorsToAllow = controls.edtErrorsToAllow;
+    edtLogFile = controls.edtLogFile;
 }
 
 void TOutputUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    pbConvert = find<QProgressBar>("pbConvert");
-    lblMessage = find<QLabel>("lblMessage");
-    lblNotify = find<QLabel>("lblNotify");
-    lblPercent = find<QLabel>("lblPercent");
-    memOutput = find<QPlainTextEdit>("memOutput");
+    Bind(PageAs<TOutputDlg>(form));
+}
+
+void TOutputUIPackage::Bind(TOutputDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TOutputDlg &controls = page.Controls();
+    pbConvert = controls.pbConvert;
+    lblMessage = controls.lblMessage;
+    lblNotify = controls.lblNotify;
+    lblPercent = controls.lblPercent;
+    memOutput = controls.memOutput;
 }
 
 void TConvertExecuteUIPackage::Bind(QWidget &form)
 {
-    TPartUIPackage::Bind(form);
-    m_output.Bind(form);
-    btnView = find<QPushButton>("btnView");
+    Bind(PageAs<TOutputDlg>(form));
+}
+
+void TConvertExecuteUIPackage::Bind(TOutputDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    m_output.Bind(page);
+    btnView = page.Controls().btnView;
     if (!ViewCaption.isEmpty())
         btnView->setText(ViewCaption);
 }
@@ -68,11 +98,30 @@ void TConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environment)
 
 void TFieldMapUIPackage::Bind(QWidget &form)
 {
+    if (auto *dialog = qobject_cast<TMapFieldsDlg *>(&form))
+        Bind(*dialog);
+    else
+        Bind(PageAs<TSetMongoCollectionDlg>(form));
+}
+
+void TFieldMapUIPackage::Bind(TSetMongoCollectionDlg &page)
+{
+    bindControls(page, page.Controls());
+}
+
+void TFieldMapUIPackage::Bind(TMapFieldsDlg &dialog)
+{
+    bindControls(dialog, dialog.Controls());
+}
+
+// Both forms name the field map's controls alike.
+template <typename TControls>
+void TFieldMapUIPackage::bindControls(QWidget &form, const TControls &controls)
+{
     TPartUIPackage::Bind(form);
-    cbMapColumns = find<QCheckBox>("cbMapColumns", false);
-    grdFields = find<QTableView>("grdFields");
-    btnSelectAll = find<QPushButton>("btnSelectAll");
-    btnSelectNone = find<QPushButton>("btnSelectNone");
+    grdFields = controls.grdFields;
+    btnSelectAll = controls.btnSelectAll;
+    btnSelectNone = controls.btnSelectNone;
 }
 
 void TConvertUIPackage::Setup(TWizardObjectFactory &factory,
@@ -92,13 +141,6 @@ std::array<TUIPackage *, 8> TConvertUIPackage::members() const
 {
     return {m_sourceArea.get(), m_destArea.get(),   m_itemMap.get(), m_fieldMap.get(),
             m_preview.get(),    m_rowsSelect.get(), m_execute.get(), m_misc.get()};
-}
-
-void TConvertUIPackage::Bind(QWidget &form)
-{
-    TUIPackage::Bind(form);
-    for (TUIPackage *member : members())
-        member->Bind(form);
 }
 
 void TConvertUIPackage::SetEnvironment(TWizardEnvironment &environment)

@@ -21,6 +21,10 @@ class QSpinBox;
 class QTableView;
 class TConvertTypeOptions;
 class TFileNameEdit;
+class TMapFieldsDlg;
+class TOutputDlg;
+class TSetMongoCollectionDlg;
+class TSimpleSummaryDlg;
 class TWizardEnvironment;
 class TWizardObjectFactory;
 
@@ -36,26 +40,20 @@ template <typename T> T &CastOrFail(TObject *object, const char *declared, const
     throw Exception(CastErrorText(declared, wanted, object ? object->ClassName() : "nil"));
 }
 
-// The control of that name and class on the form. A missing required control fails with "Can
-// not find '<name>' in '<form>'", a control of another class with the cast error; a missing
-// optional one is null.
-template <typename T> T *FindControl(QWidget &form, const char *name, bool required = true)
+// The form as the page class whose typed controls an area takes; a form of another class fails
+// with the cast error.
+template <typename TPage> TPage &PageAs(QWidget &form)
 {
-    QObject *found = form.findChild<QObject *>(QString::fromLatin1(name));
-    if (!found) {
-        if (!required)
-            return nullptr;
-        throw Exception("Can not find '" + std::string(name) + "' in '" +
-                        form.objectName().toStdString() + "'");
-    }
-    T *typed = qobject_cast<T *>(found);
-    if (!typed)
-        throw Exception(CastErrorText("TComponent", T::staticMetaObject.className(),
-                                      found->metaObject()->className()));
-    return typed;
+    if (auto *page = qobject_cast<TPage *>(&form))
+        return *page;
+    throw Exception(CastErrorText("TWizardDlg", TPage::staticMetaObject.className(),
+                                  form.metaObject()->className()));
 }
 
-// The controls one area of a page needs, looked up by name on the form that shows the area.
+// The controls one area of a page needs, taken from the typed controls of the page that shows
+// the area: a control renamed in a form breaks the build, not the wizard. Bind(QWidget &) is
+// how the wizard binds an area whose package and page the factory chose; each package takes
+// the classes of the pages it is shown on, and fails on any other.
 class TUIPackage : public TObject
 {
 public:
@@ -64,12 +62,6 @@ public:
     QWidget *Form() const { return m_form; }
     virtual void SetEnvironment(TWizardEnvironment &environment) { m_environment = &environment; }
     TWizardEnvironment &Environment() const;
-
-protected:
-    template <typename T> T *find(const char *name, bool required = true) const
-    {
-        return FindControl<T>(*m_form, name, required);
-    }
 
 private:
     QWidget *m_form = nullptr;
@@ -97,6 +89,7 @@ class TConvertRowsSelectUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TSimpleSummaryDlg &page);
     QComboBox *cbbConvertRows = nullptr;
     QSpinBox *edtConvertRows = nullptr;
     QSpinBox *edtSkipRows = nullptr;
@@ -107,6 +100,7 @@ class TConvertMiscUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TSimpleSummaryDlg &page);
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
 };
@@ -115,6 +109,7 @@ class TOutputUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOutputDlg &page);
     QProgressBar *pbConvert = nullptr;
     QLabel *lblMessage = nullptr;
     QLabel *lblNotify = nullptr;
@@ -126,6 +121,7 @@ class TConvertExecuteUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TOutputDlg &page);
     void SetEnvironment(TWizardEnvironment &environment) override;
     TOutputUIPackage &Output() { return m_output; }
     QPushButton *btnView = nullptr;
@@ -136,14 +132,21 @@ private:
     TOutputUIPackage m_output;
 };
 
+// The field map of the target page, and of the "Map Fields" dialog of the item map page.
 class TFieldMapUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
+    void Bind(TSetMongoCollectionDlg &page);
+    void Bind(TMapFieldsDlg &dialog);
+    // Optional; neither form has one, and without it every column is mapped.
     QCheckBox *cbMapColumns = nullptr;
     QTableView *grdFields = nullptr;
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnSelectNone = nullptr;
+
+private:
+    template <typename TControls> void bindControls(QWidget &form, const TControls &controls);
 };
 
 // The packages of one convert kind, made through the factories in this order: source area,
@@ -152,8 +155,6 @@ class TConvertUIPackage : public TUIPackage
 {
 public:
     virtual void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType);
-    // Binds all eight members to one form.
-    void Bind(QWidget &form) override;
     void SetEnvironment(TWizardEnvironment &environment) override;
 
     TPartUIPackage &SourceArea() const { return *m_sourceArea; }
@@ -162,7 +163,7 @@ public:
     TPartUIPackage &FieldMap() const { return *m_fieldMap; }
     TPartUIPackage &Preview() const { return *m_preview; }
     TConvertRowsSelectUIPackage &RowsSelect() const { return *m_rowsSelect; }
-    TPartUIPackage &Execute() const { return *m_execute; }
+    TConvertExecuteUIPackage &Execute() const { return *m_execute; }
     TConvertMiscUIPackage &Misc() const { return *m_misc; }
 
 private:
@@ -174,6 +175,6 @@ private:
     std::unique_ptr<TPartUIPackage> m_fieldMap;
     std::unique_ptr<TPartUIPackage> m_preview;
     std::unique_ptr<TConvertRowsSelectUIPackage> m_rowsSelect;
-    std::unique_ptr<TPartUIPackage> m_execute;
+    std::unique_ptr<TConvertExecuteUIPackage> m_execute;
     std::unique_ptr<TConvertMiscUIPackage> m_misc;
 };

@@ -139,10 +139,11 @@ TWizardObjectFactory::NewPreviewUIPackage(const TConvertTypeOptions &options)
     return newPackage(m_factory.PreviewUIPackageClassName(options));
 }
 
-std::unique_ptr<TPartUIPackage>
+std::unique_ptr<TConvertExecuteUIPackage>
 TWizardObjectFactory::NewExecuteUIPackage(const TConvertTypeOptions &options)
 {
-    return newPackage(m_factory.ExecuteUIPackageClassName(options));
+    return CreateWizardObject<TConvertExecuteUIPackage>(
+        m_factory.ExecuteUIPackageClassName(options), "TConvertExecuteUIPackage");
 }
 
 std::unique_ptr<TSourceSetController>

@@ -8,6 +8,7 @@
 class QWidget;
 class TConvertSessionObjectFactory;
 class TConvertTypeOptions;
+class TConvertExecuteUIPackage;
 class TConvertSessionExecuteController;
 class TDataConvertController;
 class TFieldMapController;
@@ -48,7 +49,8 @@ public:
     std::unique_ptr<TPartUIPackage> NewItemMapUIPackage(const TConvertTypeOptions &options);
     std::unique_ptr<TPartUIPackage> NewFieldMapUIPackage(const TConvertTypeOptions &options);
     std::unique_ptr<TPartUIPackage> NewPreviewUIPackage(const TConvertTypeOptions &options);
-    std::unique_ptr<TPartUIPackage> NewExecuteUIPackage(const TConvertTypeOptions &options);
+    std::unique_ptr<TConvertExecuteUIPackage>
+    NewExecuteUIPackage(const TConvertTypeOptions &options);
     std::unique_ptr<TSourceSetController>
     NewSourceSetController(const TConvertTypeOptions &options);
     std::unique_ptr<TDestSetController> NewDestSetController(const TConvertTypeOptions &options);

@@ -50,6 +50,11 @@ TOpenTableDlg::TOpenTableDlg(QWidget *parent)
 
 TOpenTableDlg::~TOpenTableDlg() = default;
 
+const Ui::TOpenTableDlg &TOpenTableDlg::Controls() const
+{
+    return *m_ui;
+}
+
 TOpenQueryDlg::TOpenQueryDlg(QWidget *parent)
     : TWizardDlg(parent), m_ui(std::make_unique<Ui::TOpenQueryDlg>())
 {
@@ -63,6 +68,11 @@ TOpenQueryDlg::TOpenQueryDlg(QWidget *parent)
 
 TOpenQueryDlg::~TOpenQueryDlg() = default;
 
+const Ui::TOpenQueryDlg &TOpenQueryDlg::Controls() const
+{
+    return *m_ui;
+}
+
 TSetMongoCollectionDlg::TSetMongoCollectionDlg(QWidget *parent)
     : TWizardDlg(parent), m_ui(std::make_unique<Ui::TSetMongoCollectionDlg>())
 {
@@ -73,6 +83,11 @@ TSetMongoCollectionDlg::TSetMongoCollectionDlg(QWidget *parent)
 
 TSetMongoCollectionDlg::~TSetMongoCollectionDlg() = default;
 
+const Ui::TSetMongoCollectionDlg &TSetMongoCollectionDlg::Controls() const
+{
+    return *m_ui;
+}
+
 TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget *parent)
     : TSummaryDlg(parent), m_ui(std::make_unique<Ui::TSimpleSummaryDlg>())
 {
@@ -81,6 +96,11 @@ TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget *parent)
 }
 
 TSimpleSummaryDlg::~TSimpleSummaryDlg() = default;
+
+const Ui::TSimpleSummaryDlg &TSimpleSummaryDlg::Controls() const
+{
+    return *m_ui;
+}
 
 void TSimpleSummaryDlg::ShowSummary(TConvertSession &session)
 {
@@ -133,6 +153,11 @@ void TOutputDlg::ShowStopped()
 
 TOutputDlg::~TOutputDlg() = default;
 
+const Ui::TOutputDlg &TOutputDlg::Controls() const
+{
+    return *m_ui;
+}
+
 void TOutputDlg::BeforeConvert()
 {
     setRunning(true);
@@ -174,6 +199,11 @@ TSelectSourceDBSchemaDlg::TSelectSourceDBSchemaDlg(QWidget *parent)
 
 TSelectSourceDBSchemaDlg::~TSelectSourceDBSchemaDlg() = default;
 
+const Ui::TSelectSourceDBSchemaDlg &TSelectSourceDBSchemaDlg::Controls() const
+{
+    return *m_ui;
+}
+
 TDestMongoCollectionListDlg::TDestMongoCollectionListDlg(QWidget *parent)
     : TWizardDlg(parent), m_ui(std::make_unique<Ui::TDestMongoCollectionListDlg>())
 {
@@ -184,6 +214,11 @@ TDestMongoCollectionListDlg::TDestMongoCollectionListDlg(QWidget *parent)
 
 TDestMongoCollectionListDlg::~TDestMongoCollectionListDlg() = default;
 
+const Ui::TDestMongoCollectionListDlg &TDestMongoCollectionListDlg::Controls() const
+{
+    return *m_ui;
+}
+
 TItemMapDlg::TItemMapDlg(QWidget *parent)
     : TWizardDlg(parent), m_ui(std::make_unique<Ui::TItemMapDlg>())
 {
@@ -193,6 +228,11 @@ TItemMapDlg::TItemMapDlg(QWidget *parent)
 }
 
 TItemMapDlg::~TItemMapDlg() = default;
+
+const Ui::TItemMapDlg &TItemMapDlg::Controls() const
+{
+    return *m_ui;
+}
 
 TOutputAllDlg::TOutputAllDlg(QWidget *parent)
     : TOutputDlg(parent), m_batchUi(std::make_unique<Ui::TOutputAllDlg>())
@@ -205,3 +245,8 @@ TOutputAllDlg::TOutputAllDlg(QWidget *parent)
 }
 
 TOutputAllDlg::~TOutputAllDlg() = default;
+
+const Ui::TOutputAllDlg &TOutputAllDlg::BatchControls() const
+{
+    return *m_batchUi;
+}

@@ -18,8 +18,9 @@ class TItemMapDlg;
 class TOutputAllDlg;
 } // namespace Ui
 
-// The page forms of the wizards. Their controls are found by name by the packages that the
-// controllers work with; the forms themselves hold no logic beyond their buttons.
+// The page forms of the wizards. Each hands its typed controls to the packages that the
+// controllers work with, so that a control renamed in a form no longer builds; the forms
+// themselves hold no logic beyond their buttons.
 
 // The source page of a table: schema, table and its first rows.
 class TOpenTableDlg : public TWizardDlg
@@ -28,6 +29,8 @@ class TOpenTableDlg : public TWizardDlg
 public:
     explicit TOpenTableDlg(QWidget *parent = nullptr);
     ~TOpenTableDlg() override;
+
+    const Ui::TOpenTableDlg &Controls() const;
 
 private:
     std::unique_ptr<Ui::TOpenTableDlg> m_ui;
@@ -40,6 +43,8 @@ class TOpenQueryDlg : public TWizardDlg
 public:
     explicit TOpenQueryDlg(QWidget *parent = nullptr);
     ~TOpenQueryDlg() override;
+
+    const Ui::TOpenQueryDlg &Controls() const;
 
 private:
     std::unique_ptr<Ui::TOpenQueryDlg> m_ui;
@@ -54,6 +59,8 @@ public:
     explicit TSetMongoCollectionDlg(QWidget *parent = nullptr);
     ~TSetMongoCollectionDlg() override;
 
+    const Ui::TSetMongoCollectionDlg &Controls() const;
+
 private:
     std::unique_ptr<Ui::TSetMongoCollectionDlg> m_ui;
 };
@@ -65,6 +72,8 @@ class TSimpleSummaryDlg : public TSummaryDlg
 public:
     explicit TSimpleSummaryDlg(QWidget *parent = nullptr);
     ~TSimpleSummaryDlg() override;
+
+    const Ui::TSimpleSummaryDlg &Controls() const;
 
     void ShowSummary(TConvertSession &session) override;
 
@@ -79,6 +88,8 @@ class TOutputDlg : public TConvertDlg
 public:
     explicit TOutputDlg(QWidget *parent = nullptr);
     ~TOutputDlg() override;
+
+    const Ui::TOutputDlg &Controls() const;
 
     void BeforeConvert() override;
     void AfterConvert() override;
@@ -104,6 +115,8 @@ public:
     explicit TSelectSourceDBSchemaDlg(QWidget *parent = nullptr);
     ~TSelectSourceDBSchemaDlg() override;
 
+    const Ui::TSelectSourceDBSchemaDlg &Controls() const;
+
 private:
     std::unique_ptr<Ui::TSelectSourceDBSchemaDlg> m_ui;
 };
@@ -117,6 +130,8 @@ public:
     explicit TDestMongoCollectionListDlg(QWidget *parent = nullptr);
     ~TDestMongoCollectionListDlg() override;
 
+    const Ui::TDestMongoCollectionListDlg &Controls() const;
+
 private:
     std::unique_ptr<Ui::TDestMongoCollectionListDlg> m_ui;
 };
@@ -129,6 +144,8 @@ public:
     explicit TItemMapDlg(QWidget *parent = nullptr);
     ~TItemMapDlg() override;
 
+    const Ui::TItemMapDlg &Controls() const;
+
 private:
     std::unique_ptr<Ui::TItemMapDlg> m_ui;
 };
@@ -140,6 +157,8 @@ class TOutputAllDlg : public TOutputDlg
 public:
     explicit TOutputAllDlg(QWidget *parent = nullptr);
     ~TOutputAllDlg() override;
+
+    const Ui::TOutputAllDlg &BatchControls() const;
 
 private:
     std::unique_ptr<Ui::TOutputAllDlg> m_batchUi;
