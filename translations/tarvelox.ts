@@ -27,6 +27,10 @@
         <source>empty</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TAboutDlg</name>
