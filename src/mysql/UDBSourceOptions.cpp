@@ -131,8 +131,10 @@ void TDBSourceOptions::readPreview()
         TStringList values;
         TStringList texts;
         for (int column = 0; column < columnCount; ++column) {
-            values.Add(std::string(reader.Value(column)));
-            texts.Add(std::string(reader.SourceText(column)));
+            const std::string_view value = reader.Value(column);
+            const std::string_view text = reader.SourceText(column);
+            values.Add(std::string(value));
+            texts.Add(text == value ? std::string() : std::string(text));
         }
         SampleRows.push_back(std::move(values));
         SampleTexts.push_back(std::move(texts));

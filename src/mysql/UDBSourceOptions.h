@@ -31,9 +31,11 @@ public:
     TDataReader *DataReader() override;
     TTableStruct *TableStruct() override;
 
-    // The sample rows as the source writes its values, for people to read: DATE and DATETIME
-    // as the server's own text ("1985-01-01", "1985-01-01 00:00:00") where SampleRows hold
-    // the converter's form. Row for row the same as SampleRows.
+    // The sample values as the source writes them, for people to read, where that differs
+    // from SampleRows: DATE and DATETIME as the server's own text ("1985-01-01",
+    // "1985-01-01 00:00:00") where SampleRows hold the converter's form. Row for row and
+    // column for column as SampleRows; an empty text means the value reads as it is, so that
+    // a large value is not held twice.
     std::vector<TStringList> SampleTexts;
 
     TUniDBReader &Reader() { return *m_reader; }

@@ -17,13 +17,13 @@
 
 namespace {
 
-// The grid shows values as the source writes them where the source keeps that text.
-const std::vector<TStringList> &shownRows(const TSourceOptions &options)
+// The grid shows a value as the source writes it where the source keeps that text.
+const std::vector<TStringList> *sourceTexts(const TSourceOptions &options)
 {
     const auto *database = dynamic_cast<const TDBSourceOptions *>(&options);
     if (database && database->SampleTexts.size() == options.SampleRows.size())
-        return database->SampleTexts;
-    return options.SampleRows;
+        return &database->SampleTexts;
+    return nullptr;
 }
 
 } // namespace
@@ -67,7 +67,8 @@ void TSourceDataGridMapper::Fill()
     if (!m_grid || !m_options)
         return;
     const TStringList &names = m_options->OriginColumnNames;
-    const std::vector<TStringList> &rows = shownRows(*m_options);
+    const std::vector<TStringList> &rows = m_options->SampleRows;
+    const std::vector<TStringList> *texts = sourceTexts(*m_options);
     const int columnCount = names.Count();
     const int rowCount = static_cast<int>(rows.size());
     m_model->clear();
@@ -89,8 +90,11 @@ void TSourceDataGridMapper::Fill()
     for (int row = 0; row < rowCount; ++row) {
         m_model->setVerticalHeaderItem(row, new QStandardItem(QString::number(row + 1)));
         for (int column = 0; column < columnCount; ++column) {
-            const QString value =
-                column < rows[row].Count() ? QString::fromStdString(rows[row][column]) : QString();
+            QString value;
+            if (texts && column < (*texts)[row].Count() && !(*texts)[row][column].empty())
+                value = QString::fromStdString((*texts)[row][column]);
+            else if (column < rows[row].Count())
+                value = QString::fromStdString(rows[row][column]);
             auto *item = new QStandardItem(value);
             item->setEditable(false);
             // A NULL or empty value shows nothing; a screen reader says so.
