@@ -405,6 +405,30 @@ std::vector<int> rowsNamed(const std::string &text)
     return rows;
 }
 
+// Writes the rows and flushes, keeping what the writer reported for each batch the server
+// refused.
+std::vector<TReportedFailure>
+writeReportingFailures(TMongoWriter &writer, const std::vector<std::vector<std::string>> &rows)
+{
+    std::vector<TReportedFailure> failures;
+    auto report = [&] {
+        failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
+    };
+    for (const auto &row : rows) {
+        try {
+            writeRow(writer, row);
+        } catch (const EMongoCommandError &) {
+            report();
+        }
+    }
+    try {
+        writer.Flush();
+    } catch (const EMongoCommandError &) {
+        report();
+    }
+    return failures;
+}
+
 } // namespace
 
 // The bad-row line and the log text of a rejected row hold the texts the row was given, byte
@@ -532,25 +556,13 @@ TEST(TMongoWriterServer, RowsOfADuplicateKeyAreLoggedWithTheTextsTheyWereGiven)
         {"4", "", "9", "3", "2024-01-02 03:04:05.5", "{\"c\": 1}", "1"},
         {"3", "{00112233-4455-6677-8899-aabbccddeeff}", "10", "2.5", "", "[\"s\"]", "5"},
     };
-    std::vector<TReportedFailure> failures;
     TMongoWriter writer;
     writer.SetConnection(connection.get());
     writer.CollectionName = collection;
     writer.SetBatchSize(3);
     writer.SetFieldNames({"_id", "s", "i", "d", "t", "j", "n"});
     writer.BeforeWork();
-    for (const auto &row : rows) {
-        try {
-            writeRow(writer, row);
-        } catch (const EMongoCommandError &error) {
-            failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
-        }
-    }
-    try {
-        writer.Flush();
-    } catch (const EMongoCommandError &error) {
-        failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
-    }
+    const std::vector<TReportedFailure> failures = writeReportingFailures(writer, rows);
     std::vector<int> rejected;
     for (const TReportedFailure &failure : failures) {
         SCOPED_TRACE(failure.Text);
@@ -600,19 +612,7 @@ TEST(TMongoWriterServer, RejectedDoublesAndDatesKeepTheirTextsInEveryForm)
     writer.SetBatchSize(4);
     writer.SetFieldNames({"_id", "d", "t"});
     writer.BeforeWork();
-    std::vector<TReportedFailure> failures;
-    for (const auto &row : rows) {
-        try {
-            writeRow(writer, row);
-        } catch (const EMongoCommandError &error) {
-            failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
-        }
-    }
-    try {
-        writer.Flush();
-    } catch (const EMongoCommandError &error) {
-        failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
-    }
+    const std::vector<TReportedFailure> failures = writeReportingFailures(writer, rows);
     std::vector<int> rejected;
     for (const TReportedFailure &failure : failures) {
         SCOPED_TRACE(failure.Text);
