@@ -66,10 +66,11 @@ TStringList TMongoDictionary::GetFieldNames(const std::string &collection)
     try {
         const PBSONDocument first = std::make_shared<TBSONDocument>();
         if (query.Next(first)) {
-            // Through the JSON text, as every reader of documents sees them.
-            const PBSONDocument document = JsonToBson(BsonToJson(*first));
-            std::vector<std::string> keys = document->Keys();
+            // The keys straight from the decoded document: a round trip through JSON text
+            // would copy every value of a document that may be 16 MB, only to drop it.
+            std::vector<std::string> keys = first->Keys();
             std::sort(keys.begin(), keys.end());
+            keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
             for (std::string &key : keys)
                 names.Add(std::move(key));
         }
