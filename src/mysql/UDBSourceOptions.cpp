@@ -15,6 +15,9 @@
 namespace {
 
 constexpr int SampleRowCount = 10;
+// The preview stops taking rows past this many bytes of values (after its first row), so that a
+// table of 16 MB values does not keep ten of them, twice over as hex, while a session is open.
+constexpr size_t SampleByteLimit = 8 * 1024 * 1024;
 
 std::string joinStored(const TStringList &list)
 {
@@ -100,8 +103,13 @@ void TDBSourceOptions::DropStaleSelection()
 
 void TDBSourceOptions::Prepare()
 {
+    preparePreview(SampleRowCount);
+}
+
+void TDBSourceOptions::preparePreview(int sampleRowCount)
+{
     try {
-        readPreview();
+        readPreview(sampleRowCount);
     } catch (const std::exception &error) {
         if (!KeepLoadingWithoutPreview)
             throw;
@@ -113,7 +121,7 @@ void TDBSourceOptions::Prepare()
     }
 }
 
-void TDBSourceOptions::readPreview()
+void TDBSourceOptions::readPreview(int sampleRowCount)
 {
     OriginColumnNames.Clear();
     SampleRows.clear();
@@ -121,13 +129,14 @@ void TDBSourceOptions::readPreview()
     m_tableStruct->Clear();
     ConfigureSampleReader();
     TUniDBReader &reader = *m_reader;
-    reader.OpenFirst(SampleRowCount);
+    reader.OpenFirst(sampleRowCount);
     const int rowCount = reader.RowCount();
     const int columnCount = reader.ColumnCount();
     for (int column = 0; column < columnCount; ++column)
         OriginColumnNames.Add(reader.ColumnName(column));
-    const int rows = std::min(rowCount, SampleRowCount);
-    for (int row = 1; row <= rows; ++row) {
+    const int rows = std::min(rowCount, sampleRowCount);
+    size_t bytes = 0;
+    for (int row = 1; row <= rows && bytes <= SampleByteLimit; ++row) {
         TStringList values;
         TStringList texts;
         for (int column = 0; column < columnCount; ++column) {
@@ -135,10 +144,11 @@ void TDBSourceOptions::readPreview()
             const std::string_view text = reader.SourceText(column);
             values.Add(std::string(value));
             texts.Add(text == value ? std::string() : std::string(text));
+            bytes += value.size() + (text == value ? 0 : text.size());
         }
         SampleRows.push_back(std::move(values));
         SampleTexts.push_back(std::move(texts));
-        if (row < rows)
+        if (row < rows && bytes <= SampleByteLimit)
             reader.Next();
     }
     reader.Close();
@@ -146,7 +156,9 @@ void TDBSourceOptions::readPreview()
 
 void TDBSourceOptions::PrepareConvert()
 {
-    Prepare();
+    // A run needs the source's columns, not its sample: no writer reads the sample rows, and
+    // ten rows of 16 MB values would stay in memory through the whole run.
+    preparePreview(0);
     DropStaleSelection();
     if (ColumnIndexes.IsEmpty())
         SelectAllColumns();

@@ -51,7 +51,8 @@ public:
     virtual void DropStaleSelection();
 
 protected:
-    void readPreview();
+    void preparePreview(int sampleRowCount);
+    void readPreview(int sampleRowCount);
     // "Columns", "SelectedColumnNames", "MapColumns".
     void writeSelection(TMyIniFile &ini, const std::string &section) const;
     void readSelection(const TMyIniFile &ini, const std::string &section);

@@ -83,6 +83,26 @@ TEST_F(TSourceOptionsTest, TablePreviewReadsTenSampleRowsWithALimit)
               "DB: " + Factory->GetLogon().GetConnectionName() + ", Table: " + Schema() + ".t");
 }
 
+// A preview of large values keeps what fits its byte budget (the first row always), and a run
+// keeps none: an open session would otherwise hold ten such rows through the whole run.
+TEST_F(TSourceOptionsTest, PreviewOfLargeValuesStopsAtItsBudgetAndARunKeepsNone)
+{
+    Exec("create table big (id int, body longtext)");
+    Exec("insert into big select seq, repeat('x', 5000000) from seq_1_to_4");
+    TTableSourceOptions options;
+    options.SetTableName("big");
+    options.Prepare();
+    ASSERT_EQ(options.SampleRows.size(), 2u) << "5 MB fits the budget, 10 MB does not";
+    EXPECT_EQ(options.SampleRows[1][0], "2");
+    EXPECT_EQ(options.SampleRows[1][1].size(), 5000000u);
+    EXPECT_EQ(options.SampleTexts.size(), 2u);
+
+    options.PrepareConvert();
+    EXPECT_EQ(options.OriginColumnNames, (TStringList{"id", "body"}));
+    EXPECT_TRUE(options.SampleRows.empty());
+    EXPECT_EQ(options.Reader().Statement, "select `id`,`body` from `" + Schema() + "`.`big`");
+}
+
 TEST_F(TSourceOptionsTest, StoredSelectionPicksAndOrdersTheColumns)
 {
     const std::string fileName = SessionFile("Columns=2|1\nSelectedColumnNames=b|a\n"
