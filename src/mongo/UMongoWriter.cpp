@@ -296,11 +296,22 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text,
         raw.Origin = TRawOrigin::String;
     } else if (stored.IntegerOfText && isShortestIntegerForm(text)) {
         raw.Origin = TRawOrigin::Integer;
+    } else if (value && value->IsArray() && value->ArrayValue() &&
+               value->ArrayValue()->IsBytes() && isUpperCaseHexOf(text, *value)) {
+        raw.Origin = TRawOrigin::Binary;
     } else {
         copyRawText(raw, text);
     }
     m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
     m_rawValues.push_back(raw);
+}
+
+bool TMongoWriter::isUpperCaseHexOf(std::string_view text, const TVariant &value)
+{
+    // The value was decoded from the text, so the digits are its bytes' but for their case.
+    if (text.size() != 2 * value.ArrayValue()->Bytes().size())
+        return false;
+    return std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'f'; });
 }
 
 void TMongoWriter::copyRawText(TRawValue &raw, std::string_view text)
@@ -326,6 +337,8 @@ void TMongoWriter::keepOverwrittenValue(int index)
         copyRawText(raw, held.StringValue());
     else if (raw.Origin == TRawOrigin::Integer)
         copyRawText(raw, integerText(held.IntegerValue()));
+    else if (raw.Origin == TRawOrigin::Binary)
+        copyRawText(raw, HexText(held.ArrayValue()->Bytes()));
 }
 
 TMongoWire &TMongoWriter::connectedWire() const
@@ -596,11 +609,14 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
         }
         const std::string &key = m_fieldNames[static_cast<int>(raw.Column)];
         const bool string = raw.Origin == TRawOrigin::String;
+        const bool binary = raw.Origin == TRawOrigin::Binary;
         if (row.Document < 0) {
             const TVariant &held = m_row.Value(raw.Column);
             if (string && held.IsString())
                 texts.push_back(held.StringValue());
-            else if (!string && held.Kind() == varInt64)
+            else if (binary && held.IsArray() && held.ArrayValue())
+                texts.push_back(HexText(held.ArrayValue()->Bytes()));
+            else if (!string && !binary && held.Kind() == varInt64)
                 texts.emplace_back(integerText(held.IntegerValue()));
             else
                 throw Exception("TMongoWriter: the value of the field \"" + key + "\" of row " +
@@ -617,7 +633,11 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
         }
         if (found && string && found->Type == TBsonType::String && found->Value.size() >= 5)
             texts.emplace_back(found->Value.substr(4, found->Value.size() - 5));
-        else if (found && !string && found->Type == TBsonType::Int64)
+        else if (found && binary && found->Type == TBsonType::Binary && found->Value.size() >= 5 &&
+                 found->Value[4] == 0)
+            // Length, subtype (generic: the only one the writer makes), then the bytes.
+            texts.push_back(HexText(found->Value.substr(5)));
+        else if (found && !string && !binary && found->Type == TBsonType::Int64)
             texts.emplace_back(integerText(LoadInt64LE(found->Value.data())));
         else
             throw Exception("TMongoWriter: the value of the field \"" + key + "\" of row " +

@@ -128,6 +128,10 @@ private:
         String,
         // The document's 64-bit integer of the column, whose decimal digits are the text.
         Integer,
+        // The document's binary value of the column, whose upper-case hexadecimal digits are
+        // the text: a blob's text is twice its bytes, and kept aside it doubled what a batch
+        // of large blobs held.
+        Binary,
     };
     struct TRawValue
     {
@@ -161,6 +165,7 @@ private:
     // A column set again in the same row: its earlier text is copied before the document's
     // value is overwritten.
     void keepOverwrittenValue(int index);
+    static bool isUpperCaseHexOf(std::string_view text, const TVariant &value);
     void copyRawText(TRawValue &raw, std::string_view text);
     void commitRow(const TBatchRow &row);
     // Drops the sent rows' values, keeping those of the row being written.

@@ -7,6 +7,7 @@
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
 #include "UStringUtils.h"
+#include "UTableStruct.h"
 
 #include "MockMongoServer.h"
 #include "TMongoWriterTestSupport.h"
@@ -585,32 +586,37 @@ TEST(TMongoWriterServer, RowsOfADuplicateKeyAreLoggedWithTheTextsTheyWereGiven)
     EXPECT_EQ(countOf(server, collection), "4\n");
 }
 
-// Doubles and dates of rejected rows are written again from the message where their texts
-// have a form their values give back, and kept as texts where not: either way the bad-row
-// lines hold the texts as given.
-TEST(TMongoWriterServer, RejectedDoublesAndDatesKeepTheirTextsInEveryForm)
+// Doubles, dates and blobs of rejected rows are written again from the message where their
+// texts have a form their values give back, and kept as texts where not: either way the
+// bad-row lines hold the texts as given.
+TEST(TMongoWriterServer, RejectedDoublesDatesAndBlobsKeepTheirTextsInEveryForm)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
     const auto connection = connect(server);
     const std::string collection = freshCollection(server, "rejectedforms");
-    // _id, d (double), t (date); every row after the first repeats its _id.
+    // _id, d (double), t (date), b (blob, as the reader's hexadecimal digits or in lower
+    // case); every row after the first repeats its _id.
     const std::vector<std::vector<std::string>> rows = {
-        {"1", "1.5", "2024-01-02 03:04:05"},
-        {"1", "-0.0", "1969-12-31 23:59:59.9"},
-        {"1", "0.05", "1900-01-01"},
-        {"1", "123456789012345", "2999-12-31T23:59:59.999Z"},
-        {"1", "12345678901234.5", "2024-01-02 03:04:05.123456"},
-        {"1", "1234567890123456.5", "2024-01-02T03:04:05"},
-        {"1", "-12.340", "2024-01-02 03:04:05.07"},
-        {"1", "100", "2000-02-29"},
-        {"1", "0.1000000000000001", "1970-01-01 00:00:00.000"},
-        {"1", "-0", "2024-01-02 03:04:05Z"},
+        {"1", "1.5", "2024-01-02 03:04:05", "00FF10"},
+        {"1", "-0.0", "1969-12-31 23:59:59.9", "00FF10"},
+        {"1", "0.05", "1900-01-01", "0aff"},
+        {"1", "123456789012345", "2999-12-31T23:59:59.999Z", ""},
+        {"1", "12345678901234.5", "2024-01-02 03:04:05.123456", "00"},
+        {"1", "1234567890123456.5", "2024-01-02T03:04:05", "DEADbeef"},
+        {"1", "-12.340", "2024-01-02 03:04:05.07", std::string(4096, 'F')},
+        {"1", "100", "2000-02-29", "0123456789ABCDEF"},
+        {"1", "0.1000000000000001", "1970-01-01 00:00:00.000", "7F"},
+        {"1", "-0", "2024-01-02 03:04:05Z", "80"},
     };
     TMongoWriter writer;
     writer.SetConnection(connection.get());
     writer.CollectionName = collection;
     writer.SetBatchSize(4);
-    writer.SetFieldNames({"_id", "d", "t"});
+    writer.SetFieldNames({"_id", "d", "t", "b"});
+    TTableStruct table;
+    table.FieldNames = {"_id", "d", "t", "b"};
+    table.FieldTypes = {"b=ftBlob"};
+    writer.InitBySourceTableStruct(&table);
     writer.BeforeWork();
     const std::vector<TReportedFailure> failures = writeReportingFailures(writer, rows);
     std::vector<int> rejected;
