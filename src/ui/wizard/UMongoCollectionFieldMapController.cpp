@@ -3,9 +3,12 @@
 #include "UFieldMapModel.h"
 #include "UMongoCollectionDestOptions.h"
 #include "USourceOptions.h"
+#include "UStringUtils.h"
 #include "UUIPackage.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QTableView>
 
 TMongoCollectionFieldMapView::TMongoCollectionFieldMapView(TWizardEnvironment &environment,
                                                            TFieldMapUIPackage &package)
@@ -98,6 +101,29 @@ void TMongoCollectionFieldMapController::AutoMap()
         if (!map.GetDestField(row).isEmpty())
             SetDetectedFormat(map.SourceColumn(row), row);
     }
+}
+
+bool TMongoCollectionFieldMapController::ValidateOptions()
+{
+    const auto *dest = dynamic_cast<const TMongoCollectionDestOptions *>(DestOptions());
+    if (!dest || LowerCase(dest->LoadType) != "upsert")
+        return true;
+    const TMongoCollectionFieldMapView &map = view();
+    // Without a map the columns keep their names.
+    const bool mapped = !map.Package.cbMapColumns || map.Package.cbMapColumns->isChecked();
+    for (int row = 0; row < map.RowCount(); ++row) {
+        const QString field = mapped ? (map.Included(row) ? map.GetDestField(row) : QString())
+                                     : map.SourceColumn(row);
+        if (field.trimmed().replace('/', '_') == "_id")
+            return true;
+    }
+    return map.Reject(map.Package.grdFields,
+                      QCoreApplication::translate(
+                          "TMongoCollectionFieldMapController",
+                          "Load Type Upsert replaces each document by its _id, but no column of "
+                          "the collection %1 goes to the field _id. Map a column to _id, or "
+                          "choose another Load Type.")
+                          .arg(QString::fromStdString(dest->Collection)));
 }
 
 void TMongoCollectionFieldMapController::SourceChanged()

@@ -24,6 +24,9 @@ public:
     void FillDestFields() override;
     void SourceChanged() override;
     void DestChanged() override;
+    // Upsert finds the document a row replaces by its _id: it is refused while no converted
+    // column goes to _id.
+    bool ValidateOptions() override;
     // Maps each column to the field of its own name, or, for a column whose name is only
     // blanks, to the collection's field at its position when the counts agree.
     void AutoMap();
