@@ -147,7 +147,8 @@ void TMongoWriter::BeforeWork()
     m_leaseTrouble.clear();
     const bool replace = LowerCase(LoadType) == "replace";
     m_upsert = LowerCase(LoadType) == "upsert";
-    if (m_upsert &&
+    // Fields are known once the source's columns are mapped.
+    if (m_upsert && !m_fieldNames.IsEmpty() &&
         std::find(m_fieldNames.begin(), m_fieldNames.end(), "_id") == m_fieldNames.end())
         throw Exception("Upsert into the collection " + CollectionName +
                         " needs a column that goes to the field _id: it replaces documents by "
@@ -513,7 +514,8 @@ bool TMongoWriter::sendBatch()
     }
     try {
         m_batch.Send(*wire, m_outcome);
-        if (m_upsert && !m_batch.ReplyAccountsFor(rows, m_outcome))
+        if (m_upsert && !m_outcome.WriteErrors.empty() &&
+            !m_batch.ReplyAccountsFor(rows, m_outcome))
             sendEachAgain(*wire, rows);
     } catch (const std::exception &error) {
         lostRows(error.what());

@@ -4,8 +4,9 @@
 #include "EndToEndFixture.h"
 
 #include "TestSupport.h"
+#include "UFileUtils.h"
 
-#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace {
@@ -161,6 +162,8 @@ INSERT INTO codes VALUES (1, 'a'), (2, 'b'), (3, 'taken'), (4, 'd'), (5, 'e'), (
     (7, 'g');
 )SQL");
     InsertDocument("codes", R"({"_id": 99, "code": "taken"})");
+    const std::string badFile = GetDocumentsFolder() + "/Tarvelox/codes_bad.csv";
+    std::remove(badFile.c_str());
     CreateUniqueIndex("codes", "code");
     const std::string file = WriteSession(
         "codes.uld", session(m_database, "codes", "codes", "_id|code",
@@ -169,9 +172,10 @@ INSERT INTO codes VALUES (1, 'a'), (2, 'b'), (3, 'taken'), (4, 'd'), (5, 'e'), (
     parameters.push_back("writers=1");
     EXPECT_NE(RunSession(file, parameters), ExitSuccess);
     const std::string log = LogText();
-    EXPECT_TRUE(contains(log, "] Write Data Error, at:  Row 3\r\n")) << log;
-    EXPECT_TRUE(contains(log, "] Write Data Error, at:  Row 6\r\n")) << log;
+    EXPECT_TRUE(contains(log, "Write Data Error, at:  Row 3\r\n")) << log;
+    EXPECT_TRUE(contains(log, "Write Data Error, at:  Row 6\r\n")) << log;
     EXPECT_TRUE(contains(log, ".  2 rows can not convert.\r\n")) << log;
+    EXPECT_EQ(ReadFile(badFile), "\xEF\xBB\xBF\"3\",\"taken\"\r\n\"6\",\"taken\"\r\n");
     std::set<std::string> ids;
     for (const TStoredDocument &document : Documents("codes"))
         ids.insert(document.at("_id"));

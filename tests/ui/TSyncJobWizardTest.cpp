@@ -1,5 +1,6 @@
 // The wizard's side of a session as a sync job: Load Type Upsert, which needs a column going
 // to _id, and the rows page's word on a table whose rows have no key to be ordered by.
+#include "UConvertSessionViewConfiguration.h"
 #include "UFieldMapController.h"
 #include "UWizardDlg.h"
 #include "UiTestSupport.h"
@@ -89,9 +90,10 @@ TEST_F(TWizardTest, ARowWindowOverATableWithoutKeySaysItsOrderIsTheServers)
 
         Choose(Child<QComboBox>(summary, "cbbConvertRows"), "Part");
         EXPECT_EQ(notice->isVisible(), tableCase.Notice);
-        if (tableCase.Notice)
+        if (tableCase.Notice) {
             EXPECT_TRUE(notice->text().startsWith("This table has no primary key or unique key"))
                 << notice->text().toStdString();
+        }
         Choose(Child<QComboBox>(summary, "cbbConvertRows"), "All");
         EXPECT_FALSE(notice->isVisible());
     }

@@ -13,6 +13,11 @@ public:
     void SetDestField(int row, const QString &name) override;
     // The collection's field names but "_id".
     void SetFieldList(const QStringList &fields);
+    // Upsert finds the document a row replaces by its _id: while the target is filled so
+    // (UpsertTarget names the collection then, and is a null text otherwise), the map is
+    // refused unless a converted column goes to _id.
+    bool Validate() override;
+    std::function<QString()> UpsertTarget;
 };
 
 // The columns map of the one-collection target page.
@@ -24,9 +29,6 @@ public:
     void FillDestFields() override;
     void SourceChanged() override;
     void DestChanged() override;
-    // Upsert finds the document a row replaces by its _id: it is refused while no converted
-    // column goes to _id.
-    bool ValidateOptions() override;
     // Maps each column to the field of its own name, or, for a column whose name is only
     // blanks, to the collection's field at its position when the counts agree.
     void AutoMap();
