@@ -1,6 +1,7 @@
 // A table with a primary key, or a unique key of non-null columns, is read in key order range
 // by range; what the ranges give together must be every row once, in the order the server
 // sorts the key by.
+#include "AllocationCounter.h"
 #include "MysqlSchemaFixture.h"
 #include "TestSupport.h"
 #include "UDBLogon.h"
@@ -12,6 +13,8 @@
 #include "UUniQuery.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -193,4 +196,37 @@ TEST_F(TKeyedReadingTest, TablesWithoutAFitKeyKeepTheServersOrder)
         EXPECT_EQ(options.Reader().RowOrderIsServers(), std::string(tableCase.Key).empty());
         EXPECT_EQ(options.ReadingKey().CommaText(), tableCase.Key);
     }
+}
+
+// A range costs its statement and its result's description; the rows of a range cost what
+// rows cost without a key: nothing on the heap. The result holds one range at most.
+TEST_F(TKeyedReadingTest, ReadingByKeyRangesCostsNothingPerRowWithinARange)
+{
+    Exec("create table wide (id int primary key, name varchar(40), amount decimal(12,2))");
+    Exec("insert into wide select seq, concat('name number ', seq), seq / 7 "
+         "from seq_1_to_60000");
+    TTableSourceOptions options;
+    options.SetTableName("wide");
+    options.KeyRangeRows = 1000;
+    options.PrepareConvert();
+    TDataReader &reader = *options.DataReader();
+    reader.Open();
+    EXPECT_EQ(reader.RowCount(), 60000);
+    size_t bytes = 0;
+    int read = 0;
+    const auto readRows = [&](int count) {
+        for (int row = 0; row < count && reader.HasData(); ++row, ++read) {
+            for (int index = 0; index < reader.ColumnCount(); ++index)
+                bytes += reader.Value(index).size();
+            reader.Next();
+        }
+    };
+    readRows(1000);
+    const long allocations = AllocationsOf([&] { readRows(58000); });
+    std::printf("%ld allocations for 58 ranges of 1000 rows\n", allocations);
+    EXPECT_LT(allocations, 58 * 100) << "allocations per row";
+    readRows(2000);
+    EXPECT_EQ(read, 60000);
+    EXPECT_FALSE(reader.HasData());
+    reader.Close();
 }
