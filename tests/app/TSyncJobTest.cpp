@@ -95,11 +95,13 @@ TEST_F(TSyncJobTest, ARowWindowOverATableWithoutKeySaysItsOrderIsTheServers)
     ASSERT_EQ(RunSession(part, PrefixedLogonParameters()), ExitSuccess) << LogText();
     EXPECT_EQ(Count("heap"), 3);
     const std::string log = LogText();
-    EXPECT_TRUE(contains(log, "From Table: " + m_database +
-                                  ".heap: the table has no primary or unique key to order its "
-                                  "rows by, so SkipRows and LoadRows count rows in the server's "
-                                  "order"))
-        << log;
+    const std::string notice = "From Table: " + m_database +
+                               ".heap: the table has no primary or unique key to order its rows "
+                               "by, so SkipRows and LoadRows count rows in the server's order, "
+                               "which another run need not repeat\r\n";
+    const size_t first = log.find(notice);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(notice, first + 1), std::string::npos) << "one line";
 }
 
 TEST_F(TSyncJobTest, UpsertRunTwiceAfterUpdatesAndInsertsLeavesTheTablesRows)
