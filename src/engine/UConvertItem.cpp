@@ -109,6 +109,14 @@ void TConvertItem::selectRows()
         throw Exception("SkipRows must be 0 or more, not " + std::to_string(skipRows));
     if (loadRows < 0)
         throw Exception("LoadRows must be 0 or more, not " + std::to_string(loadRows));
+    if (Reader->RowOrderIsServers()) {
+        const std::string text = Reader->Description() +
+                                 ": the table has no primary or unique key to order its rows by, "
+                                 "so SkipRows and LoadRows count rows in the server's order, "
+                                 "which another run need not repeat";
+        TLog::GetLogger("Global").Warn(text);
+        TLog::GetLogger("cmdline").Warn(text);
+    }
     m_rowWindow = std::make_unique<TPartRowDataReader>(Reader, int64_t{skipRows} + 1, loadRows);
     Reader = m_rowWindow.get();
 }

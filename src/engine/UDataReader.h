@@ -44,4 +44,7 @@ public:
     // Rows of the source the reader passed over without handing them out (a row window's
     // start); they count as read and skipped in an item's accounting.
     virtual int64_t SkippedRows() { return 0; }
+    // The rows come in whatever order the server gives them, which two reads need not share:
+    // a window of rows is then no fixed part of the source.
+    virtual bool RowOrderIsServers() { return false; }
 };

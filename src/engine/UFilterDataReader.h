@@ -33,6 +33,7 @@ public:
     std::string Description() override { return Inner->Description(); }
     std::string BadFileName() override { return Inner->BadFileName(); }
     int64_t SkippedRows() override { return Inner->SkippedRows(); }
+    bool RowOrderIsServers() override { return Inner->RowOrderIsServers(); }
 };
 
 // Narrows a source to some of its columns: line k of ColumnMap holds the inner column that

@@ -24,7 +24,7 @@ public:
     ~TMongoCollectionDestOptions() override;
 
     std::string Collection;
-    // "Append" or "Replace"; any text other than "replace" in any case appends.
+    // "Append", "Replace" or "Upsert" (TMongoWriter::LoadType); any other text appends.
     std::string LoadType;
     // The top-level fields of the collection's first document, sorted, as of the last Prepare.
     TStringList FieldNames;

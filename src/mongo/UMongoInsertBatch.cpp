@@ -10,7 +10,8 @@ namespace {
 // Section kinds of OP_MSG.
 constexpr char BodySection = 0;
 constexpr char SequenceSection = 1;
-constexpr std::string_view SequenceName = "documents";
+constexpr std::string_view InsertSequenceName = "documents";
+constexpr std::string_view UpsertSequenceName = "updates";
 // The header and flag bits that the wire writes in front of the composed sections.
 constexpr int64_t MessageHeaderSize = 20;
 // Room for the command body and the sequence framing beside one largest document.
@@ -28,12 +29,28 @@ std::string TMongoInsertBatch::InsertErrorText(std::string_view message)
     return CommandFailedText("insert", message);
 }
 
+std::string TMongoInsertBatch::ErrorText(std::string_view message) const
+{
+    return CommandFailedText(commandName(), message);
+}
+
+const char *TMongoInsertBatch::commandName() const
+{
+    return m_kind == TWriteKind::Upsert ? "update" : "insert";
+}
+
+std::string_view TMongoInsertBatch::sequenceName() const
+{
+    return m_kind == TWriteKind::Upsert ? UpsertSequenceName : InsertSequenceName;
+}
+
 void TMongoInsertBatch::Start(const std::string &database, const std::string &collection,
-                              bool ordered)
+                              bool ordered, TWriteKind kind)
 {
     m_database = database;
     m_collection = collection;
     m_ordered = ordered;
+    m_kind = kind;
     m_carried.clear();
     beginMessage();
 }
@@ -53,19 +70,19 @@ void TMongoInsertBatch::beginMessage()
     m_documentStarts.clear();
     m_message.Write(&BodySection, 1);
     const PBSONDocument body =
-        BuildBSONDocument({"insert", m_collection, "ordered", m_ordered, "$db", m_database});
+        BuildBSONDocument({commandName(), m_collection, "ordered", m_ordered, "$db", m_database});
     body->Save(m_message, false);
     m_sequenceStart = m_message.Size();
     m_message.Write(&SequenceSection, 1);
     m_message.WriteInt32(0);
-    m_message.WriteCString(SequenceName);
+    m_message.WriteCString(sequenceName());
     finishSequence();
 }
 
 void TMongoInsertBatch::Restart()
 {
     // The body stays as it is; only the documents go.
-    m_message.SetSize(m_sequenceStart + 1 + 4 + SequenceName.size() + 1);
+    m_message.SetSize(m_sequenceStart + 1 + 4 + sequenceName().size() + 1);
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
     m_count = 0;
     m_documentStarts.clear();
@@ -115,6 +132,12 @@ void TMongoInsertBatch::AppendCarried()
 
 std::string_view TMongoInsertBatch::Document(int index) const
 {
+    const std::string_view written = statement(index);
+    return m_kind == TWriteKind::Upsert ? UpsertStatement::Replacement(written) : written;
+}
+
+std::string_view TMongoInsertBatch::statement(int index) const
+{
     if (index < 0 || index >= m_count)
         throw Exception("TMongoInsertBatch: the message holds no document " +
                         std::to_string(index));
@@ -134,18 +157,45 @@ void TMongoInsertBatch::Send(TMongoWire &wire, TWriteOutcome &outcome)
 {
     outcome.Clear();
     TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." + m_collection +
-                                    " insert " + std::to_string(m_count));
+                                    " " + commandName() + " " + std::to_string(m_count));
+    // The rows go out from the message they were encoded into, after the wire's header.
+    exchange(wire, std::string_view(m_message.Memory(), m_message.Size()), outcome);
+}
+
+void TMongoInsertBatch::SendOne(TMongoWire &wire, int index, TWriteOutcome &outcome)
+{
+    const std::string_view alone = statement(index);
+    outcome.Clear();
+    m_single.Clear();
+    m_single.WriteBytes(m_message.Memory(), m_sequenceStart);
+    m_single.WriteByte(SequenceSection);
+    m_single.WriteInt32(static_cast<int32_t>(4 + sequenceName().size() + 1 + alone.size()));
+    m_single.WriteCString(sequenceName());
+    m_single.WriteBytes(alone.data(), alone.size());
+    exchange(wire, m_single.Bytes(), outcome);
+}
+
+void TMongoInsertBatch::exchange(TMongoWire &wire, std::string_view message,
+                                 TWriteOutcome &outcome)
+{
     std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);
     wire.OpenMsg(OP_MSG, 0, std::string());
-    // The rows go out from the message they were encoded into, after the wire's header.
-    const TMsgBody body =
-        wire.ExchangeMsg(m_reply, std::string_view(m_message.Memory(), m_message.Size()));
+    const TMsgBody body = wire.ExchangeMsg(m_reply, message);
     ReadReply(m_reply.Bytes().substr(body.Offset, body.Length), outcome);
+}
+
+bool TMongoInsertBatch::ReplyAccountsFor(int documents, const TWriteOutcome &outcome) const
+{
+    return !outcome.Ok ||
+           m_replyCount + static_cast<int64_t>(outcome.WriteErrors.size()) == documents;
 }
 
 void TMongoInsertBatch::ReadReply(std::string_view replyBody, TWriteOutcome &outcome)
 {
     TMemoryStream stream(replyBody);
     m_replyDocument->Load(stream);
-    ReadWriteReply("insert", *m_replyDocument, outcome);
+    ReadWriteReply(commandName(), *m_replyDocument, outcome);
+    double count = 0;
+    m_replyCount =
+        m_replyDocument->GetElement("n").TryNumber(count) ? static_cast<int64_t>(count) : 0;
 }

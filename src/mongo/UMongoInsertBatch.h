@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UBsonDocument.h"
+#include "UMongoUpsertStatement.h"
 #include "UMongoWire.h"
 
 #include <cstdint>
@@ -9,9 +10,11 @@
 
 // One "insert" command of many documents, composed as an OP_MSG: the command in the body
 // section and the documents in a "documents" sequence, each row encoded once, straight into
-// the message that goes out. The message is kept apart from the wire's own buffer, so that
-// other users of the same connection (the catalogue, the query window) can run commands while
-// rows are being gathered.
+// the message that goes out. An upsert batch is one "update" command instead, whose "updates"
+// sequence holds a statement per document that replaces the document of its _id or inserts
+// it (UpsertStatement); everything else works alike. The message is kept apart from the wire's own
+// buffer, so that other users of the same connection (the catalogue, the query window) can run
+// commands while rows are being gathered.
 class TMongoInsertBatch
 {
 public:
@@ -24,11 +27,19 @@ public:
         Overflow,
     };
 
+    enum class TWriteKind
+    {
+        Insert,
+        Upsert,
+    };
+
     TMongoInsertBatch();
 
-    // Empties the message and sets what it inserts where. Unordered inserts go on past a
-    // rejected document; ordered ones stop there.
-    void Start(const std::string &database, const std::string &collection, bool ordered);
+    // Empties the message and sets what it writes where, and how. Unordered writes go on past
+    // a rejected document; ordered ones stop there.
+    void Start(const std::string &database, const std::string &collection, bool ordered,
+               TWriteKind kind = TWriteKind::Insert);
+    TWriteKind Kind() const { return m_kind; }
     // The server's limits from its handshake.
     void SetLimits(int64_t maxDocumentSize, int64_t maxMessageSize);
 
@@ -41,7 +52,11 @@ public:
         const size_t start = m_message.Size();
         m_message.SetPosition(static_cast<int64_t>(start));
         try {
+            if (m_kind == TWriteKind::Upsert)
+                UpsertStatement::Begin(m_message);
             encode(m_message);
+            if (m_kind == TWriteKind::Upsert)
+                UpsertStatement::Finish(m_message, start);
         } catch (...) {
             m_message.SetSize(start);
             m_message.SetPosition(static_cast<int64_t>(start));
@@ -73,12 +88,27 @@ public:
     std::string_view Document(int index) const;
     // Reads an insert reply body (a BSON document) into the outcome.
     void ReadReply(std::string_view replyBody, TWriteOutcome &outcome);
+    // Whether the last reply accounts for every document of the message: the documents it
+    // counts as written ("n") and those it refused add up to them. A server that stops at the
+    // first refused document of an unordered upsert, or names the wrong one, does not.
+    bool ReplyAccountsFor(int documents, const TWriteOutcome &outcome) const;
+    // Sends the document at the position alone, in a command of its own, and reads the reply
+    // into the outcome: an upsert can be sent again without harm, so a batch whose reply
+    // cannot say which of its documents were refused is sent again document by document.
+    void SendOne(TMongoWire &wire, int index, TWriteOutcome &outcome);
 
     // CommandFailedText of "insert": the form the wire gives a failed insert.
     static std::string InsertErrorText(std::string_view message);
+    // CommandFailedText of the batch's command ("insert" or "update").
+    std::string ErrorText(std::string_view message) const;
 
 private:
     void beginMessage();
+    const char *commandName() const;
+    std::string_view sequenceName() const;
+    // The statement (or document) at the position as it lies in the message.
+    std::string_view statement(int index) const;
+    void exchange(TMongoWire &wire, std::string_view message, TWriteOutcome &outcome);
     // Takes the document just written from start on, or leaves it out when it does not fit.
     TAppendResult finishAppend(size_t start);
     // Keeps the length of the document sequence current.
@@ -87,6 +117,7 @@ private:
     std::string m_database;
     std::string m_collection;
     bool m_ordered = false;
+    TWriteKind m_kind = TWriteKind::Insert;
     int64_t m_maxDocumentSize = 16 * 1024 * 1024;
     int64_t m_maxMessageSize = 48000000;
 
@@ -100,4 +131,8 @@ private:
 
     TMemoryStream m_reply;
     PBSONDocument m_replyDocument;
+    // "n" of the last reply: the documents it wrote (for an update, matched or inserted).
+    int64_t m_replyCount = 0;
+    // The message of SendOne.
+    TMemoryStream m_single;
 };

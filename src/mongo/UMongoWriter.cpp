@@ -146,6 +146,13 @@ void TMongoWriter::BeforeWork()
     m_inDestinationAfterWork = true;
     m_leaseTrouble.clear();
     const bool replace = LowerCase(LoadType) == "replace";
+    m_upsert = LowerCase(LoadType) == "upsert";
+    // Fields are known once the source's columns are mapped.
+    if (m_upsert && !m_fieldNames.IsEmpty() &&
+        std::find(m_fieldNames.begin(), m_fieldNames.end(), "_id") == m_fieldNames.end())
+        throw Exception("Upsert into the collection " + CollectionName +
+                        " needs a column that goes to the field _id: it replaces documents by "
+                        "their _id");
     m_lease = TMongoLease();
     if (TakesLease) {
         const std::string takeOver =
@@ -356,7 +363,9 @@ void TMongoWriter::startBatch(TMongoWire &wire)
     m_maxBatchCount = m_batchSize;
     if (server.MaxWriteBatchSize > 0 && server.MaxWriteBatchSize < m_maxBatchCount)
         m_maxBatchCount = static_cast<int>(server.MaxWriteBatchSize);
-    m_batch.Start(wire.DatabaseName(), m_replace.LoadCollection(), false);
+    m_batch.Start(wire.DatabaseName(), m_replace.LoadCollection(), false,
+                  m_upsert ? TMongoInsertBatch::TWriteKind::Upsert
+                           : TMongoInsertBatch::TWriteKind::Insert);
     m_batchStarted = true;
 }
 
@@ -382,6 +391,9 @@ void TMongoWriter::writeOne()
     if (!m_batchStarted && wire->UsesOpMsg())
         startBatch(*wire);
     if (!wire->UsesOpMsg()) {
+        if (m_upsert)
+            throw EMongoCommandError("Upsert needs a server that takes OP_MSG (MongoDB 3.6 or "
+                                     "later)");
         try {
             wire->Insert(m_replace.LoadCollection(), m_row.Document());
         } catch (const EMongoCommandError &) {
@@ -416,12 +428,11 @@ void TMongoWriter::writeOne()
             m_batchUnknownCount = 1;
             throw EMongoException(brokenWriteErrorsText(1));
         }
-        throw EMongoCommandError(
-            TMongoInsertBatch::InsertErrorText(m_outcome.WriteErrors.front().Message));
+        throw EMongoCommandError(m_batch.ErrorText(m_outcome.WriteErrors.front().Message));
     }
     ++m_loadedRows;
     if (!m_outcome.WriteConcernError.empty())
-        throw EMongoCommandError(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
+        throw EMongoCommandError(m_batch.ErrorText(m_outcome.WriteConcernError));
 }
 
 void TMongoWriter::writeBatched()
@@ -516,6 +527,9 @@ bool TMongoWriter::sendBatch()
     }
     try {
         m_batch.Send(*wire, m_outcome);
+        if (m_upsert && !m_outcome.WriteErrors.empty() &&
+            !m_batch.ReplyAccountsFor(rows, m_outcome))
+            sendEachAgain(*wire, rows);
     } catch (const std::exception &error) {
         lostRows(error.what());
         dropSentRows();
@@ -534,9 +548,9 @@ bool TMongoWriter::sendBatch()
     } else {
         for (const TWriteError &error : m_outcome.WriteErrors)
             rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
-                      TMongoInsertBatch::InsertErrorText(error.Message));
+                      m_batch.ErrorText(error.Message));
         if (m_outcome.WriteErrors.empty() && !m_outcome.WriteConcernError.empty())
-            rejectAll(TMongoInsertBatch::InsertErrorText(m_outcome.WriteConcernError));
+            rejectAll(m_batch.ErrorText(m_outcome.WriteConcernError));
     }
     m_loadedRows += rows - m_batchErrorCount;
     if (m_batchErrorCount > 1)
@@ -545,6 +559,29 @@ bool TMongoWriter::sendBatch()
     dropSentRows();
     m_batch.Restart();
     return m_batchErrorCount == 0;
+}
+
+void TMongoWriter::sendEachAgain(TMongoWire &wire, int rows)
+{
+    globalLog().Debug("TMongoWriter: the reply to " + std::to_string(rows) +
+                      " upserts does not say which were refused; each is sent again alone");
+    TWriteOutcome merged;
+    TWriteOutcome single;
+    for (int index = 0; index < rows; ++index) {
+        m_batch.SendOne(wire, index, single);
+        if (!single.Ok) {
+            // Not a refused row but a command the server does not run: none of them was.
+            m_outcome = single;
+            return;
+        }
+        for (TWriteError &error : single.WriteErrors) {
+            error.Index = index;
+            merged.WriteErrors.push_back(std::move(error));
+        }
+        if (merged.WriteConcernError.empty())
+            merged.WriteConcernError = single.WriteConcernError;
+    }
+    m_outcome = std::move(merged);
 }
 
 void TMongoWriter::Flush()

@@ -22,6 +22,8 @@ class TMongoWire;
 // integer, double, boolean, date or string; TMongoColumnTyping) into one BSON document and
 // inserts the documents into a collection, in unordered batches of BatchSize rows or one by
 // one. "Replace" loads aside and puts the rows in the target's place at the end (TMongoReplace).
+// "Upsert" writes into the target itself, each row's document in place of the document with
+// its _id, or inserted where there is none.
 //
 // A writer that takes a lease (the session's writers do) claims its target in the lease
 // collection before it writes, so that no two runs write into one target at once, and
@@ -35,7 +37,7 @@ public:
     TMongoWriter &operator=(const TMongoWriter &) = delete;
 
     std::string CollectionName;
-    // "Append" or "Replace"; any text other than "replace" in any case appends.
+    // "Append", "Replace" or "Upsert"; any other text appends. Letter case does not matter.
     std::string LoadType;
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
@@ -151,6 +153,9 @@ private:
     std::string brokenWriteErrorsText(int rows) const;
     // Sends the gathered rows; true when the server took them all.
     bool sendBatch();
+    // Upserts whose reply does not account for each of them are sent again one by one
+    // (harmless: each puts the same document in place), so that every refused row is known.
+    void sendEachAgain(TMongoWire &wire, int rows);
     void clearBatchErrors();
     void rejectAll(const std::string &message);
     void rejectRow(const TBatchRow &row, const std::string &message);
@@ -187,6 +192,8 @@ private:
     // Rows the server took in this run.
     int64_t m_loadedRows = 0;
     bool m_connectionLost = false;
+    // This run replaces documents by their _id, or inserts them, rather than inserting.
+    bool m_upsert = false;
 
     int m_batchSize = DefaultBatchSize;
     bool m_batching = true;

@@ -266,7 +266,8 @@ void TMongoWriterPool::connectWriters()
         // The leader made the collection of this run (a Replace loads aside) and alone
         // replaces the target with it at the end.
         mongoWriter.CollectionName = m_leader.LoadCollection();
-        mongoWriter.LoadType = "Append";
+        // An upsert stays one; anything else appends to what the leader made.
+        mongoWriter.LoadType = LowerCase(m_leader.LoadType) == "upsert" ? "Upsert" : "Append";
         mongoWriter.TakesLease = false;
         mongoWriter.SetBatchSize(m_leader.BatchSize());
         mongoWriter.DecimalAs = m_leader.DecimalAs;

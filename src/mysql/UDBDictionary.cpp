@@ -142,6 +142,11 @@ std::unique_ptr<TTableInfo> TDBDictionary::GetTableInfo(const std::string &schem
     return tableInfo;
 }
 
+TStringList TDBDictionary::GetReadingKey(const std::string &, const std::string &)
+{
+    return TStringList();
+}
+
 TStringList TDBDictionary::GetSingleColumnUniqueKeys(const std::string &schema,
                                                      const std::string &table)
 {

@@ -37,6 +37,10 @@ public:
                                                      const std::string &table);
     virtual TStringList GetSingleColumnUniqueKeys(const std::string &schema,
                                                   const std::string &table);
+    // The columns, in key order, by which the table's rows can be read in a stable order
+    // range by range: its primary key, else its first unique key of non-null columns whose
+    // types compare exactly on the server. Empty when it has none (or the kind cannot say).
+    virtual TStringList GetReadingKey(const std::string &schema, const std::string &table);
     virtual std::string GetDropTableStatement(const std::string &schema,
                                               const std::string &table) const;
     // The number of rows of each base table of the schema as the server's statistics estimate

@@ -21,6 +21,20 @@ public:
     // The result's column names in order.
     TStringList FieldNames;
 
+    // Rows of one key range (one statement) of a keyed read.
+    static constexpr int DefaultKeyRangeRows = 10000;
+    // A table with a key is read in key order, range by range: "select ... where <key after
+    // the last row read> order by <key> limit KeyRangeRows", so that no statement holds a huge
+    // result and every read gives the rows in one order. KeyColumns names the key's columns
+    // in key order (empty: the table is read by Statement alone, in the server's order);
+    // KeySelect is the select of the chosen columns followed by the key columns it lacks,
+    // which are read but not handed out.
+    TStringList KeyColumns;
+    std::string KeySelect;
+    // The key columns KeySelect adds at its end.
+    int KeyExtraColumns = 0;
+    int KeyRangeRows = DefaultKeyRangeRows;
+
     // The query holding the open result; may be null.
     virtual TUniQuery *DataSet() const = 0;
 
@@ -32,4 +46,6 @@ public:
     std::string Description() override;
     // <documents>/Tarvelox/<lower-cased table>_bad.csv
     std::string BadFileName() override;
+    // A table without a key: its rows come as the server gives them.
+    bool RowOrderIsServers() override { return SourceKind == "Table" && KeyColumns.IsEmpty(); }
 };

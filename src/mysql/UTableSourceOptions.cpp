@@ -1,5 +1,6 @@
 #include "UTableSourceOptions.h"
 
+#include "UDBDictionary.h"
 #include "UDBHelper.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
@@ -7,6 +8,8 @@
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 #include "UUniDBReader.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +89,9 @@ TDataReader *TTableSourceOptions::DataReader()
 
 void TTableSourceOptions::configureReader(const std::string &statement)
 {
+    m_reader->KeyColumns.Clear();
+    m_reader->KeySelect.clear();
+    m_reader->KeyExtraColumns = 0;
     m_reader->SourceKind = "Table";
     m_reader->SchemaName = SchemaName();
     m_reader->TableName = TableName();
@@ -102,6 +108,30 @@ void TTableSourceOptions::ConfigureSampleReader()
 void TTableSourceOptions::ConfigureReader()
 {
     configureReader(GetSelectStatement());
+    const TStringList key = ReadingKey();
+    if (key.IsEmpty())
+        return;
+    TStringList columns = GetSelectedColumnNames();
+    int added = 0;
+    for (const std::string &column : key) {
+        const bool chosen =
+            std::any_of(columns.begin(), columns.end(),
+                        [&column](const std::string &name) { return SameText(name, column); });
+        if (!chosen) {
+            columns.Add(column);
+            ++added;
+        }
+    }
+    m_reader->KeyColumns = key;
+    m_reader->KeyExtraColumns = added;
+    m_reader->KeySelect = "select " + m_helper->ColumnList(columns) + " from " +
+                          m_helper->QualifiedName(SchemaName(), TableName());
+    m_reader->KeyRangeRows = KeyRangeRows > 0 ? KeyRangeRows : TDBReader::DefaultKeyRangeRows;
+}
+
+TStringList TTableSourceOptions::ReadingKey() const
+{
+    return m_factory->GetDictionary().GetReadingKey(SchemaName(), TableName());
 }
 
 std::string TTableSourceOptions::GetSelectStatement() const
@@ -133,6 +163,8 @@ void TTableSourceOptions::SaveToIni(const std::string &fileName, const std::stri
     writeSelection(ini, section);
     SchemaOptions->WriteIni(ini, section);
     TableOptions->WriteIni(ini, section);
+    if (KeyRangeRows > 0)
+        ini.WriteInteger(section, "KeyRangeRows", KeyRangeRows);
     ini.UpdateFile();
 }
 
@@ -144,6 +176,7 @@ void TTableSourceOptions::LoadFromIni(const std::string &fileName, const std::st
     TableOptions->ReadIni(ini, section);
     TableOptions->Schema = SchemaOptions->Schema;
     TableOptions->ShowViews = SchemaOptions->ShowViews;
+    KeyRangeRows = std::max(0, ini.ReadInteger(section, "KeyRangeRows", 0));
     readLegacyFieldList(ini, section);
 }
 
@@ -165,7 +198,8 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel &other) const
 {
     const auto *options = dynamic_cast<const TTableSourceOptions *>(&other);
     return options && SchemaOptions->SameAs(*options->SchemaOptions) &&
-           TableOptions->SameAs(*options->TableOptions) && sameSelection(*options);
+           TableOptions->SameAs(*options->TableOptions) && sameSelection(*options) &&
+           KeyRangeRows == options->KeyRangeRows;
 }
 
 std::string TTableSourceOptions::Describe() const

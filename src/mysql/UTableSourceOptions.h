@@ -16,6 +16,8 @@ public:
     bool UseLegacyFieldList = false;
     std::unique_ptr<TSourceSchemaOptions> SchemaOptions;
     std::unique_ptr<TSourceTableOptions> TableOptions;
+    // Rows per key range of a keyed read ("KeyRangeRows"; 0 or missing: the reader's default).
+    int KeyRangeRows = 0;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -33,6 +35,9 @@ public:
     TStringList GetSelectedColumnNames() const override;
     // select <chosen columns> from <schema>.<table>, names quoted.
     std::string GetSelectStatement() const;
+    // The columns the table is read in the order of (its primary key, or a unique key of
+    // non-null columns); empty when it has none, and its rows come in the server's order.
+    TStringList ReadingKey() const;
 
     std::string SchemaName() const;
     std::string TableName() const;

@@ -13,9 +13,13 @@
 
 #include <mysql.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+// The character set number of binary strings.
+constexpr unsigned BinaryCharset = 63;
 
 enum class TZeroDate
 {
@@ -163,6 +167,11 @@ void TUniDBReader::Open()
         throw EInvalidOperation("TUniDBReader: no connection");
     prepareZone();
     newQuery();
+    m_keyRangeRows = 0;
+    if (keyed()) {
+        openKeyed();
+        return;
+    }
     const std::string lower = LowerCase(Statement);
     m_query->Unidirectional = lower.find("declare ") == std::string::npos;
     m_query->QueryRecCount =
@@ -191,12 +200,121 @@ void TUniDBReader::Open()
     RecNo = 1;
 }
 
+void TUniDBReader::openKeyed()
+{
+    // The count of the rows to come, before they stream.
+    m_precountStatement = Statement;
+    m_precount = countWithStatement(true);
+    m_keyRangeRows = std::max(1, KeyRangeRows);
+    m_lastKey.clear();
+    openKeyRange();
+    fillFieldNames();
+    m_keyPositions.clear();
+    const std::vector<TUniField> &fields = m_query->Fields();
+    for (const std::string &key : KeyColumns) {
+        const auto found =
+            std::find_if(fields.begin(), fields.end(),
+                         [&key](const TUniField &field) { return SameText(field.Name, key); });
+        if (found == fields.end())
+            throw EInvalidOperation("The key column " + key + " is not read by: " + m_query->SQL);
+        m_keyPositions.push_back(static_cast<int>(found - fields.begin()));
+    }
+    CalcRecordCount();
+    RecNo = 1;
+}
+
+void TUniDBReader::openKeyRange()
+{
+    std::string order;
+    for (const std::string &key : KeyColumns)
+        order += (order.empty() ? "" : ", ") + m_helper->QuoteColumnName(key);
+    // (k1, k2) > (v1, v2) spelled as ranges of the key's index: k1 > v1 or (k1 = v1 and
+    // k2 > v2), which every server version reads by the index.
+    std::string after;
+    for (size_t last = 0; last < m_lastKey.size(); ++last) {
+        std::string term;
+        for (size_t key = 0; key <= last; ++key)
+            term += (term.empty() ? "" : " and ") + m_helper->QuoteColumnName(KeyColumns[key]) +
+                    (key == last ? " > " : " = ") + keyLiteral(key);
+        after += (after.empty() ? "(" : " or (") + term + ")";
+    }
+    std::string statement = KeySelect;
+    if (!after.empty())
+        statement += " where " + after;
+    statement += " order by " + order + " limit " + std::to_string(m_keyRangeRows);
+    TLog::GetLogger("Global").Debug("TUniDBReader: key range: " + statement);
+    m_query->Close();
+    m_query->Unidirectional = true;
+    m_query->QueryRecCount = false;
+    m_query->SQL = statement;
+    m_query->Open();
+    m_rowsInRange = 0;
+}
+
+void TUniDBReader::readNextKeyRange()
+{
+    m_lastKey.resize(m_keyPositions.size());
+    for (size_t key = 0; key < m_keyPositions.size(); ++key)
+        m_lastKey[key].assign(m_query->Value(m_keyPositions[key]));
+    openKeyRange();
+}
+
+std::string TUniDBReader::keyLiteral(size_t keyIndex) const
+{
+    const std::string &value = m_lastKey[keyIndex];
+    const TUniField &field = m_query->Field(m_keyPositions[keyIndex]);
+    const auto only = [&value](std::string_view allowed) {
+        return !value.empty() && value.find_first_not_of(allowed) == std::string::npos;
+    };
+    switch (field.DataType) {
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
+        // An exact number: DECIMAL compared with a quoted text would be compared as a double.
+        if (only("0123456789+-."))
+            return value;
+        break;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        if (only("0123456789-:. "))
+            return "'" + value + "'";
+        break;
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes:
+        return "X'" + HexText(value) + "'";
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftFixedWideChar:
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+        // A binary string column's bytes are compared as bytes, a text's by its collation:
+        // the literal takes the column's collation, as a literal does beside a column.
+        if (field.CharsetNumber == BinaryCharset)
+            return "X'" + HexText(value) + "'";
+        return "_utf8mb4 X'" + HexText(value) + "'";
+    default:
+        break;
+    }
+    throw EInvalidOperation("The key column " + field.Name + " of type " +
+                            FieldTypeName(field.DataType) +
+                            " has a value that is no key: " + value);
+}
+
 void TUniDBReader::OpenFirst(int rowCount)
 {
     if (SourceKind == "Query") {
         Open();
         return;
     }
+    m_keyRangeRows = 0;
     prepareZone();
     Statement = m_helper->LimitStatement(Statement, rowCount);
     TLogger &logger = TLog::GetLogger("Global");
@@ -230,9 +348,13 @@ void TUniDBReader::prepareZone()
 
 void TUniDBReader::fillFieldNames()
 {
+    // The key columns a keyed read adds after the chosen ones are not handed out.
+    const size_t columns = m_query->Fields().size();
+    const auto added = static_cast<size_t>(std::max(0, KeyExtraColumns));
+    const size_t handedOut = m_keyRangeRows > 0 && added < columns ? columns - added : columns;
     if (FieldNames.IsEmpty())
-        for (const TUniField &field : m_query->Fields())
-            FieldNames.Add(field.Name);
+        for (size_t index = 0; index < handedOut && index < m_query->Fields().size(); ++index)
+            FieldNames.Add(m_query->Fields()[index].Name);
     prepareColumns();
 }
 
@@ -305,6 +427,10 @@ std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream)
 
 void TUniDBReader::CalcRecordCount()
 {
+    if (m_keyRangeRows > 0) {
+        RecordCount = m_precount.value_or(-1);
+        return;
+    }
     if (m_helper->IsSingleSelect(m_connection, Statement) && m_query->QueryRecCount &&
         m_query->Active()) {
         try {
@@ -382,6 +508,11 @@ bool TUniDBReader::HasData()
 void TUniDBReader::Next()
 {
     ++RecNo;
+    // A full range read to its end: the next one starts after its last key.
+    if (m_keyRangeRows > 0 && ++m_rowsInRange == m_keyRangeRows) {
+        readNextKeyRange();
+        return;
+    }
     m_query->Next();
 }
 

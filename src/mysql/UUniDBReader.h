@@ -79,9 +79,18 @@ private:
     void reportPartialZeroDates();
     void prepareZone();
     void newQuery();
+    // A table with a key: the first key range, then each next one once a range is read.
+    void openKeyed();
+    void openKeyRange();
+    void readNextKeyRange();
+    // The value of a key column as a literal that the server compares as the stored value:
+    // numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
+    // connection's character set, so that the column's own collation compares them).
+    std::string keyLiteral(size_t keyIndex) const;
     void prepareColumns();
     void fillFieldNames();
     std::optional<int> countWithStatement(bool mayEndStream);
+    bool keyed() const { return SourceKind == "Table" && !KeyColumns.IsEmpty(); }
 
     TUniConnection *m_connection = nullptr;
     std::unique_ptr<TUniQuery> m_query;
@@ -110,4 +119,12 @@ private:
     std::vector<uint8_t> m_zoned;
     // Per column: the dates with a month or day of 0 (but not the zero date) kept as text.
     std::vector<int64_t> m_partialZeroDates;
+
+    // A keyed read: rows per range (0 while not reading by key), rows read of the current
+    // range, where each key column is in the result, and the key of the last range's last row
+    // as the server sent it.
+    int m_keyRangeRows = 0;
+    int m_rowsInRange = 0;
+    std::vector<int> m_keyPositions;
+    std::vector<std::string> m_lastKey;
 };

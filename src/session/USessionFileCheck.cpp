@@ -66,6 +66,26 @@ void checkDestFields(const TMyIniFile &ini)
     }
 }
 
+// Upsert finds the document a row replaces by its _id: a session that maps no column to _id
+// would only ever insert. A session without DestFields keeps the source's column names, which
+// only the run learns; the writer checks those.
+void checkUpsertKey(const TMyIniFile &ini, const std::string &kind)
+{
+    const std::string loadType = Trim(ini.ReadString(MainSection, "LoadType", ""));
+    if (LowerCase(loadType) != "upsert" || kind == "TableSetToMongoCollectionSet")
+        return;
+    const std::string text = Trim(ini.ReadString(MainSection, "DestFields", ""));
+    if (text.empty())
+        return;
+    for (const std::string &name : SplitDestFields(text))
+        if (ReplaceAll(name, "/", "_") == "_id")
+            return;
+    invalid("the key LoadType has the value " + quoted(loadType) + ", but no column of the item " +
+            quoted(Trim(ini.ReadString(MainSection, "Collection", ""))) +
+            " goes to the field _id (DestFields " + quoted(text) +
+            "): Upsert replaces documents by their _id; map a column to _id");
+}
+
 } // namespace
 
 void CheckSessionFile(const std::string &fileName, const std::string &convertType)
@@ -103,10 +123,12 @@ void CheckSessionFile(const std::string &fileName, const std::string &convertTyp
 
     checkNumber(ini, "SkipRows", 0);
     checkNumber(ini, "LoadRows", 0);
+    checkNumber(ini, "KeyRangeRows", 0);
     checkNumber(ini, "BatchSize", 0);
     // The most writers the program opens (TMongoWriterPool::MaxWriters; the session layer
     // lies below the MongoDB one).
     checkNumber(ini, "Writers", 1, 16);
     checkNumber(ini, "ErrorsToAllow", std::numeric_limits<int32_t>::min());
     checkDestFields(ini);
+    checkUpsertKey(ini, kind);
 }

@@ -88,6 +88,8 @@ elif command in ("documents", "file"):
         for key, value in document.items():
             kind, text = type_and_text(value)
             print(f"{index}\t{key}\t{kind}:{text}")
+elif command == "uniqueindex":
+    db[arguments[0]].create_index(arguments[1], unique=True)
 elif command == "createuser":
     db.command("createUser", arguments[0], pwd=arguments[1], roles=[],
                mechanisms=arguments[2].split(","))
@@ -304,6 +306,11 @@ void TEndToEndTest::CreateMongoUser(const std::string &name, const std::string &
                                     const std::string &mechanisms)
 {
     python({"createuser", name, password, mechanisms});
+}
+
+void TEndToEndTest::CreateUniqueIndex(const std::string &collection, const std::string &field)
+{
+    python({"uniqueindex", collection, field});
 }
 
 void TEndToEndTest::DropMongoUser(const std::string &name)

@@ -88,6 +88,8 @@ protected:
     std::vector<TStoredDocument> Documents(const std::string &collection,
                                            const std::string &sortField = "_id");
     void InsertDocument(const std::string &collection, const std::string &json);
+    // An ascending unique index of the collection on the field.
+    void CreateUniqueIndex(const std::string &collection, const std::string &field);
     // A user of the test's MongoDB database with the given SCRAM mechanisms ("SCRAM-SHA-1",
     // "SCRAM-SHA-1,SCRAM-SHA-256"); the test drops it again.
     void CreateMongoUser(const std::string &name, const std::string &password,

@@ -2,9 +2,12 @@
 
 #include "UConvertRowsSelectOptions.h"
 #include "UStringUtils.h"
+#include "UTableSourceOptions.h"
 #include "UUIPackage.h"
+#include "UWizardEnvironment.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -25,6 +28,11 @@ TConvertRowsSelectView::TConvertRowsSelectView(TWizardEnvironment &environment,
                      [this] { DoChange(Package.edtSkipRows); });
     TFillingView filling(*this);
     Package.cbbConvertRows->setCurrentIndex(0);
+    Package.lblRowOrder->setText(QCoreApplication::translate(
+        "TConvertRowsSelectView",
+        "This table has no primary key or unique key to order its rows by: the rows to skip "
+        "and to convert are counted in the order the server gives them, which another run "
+        "need not repeat."));
     ShowPartControls(false);
 }
 
@@ -33,6 +41,19 @@ void TConvertRowsSelectView::ShowPartControls(bool visible)
     Package.edtConvertRows->setVisible(visible);
     Package.edtSkipRows->setVisible(visible);
     Package.lblSkipRows->setVisible(visible);
+    m_partShown = visible;
+    showRowOrder();
+}
+
+void TConvertRowsSelectView::SetRowOrderIsServers(bool serversOrder)
+{
+    m_serversOrder = serversOrder;
+    showRowOrder();
+}
+
+void TConvertRowsSelectView::showRowOrder()
+{
+    Package.lblRowOrder->setVisible(m_serversOrder && m_partShown);
 }
 
 void TConvertRowsSelectController::InitUI()
@@ -69,6 +90,22 @@ void TConvertRowsSelectController::LoadOptions()
     }
     rows.Package.edtConvertRows->setValue(m_options->LoadRows);
     rows.Package.edtSkipRows->setValue(m_options->SkipRows);
+    SourceChanged();
+}
+
+void TConvertRowsSelectController::SourceChanged()
+{
+    auto *table = dynamic_cast<TTableSourceOptions *>(m_sourceOptions);
+    if (!table || table->GetTableName().empty()) {
+        view().SetRowOrderIsServers(false);
+        return;
+    }
+    // The key is the catalogue's to tell, which the source's worker asks.
+    auto keyless = std::make_shared<bool>(false);
+    Environment().Ask(
+        view().Package.Form(), Environment().SourceWorker,
+        [table, keyless] { *keyless = table->ReadingKey().IsEmpty(); },
+        [this, keyless] { view().SetRowOrderIsServers(*keyless); });
 }
 
 void TConvertRowsSelectController::SetModel(TDataConvertModel *model)

@@ -5,6 +5,7 @@
 
 class TConvertRowsSelectOptions;
 class TConvertRowsSelectUIPackage;
+class TSourceOptions;
 
 // "All" rows, or "Part": how many, after skipping how many.
 class TConvertRowsSelectView : public TDataConvertView
@@ -14,6 +15,15 @@ public:
 
     TConvertRowsSelectUIPackage &Package;
     void ShowPartControls(bool visible);
+    // The source is a table without a key to order its rows by: a window of rows is then
+    // counted in the server's order, which the page says while a window is chosen.
+    void SetRowOrderIsServers(bool serversOrder);
+
+private:
+    void showRowOrder();
+
+    bool m_serversOrder = false;
+    bool m_partShown = false;
 };
 
 class TConvertRowsSelectController : public TDataConvertController
@@ -23,8 +33,12 @@ public:
     void SaveOptions() override;
     void LoadOptions() override;
     void SetModel(TDataConvertModel *model) override;
+    // The source whose rows are chosen (not owned); its key is looked up when it changes.
+    void SetSourceOptions(TSourceOptions *options) { m_sourceOptions = options; }
+    void SourceChanged();
 
 private:
     TConvertRowsSelectView &view() const;
     TConvertRowsSelectOptions *m_options = nullptr;
+    TSourceOptions *m_sourceOptions = nullptr;
 };

@@ -75,6 +75,7 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     m_preview->SourceOptions = &session.SourceSetOptions().SourceOptions();
     m_preview->DestOptions = &session.DestSetOptions().DestOptions();
     m_rowsSelect->SetModel(&session.RowsSelectOptions());
+    m_rowsSelect->SetSourceOptions(&session.SourceSetOptions().SourceOptions());
     m_execute->SetSession(&session);
     m_misc->SetModel(&session.MiscOptions());
 
@@ -97,6 +98,7 @@ void TConvertSessionViewConfiguration::sourceChanged()
     m_itemMap->SourceChanged();
     m_fieldMap->SourceChanged();
     m_preview->SourceChanged();
+    m_rowsSelect->SourceChanged();
 }
 
 void TConvertSessionViewConfiguration::destChanged()

@@ -3,9 +3,12 @@
 #include "UFieldMapModel.h"
 #include "UMongoCollectionDestOptions.h"
 #include "USourceOptions.h"
+#include "UStringUtils.h"
 #include "UUIPackage.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QTableView>
 
 TMongoCollectionFieldMapView::TMongoCollectionFieldMapView(TWizardEnvironment &environment,
                                                            TFieldMapUIPackage &package)
@@ -37,6 +40,30 @@ void TMongoCollectionFieldMapView::SetFieldList(const QStringList &fields)
     Model().DestChoices = choices;
 }
 
+bool TMongoCollectionFieldMapView::Validate()
+{
+    if (!TFieldMapView::Validate())
+        return false;
+    const QString collection = UpsertTarget ? UpsertTarget() : QString();
+    if (collection.isNull())
+        return true;
+    // Without a map the columns keep their names.
+    const bool mapped = !Package.cbMapColumns || Package.cbMapColumns->isChecked();
+    for (int row = 0; row < RowCount(); ++row) {
+        QString field =
+            mapped ? (Included(row) ? GetDestField(row) : QString()) : SourceColumn(row);
+        if (field.trimmed().replace('/', '_') == "_id")
+            return true;
+    }
+    return Reject(Package.grdFields,
+                  QCoreApplication::translate(
+                      "TMongoCollectionFieldMapView",
+                      "Load Type Upsert replaces each document by its _id, but no column of the "
+                      "collection %1 goes to the field _id. Map a column to _id, or choose "
+                      "another Load Type.")
+                      .arg(collection));
+}
+
 void TMongoCollectionFieldMapController::InitUI()
 {
     auto &package =
@@ -44,6 +71,12 @@ void TMongoCollectionFieldMapController::InitUI()
     auto view = std::make_unique<TMongoCollectionFieldMapView>(Environment(), package);
     view->SetFormats(Formats());
     view->OnIncludeChanged = [this](int) { ViewChanged(nullptr); };
+    view->UpsertTarget = [this] {
+        const auto *dest = dynamic_cast<const TMongoCollectionDestOptions *>(DestOptions());
+        if (!dest || LowerCase(dest->LoadType) != "upsert")
+            return QString();
+        return QString::fromStdString(dest->Collection);
+    };
     view->OnDestFieldChosen = [this](int row) {
         SetDetectedFormat(this->view().SourceColumn(row), row);
         ViewChanged(nullptr);

@@ -13,6 +13,11 @@ public:
     void SetDestField(int row, const QString &name) override;
     // The collection's field names but "_id".
     void SetFieldList(const QStringList &fields);
+    // Upsert finds the document a row replaces by its _id: while the target is filled so
+    // (UpsertTarget names the collection then, and is a null text otherwise), the map is
+    // refused unless a converted column goes to _id.
+    bool Validate() override;
+    std::function<QString()> UpsertTarget;
 };
 
 // The columns map of the one-collection target page.

@@ -49,6 +49,8 @@ QString TargetLoadType(const TConvertSession &session)
             return QString();
         loadType = dest->LoadType;
     }
+    if (LowerCase(loadType) == "upsert")
+        return QStringLiteral("Upsert");
     return replaces(loadType) ? QStringLiteral("Replace") : QStringLiteral("Append");
 }
 
@@ -58,6 +60,10 @@ QString LoadTypeText(const QString &loadType)
         return TReplaceCheck::tr(
             "Load Type: Replace (the collection's documents are replaced by the rows of "
             "the run)");
+    if (loadType == "Upsert")
+        return TReplaceCheck::tr(
+            "Load Type: Upsert (each row replaces the collection's document with its _id, or "
+            "is added where there is none)");
     if (loadType == "Append")
         return TReplaceCheck::tr(
             "Load Type: Append (the rows of the run are added to the collection's "

@@ -45,6 +45,7 @@ void TConvertRowsSelectUIPackage::Bind(TSimpleSummaryDlg &page)
     edtConvertRows = controls.edtConvertRows;
     edtSkipRows = controls.edtSkipRows;
     lblSkipRows = controls.lblSkipRows;
+    lblRowOrder = controls.lblRowOrder;
 }
 
 void TConvertMiscUIPackage::Bind(QWidget &form)

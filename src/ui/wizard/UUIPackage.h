@@ -94,6 +94,7 @@ public:
     QSpinBox *edtConvertRows = nullptr;
     QSpinBox *edtSkipRows = nullptr;
     QLabel *lblSkipRows = nullptr;
+    QLabel *lblRowOrder = nullptr;
 };
 
 class TConvertMiscUIPackage : public TPartUIPackage

@@ -1,0 +1,232 @@
+// A table with a primary key, or a unique key of non-null columns, is read in key order range
+// by range; what the ranges give together must be every row once, in the order the server
+// sorts the key by.
+#include "AllocationCounter.h"
+#include "MysqlSchemaFixture.h"
+#include "TestSupport.h"
+#include "UDBLogon.h"
+#include "UDBObjectFactory.h"
+#include "USourceAccessPoints.h"
+#include "UTableSourceOptions.h"
+#include "UUniConnection.h"
+#include "UUniDBReader.h"
+#include "UUniQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+class TKeyedReadingTest : public TMysqlSchemaTest
+{
+protected:
+    void SetUp() override
+    {
+        TMysqlSchemaTest::SetUp();
+        if (!SchemaReady())
+            return;
+        Factory = std::make_unique<TDBObjectFactory>("Mysql");
+        Factory->GetLogon().LogonFromParams(TStringList{
+            "mysql_username=" + Server().User, "mysql_password=" + Server().Password,
+            "mysql_server=" + Server().Host, "mysql_port=" + std::to_string(Server().Port),
+            "mysql_database=" + Schema(), "mysql_unicode=True"});
+        TSourceAccessPoints::SourceObjectFactory = Factory.get();
+    }
+
+    void TearDown() override
+    {
+        TSourceAccessPoints::SourceObjectFactory = nullptr;
+        Factory.reset();
+    }
+
+    // Every row the table's reader hands out, its values joined by "|", with the range size.
+    std::vector<std::string> ReadAll(TTableSourceOptions &options, int rangeRows)
+    {
+        options.KeyRangeRows = rangeRows;
+        options.PrepareConvert();
+        TDataReader &reader = *options.DataReader();
+        reader.Open();
+        std::vector<std::string> rows;
+        while (reader.HasData()) {
+            std::string row;
+            for (int column = 0; column < reader.ColumnCount(); ++column)
+                row += (column ? "|" : "") + std::string(reader.Value(column));
+            rows.push_back(row);
+            reader.Next();
+        }
+        reader.Close();
+        return rows;
+    }
+
+    std::vector<std::string> ReadTable(const std::string &table, int rangeRows)
+    {
+        TTableSourceOptions options;
+        options.SetTableName(table);
+        return ReadAll(options, rangeRows);
+    }
+
+    // The server's own answer, each row's values joined by "|", as the reader writes them.
+    std::vector<std::string> Query(const std::string &sql)
+    {
+        TUniDBReader reader;
+        reader.SetConnection(&Connection());
+        reader.SourceKind = "Query";
+        reader.Statement = sql;
+        reader.Open();
+        std::vector<std::string> rows;
+        while (reader.HasData()) {
+            std::string row;
+            for (int column = 0; column < reader.ColumnCount(); ++column)
+                row += (column ? "|" : "") + std::string(reader.Value(column));
+            rows.push_back(row);
+            reader.Next();
+        }
+        reader.Close();
+        return rows;
+    }
+
+    std::unique_ptr<TDBObjectFactory> Factory;
+};
+
+} // namespace
+
+TEST_F(TKeyedReadingTest, ACompositeKeyWithTextCollationIsReadInKeyOrderRangeByRange)
+{
+    // Under a case-insensitive collation 'a' and 'A' are one name: n tells the rows apart, and
+    // a range that ends on ('a', 1) must go on with ('A', 2), neither repeating nor losing it.
+    Exec("create table k (name varchar(10) collate utf8mb4_general_ci not null, n int not null, "
+         "v varchar(10), primary key (name, n))");
+    Exec("insert into k values ('b', 1, 'r1'), ('A', 2, 'r2'), ('a', 1, 'r3'), ('B', 2, 'r4'), "
+         "('a', 3, 'r5'), ('É', 2, 'r6'), ('e', 1, 'r7'), ('ab', 1, 'r8'), ('a ', 4, 'r9')");
+    const std::vector<std::string> expected = Query("select name, n, v from k order by name, n");
+    ASSERT_EQ(expected.size(), 9u);
+    for (int rangeRows : {1, 2, 4, 9, 10, 10000}) {
+        SCOPED_TRACE("range of " + std::to_string(rangeRows) + " rows");
+        TTableSourceOptions options;
+        options.SetTableName("k");
+        EXPECT_EQ(ReadAll(options, rangeRows), expected);
+        EXPECT_EQ(options.Reader().KeyColumns, (TStringList{"name", "n"}));
+        EXPECT_FALSE(options.Reader().RowOrderIsServers());
+        EXPECT_EQ(options.Reader().RecordCount, 0) << "closed";
+    }
+}
+
+TEST_F(TKeyedReadingTest, KeysOfEveryComparableTypeGoOnExactlyWhereTheLastRangeEnded)
+{
+    struct TCase
+    {
+        const char *Type;
+        const char *Values;
+    };
+    // One row per range: each next range starts from the literal of the last row's key.
+    const TCase cases[] = {
+        {"datetime(6)", "('2024-01-01 10:00:00.000001'), ('2024-01-01 10:00:00'), "
+                        "('1000-01-01 00:00:00'), ('9999-12-31 23:59:59.999999')"},
+        {"timestamp(3)", "('2024-01-01 10:00:00.001'), ('2024-01-01 10:00:00'), "
+                         "('1999-12-31 23:59:59.999')"},
+        {"date", "('2024-01-01'), ('1000-01-01'), ('2024-01-02')"},
+        {"time(2)", "('-838:59:59'), ('00:00:00.01'), ('12:00:00'), ('838:59:59')"},
+        {"decimal(30,10)", "(12345678901234567890.0000000001), (12345678901234567890), "
+                           "(-0.0000000001), (0)"},
+        {"bigint unsigned", "(18446744073709551615), (18446744073709551614), (0)"},
+        {"varbinary(8)", "(X'00'), (X'0000'), (X'27'), (X'5C'), (X'FF'), (X'61'), (X'41')"},
+        {"binary(3)", "(X'000000'), (X'000001'), (X'270000'), (X'5C5C00')"},
+        {"varchar(12) collate utf8mb4_bin", "('it''s'), ('back\\\\slash'), ('A'), ('a'), "
+                                            "('\\0nul'), ('日本'), ('z')"},
+        {"char(5) collate latin1_swedish_ci", "('x'), ('X '), ('ÿ'), ('å'), ('aa')"},
+    };
+    int tableNumber = 0;
+    for (const TCase &keyCase : cases) {
+        SCOPED_TRACE(keyCase.Type);
+        const std::string table = "key" + std::to_string(++tableNumber);
+        Exec("create table " + table + " (k " + keyCase.Type +
+             " not null primary key, seen int auto_increment unique)");
+        Exec(std::string("insert ignore into ") + table + " (k) values " + keyCase.Values);
+        const std::vector<std::string> expected =
+            Query("select k, seen from " + table + " order by k");
+        EXPECT_EQ(ReadTable(table, 1), expected);
+        EXPECT_EQ(ReadTable(table, 2), expected);
+    }
+}
+
+TEST_F(TKeyedReadingTest, KeyColumnsLeftOutOfTheSelectionAreReadButNotHandedOut)
+{
+    Exec("create table people (id int primary key, name varchar(10), city varchar(10))");
+    Exec("insert into people select seq, concat('n', seq), 'here' from seq_1_to_7");
+    const std::string fileName = MakeTempFolder("keyed") + "/session.uld";
+    WriteFile(fileName, "[Convert]\nColumns=3|2\nSelectedColumnNames=city|name\n"
+                        "SourceTable=people\nKeyRangeRows=3\nSourceSchema=" +
+                            Schema() + "\n");
+    TTableSourceOptions options;
+    options.LoadFromIni(fileName, "Convert");
+    EXPECT_EQ(options.KeyRangeRows, 3);
+    const std::vector<std::string> rows = ReadAll(options, options.KeyRangeRows);
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows.front(), "here|n1");
+    EXPECT_EQ(rows.back(), "here|n7");
+    EXPECT_EQ(options.Reader().KeySelect,
+              "select `city`,`name`,`id` from `" + Schema() + "`.`people`");
+}
+
+TEST_F(TKeyedReadingTest, TablesWithoutAFitKeyKeepTheServersOrder)
+{
+    struct TCase
+    {
+        const char *Table;
+        const char *Definition;
+        const char *Key;
+    };
+    const TCase cases[] = {
+        {"none", "(a int, b int)", ""},
+        {"nullable_unique", "(a int, b int, unique (a))", ""},
+        {"float_key", "(a double primary key, b int)", ""},
+        {"enum_key", "(a enum('x', 'y') primary key)", ""},
+        {"prefix_key", "(a text, b int, unique (a(10)))", ""},
+        {"unique_not_null", "(a int, b int not null, c int not null, unique (c, b))", "c,b"},
+        {"primary_first", "(a int not null unique, b int primary key)", "b"},
+    };
+    for (const TCase &tableCase : cases) {
+        SCOPED_TRACE(tableCase.Table);
+        Exec(std::string("create table ") + tableCase.Table + " " + tableCase.Definition);
+        TTableSourceOptions options;
+        options.SetTableName(tableCase.Table);
+        options.PrepareConvert();
+        EXPECT_EQ(options.Reader().KeyColumns.CommaText(), tableCase.Key);
+        EXPECT_EQ(options.Reader().RowOrderIsServers(), std::string(tableCase.Key).empty());
+        EXPECT_EQ(options.ReadingKey().CommaText(), tableCase.Key);
+    }
+}
+
+// A range costs its statement and its result's description; the rows of a range cost what
+// rows cost without a key: nothing on the heap. The result holds one range at most.
+TEST_F(TKeyedReadingTest, ReadingByKeyRangesCostsNothingPerRowWithinARange)
+{
+    Exec("create table wide (id int primary key, name varchar(40), amount decimal(12,2))");
+    Exec("insert into wide select seq, concat('name number ', seq), seq / 7 "
+         "from seq_1_to_60000");
+    TTableSourceOptions options;
+    options.SetTableName("wide");
+    options.KeyRangeRows = 1000;
+    options.PrepareConvert();
+    TDataReader &reader = *options.DataReader();
+    reader.Open();
+    EXPECT_EQ(reader.RowCount(), 60000);
+    size_t bytes = 0;
+    int read = 0;
+    const auto readRows = [&](int count) {
+        for (int row = 0; row < count && reader.HasData(); ++row, ++read) {
+            for (int index = 0; index < reader.ColumnCount(); ++index)
+                bytes += reader.Value(index).size();
+            reader.Next();
+        }
+    };
+    readRows(1000);
+    const long allocations = AllocationsOf([&] { readRows(58000); });
+    std::printf("%ld allocations for 58 ranges of 1000 rows\n", allocations);
+    EXPECT_LT(allocations, 58 * 100) << "allocations per row";
+    readRows(2000);
+    EXPECT_EQ(read, 60000);
+    EXPECT_FALSE(reader.HasData());
+    reader.Close();
+}
