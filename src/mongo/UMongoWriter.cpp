@@ -1,6 +1,7 @@
 #include "UMongoWriter.h"
 
 #include "UBadFileCreator.h"
+#include "UDestFieldPaths.h"
 #include "ULog.h"
 #include "UMongoConnection.h"
 #include "UMongoWire.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -58,6 +60,25 @@ bool isShortestIntegerForm(std::string_view text)
     return true;
 }
 
+// The element a dotted path names in an encoded document, through its embedded documents.
+std::optional<TBsonElementView> elementAtPath(std::string_view document, std::string_view path)
+{
+    while (true) {
+        const size_t dot = path.find('.');
+        const std::string_view part = path.substr(0, dot);
+        std::optional<TBsonElementView> found;
+        for (const TBsonElementView &element : BsonElements(document))
+            if (element.Key == part)
+                found = element;
+        if (!found || dot == std::string_view::npos)
+            return found;
+        if (found->Type != TBsonType::Document)
+            return std::nullopt;
+        document = found->Value;
+        path.remove_prefix(dot + 1);
+    }
+}
+
 std::string tooLargeText(int64_t size, int64_t limit)
 {
     return TMongoInsertBatch::InsertErrorText("document of " + std::to_string(size) +
@@ -91,15 +112,21 @@ void TMongoWriter::SetBatchSize(int batchSize)
 void TMongoWriter::SetFieldNames(const TStringList &names)
 {
     const TStringList previous = m_fieldNames;
-    m_fieldNames.Clear();
+    TStringList fields;
     for (const std::string &name : names) {
-        const std::string field = ReplaceAll(name, "/", "_");
-        if (std::find(m_fieldNames.begin(), m_fieldNames.end(), field) != m_fieldNames.end())
+        const std::string field = DestFieldOfName(name);
+        if (std::find(fields.begin(), fields.end(), field) != fields.end())
             throw Exception("The destination field \"" + field +
                             "\" is named twice (\"/\" becomes \"_\"): one of its values "
                             "would be lost");
-        m_fieldNames.Add(field);
+        fields.Add(field);
     }
+    // Dotted names nest: each must make one place in one document.
+    const TDestFieldProblem problem =
+        FindDestFieldProblem(std::vector<std::string>(fields.begin(), fields.end()));
+    if (problem)
+        throw Exception("The destination field list " + problem.Text());
+    m_fieldNames = fields;
     m_row.SetFieldNames(
         m_fieldNames, m_fieldNames.Count() == previous.Count() &&
                           std::equal(m_fieldNames.begin(), m_fieldNames.end(), previous.begin()));
@@ -660,8 +687,13 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                                 std::to_string(row.RowNumber) + " is gone from its document");
             continue;
         }
+        std::optional<TBsonElementView> nested;
         const TBsonElementView *found = nullptr;
-        for (size_t step = 0; step < elements.size() && !found; ++step) {
+        if (key.find('.') != std::string::npos) {
+            nested = elementAtPath(m_batch.Document(row.Document), key);
+            found = nested ? &*nested : nullptr;
+        }
+        for (size_t step = 0; step < elements.size() && !found && !nested; ++step) {
             const TBsonElementView &element = elements[(next + step) % elements.size()];
             if (element.Key == key) {
                 found = &element;

@@ -180,7 +180,17 @@ void TMongoWriterPool::InitBySourceTableStruct(TTableStruct *tableStruct)
 void TMongoWriterPool::startItem()
 {
     m_fields = m_leader.FieldNames();
+    // The key is "_id", or the fields of an "_id" document ("_id.order", "_id.line") taken
+    // together: the rows of one key, whole, go to one writer.
     m_idColumn = m_fields.IndexOf("_id");
+    m_idParts.assign(static_cast<size_t>(m_fields.Count()), 0);
+    for (int column = 0; column < m_fields.Count(); ++column) {
+        if (column == m_idColumn || m_fields[column].rfind("_id.", 0) == 0) {
+            m_idParts[static_cast<size_t>(column)] = 1;
+            m_idColumn = std::max(m_idColumn, column);
+        }
+    }
+    m_idHash = 0;
     m_rowNumber = 0;
     m_nextWriter = 0;
     m_taken = 0;
@@ -380,6 +390,7 @@ void TMongoWriterPool::BeginRecord()
     m_row.Clear();
     makeRoom();
     m_rowWriter = m_idColumn < 0 ? m_writers[static_cast<size_t>(m_nextWriter)].get() : nullptr;
+    m_idHash = 0;
     m_rowSlab = m_rowWriter ? &m_rowWriter->Filling : &m_row;
     m_rowBytes = 0;
 }
@@ -416,18 +427,21 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
     // The converter sets a row's values in the columns' order: with its _id the row's writer
     // is known, and what came before moves to that writer's slab once.
+    if (static_cast<size_t>(index) < m_idParts.size() && m_idParts[static_cast<size_t>(index)]) {
+        const size_t part = std::hash<std::string_view>{}(text);
+        // One part alone deals by its own hash, as a plain "_id" does.
+        m_idHash =
+            m_idHash == 0
+                ? part
+                : m_idHash ^ (part + 0x9e3779b97f4a7c15ULL + (m_idHash << 6) + (m_idHash >> 2));
+    }
     if (index == m_idColumn && !m_rowWriter) {
-        m_rowWriter = &writerOfId(text);
+        m_rowWriter = m_writers[m_idHash % m_writers.size()].get();
         m_rowWriter->Filling.TakeOpenRow(m_row);
         m_rowSlab = &m_rowWriter->Filling;
     }
     m_rowSlab->AddValue(text);
     m_rowBytes += text.size();
-}
-
-TMongoWriterPool::TPoolWriter &TMongoWriterPool::writerOfId(std::string_view id)
-{
-    return *m_writers[std::hash<std::string_view>{}(id) % m_writers.size()];
 }
 
 void TMongoWriterPool::Write()

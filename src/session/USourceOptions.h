@@ -28,6 +28,9 @@ public:
     TStringList SelectedColumnNames;
     // Every column of the source, as read by the last preview.
     TStringList OriginColumnNames;
+    // The columns of the source table's primary key (in the columns' order), as the last
+    // preview's result described them; empty where the source has none.
+    TStringList KeyColumnNames;
     // Up to ten rows of the source, as read by the last preview.
     std::vector<TStringList> SampleRows;
     // Set while a window loads a session: a preview that fails (a table dropped since the

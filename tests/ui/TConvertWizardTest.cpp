@@ -356,6 +356,30 @@ TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
              return page;
          },
          "field #2 should not same as field #1 please change it."},
+        {"a field that is a value and a document", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 1, "address");
+             typeField(fieldGrid(page), 2, "address.city");
+             return page;
+         },
+         "Field #2 \"address\" holds a value, but \"address.city\" needs it as its document: "
+         "please change one of them."},
+        {"a dotted field with an empty part", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 2, "address..city");
+             return page;
+         },
+         "Field #3 \"address..city\" has an empty part: a dot at its start or end, or two side "
+         "by side."},
+        {"a part starting with a dollar", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 2, "address.$city");
+             return page;
+         },
+         "Field #3 \"address.$city\" has the part \"$city\", which starts with \"$\"."},
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.Name);
@@ -369,6 +393,66 @@ TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
         EXPECT_EQ(wizard->CurrentPage(), page) << "the page stays";
         Click(page, "btnCancel");
         EXPECT_FALSE(wizard->IsOpen());
+    }
+}
+
+TEST_F(TWizardTest, KeyButtonMapsThePrimaryKeyToIdInOneClick)
+{
+    RunSql(CustomersTable);
+    RunSql("create table order_lines (order_id int, line_no int, qty int, "
+           "primary key (order_id, line_no));"
+           "insert into order_lines values (1, 1, 5), (1, 2, 7), (2, 1, 1);"
+           "create table notes (id int, text varchar(20));"
+           "insert into notes values (1, 'a');");
+    struct TCase
+    {
+        const char *Table;
+        // Empty: no key, no button.
+        const char *Button;
+        QStringList Fields;
+    };
+    const TCase cases[] = {
+        {"customers", "Key: id → _id", {"_id", "name", "city", "joined", "credit"}},
+        {"order_lines", "Key: order_id, line_no → _id", {"_id.order_id", "_id.line_no", "qty"}},
+        {"notes", "", {"id", "text"}},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Table);
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        ASSERT_NE(source, nullptr);
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), entry.Table);
+        Click(source, "btnNext");
+        TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+        ASSERT_NE(target, nullptr);
+        auto *button = Child<QPushButton>(target, "btnKeyToId");
+        if (QString(entry.Button).isEmpty()) {
+            EXPECT_FALSE(button->isVisible());
+            Click(target, "btnCancel");
+            continue;
+        }
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(button->text(), QString(entry.Button));
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+        Click(target, "btnKeyToId");
+        EXPECT_EQ(ColumnTexts(fieldGrid(target), TFieldMapModel::DestColumn), entry.Fields);
+        if (std::string(entry.Table) == "order_lines") {
+            SaveScreenshot(target, "TableWizard_TargetKeyToId");
+            Click(target, "btnNext");
+            TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+            ASSERT_NE(summary, nullptr);
+            Click(summary, "btnNext");
+            ASSERT_TRUE(WaitForRunEnd(*wizard));
+            const std::vector<TStoredDocument> documents = Documents("order_lines", "qty");
+            ASSERT_EQ(documents.size(), 3u);
+            EXPECT_EQ(documents[0].at("_id"), "object:{\"order_id\": 2, \"line_no\": 1}");
+            EXPECT_EQ(documents[2].at("_id"), "object:{\"order_id\": 1, \"line_no\": 2}");
+            EXPECT_EQ(documents[2].count("order_id"), 0u);
+            Click(Page(*wizard, "OutputDlg"), "btnClose");
+            continue;
+        }
+        Click(target, "btnCancel");
     }
 }
 

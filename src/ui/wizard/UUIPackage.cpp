@@ -108,6 +108,7 @@ void TFieldMapUIPackage::Bind(QWidget &form)
 void TFieldMapUIPackage::Bind(TSetMongoCollectionDlg &page)
 {
     bindControls(page, page.Controls());
+    btnKeyToId = page.Controls().btnKeyToId;
 }
 
 void TFieldMapUIPackage::Bind(TMapFieldsDlg &dialog)
