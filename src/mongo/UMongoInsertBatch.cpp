@@ -3,7 +3,6 @@
 #include "ULog.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -135,7 +134,6 @@ void TMongoInsertBatch::Send(TMongoWire &wire, TWriteOutcome &outcome)
     outcome.Clear();
     TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." + m_collection +
                                     " insert " + std::to_string(m_count));
-    std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);
     wire.OpenMsg(OP_MSG, 0, std::string());
     // The rows go out from the message they were encoded into, after the wire's header.
     const TMsgBody body =
