@@ -7,8 +7,6 @@
 #include "UDBObjectFactory.h"
 #include "UDestSetOptions.h"
 #include "UExceptionStat.h"
-#include "UMongoConnection.h"
-#include "UMongoObjectFactory.h"
 #include "UMongoRunConnection.h"
 #include "UProgressConvertOutputer.h"
 #include "URunDisplay.h"
@@ -124,20 +122,16 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
     TConvertSessionExecutor *executor = m_executor.get();
     TDestSetOptions *destSet = &m_session->DestSetOptions();
     // The run writes over a MongoDB connection of its own, made from the window's logon: the
-    // window's connection stays its target worker's alone. The logon is copied here, while
-    // the target worker (the only one that logs on) has no logon under way: the wizard is
-    // modal, and logons start only from the main window.
+    // window's connection stays its target worker's alone.
     TWizardEnvironment &environment = Environment();
-    auto logon = std::make_shared<TMongoConnection>();
-    logon->CopyLogon(environment.Target.GetConnection());
-    const bool connected = environment.TargetWorker.IsConnected();
+    const TWizardEnvironment::TTargetLogon target = environment.CopyTargetLogon();
     auto result = std::make_shared<bool>(false);
     // The gate is opened on the worker's thread, whatever the run's end: a controller going
     // away waits for it, not for the window's events.
     std::shared_ptr<TRunGate> gate = m_gate;
     environment.SourceWorker.Post(
         m_receiver.get(),
-        [executor, destSet, logon, connected, result, gate] {
+        [executor, destSet, target, result, gate] {
             struct TOpen
             {
                 TRunGate &Gate;
@@ -150,7 +144,7 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
                     Gate.Ended.notify_all();
                 }
             } open{*gate};
-            const TMongoRunConnection connection(*logon, connected, *destSet);
+            const TMongoRunConnection connection(*target.Logon, target.Connected, *destSet);
             *result = executor->Execute();
         },
         [this, result](const TServerJobResult &job) {
