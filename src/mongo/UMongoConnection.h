@@ -10,8 +10,8 @@ class TMongoWire;
 struct TScramKeys;
 
 // One MongoDB connection: the logon values and the live wire. A connection is used by one
-// thread at a time (the wire keeps no locks): other threads open connections of their own with
-// CopyLogon (a run from the window, the writers of a pool, the query window).
+// thread at a time (the wire keeps no locks): other threads open connections of their own (a
+// run from the window and the writers of a pool take another's logon with CopyLogon).
 class TMongoConnection : public TObject
 {
 public:
