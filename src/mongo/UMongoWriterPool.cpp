@@ -252,18 +252,7 @@ void TMongoWriterPool::connectWriters()
     for (int i = 0; i < count; ++i) {
         TPoolWriter &writer = *m_writers[static_cast<size_t>(i)];
         TMongoConnection &connection = *writer.Connection;
-        connection.Host = logon->Host;
-        connection.Port = logon->Port;
-        connection.Database = logon->Database;
-        connection.Username = logon->Username;
-        connection.Password = logon->Password;
-        connection.AuthDatabase = logon->AuthDatabase;
-        connection.UseTLS = logon->UseTLS;
-        connection.CAFile = logon->CAFile;
-        connection.AllowInvalidCertificates = logon->AllowInvalidCertificates;
-        connection.ConnectTimeout = logon->ConnectTimeout;
-        connection.ReplyTimeout = logon->ReplyTimeout;
-        connection.ShareLogonKeys(*logon);
+        connection.CopyLogon(*logon);
         try {
             connection.Connect();
         } catch (const std::exception &error) {

@@ -80,7 +80,8 @@ void TConvertSession::LoadContent(const std::string &fileName)
     const std::string section = MainSection();
     for (const auto &model : m_models) {
         model->LoadFromIni(fileName, section);
-        model->Prepare();
+        if (PrepareDestinationOnLoad || model.get() != m_destSetOptions)
+            model->Prepare();
     }
     if (m_convertTypeOptions->ConvertType.empty())
         m_convertTypeOptions->ConvertType =
@@ -124,7 +125,10 @@ bool TConvertSession::IsBlank() const
 
 std::unique_ptr<TConvertSession> TConvertSession::CloneSession() const
 {
-    return m_factory.NewSession(TConvertTypeOptions::CreateCopy(*m_convertTypeOptions));
+    std::unique_ptr<TConvertSession> session =
+        m_factory.NewSession(TConvertTypeOptions::CreateCopy(*m_convertTypeOptions));
+    session->PrepareDestinationOnLoad = PrepareDestinationOnLoad;
+    return session;
 }
 
 std::unique_ptr<TTaskSession> TConvertSession::Clone() const

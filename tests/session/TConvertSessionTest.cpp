@@ -334,6 +334,29 @@ TEST_F(TConvertSessionTest, CloneIsOfTheSameKindAndNotLoaded)
     EXPECT_NE(&clone->ConvertTypeOptions(), &session->ConvertTypeOptions());
 }
 
+// The window loads a session on the source's worker and prepares the destination on the
+// target's: a session told so loads without preparing it, and so does the copy HasChanged reads.
+TEST_F(TConvertSessionTest, LoadPreparesTheDestinationOnlyWhenTold)
+{
+    const std::string fileName = m_folder + "/orders.uld";
+    std::unique_ptr<TConvertSession> saved = newSession("TableToMongoCollection");
+    fill(*saved);
+    saved->SaveAs(fileName);
+    for (const bool prepare : {true, false}) {
+        std::unique_ptr<TConvertSession> session = newSession("TableToMongoCollection");
+        session->PrepareDestinationOnLoad = prepare;
+        session->Load(fileName);
+        const auto &source =
+            dynamic_cast<TTestTableSourceOptions &>(session->CurrentSourceOptions());
+        const auto &dest =
+            dynamic_cast<TTestCollectionDestOptions &>(session->CurrentDestOptions());
+        EXPECT_GT(source.PrepareCount, 0) << prepare;
+        EXPECT_EQ(dest.PrepareCount, prepare ? 1 : 0);
+        EXPECT_EQ(session->CloneSession()->PrepareDestinationOnLoad, prepare);
+        EXPECT_FALSE(session->HasChanged()) << prepare;
+    }
+}
+
 TEST_F(TConvertSessionTest, ConfigureItemFillsTheConvertItem)
 {
     std::unique_ptr<TConvertSession> session = newSession("TableSetToMongoCollection");

@@ -11,6 +11,7 @@
 #include "UFileNameEdit.h"
 #include "UFileUtils.h"
 #include "UMainForm.h"
+#include "UMongoWire.h"
 #include "UWizardDlg.h"
 #include "UiTestSupport.h"
 #include "WizardTestSupport.h"
@@ -681,6 +682,57 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     EXPECT_FALSE(OutputLines(convert).contains("Stopped")) << "each run starts a clear page";
     EXPECT_EQ(Count("big"), stored + 10);
     QGuiApplication::setApplicationDisplayName(title);
+}
+
+// The window's MongoDB connection belongs to its target worker: a run writes over a connection
+// of its own, and the worker lists the collections while the run writes.
+TEST_F(TWizardTest, ARunWritesOverItsOwnConnectionWhileTheWindowsConnectionLists)
+{
+    RunSql(R"SQL(
+create table big (id int primary key, name varchar(40), amount decimal(12,2));
+insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
+)SQL");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "big");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    TMongoWire *windowWire = m_ui->Target.GetConnection().Wire();
+    ASSERT_NE(windowWire, nullptr);
+    // Requests the window's connection has sent so far (its next request's id).
+    const int32_t beforeRun = windowWire->NextRequestID();
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    auto *bar = Child<QProgressBar>(convert, "pbConvert");
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000));
+    ASSERT_TRUE(wizard->Configuration().ExecuteController().IsRunning());
+    EXPECT_EQ(windowWire->NextRequestID(), beforeRun)
+        << "the run sent nothing over the window's connection";
+
+    QObject receiver;
+    auto listed = std::make_shared<TStringList>();
+    bool answered = false;
+    QString error;
+    TMongoDictionary &dictionary = m_ui->Target.GetDictionary();
+    m_ui->Context->TargetWorker.Post(
+        &receiver, [&dictionary, listed] { *listed = dictionary.GetCollectionNames(); },
+        [&answered, &error](const TServerJobResult &result) {
+            answered = true;
+            error = result.Error;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, WaitMilliseconds));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GE(listed->IndexOf("big"), 0) << listed->Text();
+    const int32_t afterListing = windowWire->NextRequestID();
+    EXPECT_NE(afterListing, beforeRun);
+
+    wizard->Configuration().Stop();
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_GT(Count("big"), 0);
+    EXPECT_EQ(windowWire->NextRequestID(), afterListing)
+        << "nor did its end (the lease's release, the writers' logoff)";
+    EXPECT_EQ(m_ui->Target.GetConnection().Wire(), windowWire);
 }
 
 TEST_F(TWizardTest, StopSaysWhatBecameOfTheTarget)

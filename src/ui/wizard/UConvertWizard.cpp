@@ -88,23 +88,32 @@ void TConvertWizard::Build()
     TConvertWizardWindow *window = m_window.get();
     m_environment.OnBusyChanged = [window](bool busy) { window->SetBusy(busy); };
 
-    // The session's models ask the source's dictionary as they are made.
+    // The session's models ask the source's dictionary as they are made; the destination's
+    // then read the target on its own worker.
     TConvertSessionObjectFactory &factory = m_environment.Factory;
+    const auto failed = [this](std::exception_ptr error) {
+        m_environment.Dialogs.ShowError(m_window.get(), TWizardEnvironment::ErrorText(error));
+        m_forceClose = true;
+        m_window->close();
+    };
     m_environment.Ask(
         nullptr, m_environment.SourceWorker,
         [this, &factory, &type] {
             m_session = factory.NewSession(TConvertTypeOptions::CreateCopy(type));
+            m_session->PrepareDestinationOnLoad = false;
         },
-        [this] {
-            AdjustSession();
-            m_configuration = std::make_unique<TConvertSessionViewConfiguration>(
-                *m_session, *m_package, *m_objectFactory, m_environment);
+        [this, failed] {
+            TDestSetOptions &destSet = m_session->DestSetOptions();
+            m_environment.Ask(
+                nullptr, m_environment.TargetWorker, [&destSet] { destSet.Prepare(); },
+                [this] {
+                    AdjustSession();
+                    m_configuration = std::make_unique<TConvertSessionViewConfiguration>(
+                        *m_session, *m_package, *m_objectFactory, m_environment);
+                },
+                failed);
         },
-        [this](std::exception_ptr error) {
-            m_environment.Dialogs.ShowError(m_window.get(), TWizardEnvironment::ErrorText(error));
-            m_forceClose = true;
-            m_window->close();
-        });
+        failed);
 }
 
 TWizardDlg &TConvertWizard::AddDialog(const std::string &itemType, const std::string &dlgType)
