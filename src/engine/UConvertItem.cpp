@@ -55,6 +55,11 @@ void TConvertItem::Prepare()
     if (!IsSharedNotFirst()) {
         if (DestOptions->IsNTo1)
             m_sharedSourceColumns = SourceOptions->OriginColumnNames;
+        SourceIndexes.clear();
+        if (MiscOptions && MiscOptions->CreateIndexes) {
+            step("SourceOptions.ReadIndexes");
+            SourceIndexes = SourceOptions->ReadIndexes();
+        }
         step("DestOptions.PrepareConvert");
         DestOptions->Prepare();
         DestOptions->ConfigureDataWriter();

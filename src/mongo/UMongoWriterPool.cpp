@@ -768,3 +768,13 @@ void TMongoWriterPool::countErrors(int errors, bool fatal)
     if (fatal || (m_errorsToAllow > 0 && total > m_errorsToAllow))
         m_halt = true;
 }
+
+void TMongoWriterPool::SetDryRun(bool dryRun)
+{
+    m_leader.SetDryRun(dryRun);
+}
+
+void TMongoWriterPool::CreateIndex(const TDestIndex &index)
+{
+    m_leader.CreateIndex(index);
+}

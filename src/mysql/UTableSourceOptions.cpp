@@ -1,5 +1,6 @@
 #include "UTableSourceOptions.h"
 
+#include "UDBDictionary.h"
 #include "UDBHelper.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
@@ -115,6 +116,11 @@ TStringList TTableSourceOptions::GetSelectedColumnNames() const
     if (UseLegacyFieldList)
         return SelectedColumnNames;
     return TDBSourceOptions::GetSelectedColumnNames();
+}
+
+std::vector<TSourceIndex> TTableSourceOptions::ReadIndexes()
+{
+    return m_factory->GetDictionary().GetIndexes(SchemaName(), TableName());
 }
 
 void TTableSourceOptions::ApplySelectionToStruct()
