@@ -10,10 +10,11 @@ public:
     std::string LogFile;
     // Whether the kind reads tables, whose indexes a run can carry over; the session sets it.
     // Without it "CreateIndexes" is neither written nor read.
-    bool HasSourceIndexes = true;
+    bool HasSourceIndexes = false;
     // "CreateIndexes": once an item loaded, its table's indexes are made on the collection.
-    // New sessions have it; a session file without the key keeps working as it did.
-    bool CreateIndexes = true;
+    // New sessions of table kinds have it; a session file without the key keeps working as it
+    // did.
+    bool CreateIndexes = false;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

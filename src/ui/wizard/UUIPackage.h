@@ -103,6 +103,7 @@ public:
     void Bind(TSimpleSummaryDlg &page);
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
+    QCheckBox *chkCreateIndexes = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage
