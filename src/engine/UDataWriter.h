@@ -92,8 +92,9 @@ public:
     virtual void InitBySourceTableStruct(TTableStruct *tableStruct) { (void)tableStruct; }
     virtual bool NeedSourceSample() { return false; }
     // Makes the index on what the run filled, after AfterWork; fails with the destination's
-    // reason. A writer that keeps no indexes says so rather than drop one silently.
-    virtual void CreateIndex(const TDestIndex &index)
+    // reason. False when the run made no destination to hold it (a source without rows). A
+    // writer that keeps no indexes says so rather than drop one silently.
+    virtual bool CreateIndex(const TDestIndex &index)
     {
         throw Exception("DataWriter class " + ClassName() + " cannot create the index " +
                         index.Name);

@@ -497,7 +497,10 @@ void TGridDataConverter::createIndexes()
             globalLog().Debug("Index " + index.Name + " is the index of _id");
             continue;
         }
-        m_writer->CreateIndex(dest);
+        if (!m_writer->CreateIndex(dest)) {
+            tell("Indexes not created: the rows made no collection to hold them");
+            return;
+        }
         std::string fieldList;
         for (const std::string &field : dest.Fields)
             fieldList += (fieldList.empty() ? "" : ", ") + field;

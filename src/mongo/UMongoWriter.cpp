@@ -256,8 +256,20 @@ bool TMongoWriter::AbortWork(bool lastItem)
     return !loadingAside;
 }
 
-void TMongoWriter::CreateIndex(const TDestIndex &index)
+bool TMongoWriter::CreateIndex(const TDestIndex &index)
 {
+    // The server would make the collection for the index; a table without rows makes none.
+    bool exists = false;
+    {
+        TMongoWireQuery cursor(connectedWire());
+        cursor.OpenCursor("$cmd.listCollections",
+                          BuildBSONDocument({"listCollections", 1, "nameOnly", true}));
+        const PBSONDocument entry = std::make_shared<TBSONDocument>();
+        while (!exists && cursor.Next(entry))
+            exists = entry->GetElement("name").AsText() == CollectionName;
+    }
+    if (!exists)
+        return false;
     PBSONDocument key = NewBSONDocument();
     for (const std::string &field : index.Fields)
         key->SetElement(field, TVariant::FromInt32(1));
@@ -274,6 +286,7 @@ void TMongoWriter::CreateIndex(const TDestIndex &index)
                                      "collection " + CollectionName + ": " + error.what(),
                                  error.Code, error.ServerMessage);
     }
+    return true;
 }
 
 void TMongoWriter::BeginRecord()

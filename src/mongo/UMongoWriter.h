@@ -104,7 +104,7 @@ public:
     // (their bytes as hexadecimal digits) and DECIMAL columns follow BinaryAs and DecimalAs.
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
     // createIndexes on the target (after a Replace, the collection that took its place).
-    void CreateIndex(const TDestIndex &index) override;
+    bool CreateIndex(const TDestIndex &index) override;
     // Rows are typed and measured, never sent; nothing is claimed, dropped or made.
     void SetDryRun(bool dryRun) override { m_dryRun = dryRun; }
     int64_t RowsLostAfterWork() override { return m_replace.LostRows(); }

@@ -774,7 +774,7 @@ void TMongoWriterPool::SetDryRun(bool dryRun)
     m_leader.SetDryRun(dryRun);
 }
 
-void TMongoWriterPool::CreateIndex(const TDestIndex &index)
+bool TMongoWriterPool::CreateIndex(const TDestIndex &index)
 {
-    m_leader.CreateIndex(index);
+    return m_leader.CreateIndex(index);
 }

@@ -81,7 +81,7 @@ public:
     void Flush() override;
     std::string Describe() override;
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
-    void CreateIndex(const TDestIndex &index) override;
+    bool CreateIndex(const TDestIndex &index) override;
     // The leader checks the rows alone (it sends no batches, so the pool gives way to it).
     void SetDryRun(bool dryRun) override;
     int64_t RowsLostAfterWork() override;

@@ -131,6 +131,33 @@ TEST_F(TEndToEndIndexesTest, TheTablesIndexesBecomeIndexesOnTheFieldsItsColumnsW
     }
 }
 
+// Tables into as many collections: each collection gets the indexes of its own table, on the
+// columns' own names.
+TEST_F(TEndToEndIndexesTest, EachTableOfATableSetGivesItsOwnCollectionItsIndexes)
+{
+    RunSql("CREATE TABLE tags (name VARCHAR(20), weight INT, UNIQUE KEY tag_name (name));"
+           "INSERT INTO tags VALUES ('a', 1), ('b', 2);");
+    const std::string session = WriteSession(
+        "shop.ula",
+        "[Convert]\r\nConvertType=TableSetToMongoCollectionSet\r\nSourceType=TableSet\r\n"
+        "DestType=MongoCollectionSet\r\nSourceStoreType=\r\nSourceSchema=" +
+            m_database +
+            "\r\nShowViews=0\r\nSelectedItems=people,tags\r\nLoadType=Replace\r\n"
+            "CollectionMaps=-1;people;To Be Created|-1;tags;To Be Created\r\nFieldsMaps=\r\n"
+            "LoadRowsType=All\r\nCreateIndexes=1\r\n");
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+
+    EXPECT_EQ(Indexes("people"),
+              (std::map<std::string, std::string>{{"_id_", "_id:1"},
+                                                  {"PRIMARY", "unique id:1"},
+                                                  {"email_unique", "unique email:1"},
+                                                  {"name_idx", "last:1,first:1"},
+                                                  {"secret_idx", "secret:1,last:1"}}));
+    EXPECT_EQ(Indexes("tags"), (std::map<std::string, std::string>{
+                                   {"_id_", "_id:1"}, {"tag_name", "unique name:1"}}));
+}
+
 // A unique index over values that are not unique in the collection (an Append into one that
 // held a row of the same e-mail) fails the item with the server's reason; the rows stay.
 TEST_F(TEndToEndIndexesTest, AnIndexTheServerRefusesFailsTheItemWithTheServersReason)

@@ -710,6 +710,8 @@ TEST_F(TWizardTest, ReplaceIntoACollectionWithDocumentsAsksBeforeItRuns)
     Choose(Child<QComboBox>(target, "cbbLoadType"), "Replace");
     Click(target, "btnNext");
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    // Without the source key's unique index, so that Append adds the same rows once more.
+    Child<QCheckBox>(summary, "chkCreateIndexes")->setChecked(false);
     auto *loadType = Child<QLabel>(summary, "lblLoadType");
     EXPECT_TRUE(loadType->isVisible());
     EXPECT_TRUE(loadType->text().startsWith("Load Type: Replace"))
