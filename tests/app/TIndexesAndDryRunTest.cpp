@@ -158,6 +158,32 @@ TEST_F(TEndToEndIndexesTest, EachTableOfATableSetGivesItsOwnCollectionItsIndexes
                                    {"_id_", "_id:1"}, {"tag_name", "unique name:1"}}));
 }
 
+// Several tables into one collection: the first table's indexes once the last table is in,
+// none unique, since the tables' keys repeat across them.
+TEST_F(TEndToEndIndexesTest, SimilarTablesIntoOneCollectionGetTheFirstTablesIndexesNotUnique)
+{
+    RunSql("CREATE TABLE north (id INT PRIMARY KEY, region VARCHAR(10), UNIQUE KEY "
+           "region_once (region));"
+           "CREATE TABLE south LIKE north;"
+           "INSERT INTO north VALUES (1, 'a'), (2, 'b');"
+           "INSERT INTO south VALUES (1, 'a');");
+    const std::string session = WriteSession(
+        "regions.uls",
+        "[Convert]\r\nConvertType=TableSetToMongoCollection\r\nSourceType=TableSet\r\n"
+        "DestType=MongoCollection\r\nSourceStoreType=\r\nSourceSchema=" +
+            m_database +
+            "\r\nShowViews=0\r\nSelectedItems=north,south\r\nCollection=regions\r\n"
+            "LoadType=Replace\r\nDestFields=key|region\r\nLoadRowsType=All\r\n"
+            "CreateIndexes=1\r\n");
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+
+    EXPECT_EQ(Count("regions"), 3);
+    EXPECT_EQ(Indexes("regions"),
+              (std::map<std::string, std::string>{
+                  {"_id_", "_id:1"}, {"PRIMARY", "key:1"}, {"region_once", "region:1"}}));
+}
+
 // A unique index over values that are not unique in the collection (an Append into one that
 // held a row of the same e-mail) fails the item with the server's reason; the rows stay.
 TEST_F(TEndToEndIndexesTest, AnIndexTheServerRefusesFailsTheItemWithTheServersReason)
