@@ -458,9 +458,14 @@ void TMongoWriter::checkDocument()
 {
     // Encoded as a batch would send it, so that a document the server would refuse for its
     // size fails here too, with the same words.
-    TMongoWire &wire = connectedWire();
+    TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+    if (!wire || !wire->Socket().Connected()) {
+        // Without the server nothing more can be checked: the item ends as a run's would.
+        m_connectionLost = true;
+        throw EMongoNotConnected("MongoWire: not connected");
+    }
     if (!m_batchStarted)
-        startBatch(wire);
+        startBatch(*wire);
     m_batch.Restart();
     const TMongoInsertBatch::TAppendResult appended =
         m_batch.AppendEncoded([this](TMemoryStream &message) { m_row.Encode(message); });
