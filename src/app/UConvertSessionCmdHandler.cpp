@@ -1,6 +1,7 @@
 #include "UConvertSessionCmdHandler.h"
 
 #include "UConvertSession.h"
+#include "UConvertSessionExecutor.h"
 #include "UExceptions.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
@@ -38,6 +39,13 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     auto executor =
         expect<TSessionExecutor>(m_factory.CreateExecutor(sessionFile), "TSessionExecutor");
     executor->SetSession(session.get());
+    if (m_dryRun) {
+        auto *convertExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
+        if (!convertExecutor)
+            throw Exception(
+                TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
+        convertExecutor->SetDryRun(true);
+    }
     executor->SetOutputer(outputer.get());
     m_started = true;
     bool completed = false;

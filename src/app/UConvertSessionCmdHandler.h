@@ -16,8 +16,11 @@ public:
     // (see TStopSignals, which the caller keeps) stops the run as the Stop button does.
     bool Run(const std::string &sessionFile, const std::string &logFile);
     bool Started() const { return m_started; }
+    // Run checks every row and writes nothing (see TConvertSessionExecutor::SetDryRun).
+    void SetDryRun(bool dryRun) { m_dryRun = dryRun; }
 
 private:
     TSessionObjectFactory &m_factory;
     bool m_started = false;
+    bool m_dryRun = false;
 };

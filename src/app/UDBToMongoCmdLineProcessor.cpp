@@ -57,6 +57,11 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    500 MiB after logon (a server-wide setting; off by default)\n"
            "  writers=N         MongoDB connections that write at once, 1 to 16 (default: the\n"
            "                    session's Writers, else 2; 1 writes over one connection)\n"
+           "  dryrun=1          read and check every row as the run would (typing, sizes,\n"
+           "                    what the server can store) but write nothing to MongoDB: no\n"
+           "                    drop, no collection, no claim, no bad-row file; the log tells\n"
+           "                    per item the rows that would be rejected, by reason, and the\n"
+           "                    exit code is 1 when there are any\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -111,7 +116,7 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !checkSession()) {
+    if (!readWriters() || !readDryRun() || !checkSession()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -162,6 +167,16 @@ bool TDBToMongoCmdLineProcessor::readWriters()
     if (m_mongoConvertObjectFactory)
         m_mongoConvertObjectFactory->Writers = static_cast<int>(*writers);
     return true;
+}
+
+bool TDBToMongoCmdLineProcessor::readDryRun()
+{
+    const std::string text = Trim(ParamValue("dryrun"));
+    m_dryRun = text == "1";
+    if (text.empty() || text == "0" || text == "1")
+        return true;
+    Logger().Error("dryrun=" + text + ": 1 or 0 expected");
+    return false;
 }
 
 bool TDBToMongoCmdLineProcessor::logonFromParameters() const
@@ -236,6 +251,7 @@ void TDBToMongoCmdLineProcessor::runSession()
         return;
     }
     TConvertSessionCmdHandler handler(*factory);
+    handler.SetDryRun(m_dryRun);
     try {
         const bool succeeded = handler.Run(sessionFile, LogFile());
         SetExitCode(succeeded ? ExitSuccess : ExitItemsFailed);

@@ -181,7 +181,8 @@ void TMongoWriter::BeforeWork()
                         " needs a column that goes to the field _id: it replaces documents by "
                         "their _id");
     m_lease = TMongoLease();
-    if (TakesLease) {
+    // A dry run claims nothing, drops nothing and makes no load collection.
+    if (TakesLease && !m_dryRun) {
         const std::string takeOver =
             m_lease.Acquire(connectedWire(), CollectionName, replace ? "Replace" : "Append",
                             LeaseTimes, StopRequested);
@@ -189,7 +190,7 @@ void TMongoWriter::BeforeWork()
             tellRun(TLogLevel::Warn, takeOver);
         m_replace.RemoveLeftovers(m_lease);
     }
-    if (replace)
+    if (replace && !m_dryRun)
         m_replace.Prepare(m_lease.RunId());
     ResetDocument();
     discardBatch();
@@ -199,7 +200,7 @@ void TMongoWriter::BeforeWork()
     m_batching = m_batchSize > 1;
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     // Servers older than the message format of batches get one insert command per row.
-    if (wire && !wire->UsesOpMsg())
+    if ((wire && !wire->UsesOpMsg()) || m_dryRun)
         m_batching = false;
     if (wire && wire->UsesOpMsg())
         startBatch(*wire);
@@ -244,6 +245,8 @@ void TMongoWriter::AfterWork()
         TMongoWriter &Writer;
         ~TRelease() { Writer.releaseLease(); }
     } release{*this};
+    if (m_dryRun)
+        return;
     // The converter flushes before it ends a run; rows of a caller that did not must not be
     // lost silently.
     if (m_batching && m_batch.Count() > 0)
@@ -275,6 +278,9 @@ void TMongoWriter::AfterWork()
 bool TMongoWriter::AbortWork(bool lastItem)
 {
     discardBatch();
+    // Nothing of a dry run is anywhere.
+    if (m_dryRun)
+        return false;
     m_runFailed = true;
     const bool loadingAside = m_replace.LoadsAside();
     if (lastItem) {
@@ -282,6 +288,39 @@ bool TMongoWriter::AbortWork(bool lastItem)
         releaseLease();
     }
     return !loadingAside;
+}
+
+bool TMongoWriter::CreateIndex(const TDestIndex &index)
+{
+    // The server would make the collection for the index; a table without rows makes none.
+    bool exists = false;
+    {
+        TMongoWireQuery cursor(connectedWire());
+        cursor.OpenCursor("$cmd.listCollections",
+                          BuildBSONDocument({"listCollections", 1, "nameOnly", true}));
+        const PBSONDocument entry = std::make_shared<TBSONDocument>();
+        while (!exists && cursor.Next(entry))
+            exists = entry->GetElement("name").AsText() == CollectionName;
+    }
+    if (!exists)
+        return false;
+    PBSONDocument key = NewBSONDocument();
+    for (const std::string &field : index.Fields)
+        key->SetElement(field, TVariant::FromInt32(1));
+    PBSONDocument specification = BuildBSONDocument({"key", key, "name", index.Name});
+    if (index.Unique)
+        specification->SetElement("unique", TVariant::FromBoolean(true));
+    auto indexes = TVariantArray::Create(varVariant, 1);
+    indexes->Items()[0] = TVariant::FromDocument(std::move(specification));
+    try {
+        connectedWire().Command(BuildBSONDocument({"createIndexes", CollectionName, "indexes",
+                                                   TVariant::FromArray(std::move(indexes))}));
+    } catch (const EMongoCommandError &error) {
+        throw EMongoCommandError("The index " + index.Name + " could not be created on the " +
+                                     "collection " + CollectionName + ": " + error.what(),
+                                 error.Code, error.ServerMessage);
+    }
+    return true;
 }
 
 void TMongoWriter::BeginRecord()
@@ -399,6 +438,10 @@ void TMongoWriter::startBatch(TMongoWire &wire)
 void TMongoWriter::Write()
 {
     clearBatchErrors();
+    if (m_dryRun) {
+        checkDocument();
+        return;
+    }
     if (!m_batching) {
         writeOne();
         return;
@@ -460,6 +503,28 @@ void TMongoWriter::writeOne()
     ++m_loadedRows;
     if (!m_outcome.WriteConcernError.empty())
         throw EMongoCommandError(m_batch.ErrorText(m_outcome.WriteConcernError));
+}
+
+void TMongoWriter::checkDocument()
+{
+    // Encoded as a batch would send it, so that a document the server would refuse for its
+    // size fails here too, with the same words.
+    TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+    if (!wire || !wire->Socket().Connected()) {
+        // Without the server nothing more can be checked: the item ends as a run's would.
+        m_connectionLost = true;
+        throw EMongoNotConnected("MongoWire: not connected");
+    }
+    if (!m_batchStarted)
+        startBatch(*wire);
+    m_batch.Restart();
+    const TMongoInsertBatch::TAppendResult appended =
+        m_batch.AppendEncoded([this](TMemoryStream &message) { m_row.Encode(message); });
+    m_batch.Restart();
+    if (appended == TMongoInsertBatch::TAppendResult::TooLarge)
+        throw EMongoCommandError(
+            tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
+    ++m_loadedRows;
 }
 
 void TMongoWriter::writeBatched()

@@ -772,3 +772,13 @@ void TMongoWriterPool::countErrors(int errors, bool fatal)
     if (fatal || (m_errorsToAllow > 0 && total > m_errorsToAllow))
         m_halt = true;
 }
+
+void TMongoWriterPool::SetDryRun(bool dryRun)
+{
+    m_leader.SetDryRun(dryRun);
+}
+
+bool TMongoWriterPool::CreateIndex(const TDestIndex &index)
+{
+    return m_leader.CreateIndex(index);
+}

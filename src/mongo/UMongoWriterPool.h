@@ -82,6 +82,9 @@ public:
     void Flush() override;
     std::string Describe() override;
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
+    bool CreateIndex(const TDestIndex &index) override;
+    // The leader checks the rows alone (it sends no batches, so the pool gives way to it).
+    void SetDryRun(bool dryRun) override;
     int64_t RowsLostAfterWork() override;
     bool RowsInDestinationAfterWork() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UObject.h"
+#include "USourceOptions.h"
 #include "UStringList.h"
 #include "UTableInfo.h"
 
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDBHelper;
 class TUniConnection;
@@ -41,6 +43,10 @@ public:
     // range by range: its primary key, else its first unique key of non-null columns whose
     // types compare exactly on the server. Empty when it has none (or the kind cannot say).
     virtual TStringList GetReadingKey(const std::string &schema, const std::string &table);
+    // The table's unique and secondary indexes as the client layer's metadata lists them;
+    // kinds that can tell the primary key and the columns' order in each index say so.
+    virtual std::vector<TSourceIndex> GetIndexes(const std::string &schema,
+                                                 const std::string &table);
     virtual std::string GetDropTableStatement(const std::string &schema,
                                               const std::string &table) const;
     // The number of rows of each base table of the schema as the server's statistics estimate

@@ -39,6 +39,9 @@ TConvertSession::TConvertSession(TConvertSessionObjectFactory &factory,
     std::unique_ptr<TItemMapOptions> itemMap = factory.NewItemMapOptions(*convertTypeOptions);
     auto rowsSelect = std::make_unique<TConvertRowsSelectOptions>();
     auto misc = std::make_unique<TConvertMiscOptions>();
+    // A query's rows come from no one table, so they have no indexes to carry over.
+    misc->HasSourceIndexes = convertTypeOptions->SourceType != "Query";
+    misc->CreateIndexes = misc->HasSourceIndexes;
     itemMap->SetSourceSet(sourceSet.get());
     itemMap->SetDestSet(destSet.get());
 

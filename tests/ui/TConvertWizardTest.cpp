@@ -846,6 +846,8 @@ TEST_F(TWizardTest, ReplaceIntoACollectionWithDocumentsAsksBeforeItRuns)
     Choose(Child<QComboBox>(target, "cbbLoadType"), "Replace");
     Click(target, "btnNext");
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    // Without the source key's unique index, so that Append adds the same rows once more.
+    Child<QCheckBox>(summary, "chkCreateIndexes")->setChecked(false);
     auto *loadType = Child<QLabel>(summary, "lblLoadType");
     EXPECT_TRUE(loadType->isVisible());
     EXPECT_TRUE(loadType->text().startsWith("Load Type: Replace"))
@@ -1100,4 +1102,66 @@ TEST_F(TWizardTest, MainWindowAndStartPageOpenTheSetKinds)
     EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty())
         << m_ui->Dialogs.Texts("error").join('\n').toStdString();
     form->close();
+}
+
+// The summary page's "Create indexes": ticked for a new session, saved with it, and the run
+// makes the table's indexes; unticked it is saved so. A query reads no one table: neither the
+// tick nor the key.
+TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
+{
+    RunSql(CustomersTable);
+    RunSql("create index city_name on customers (city, name);");
+    const std::string sessionFile = m_folder + "/indexed.uld";
+    {
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+        Click(source, "btnNext");
+        Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+        TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+        auto *createIndexes = Child<QCheckBox>(summary, "chkCreateIndexes");
+        EXPECT_TRUE(createIndexes->isVisible());
+        EXPECT_TRUE(createIndexes->isChecked()) << "new sessions carry the indexes over";
+        EXPECT_EQ(createIndexes->accessibleName(), "Create indexes");
+        Click(summary, "btnNext");
+        ASSERT_TRUE(WaitForRunEnd(*wizard));
+        TWizardDlg *convert = Page(*wizard, "OutputDlg");
+        EXPECT_TRUE(OutputLines(convert).contains("Index city_name created on city, name"));
+        m_sessionDialogs.SaveAs = sessionFile;
+        Click(convert, "btnSaveConfig");
+        ASSERT_TRUE(FileExists(sessionFile));
+        EXPECT_NE(ReadFile(sessionFile).find("CreateIndexes=1"), std::string::npos);
+        // The primary key went to "id", not to "_id".
+        EXPECT_EQ(Indexes("customers"),
+                  (std::map<std::string, std::string>{{"_id_", "_id:1"},
+                                                      {"PRIMARY", "unique id:1"},
+                                                      {"city_name", "city:1,name:1"}}));
+
+        Click(convert, "btnBack");
+        // On the box itself: the control spans the page, its text only part of it.
+        QTest::mouseClick(createIndexes, Qt::LeftButton, {},
+                          QPoint(4, createIndexes->height() / 2));
+        EXPECT_FALSE(createIndexes->isChecked());
+        wizard->Configuration().SaveAll();
+        wizard->Session().SaveToFile(sessionFile);
+        EXPECT_NE(ReadFile(sessionFile).find("CreateIndexes=0"), std::string::npos);
+    }
+
+    std::unique_ptr<TConvertWizard> query = NewWizard("QueryToMongoCollection");
+    query->OpenFirstPage();
+    TWizardDlg *source = Page(*query, "OpenQueryDlg");
+    QTest::keyClicks(Child<TCodeEditor>(source, "edtSql")->textArea(),
+                     "select id, name from customers");
+    Click(source, "btnGetFields");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*query, "SetMongoCollectionDlg");
+    TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "named");
+    Click(target, "btnNext");
+    EXPECT_FALSE(
+        Child<QCheckBox>(Page(*query, "SimpleSummaryDlg"), "chkCreateIndexes")->isVisible());
+    query->Configuration().SaveAll();
+    const std::string queryFile = m_folder + "/named.ulq";
+    query->Session().SaveToFile(queryFile);
+    EXPECT_EQ(ReadFile(queryFile).find("CreateIndexes"), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include "WizardTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -160,6 +161,8 @@ TEST_F(TWizardTest, ItemMapShowsTheRunAndAppendAddsAgain)
     TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
     Click(itemMap, "btnNext");
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    // Without the tables' unique keys as indexes, so that Append adds the same rows again.
+    Child<QCheckBox>(summary, "chkCreateIndexes")->setChecked(false);
     Click(summary, "btnNext");
     ASSERT_TRUE(WaitForRunEnd(*wizard));
     Click(Page(*wizard, "OutputAllDlg"), "btnBack");

@@ -59,6 +59,7 @@ void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
     const Ui::TSimpleSummaryDlg &controls = page.Controls();
     edtErrorsToAllow = controls.edtErrorsToAllow;
     edtLogFile = controls.edtLogFile;
+    chkCreateIndexes = controls.chkCreateIndexes;
 }
 
 void TOutputUIPackage::Bind(QWidget &form)

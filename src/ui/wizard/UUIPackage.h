@@ -104,6 +104,7 @@ public:
     void Bind(TSimpleSummaryDlg &page);
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
+    QCheckBox *chkCreateIndexes = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage
