@@ -191,6 +191,10 @@ void TConvertWizard::ShowSummaryPage(TWizardDlg &from)
 {
     // The field map's change may still be asked of the servers: the summary reads it after.
     m_environment.Then([this, &from] {
+        // The summary tells what the pages hold: a page may keep a choice (the collection
+        // set's load type) in its form until the session is saved from it.
+        if (!saveFromPages(from))
+            return;
         SummaryDialog()->ShowSummary(Session());
         ShowPage(*SummaryDialog(), &from);
     });
@@ -324,8 +328,22 @@ void TConvertWizard::closeAllPages(TWizardDlg &)
     m_open = false;
 }
 
+bool TConvertWizard::saveFromPages(TWizardDlg &page)
+{
+    try {
+        m_configuration->SaveAll();
+    } catch (const std::exception &error) {
+        m_environment.Dialogs.ShowError(&page, QString::fromStdString(error.what()));
+        return false;
+    }
+    return true;
+}
+
 void TConvertWizard::startConvert(TWizardDlg &page)
 {
+    // The question is asked of what the pages hold now, not of what was saved before.
+    if (!saveFromPages(page))
+        return;
     // Documents a Replace would remove are the user's to give up: No keeps the summary.
     ConfirmReplace(m_environment, &page, *m_session, [this, &page] {
         ShowPage(*m_convertDialog, &page);
