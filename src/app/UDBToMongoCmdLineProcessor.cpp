@@ -1,7 +1,9 @@
 #include "UDBToMongoCmdLineProcessor.h"
 
 #include "UCmdLineLogon.h"
+#include "UConvertSession.h"
 #include "UConvertSessionCmdHandler.h"
+#include "UDBObjectFactory.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
 #include "UMongoConvertObjectFactory.h"
@@ -11,6 +13,9 @@
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
 #include "UStringUtils.h"
+#include "UTableSourceOptions.h"
+
+#include <cstdlib>
 
 #include <iostream>
 #include <optional>
@@ -19,6 +24,7 @@ namespace {
 
 const char *const SourceSection = "SourceDB";
 const char *const TargetSection = "TargetDB";
+const char *const MainSection = "Convert";
 
 } // namespace
 
@@ -57,6 +63,11 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    500 MiB after logon (a server-wide setting; off by default)\n"
            "  writers=N         MongoDB connections that write at once, 1 to 16 (default: the\n"
            "                    session's Writers, else 2; 1 writes over one connection)\n"
+           "  partition=K/N     read only the K-th of N ranges of each table's key (default:\n"
+           "                    the session's Partition); N runs with K = 1 to N read every\n"
+           "                    row once. partition=k8s takes K - 1 from JOB_COMPLETION_INDEX\n"
+           "                    and N from JOB_COMPLETIONS. Needs Load Type Append or Upsert\n"
+           "                    and tables with a primary or non-null unique key\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -111,11 +122,11 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !checkSession()) {
+    if (!readWriters() || !checkSession() || !readPartition()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
-    if (!logon()) {
+    if (!logon() || !checkPartitionedTables()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -161,6 +172,73 @@ bool TDBToMongoCmdLineProcessor::readWriters()
     }
     if (m_mongoConvertObjectFactory)
         m_mongoConvertObjectFactory->Writers = static_cast<int>(*writers);
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::readPartition()
+{
+    m_partition = TKeyPartition();
+    std::string text = ParamValue("partition");
+    const bool haveSession = !SessionFile().empty() && FileExists(SessionFile());
+    if (text.empty() && haveSession)
+        text = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "Partition", ""));
+    try {
+        m_partition =
+            TKeyPartition::Parse(text, [](const char *name) { return std::getenv(name); });
+    } catch (const Exception &error) {
+        Logger().Error(error.Message());
+        return false;
+    }
+    if (!m_partition.IsSplit())
+        return true;
+    // Each part would empty the collection the others fill.
+    if (haveSession) {
+        const std::string loadType =
+            Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "LoadType", ""));
+        if (LowerCase(loadType) == "replace") {
+            Logger().Error("partition=" + m_partition.Text() +
+                           ": the session's Load Type is Replace, which would let each part "
+                           "empty the collection the others fill; use Append or Upsert");
+            return false;
+        }
+    }
+    if (m_sourceObjectFactory)
+        m_sourceObjectFactory->Partition = m_partition;
+    Logger().Info("Partition " + m_partition.Text());
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
+{
+    TSessionObjectFactory *factory = SessionObjectFactory();
+    if (!m_partition.IsSplit() || !factory || SessionFile().empty() ||
+        !FileExists(SessionFile()) || !factory->IsValidSessionFile(SessionFile()))
+        return true;
+    try {
+        const std::unique_ptr<TConvertSession> session = factory->CreateSession(SessionFile());
+        if (!session)
+            return true;
+        for (int item = 0; item < session->ItemCount(); ++item) {
+            session->ConfigureItem(item);
+            const auto *table =
+                dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions());
+            if (!table) {
+                Logger().Error("partition=" + m_partition.Text() +
+                               ": the session reads a query, which has no key to divide");
+                return false;
+            }
+            if (table->ReadingKey().IsEmpty()) {
+                Logger().Error(TTableSourceOptions::PartitionRefusal(table->SchemaName(),
+                                                                     table->TableName()));
+                return false;
+            }
+        }
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const std::exception &error) {
+        Logger().Error(error.what());
+        return false;
+    }
     return true;
 }
 
