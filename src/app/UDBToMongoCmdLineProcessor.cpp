@@ -204,6 +204,8 @@ bool TDBToMongoCmdLineProcessor::readPartition()
     }
     if (m_sourceObjectFactory)
         m_sourceObjectFactory->Partition = m_partition;
+    if (m_mongoConvertObjectFactory)
+        m_mongoConvertObjectFactory->LeasePart = m_partition.Text();
     Logger().Info("Partition " + m_partition.Text());
     return true;
 }

@@ -155,9 +155,10 @@ void TMongoWriter::BeforeWork()
                         "their _id");
     m_lease = TMongoLease();
     if (TakesLease) {
-        const std::string takeOver =
-            m_lease.Acquire(connectedWire(), CollectionName, replace ? "Replace" : "Append",
-                            LeaseTimes, StopRequested);
+        const std::string takeOver = m_lease.Acquire(
+            connectedWire(),
+            LeasePart.empty() ? CollectionName : CollectionName + " (part " + LeasePart + ")",
+            replace ? "Replace" : "Append", LeaseTimes, StopRequested);
         if (!takeOver.empty())
             tellRun(TLogLevel::Warn, takeOver);
         m_replace.RemoveLeftovers(m_lease);

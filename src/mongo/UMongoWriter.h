@@ -45,6 +45,9 @@ public:
     // collection their leader claimed, and take none).
     bool TakesLease = false;
     TLeaseTimes LeaseTimes;
+    // A split run's part ("K/N"), or empty: a part's claim is "<collection> (part K/N)", so
+    // that the other parts write beside it while a second run of the same part waits.
+    std::string LeasePart;
 
     static constexpr int DefaultBatchSize = 1000;
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
