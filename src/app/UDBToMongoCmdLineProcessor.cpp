@@ -80,7 +80,8 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "  1  the session ran, but at least one item failed or was converted only partly\n"
            "     (rows rejected, error allowance exceeded); see the log file\n"
            "  2  the run could not start: a logon failed, the session file is missing,\n"
-           "     invalid or damaged, or the log file cannot be written\n";
+           "     invalid or damaged, a split run (partition=) cannot be split so, or the\n"
+           "     log file cannot be written\n";
 }
 
 bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out)

@@ -309,3 +309,40 @@ INSERT INTO orders SELECT seq * 7, CONCAT('customer ', seq % 9), seq * 1.25,
     ASSERT_EQ(whole.size(), 90u);
     EXPECT_EQ(Documents("orders"), whole);
 }
+
+TEST_F(TSplitRunTest, ASessionOfSeveralTablesIsSplitTableByTable)
+{
+    RunSql(R"SQL(
+CREATE TABLE by_number (id INT NOT NULL PRIMARY KEY, v INT NOT NULL);
+INSERT INTO by_number SELECT seq * 3, seq FROM seq_1_to_30;
+CREATE TABLE by_code (id VARCHAR(10) NOT NULL PRIMARY KEY, v INT NOT NULL);
+INSERT INTO by_code SELECT CONCAT('c', seq), 100 + seq FROM seq_1_to_25;
+CREATE TABLE unkeyed (id INT, v INT);
+INSERT INTO unkeyed VALUES (1, 1000);
+)SQL");
+    const auto tableSet = [this](const std::string &tables, const std::string &collection) {
+        return "[Convert]\r\nConvertType=TableSetToMongoCollection\r\nSourceType=TableSet\r\n"
+               "DestType=MongoCollection\r\nSourceStoreType=\r\nSourceSchema=" +
+               m_database + "\r\nShowViews=0\r\nSelectedItems=" + tables +
+               "\r\nCollection=" + collection +
+               "\r\nLoadType=Append\r\nDestFields=id|v\r\nLoadRowsType=All\r\n";
+    };
+    ASSERT_EQ(RunSession(WriteSession("whole.uls", tableSet("by_number,by_code", "whole")),
+                         PrefixedLogonParameters()),
+              ExitSuccess)
+        << LogText();
+    const std::vector<TStoredDocument> whole = withoutIds(Documents("whole", "v"));
+    ASSERT_EQ(whole.size(), 55u);
+    const std::vector<int> codes =
+        RunParts(WriteSession("parts.uls", tableSet("by_number,by_code", "parts")), 3, true);
+    EXPECT_EQ(codes, (std::vector<int>{ExitSuccess, ExitSuccess, ExitSuccess}));
+    EXPECT_EQ(withoutIds(Documents("parts", "v")), whole);
+
+    // One table without a key refuses the whole run, before any table is read.
+    const std::string refused =
+        WriteSession("refused.uls", tableSet("by_number,unkeyed,by_code", "refused"));
+    EXPECT_EQ(RunParts(refused, 2, false), (std::vector<int>{ExitNotStarted, ExitNotStarted}));
+    EXPECT_TRUE(contains(PartLog(1), "The table " + m_database + ".unkeyed has no primary key"))
+        << PartLog(1);
+    EXPECT_EQ(Count("refused"), 0);
+}
