@@ -68,6 +68,9 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    row once. partition=k8s takes K - 1 from JOB_COMPLETION_INDEX\n"
            "                    and N from JOB_COMPLETIONS. Needs Load Type Append or Upsert\n"
            "                    and tables with a primary or non-null unique key\n"
+           "  partition_bounds=values  divide number and date keys by sampled key values\n"
+           "                    (equal row counts) rather than by their span (the default,\n"
+           "                    \"span\"; other keys are always divided by values)\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -183,9 +186,13 @@ bool TDBToMongoCmdLineProcessor::readPartition()
     const bool haveSession = !SessionFile().empty() && FileExists(SessionFile());
     if (text.empty() && haveSession)
         text = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "Partition", ""));
+    std::string bounds = ParamValue("partition_bounds");
+    if (bounds.empty() && haveSession)
+        bounds = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "PartitionBounds", ""));
     try {
         m_partition =
             TKeyPartition::Parse(text, [](const char *name) { return std::getenv(name); });
+        m_partition.ByValues = TKeyPartition::ParseByValues(bounds);
     } catch (const Exception &error) {
         Logger().Error(error.Message());
         return false;

@@ -57,3 +57,13 @@ TKeyPartition TKeyPartition::Parse(const std::string &text,
     partition.Count = *count;
     return partition;
 }
+
+bool TKeyPartition::ParseByValues(const std::string &text)
+{
+    const std::string value = LowerCase(Trim(text));
+    if (value.empty() || value == "span")
+        return false;
+    if (value == "values")
+        return true;
+    throw Exception("partition_bounds=" + Trim(text) + ": span or values expected");
+}

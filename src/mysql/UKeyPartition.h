@@ -11,6 +11,9 @@ struct TKeyPartition
     // 1 to Count; 0 (and Count 0) for a run that is not split.
     int Number = 0;
     int Count = 0;
+    // Bounds from sampled key values even where the first key column is a number or a date,
+    // whose span would give parts of very different sizes when its values bunch together.
+    bool ByValues = false;
 
     bool IsSplit() const { return Count > 0; }
     // "K/N"
@@ -27,4 +30,6 @@ struct TKeyPartition
     // an Exception naming the value when it names no part.
     static TKeyPartition Parse(const std::string &text,
                                const std::function<const char *(const char *)> &environment);
+    // "span" (or empty) or "values", for ByValues; fails with an Exception naming the value.
+    static bool ParseByValues(const std::string &text);
 };

@@ -373,7 +373,7 @@ std::vector<std::string> TUniDBReader::partitionBounds(const std::string &table,
             bounds.push_back(keyValueLiteral(std::string(query.Value(part)), query.Field(part)));
         query.Close();
     };
-    switch (type) {
+    switch (Partition.ByValues ? TFieldType::ftUnknown : type) {
     case TFieldType::ftShortint:
     case TFieldType::ftByte:
     case TFieldType::ftSmallint:

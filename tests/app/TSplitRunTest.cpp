@@ -210,6 +210,7 @@ TEST_F(TSplitRunTest, RunsThatCannotBeSplitAreRefusedBeforeAnythingRuns)
         const char *LoadType;
         const char *Partition;
         std::string Reason;
+        const char *Bounds = "";
     };
     const std::string expectation = ": a part K/N with 1 <= K <= N expected";
     const TCase cases[] = {
@@ -226,12 +227,14 @@ TEST_F(TSplitRunTest, RunsThatCannotBeSplitAreRefusedBeforeAnythingRuns)
          "The table " + m_database +
              ".heap has no primary key or unique key of non-null columns: a split run "
              "(partition=) cannot divide its rows between the parts"},
+        {"keyed", "Append", "1/2", "partition_bounds=rows: span or values expected", "rows"},
     };
     for (const TCase &refused : cases) {
         SCOPED_TRACE(std::string(refused.Partition) + " " + refused.LoadType + " " +
                      refused.Table);
         std::vector<std::string> parameters = PrefixedLogonParameters();
         parameters.push_back(std::string("partition=") + refused.Partition);
+        parameters.push_back(std::string("partition_bounds=") + refused.Bounds);
         const std::string file =
             WriteSession("refused.uld",
                          session(m_database, refused.Table, "refused", "id|v", refused.LoadType));

@@ -239,8 +239,11 @@ TEST_F(TKeyedReadingTest, ThePartsOfASplitReadTogetherAreEveryRowOnceInKeyOrder)
     {
         const char *Columns;
         const char *Rows;
+        // Every row has its own value of the first key column.
+        bool Unique = true;
     };
-    // Integers and dates are divided by their span, the others by sampled key values; a first
+    // Integers and dates are divided by their span (or, asked to, by their values, as the
+    // others always are), the others by sampled key values; a first
     // key column with few values (skewed, or shared by a composite key) leaves parts empty but
     // none may lose or repeat a row, and a row on a bound belongs to one part only.
     const TCase cases[] = {
@@ -252,8 +255,9 @@ TEST_F(TKeyedReadingTest, ThePartsOfASplitReadTogetherAreEveryRowOnceInKeyOrder)
          "select '2024-01-01' + interval seq * seq minute from seq_1_to_40"},
         {"k date not null primary key", "select '2024-01-01' + interval seq day from seq_1_to_9"},
         {"g varchar(5) collate utf8mb4_general_ci not null, n int not null, primary key (g, n)",
-         "select elt(1 + seq % 4, 'b', 'A', 'a', 'É'), seq from seq_1_to_33"},
-        {"g int not null, n int not null, primary key (g, n)", "select 7, seq from seq_1_to_12"},
+         "select elt(1 + seq % 4, 'b', 'A', 'a', 'É'), seq from seq_1_to_33", false},
+        {"g int not null, n int not null, primary key (g, n)", "select 7, seq from seq_1_to_12",
+         false},
         {"k varchar(12) collate utf8mb4_bin not null primary key",
          "select concat(char(64 + seq % 26), seq) from seq_1_to_45"},
         {"k decimal(12,3) not null primary key", "select seq / 7 from seq_1_to_20"},
@@ -268,18 +272,27 @@ TEST_F(TKeyedReadingTest, ThePartsOfASplitReadTogetherAreEveryRowOnceInKeyOrder)
         TTableSourceOptions options;
         options.SetTableName(table);
         const std::vector<std::string> whole = ReadAll(options, 1000);
-        for (int count : {2, 4, 7}) {
-            std::vector<std::string> parts;
-            for (int number = 1; number <= count; ++number) {
-                SCOPED_TRACE(std::to_string(number) + "/" + std::to_string(count));
-                Factory->Partition.Number = number;
-                Factory->Partition.Count = count;
-                const std::vector<std::string> part = ReadAll(options, 3);
-                EXPECT_EQ(options.Reader().Partition.Text(), Factory->Partition.Text());
-                parts.insert(parts.end(), part.begin(), part.end());
+        for (const bool byValues : {false, true}) {
+            for (int count : {2, 4, 7}) {
+                SCOPED_TRACE(std::to_string(count) + " parts" + (byValues ? " by values" : ""));
+                std::vector<std::string> parts;
+                for (int number = 1; number <= count; ++number) {
+                    SCOPED_TRACE(std::to_string(number) + "/" + std::to_string(count));
+                    Factory->Partition.Number = number;
+                    Factory->Partition.Count = count;
+                    Factory->Partition.ByValues = byValues;
+                    const std::vector<std::string> part = ReadAll(options, 3);
+                    EXPECT_EQ(options.Reader().Partition.Text(), Factory->Partition.Text());
+                    // Bounds from the values give each part its share of the rows.
+                    const size_t share = whole.size() / static_cast<size_t>(count);
+                    if (byValues && split.Unique && !whole.empty()) {
+                        EXPECT_LE(part.size() - share + 1, 2u) << part.size() << " rows";
+                    }
+                    parts.insert(parts.end(), part.begin(), part.end());
+                }
+                Factory->Partition = TKeyPartition();
+                EXPECT_EQ(parts, whole);
             }
-            Factory->Partition = TKeyPartition();
-            EXPECT_EQ(parts, whole) << count << " parts";
         }
     }
 }
@@ -343,5 +356,14 @@ TEST(TKeyPartition, PartsAreReadFromTheirTextOrTheJobsVariables)
         const TKeyPartition partition = TKeyPartition::Parse(partCase.Text, environment);
         EXPECT_EQ(partition.Number, partCase.Number);
         EXPECT_EQ(partition.Count, partCase.Count);
+    }
+    EXPECT_FALSE(TKeyPartition::ParseByValues(""));
+    EXPECT_FALSE(TKeyPartition::ParseByValues("Span"));
+    EXPECT_TRUE(TKeyPartition::ParseByValues(" values "));
+    try {
+        TKeyPartition::ParseByValues("rows");
+        FAIL() << "accepted";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), "partition_bounds=rows: span or values expected");
     }
 }
