@@ -112,6 +112,9 @@ public:
     bool RowsInDestinationAfterWork() override { return m_inDestinationAfterWork; }
 
 private:
+    // Fails, giving its claim up, when a run of the other kind (split or not) holds a live
+    // claim on the same collection.
+    void refuseBesideOtherKindOfRun();
     // A row held in the current batch: where its raw values are, which row it was and which
     // document of the message it became (-1: the row being written, still in m_row).
     struct TBatchRow
