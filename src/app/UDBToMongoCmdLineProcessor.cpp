@@ -1,7 +1,9 @@
 #include "UDBToMongoCmdLineProcessor.h"
 
 #include "UCmdLineLogon.h"
+#include "UConvertSession.h"
 #include "UConvertSessionCmdHandler.h"
+#include "UDBObjectFactory.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
 #include "UMongoConvertObjectFactory.h"
@@ -11,6 +13,9 @@
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
 #include "UStringUtils.h"
+#include "UTableSourceOptions.h"
+
+#include <cstdlib>
 
 #include <iostream>
 #include <optional>
@@ -19,6 +24,7 @@ namespace {
 
 const char *const SourceSection = "SourceDB";
 const char *const TargetSection = "TargetDB";
+const char *const MainSection = "Convert";
 
 } // namespace
 
@@ -62,6 +68,14 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    drop, no collection, no claim, no bad-row file; the log tells\n"
            "                    per item the rows that would be rejected, by reason, and the\n"
            "                    exit code is 1 when there are any\n"
+           "  partition=K/N     read only the K-th of N ranges of each table's key (default:\n"
+           "                    the session's Partition); N runs with K = 1 to N read every\n"
+           "                    row once. partition=k8s takes K - 1 from JOB_COMPLETION_INDEX\n"
+           "                    and N from JOB_COMPLETIONS. Needs Load Type Append or Upsert\n"
+           "                    and tables with a primary or non-null unique key\n"
+           "  partition_bounds=values  divide number and date keys by sampled key values\n"
+           "                    (equal row counts) rather than by their span (the default,\n"
+           "                    \"span\"; other keys are always divided by values)\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -74,7 +88,8 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "  1  the session ran, but at least one item failed or was converted only partly\n"
            "     (rows rejected, error allowance exceeded); see the log file\n"
            "  2  the run could not start: a logon failed, the session file is missing,\n"
-           "     invalid or damaged, or the log file cannot be written\n";
+           "     invalid or damaged, a split run (partition=) cannot be split so, or the\n"
+           "     log file cannot be written\n";
 }
 
 bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out)
@@ -116,11 +131,11 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !readDryRun() || !checkSession()) {
+    if (!readWriters() || !readDryRun() || !checkSession() || !readPartition()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
-    if (!logon()) {
+    if (!logon() || !checkPartitionedTables()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -177,6 +192,79 @@ bool TDBToMongoCmdLineProcessor::readDryRun()
         return true;
     Logger().Error("dryrun=" + text + ": 1 or 0 expected");
     return false;
+}
+
+bool TDBToMongoCmdLineProcessor::readPartition()
+{
+    m_partition = TKeyPartition();
+    std::string text = ParamValue("partition");
+    const bool haveSession = !SessionFile().empty() && FileExists(SessionFile());
+    if (text.empty() && haveSession)
+        text = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "Partition", ""));
+    std::string bounds = ParamValue("partition_bounds");
+    if (bounds.empty() && haveSession)
+        bounds = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "PartitionBounds", ""));
+    try {
+        m_partition =
+            TKeyPartition::Parse(text, [](const char *name) { return std::getenv(name); });
+        m_partition.ByValues = TKeyPartition::ParseByValues(bounds);
+    } catch (const Exception &error) {
+        Logger().Error(error.Message());
+        return false;
+    }
+    if (!m_partition.IsSplit())
+        return true;
+    // Each part would empty the collection the others fill.
+    if (haveSession) {
+        const std::string loadType =
+            Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "LoadType", ""));
+        if (LowerCase(loadType) == "replace") {
+            Logger().Error("partition=" + m_partition.Text() +
+                           ": the session's Load Type is Replace, which would let each part "
+                           "empty the collection the others fill; use Append or Upsert");
+            return false;
+        }
+    }
+    if (m_sourceObjectFactory)
+        m_sourceObjectFactory->Partition = m_partition;
+    if (m_mongoConvertObjectFactory)
+        m_mongoConvertObjectFactory->LeasePart = m_partition.Text();
+    Logger().Info("Partition " + m_partition.Text());
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
+{
+    TSessionObjectFactory *factory = SessionObjectFactory();
+    if (!m_partition.IsSplit() || !factory || SessionFile().empty() ||
+        !FileExists(SessionFile()) || !factory->IsValidSessionFile(SessionFile()))
+        return true;
+    try {
+        const std::unique_ptr<TConvertSession> session = factory->CreateSession(SessionFile());
+        if (!session)
+            return true;
+        for (int item = 0; item < session->ItemCount(); ++item) {
+            session->ConfigureItem(item);
+            const auto *table =
+                dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions());
+            if (!table) {
+                Logger().Error("partition=" + m_partition.Text() +
+                               ": the session reads a query, which has no key to divide");
+                return false;
+            }
+            if (table->ReadingKey().IsEmpty()) {
+                Logger().Error(TTableSourceOptions::PartitionRefusal(table->SchemaName(),
+                                                                     table->TableName()));
+                return false;
+            }
+        }
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const std::exception &error) {
+        Logger().Error(error.what());
+        return false;
+    }
+    return true;
 }
 
 bool TDBToMongoCmdLineProcessor::logonFromParameters() const

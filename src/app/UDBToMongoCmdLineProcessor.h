@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UCmdLineProcessor.h"
+#include "UKeyPartition.h"
 
 #include <iosfwd>
 #include <string>
@@ -56,6 +57,13 @@ private:
     // The "dryrun" parameter: 1 checks every row and writes nothing, 0 (or none) runs; false,
     // with the reason logged, for any other text.
     bool readDryRun();
+    // The "partition" parameter, else the session's Partition key, into the source object
+    // factory; false, with the reason logged, when it names no part or the session's Load
+    // Type would let the parts undo each other.
+    bool readPartition();
+    // After the logon: false, with the table named, when a split run meets an item it cannot
+    // divide (a query, or a table without a key to read it by).
+    bool checkPartitionedTables();
     bool logon();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;
@@ -69,4 +77,5 @@ private:
     TCmdLineLogon *m_targetLogon = nullptr;
     bool m_started = false;
     bool m_dryRun = false;
+    TKeyPartition m_partition;
 };

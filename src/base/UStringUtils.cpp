@@ -102,6 +102,55 @@ std::string ShellQuote(std::string_view text)
     return "'" + ReplaceAll(text, "'", "'\\''") + "'";
 }
 
+std::vector<std::string> ShellWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (size_t index = 0; index < text.size(); ++index) {
+        const char c = text[index];
+        if (quote == '\'') {
+            if (c == '\'')
+                quote = 0;
+            else
+                word += c;
+            continue;
+        }
+        if (c == '\\' && index + 1 < text.size() &&
+            (quote == 0 ||
+             std::string_view("\"\\$`").find(text[index + 1]) != std::string_view::npos)) {
+            word += text[++index];
+            inWord = true;
+            continue;
+        }
+        if (quote == '"') {
+            if (c == '"')
+                quote = 0;
+            else
+                word += c;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else if (c == '#' && !inWord) {
+            break;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text toolkit every layer uses: case, blanks, hexadecimal, numbers and booleans, counting
 // characters (UTF-8 decoding itself is in UUtf8.h). Case folding is ASCII only: the names it is
@@ -28,6 +29,10 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 // The text as one word of a POSIX shell command line: between single quotes, every single
 // quote inside written as '\''; the shell expands nothing in it.
 std::string ShellQuote(std::string_view text);
+// The words of a simple POSIX shell command line, quotes removed: '...' takes everything
+// literally, "..." and unquoted text take a backslash as escaping the next character. No
+// expansion; an unquoted # starting a word ends the line.
+std::vector<std::string> ShellWords(std::string_view text);
 
 enum class THexCase
 {

@@ -190,6 +190,9 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
     m_writer->BinaryAs = BinaryAs;
     m_writer->TakesLease = true;
     m_writer->LeaseTimes = LeaseTimes;
+    m_writer->LeasePart = TMongoAccessPoints::MongoConvertObjectFactory
+                              ? TMongoAccessPoints::MongoConvertObjectFactory->LeasePart
+                              : std::string();
     m_writer->SetFieldNames(DestFieldNames);
     const int writers = TMongoAccessPoints::MongoConvertObjectFactory
                             ? TMongoAccessPoints::MongoConvertObjectFactory->WritersFor(Writers)

@@ -236,6 +236,27 @@ void TMongoLease::Release(TMongoWire &wire)
                            BuildBSONDocument({"_id", m_target, "run", m_runId}), "remove", true}));
 }
 
+std::string
+TMongoLease::LiveClaimOf(TMongoWire &wire,
+                         const std::function<bool(const std::string &target)> &picks) const
+{
+    const int64_t now = unixMilliseconds();
+    TMongoWireQuery query(wire);
+    query.Query(CollectionName, nullptr, 0);
+    const PBSONDocument lease = std::make_shared<TBSONDocument>();
+    std::string found;
+    while (query.Next(lease)) {
+        const std::string target = textOf(*lease, "_id");
+        int64_t silence = 0;
+        if (!found.empty() || textOf(*lease, "run") == m_runId || !picks(target) ||
+            isStale(*lease, now, m_staleSeconds, silence) ||
+            !ProcessMayBeAlive(textOf(*lease, "process")))
+            continue;
+        found = target + ": " + describeHolder(*lease);
+    }
+    return found;
+}
+
 std::set<std::string> TMongoLease::LiveRunIds(TMongoWire &wire) const
 {
     std::set<std::string> runs;

@@ -55,6 +55,10 @@ public:
     void Abandon() { m_held = false; }
     // The run ids of other runs that hold a live claim on any collection of the database.
     std::set<std::string> LiveRunIds(TMongoWire &wire) const;
+    // The first live claim of another run whose target the predicate picks, described as a
+    // failure names it ("<target>: a Append run on host ..."); empty when there is none.
+    std::string LiveClaimOf(TMongoWire &wire,
+                            const std::function<bool(const std::string &target)> &picks) const;
 
 private:
     std::string m_runId;

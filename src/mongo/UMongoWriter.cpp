@@ -165,6 +165,24 @@ void TMongoWriter::DropCollectionIfNeed()
         m_replace.DropCollection(CollectionName);
 }
 
+void TMongoWriter::refuseBesideOtherKindOfRun()
+{
+    // The parts of a split run claim their parts, so a run that is not split does not see them
+    // in its own claim, nor they it: each looks for the other kind once it holds its claim, so
+    // of two that start together at least one sees the other.
+    const std::string partPrefix = CollectionName + " (part ";
+    const std::string other =
+        m_lease.LiveClaimOf(connectedWire(), [this, &partPrefix](const std::string &target) {
+            return LeasePart.empty() ? target.starts_with(partPrefix) : target == CollectionName;
+        });
+    if (other.empty())
+        return;
+    m_lease.Release(connectedWire());
+    throw Exception("The collection " + CollectionName + " is in use by another run: " + other +
+                    " (its claim is in " + TMongoLease::CollectionName + "; the parts of a " +
+                    "split run and a run that is not split do not fill one collection together)");
+}
+
 void TMongoWriter::BeforeWork()
 {
     m_replace.BeginRun(CollectionName);
@@ -183,11 +201,13 @@ void TMongoWriter::BeforeWork()
     m_lease = TMongoLease();
     // A dry run claims nothing, drops nothing and makes no load collection.
     if (TakesLease && !m_dryRun) {
-        const std::string takeOver =
-            m_lease.Acquire(connectedWire(), CollectionName, replace ? "Replace" : "Append",
-                            LeaseTimes, StopRequested);
+        const std::string takeOver = m_lease.Acquire(
+            connectedWire(),
+            LeasePart.empty() ? CollectionName : CollectionName + " (part " + LeasePart + ")",
+            replace ? "Replace" : "Append", LeaseTimes, StopRequested);
         if (!takeOver.empty())
             tellRun(TLogLevel::Warn, takeOver);
+        refuseBesideOtherKindOfRun();
         m_replace.RemoveLeftovers(m_lease);
     }
     if (replace && !m_dryRun)

@@ -45,6 +45,9 @@ public:
     // collection their leader claimed, and take none).
     bool TakesLease = false;
     TLeaseTimes LeaseTimes;
+    // A split run's part ("K/N"), or empty: a part's claim is "<collection> (part K/N)", so
+    // that the other parts write beside it while a second run of the same part waits.
+    std::string LeasePart;
 
     static constexpr int DefaultBatchSize = 1000;
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
@@ -113,6 +116,9 @@ public:
     bool RowsInDestinationAfterWork() override { return m_inDestinationAfterWork; }
 
 private:
+    // Fails, giving its claim up, when a run of the other kind (split or not) holds a live
+    // claim on the same collection.
+    void refuseBesideOtherKindOfRun();
     // A row held in the current batch: where its raw values are, which row it was and which
     // document of the message it became (-1: the row being written, still in m_row).
     struct TBatchRow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UKeyPartition.h"
+
 #include <memory>
 #include <string>
 
@@ -21,6 +23,9 @@ public:
     virtual ~TDBObjectFactory();
     TDBObjectFactory(const TDBObjectFactory &) = delete;
     TDBObjectFactory &operator=(const TDBObjectFactory &) = delete;
+
+    // The part of each keyed table a split run reads; a run that is not split reads it all.
+    TKeyPartition Partition;
 
     virtual std::string GetDBKind() const;
     virtual TDBDictionary &GetDictionary();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataReader.h"
+#include "UKeyPartition.h"
 #include "UStringList.h"
 
 #include <string>
@@ -34,6 +35,9 @@ public:
     // The key columns KeySelect adds at its end.
     int KeyExtraColumns = 0;
     int KeyRangeRows = DefaultKeyRangeRows;
+    // A split run's part: a keyed read takes only the rows whose first key column lies in
+    // this part's range of it (lower bound included, upper excluded).
+    TKeyPartition Partition;
 
     // The query holding the open result; may be null.
     virtual TUniQuery *DataSet() const = 0;

@@ -5,6 +5,7 @@
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
 #include "UDBTableStruct.h"
+#include "UExceptions.h"
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 #include "UUniDBReader.h"
@@ -92,6 +93,7 @@ void TTableSourceOptions::configureReader(const std::string &statement)
     m_reader->KeyColumns.Clear();
     m_reader->KeySelect.clear();
     m_reader->KeyExtraColumns = 0;
+    m_reader->Partition = TKeyPartition();
     m_reader->SourceKind = "Table";
     m_reader->SchemaName = SchemaName();
     m_reader->TableName = TableName();
@@ -109,8 +111,13 @@ void TTableSourceOptions::ConfigureReader()
 {
     configureReader(GetSelectStatement());
     const TStringList key = ReadingKey();
-    if (key.IsEmpty())
+    const TKeyPartition &partition = m_factory->Partition;
+    if (key.IsEmpty()) {
+        if (partition.IsSplit())
+            throw Exception(PartitionRefusal(SchemaName(), TableName()));
         return;
+    }
+    m_reader->Partition = partition;
     TStringList columns = GetSelectedColumnNames();
     int added = 0;
     for (const std::string &column : key) {
@@ -127,6 +134,14 @@ void TTableSourceOptions::ConfigureReader()
     m_reader->KeySelect = "select " + m_helper->ColumnList(columns) + " from " +
                           m_helper->QualifiedName(SchemaName(), TableName());
     m_reader->KeyRangeRows = KeyRangeRows > 0 ? KeyRangeRows : TDBReader::DefaultKeyRangeRows;
+}
+
+std::string TTableSourceOptions::PartitionRefusal(const std::string &schema,
+                                                  const std::string &table)
+{
+    return "The table " + (schema.empty() ? table : schema + "." + table) +
+           " has no primary key or unique key of non-null columns: a split run (partition=) "
+           "cannot divide its rows between the parts";
 }
 
 TStringList TTableSourceOptions::ReadingKey() const

@@ -40,6 +40,8 @@ public:
     // The columns the table is read in the order of (its primary key, or a unique key of
     // non-null columns); empty when it has none, and its rows come in the server's order.
     TStringList ReadingKey() const;
+    // Why a split run refuses a table without such a key.
+    static std::string PartitionRefusal(const std::string &schema, const std::string &table);
 
     std::string SchemaName() const;
     std::string TableName() const;

@@ -103,6 +103,54 @@ std::string_view millisecondsOf(std::string_view fraction)
     return fraction.substr(0, 3);
 }
 
+// A value of a key column as a literal the server compares as the stored value.
+std::string keyValueLiteral(const std::string &value, const TUniField &field)
+{
+    const auto only = [&value](std::string_view allowed) {
+        return !value.empty() && value.find_first_not_of(allowed) == std::string::npos;
+    };
+    switch (field.DataType) {
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
+        // An exact number: DECIMAL compared with a quoted text would be compared as a double.
+        if (only("0123456789+-."))
+            return value;
+        break;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        if (only("0123456789-:. "))
+            return "'" + value + "'";
+        break;
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes:
+        return "X'" + HexText(value) + "'";
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftFixedWideChar:
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+        // A binary string column's bytes are compared as bytes, a text's by its collation:
+        // the literal takes the column's collation, as a literal does beside a column.
+        if (field.CharsetNumber == BinaryCharset)
+            return "X'" + HexText(value) + "'";
+        return "_utf8mb4 X'" + HexText(value) + "'";
+    default:
+        break;
+    }
+    throw EInvalidOperation("The key column " + field.Name + " of type " +
+                            FieldTypeName(field.DataType) +
+                            " has a value that is no key: " + value);
+}
+
 } // namespace
 
 TUniDBReader::TUniDBReader()
@@ -204,7 +252,12 @@ void TUniDBReader::openKeyed()
 {
     // The count of the rows to come, before they stream.
     m_precountStatement = Statement;
-    m_precount = countWithStatement(true);
+    m_partitionCondition = partitionCondition();
+    if (m_partitionCondition.empty())
+        m_precount = countWithStatement(true);
+    else
+        m_precount = TryStrToInt(m_connection->QueryValue(
+            "select count(1) from (" + KeySelect + " where " + m_partitionCondition + ") a"));
     m_keyRangeRows = std::max(1, KeyRangeRows);
     m_lastKey.clear();
     openKeyRange();
@@ -238,9 +291,12 @@ void TUniDBReader::openKeyRange()
                     (key == last ? " > " : " = ") + keyLiteral(key);
         after += (after.empty() ? "(" : " or (") + term + ")";
     }
-    std::string statement = KeySelect;
+    std::string where = m_partitionCondition;
     if (!after.empty())
-        statement += " where " + after;
+        where += where.empty() ? after : " and (" + after + ")";
+    std::string statement = KeySelect;
+    if (!where.empty())
+        statement += " where " + where;
     statement += " order by " + order + " limit " + std::to_string(m_keyRangeRows);
     TLog::GetLogger("Global").Debug("TUniDBReader: key range: " + statement);
     m_query->Close();
@@ -261,12 +317,63 @@ void TUniDBReader::readNextKeyRange()
 
 std::string TUniDBReader::keyLiteral(size_t keyIndex) const
 {
-    const std::string &value = m_lastKey[keyIndex];
-    const TUniField &field = m_query->Field(m_keyPositions[keyIndex]);
-    const auto only = [&value](std::string_view allowed) {
-        return !value.empty() && value.find_first_not_of(allowed) == std::string::npos;
+    return keyValueLiteral(m_lastKey[keyIndex], m_query->Field(m_keyPositions[keyIndex]));
+}
+
+std::string TUniDBReader::partitionCondition()
+{
+    if (!Partition.IsSplit())
+        return std::string();
+    const std::string table = m_helper->QualifiedName(SchemaName, TableName);
+    const std::string column = m_helper->QuoteColumnName(KeyColumns[0]);
+    const std::vector<std::string> bounds = partitionBounds(table, column);
+    const auto number = static_cast<size_t>(Partition.Number);
+    std::string condition;
+    if (bounds.empty()) {
+        // An empty table: the first part takes whatever comes, the others nothing.
+        if (number > 1)
+            condition = "1 = 0";
+    } else {
+        if (number > 1)
+            condition = column + " >= " + bounds[number - 2];
+        if (number <= bounds.size())
+            condition += (condition.empty() ? "" : " and ") + column + " < " + bounds[number - 1];
+    }
+    const std::string text = "Partition " + Partition.Text() + " of " + table + ": " +
+                             (condition.empty() ? std::string("every row") : condition);
+    TLog::GetLogger("Global").Info(text);
+    TLog::GetLogger("cmdline").Info(text);
+    return condition;
+}
+
+std::vector<std::string> TUniDBReader::partitionBounds(const std::string &table,
+                                                       const std::string &column)
+{
+    const int64_t rows =
+        TryStrToInt64(m_connection->QueryValue("select count(*) from " + table)).value_or(0);
+    if (rows == 0)
+        return {};
+    const int count = Partition.Count;
+    TUniQuery query(m_connection);
+    query.SQL = "select " + column + " from " + table + " order by " + column + " limit 1";
+    query.Open();
+    const TFieldType type = query.Field(0).DataType;
+    query.Close();
+    std::vector<std::string> bounds;
+    const auto evenly = [&](const std::string &boundOf) {
+        // One statement for all bounds: min and max come from the key's index.
+        std::string select;
+        for (int part = 1; part < count; ++part) {
+            const std::string share = std::to_string(part) + " / " + std::to_string(count);
+            select += (select.empty() ? "" : ", ") + ReplaceAll(boundOf, "%share", share);
+        }
+        query.SQL = "select " + select + " from " + table;
+        query.Open();
+        for (int part = 0; part + 1 < count; ++part)
+            bounds.push_back(keyValueLiteral(std::string(query.Value(part)), query.Field(part)));
+        query.Close();
     };
-    switch (field.DataType) {
+    switch (Partition.ByValues ? TFieldType::ftUnknown : type) {
     case TFieldType::ftShortint:
     case TFieldType::ftByte:
     case TFieldType::ftSmallint:
@@ -274,38 +381,32 @@ std::string TUniDBReader::keyLiteral(size_t keyIndex) const
     case TFieldType::ftInteger:
     case TFieldType::ftLongWord:
     case TFieldType::ftLargeint:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        // An exact number: DECIMAL compared with a quoted text would be compared as a double.
-        if (only("0123456789+-."))
-            return value;
-        break;
+        // The span as a decimal, which neither end of a BIGINT's range overflows.
+        evenly("cast(min(" + column + ") + floor((cast(max(" + column +
+               ") as decimal(65, 0)) - min(" + column + ")) * %share) as decimal(65, 0))");
+        return bounds;
     case TFieldType::ftDate:
-    case TFieldType::ftTime:
     case TFieldType::ftDateTime:
-        if (only("0123456789-:. "))
-            return "'" + value + "'";
-        break;
-    case TFieldType::ftBytes:
-    case TFieldType::ftVarBytes:
-        return "X'" + HexText(value) + "'";
-    case TFieldType::ftString:
-    case TFieldType::ftWideString:
-    case TFieldType::ftFixedChar:
-    case TFieldType::ftFixedWideChar:
-    case TFieldType::ftMemo:
-    case TFieldType::ftWideMemo:
-        // A binary string column's bytes are compared as bytes, a text's by its collation:
-        // the literal takes the column's collation, as a literal does beside a column.
-        if (field.CharsetNumber == BinaryCharset)
-            return "X'" + HexText(value) + "'";
-        return "_utf8mb4 X'" + HexText(value) + "'";
+        evenly("min(" + column + ") + interval floor(timestampdiff(second, min(" + column +
+               "), max(" + column + ")) * %share) second");
+        return bounds;
     default:
         break;
     }
-    throw EInvalidOperation("The key column " + field.Name + " of type " +
-                            FieldTypeName(field.DataType) +
-                            " has a value that is no key: " + value);
+    // Any other key, a text above all, by its values: the first key value of each part's share
+    // of the rows, read along the key's index.
+    for (int part = 1; part < count; ++part) {
+        const int64_t offset = rows * part / count;
+        query.SQL = "select " + column + " from " + table + " order by " + column +
+                    " limit 1 offset " + std::to_string(offset);
+        query.Open();
+        if (query.Eof())
+            throw Exception("The table " + table +
+                            " has fewer rows than it had a moment ago: " + query.SQL);
+        bounds.push_back(keyValueLiteral(std::string(query.Value(0)), query.Field(0)));
+        query.Close();
+    }
+    return bounds;
 }
 
 void TUniDBReader::OpenFirst(int rowCount)

@@ -87,6 +87,12 @@ private:
     // numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
     // connection's character set, so that the column's own collation compares them).
     std::string keyLiteral(size_t keyIndex) const;
+    // The condition that keeps a split run's rows to its part of the first key column, or
+    // empty when the run is not split; logged with the part.
+    std::string partitionCondition();
+    // The Count - 1 values of the first key column that divide it into Partition.Count ranges,
+    // as literals; none for an empty table.
+    std::vector<std::string> partitionBounds(const std::string &table, const std::string &column);
     void prepareColumns();
     void fillFieldNames();
     std::optional<int> countWithStatement(bool mayEndStream);
@@ -127,4 +133,6 @@ private:
     int m_rowsInRange = 0;
     std::vector<int> m_keyPositions;
     std::vector<std::string> m_lastKey;
+    // ANDed to every range's condition: the split run's part of the table.
+    std::string m_partitionCondition;
 };

@@ -273,3 +273,25 @@ TEST(TStringUtils, CharactersAreCountedAndCutAsUnicodeCharacters)
     EXPECT_EQ(Utf8Part(text, 4, 9), "z");
     EXPECT_EQ(Utf8Part(text, 7, 1), "");
 }
+
+TEST(TStringUtils, ShellWordsUndoShellQuoteAndTheShellsOwnQuoting)
+{
+    struct TCase
+    {
+        std::string Text;
+        std::vector<std::string> Words;
+    };
+    const TCase cases[] = {
+        {"", {}},
+        {"  exec /bin/x  a=b\t", {"exec", "/bin/x", "a=b"}},
+        {"x " + ShellQuote("it's a 'file' \"here\""), {"x", "it's a 'file' \"here\""}},
+        {R"(x "a \"b\" \$c \d" e\ f '')", {"x", "a \"b\" $c \\d", "e f", ""}},
+        {"x session='/my sessions/a.uld'logfile # a comment",
+         {"x", "session=/my sessions/a.uldlogfile"}},
+        {"x a#b", {"x", "a#b"}},
+    };
+    for (const TCase &shell : cases) {
+        SCOPED_TRACE(shell.Text);
+        EXPECT_EQ(ShellWords(shell.Text), shell.Words);
+    }
+}

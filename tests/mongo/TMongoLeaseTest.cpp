@@ -215,3 +215,65 @@ TEST(TMongoLeaseServer, ALoadCollectionThatVanishedFailsTheRunAndKeepsTheTarget)
                   "0\n");
     }
 }
+
+TEST(TMongoLeaseServer, PartsOfASplitRunWriteTogetherButNotBesideAWholeRun)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const std::string target = freshCollection(server, "split");
+    const auto connection = connect(server);
+    const auto otherConnection = connect(server);
+    const auto thirdConnection = connect(server);
+    struct TCase
+    {
+        const char *Holder;
+        const char *Newcomer;
+        bool LetIn;
+    };
+    // "": a run that is not split.
+    const TCase cases[] = {
+        {"1/2", "2/2", true},
+        {"", "1/2", false},
+        {"2/3", "", false},
+    };
+    for (const TCase &claim : cases) {
+        SCOPED_TRACE(std::string(claim.Holder) + " then " + claim.Newcomer);
+        TMongoWriter holder;
+        prepare(holder, *connection, target, "Append");
+        holder.LeasePart = claim.Holder;
+        holder.BeforeWork();
+        TMongoWriter newcomer;
+        prepare(newcomer, *otherConnection, target, "Append");
+        newcomer.LeasePart = claim.Newcomer;
+        if (claim.LetIn) {
+            EXPECT_NO_THROW(newcomer.BeforeWork());
+            newcomer.AfterWork();
+        } else {
+            try {
+                newcomer.BeforeWork();
+                ADD_FAILURE() << "let in beside the other kind of run";
+            } catch (const std::exception &error) {
+                const std::string message = error.what();
+                const std::string holderClaim =
+                    *claim.Holder ? target + " (part " + claim.Holder + ")" : target;
+                EXPECT_EQ(message.rfind("The collection " + target +
+                                            " is in use by another run: " + holderClaim +
+                                            ": a Append run on host ",
+                                        0),
+                          0u)
+                    << message;
+                EXPECT_NE(message.find(holder.RunId()), std::string::npos) << message;
+            }
+            newcomer.AbortWork(true);
+            // The refused run gave its claim up: another of its kind gets in once the holder
+            // is done.
+            holder.AfterWork();
+            TMongoWriter next;
+            prepare(next, *thirdConnection, target, "Append");
+            next.LeasePart = claim.Newcomer;
+            EXPECT_NO_THROW(next.BeforeWork());
+            next.AfterWork();
+            continue;
+        }
+        holder.AfterWork();
+    }
+}

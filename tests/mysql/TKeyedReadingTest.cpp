@@ -6,7 +6,9 @@
 #include "TestSupport.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
+#include "UExceptions.h"
 #include "USourceAccessPoints.h"
+#include "UStringUtils.h"
 #include "UTableSourceOptions.h"
 #include "UUniConnection.h"
 #include "UUniDBReader.h"
@@ -229,4 +231,139 @@ TEST_F(TKeyedReadingTest, ReadingByKeyRangesCostsNothingPerRowWithinARange)
     EXPECT_EQ(read, 60000);
     EXPECT_FALSE(reader.HasData());
     reader.Close();
+}
+
+TEST_F(TKeyedReadingTest, ThePartsOfASplitReadTogetherAreEveryRowOnceInKeyOrder)
+{
+    struct TCase
+    {
+        const char *Columns;
+        const char *Rows;
+        // Every row has its own value of the first key column.
+        bool Unique = true;
+    };
+    // Integers and dates are divided by their span (or, asked to, by their values, as the
+    // others always are), the others by sampled key values; a first
+    // key column with few values (skewed, or shared by a composite key) leaves parts empty but
+    // none may lose or repeat a row, and a row on a bound belongs to one part only.
+    const TCase cases[] = {
+        {"k int not null primary key", "select seq from seq_1_to_50"},
+        {"k bigint unsigned not null primary key",
+         "select 18446744073709551615 - seq from seq_0_to_9 union select seq from seq_0_to_4"},
+        {"k int not null primary key", "select seq * seq * seq from seq_1_to_30"},
+        {"k datetime(3) not null primary key",
+         "select '2024-01-01' + interval seq * seq minute from seq_1_to_40"},
+        {"k date not null primary key", "select '2024-01-01' + interval seq day from seq_1_to_9"},
+        {"g varchar(5) collate utf8mb4_general_ci not null, n int not null, primary key (g, n)",
+         "select elt(1 + seq % 4, 'b', 'A', 'a', 'É'), seq from seq_1_to_33", false},
+        {"g int not null, n int not null, primary key (g, n)", "select 7, seq from seq_1_to_12",
+         false},
+        {"k varchar(12) collate utf8mb4_bin not null primary key",
+         "select concat(char(64 + seq % 26), seq) from seq_1_to_45"},
+        {"k decimal(12,3) not null primary key", "select seq / 7 from seq_1_to_20"},
+        {"k int not null primary key", "select 1 from dual where 1 = 0"},
+    };
+    int tableNumber = 0;
+    for (const TCase &split : cases) {
+        SCOPED_TRACE(split.Columns);
+        const std::string table = "split" + std::to_string(++tableNumber);
+        Exec("create table " + table + " (" + split.Columns + ", v int)");
+        Exec("insert into " + table + " select *, 0 from (" + split.Rows + ") rows_of_case");
+        TTableSourceOptions options;
+        options.SetTableName(table);
+        const std::vector<std::string> whole = ReadAll(options, 1000);
+        for (const bool byValues : {false, true}) {
+            for (int count : {2, 4, 7}) {
+                SCOPED_TRACE(std::to_string(count) + " parts" + (byValues ? " by values" : ""));
+                std::vector<std::string> parts;
+                for (int number = 1; number <= count; ++number) {
+                    SCOPED_TRACE(std::to_string(number) + "/" + std::to_string(count));
+                    Factory->Partition.Number = number;
+                    Factory->Partition.Count = count;
+                    Factory->Partition.ByValues = byValues;
+                    const std::vector<std::string> part = ReadAll(options, 3);
+                    EXPECT_EQ(options.Reader().Partition.Text(), Factory->Partition.Text());
+                    // Bounds from the values give each part its share of the rows.
+                    const size_t share = whole.size() / static_cast<size_t>(count);
+                    if (byValues && split.Unique && !whole.empty()) {
+                        EXPECT_LE(part.size() - share + 1, 2u) << part.size() << " rows";
+                    }
+                    parts.insert(parts.end(), part.begin(), part.end());
+                }
+                Factory->Partition = TKeyPartition();
+                EXPECT_EQ(parts, whole);
+            }
+        }
+    }
+}
+
+TEST_F(TKeyedReadingTest, ASplitReadRefusesATableWithoutAKey)
+{
+    Exec("create table loose (v int)");
+    Factory->Partition.Number = 1;
+    Factory->Partition.Count = 2;
+    TTableSourceOptions options;
+    options.SetTableName("loose");
+    try {
+        ReadAll(options, 10);
+        FAIL() << "read without a key";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(),
+                  "The table " + Schema() +
+                      ".loose has no primary key or unique key of non-null columns: a split "
+                      "run (partition=) cannot divide its rows between the parts");
+    }
+}
+
+TEST(TKeyPartition, PartsAreReadFromTheirTextOrTheJobsVariables)
+{
+    struct TCase
+    {
+        const char *Text;
+        const char *Index;
+        const char *Completions;
+        int Number;
+        int Count;
+    };
+    const TCase cases[] = {
+        {"", nullptr, nullptr, 0, 0},      {"1/1", nullptr, nullptr, 1, 1},
+        {"3/4", nullptr, nullptr, 3, 4},   {" 2 / 3 ", nullptr, nullptr, 2, 3},
+        {"k8s", "0", "4", 1, 4},           {"K8S", "3", "4", 4, 4},
+        {"0/3", nullptr, nullptr, -1, 0},  {"4/3", nullptr, nullptr, -1, 0},
+        {"x", nullptr, nullptr, -1, 0},    {"1/0", nullptr, nullptr, -1, 0},
+        {"-1/3", nullptr, nullptr, -1, 0}, {"1/3/4", nullptr, nullptr, -1, 0},
+        {"k8s", "4", "4", -1, 0},          {"k8s", "0", nullptr, -1, 0},
+        {"k8s", nullptr, "4", -1, 0},      {"k8s", "x", "4", -1, 0},
+    };
+    for (const TCase &partCase : cases) {
+        SCOPED_TRACE(partCase.Text);
+        const auto environment = [&partCase](const char *name) -> const char * {
+            if (std::string(name) == TKeyPartition::IndexVariable)
+                return partCase.Index;
+            return std::string(name) == TKeyPartition::CountVariable ? partCase.Completions
+                                                                     : nullptr;
+        };
+        if (partCase.Number < 0) {
+            try {
+                TKeyPartition::Parse(partCase.Text, environment);
+                FAIL() << "accepted";
+            } catch (const Exception &error) {
+                EXPECT_EQ(error.Message().rfind("partition=" + Trim(partCase.Text), 0), 0u)
+                    << error.Message();
+            }
+            continue;
+        }
+        const TKeyPartition partition = TKeyPartition::Parse(partCase.Text, environment);
+        EXPECT_EQ(partition.Number, partCase.Number);
+        EXPECT_EQ(partition.Count, partCase.Count);
+    }
+    EXPECT_FALSE(TKeyPartition::ParseByValues(""));
+    EXPECT_FALSE(TKeyPartition::ParseByValues("Span"));
+    EXPECT_TRUE(TKeyPartition::ParseByValues(" values "));
+    try {
+        TKeyPartition::ParseByValues("rows");
+        FAIL() << "accepted";
+    } catch (const Exception &error) {
+        EXPECT_EQ(error.Message(), "partition_bounds=rows: span or values expected");
+    }
 }

@@ -116,7 +116,7 @@ std::vector<TForm> everyForm()
 TEST(TFormAccessibility, EveryFieldLabelNamesItsField)
 {
     // These label values the form shows, not fields a user fills in.
-    const QSet<QString> valueLabels{"lblNextRunCaption", "lblCurrent"};
+    const QSet<QString> valueLabels{"lblNextRunCaption", "lblCurrent", "lblSessionCaption"};
     const std::vector<TForm> forms = everyForm();
     ASSERT_GT(forms.size(), 20u) << "the forms were not found under " << TARVELOX_UI_SOURCE_DIR;
     int fieldLabels = 0;

@@ -1,4 +1,7 @@
+#include "UBatchOptions.h"
+#include "UCronJobModel.h"
 #include "UNewTaskWizard.h"
+#include "UStringUtils.h"
 #include "UTaskListForm.h"
 
 #include "CronTestSupport.h"
@@ -366,4 +369,59 @@ TEST(TTaskListForm, ShowsTheErrorsOfTheCrontabCommand)
               QStringList{"Cannot start the scheduled task \"broken\": /nonexistent/shell: No "
                           "such file or directory"});
     EXPECT_EQ(child<QLabel>(&form, "lblStatus")->text(), "\"broken\" did not start.");
+}
+
+TEST(TTaskListForm, TasksSayWhatTheirSessionDoes)
+{
+    const std::string folder = MakeTempFolder("task-sessions");
+    const std::string sync = folder + "/nightly sync.uld";
+    WriteFile(sync, "[Convert]\r\nConvertType=TableToMongoCollection\r\nLoadType=Upsert\r\n"
+                    "IncrementalColumn=updated_at\r\n");
+    const std::string copy = folder + "/copy.uld";
+    WriteFile(copy, "[Convert]\r\nConvertType=TableToMongoCollection\r\n");
+    // The script Create Batch File writes: it passes the session and the log file, nothing that
+    // could make the session's sync job another kind of run.
+    TBatchOptions batch;
+    batch.ProgramFile = "/opt/tarvelox/bin/tarvelox";
+    batch.SetSessionFile(sync);
+    batch.CreateBatchFile();
+    const std::string script = ReadFile(batch.BatchFile);
+    EXPECT_EQ(ShellWords(script.substr(script.find('\n') + 1)),
+              (std::vector<std::string>{"exec", batch.ProgramFile, "session=" + sync,
+                                        "logfile=" + folder + "/nightly sync.log"}));
+
+    struct TCase
+    {
+        std::string Command;
+        QString Shown;
+    };
+    const TCase cases[] = {
+        {CronCommandForProgram(batch.BatchFile),
+         "Load Type: Upsert, Incremental Column: updated_at"},
+        {"/opt/tarvelox/bin/tarvelox session=" + ShellQuote(copy) + " logfile=/tmp/copy.log",
+         "Load Type: Append"},
+        {"tarvelox session=" + folder + "/gone.uld",
+         QString::fromStdString("Session file not found: " + folder + "/gone.uld")},
+        {"/bin/date >> /tmp/dates", ""},
+    };
+    std::vector<TCronJob> jobs;
+    for (const TCase &task : cases)
+        jobs.push_back(TCronJob{"task", TCronSchedule(), task.Command});
+    TCronJobModel model;
+    model.SetJobs(jobs, QDateTime::currentDateTime());
+    EXPECT_EQ(model.headerData(TCronJobModel::ColumnSession, Qt::Horizontal).toString(),
+              "Session");
+    TNewTaskWizard wizard;
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        const TCase &task = cases[row];
+        SCOPED_TRACE(task.Command);
+        EXPECT_EQ(model.data(model.index(row, TCronJobModel::ColumnSession)).toString(),
+                  task.Shown);
+        child<QLineEdit>(&wizard, "edtProgram")->setText(QString::fromStdString(task.Command));
+        EXPECT_EQ(child<QLabel>(&wizard, "lblSession")->text(), task.Shown);
+        EXPECT_EQ(child<QLabel>(&wizard, "lblSession")->isVisible(), !task.Shown.isEmpty());
+        EXPECT_EQ(child<QLabel>(&wizard, "lblSessionCaption")->isVisible(), !task.Shown.isEmpty());
+    }
 }

@@ -19,6 +19,8 @@ public:
         ColumnSchedule,
         ColumnNextRun,
         ColumnCommand,
+        // What the task's session does: its load type and incremental column.
+        ColumnSession,
         ColumnCount
     };
 
@@ -39,7 +41,16 @@ public:
 private:
     std::vector<TCronJob> m_jobs;
     std::vector<QString> m_nextRuns;
+    std::vector<QString> m_sessionTexts;
 };
 
 // The next run as the task list and the new-task dialog show it.
 QString NextRunText(const TCronSchedule &schedule, const QDateTime &now);
+
+// The session file a task runs: the value of "session=" in its command, or else in the script
+// its command starts (a script made by Create Batch File); empty when neither names one.
+std::string SessionFileOfCommand(const std::string &command);
+// What that session does, as the task list and the new-task dialog show it: "Load Type:
+// Upsert", with ", Incremental Column: updated_at" when the session reads by one; empty when
+// the command names no session.
+QString SessionWorkText(const std::string &command);

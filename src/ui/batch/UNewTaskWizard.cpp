@@ -40,10 +40,12 @@ TNewTaskWizard::TNewTaskWizard(QWidget *parent)
     connect(m_ui->spnMonthDay, &QSpinBox::valueChanged, this, &TNewTaskWizard::showNextRun);
     connect(m_ui->tmeTime, &QTimeEdit::timeChanged, this, &TNewTaskWizard::showNextRun);
     connect(m_ui->edtExpression, &QLineEdit::textChanged, this, &TNewTaskWizard::showNextRun);
+    connect(m_ui->edtProgram, &QLineEdit::textChanged, this, &TNewTaskWizard::showSession);
     for (QCheckBox *box : weekDayBoxes())
         connect(box, &QCheckBox::toggled, this, &TNewTaskWizard::showNextRun);
 
     showScheduleKind();
+    showSession();
     TWindowStateStore().RestoreGeometry(*this);
 }
 
@@ -159,6 +161,13 @@ void TNewTaskWizard::showNextRun()
     } catch (const ECronJobError &error) {
         m_ui->lblNextRun->setText(QString::fromStdString(error.Message()));
     }
+}
+
+void TNewTaskWizard::showSession()
+{
+    const QString text = SessionWorkText(m_ui->edtProgram->text().toStdString());
+    m_ui->lblSession->setText(text);
+    m_ui->layTask->setRowVisible(m_ui->lblSession, !text.isEmpty());
 }
 
 void TNewTaskWizard::chooseProgram()

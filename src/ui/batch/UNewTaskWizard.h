@@ -49,6 +49,8 @@ private:
     TCronScheduleKind currentKind() const;
     void showScheduleKind();
     void showNextRun();
+    // The load type and incremental column of the session the program runs, when it names one.
+    void showSession();
     TCronSchedule scheduleOfFields(TCronScheduleKind kind) const;
     void chooseProgram();
     // Shows the message, puts the focus on the field and answers false.

@@ -28,6 +28,7 @@ TTaskListForm::TTaskListForm(QWidget *parent)
     columns->resizeSection(TCronJobModel::ColumnName, 160);
     columns->resizeSection(TCronJobModel::ColumnSchedule, 240);
     columns->resizeSection(TCronJobModel::ColumnNextRun, 160);
+    columns->resizeSection(TCronJobModel::ColumnCommand, 320);
     m_ui->grdTasks->verticalHeader()->setDefaultSectionSize(
         m_ui->grdTasks->fontMetrics().height() + 8);
 
