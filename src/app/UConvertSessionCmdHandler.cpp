@@ -7,6 +7,8 @@
 #include "USessionExecutor.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
+#include "USyncState.h"
+#include "UTableSourceOptions.h"
 
 #include <chrono>
 #include <memory>
@@ -26,6 +28,18 @@ std::unique_ptr<T> expect(std::unique_ptr<TObject> object, const char *expectedC
     throw Exception(TRttiUtil::CastErrorText(expectedClassName, object->ClassName()));
 }
 
+void storeMark(TTableSourceOptions &table, TSyncState &state, TOutputer &outputer)
+{
+    const std::string &column = table.IncrementalColumn;
+    const std::optional<std::string> mark = table.IncrementalMark();
+    if (!mark) {
+        outputer.Message("Incremental column " + column + ": no row has a value, no mark stored");
+        return;
+    }
+    state.StoreMark(column, *mark);
+    outputer.Message("Incremental column " + column + ": mark stored " + *mark);
+}
+
 } // namespace
 
 bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::string &logFile)
@@ -39,6 +53,25 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         expect<TSessionExecutor>(m_factory.CreateExecutor(sessionFile), "TSessionExecutor");
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
+    // An incremental session: the table is read from the last successful run's mark on.
+    auto *table = dynamic_cast<TTableSourceOptions *>(&session->CurrentSourceOptions());
+    if (table && table->IncrementalColumn.empty())
+        table = nullptr;
+    TSyncState state(sessionFile);
+    if (table) {
+        const std::string &column = table->IncrementalColumn;
+        const std::optional<std::string> mark = state.Mark(column);
+        table->IncrementalFrom = FullRead ? std::nullopt : mark;
+        if (FullRead)
+            outputer->Message("Incremental column " + column + ": full=1, every row is read" +
+                              (mark ? " (the mark " + *mark + " is not used)" : ""));
+        else if (mark)
+            outputer->Message("Incremental column " + column + ": mark read " + *mark +
+                              ", rows with " + column + " >= " + *mark + " are read");
+        else
+            outputer->Message("Incremental column " + column + ": no mark in " + state.FileName() +
+                              ", every row is read");
+    }
     m_started = true;
     bool completed = false;
     {
@@ -60,6 +93,10 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     if (signal != 0)
         outputer->Message("Stopped by signal " + std::to_string(signal));
     const bool succeeded = completed && signal == 0 && executor->AllItemsSucceeded();
+    // Only a run that wrote every row moves the mark; a failed one leaves it where it was, so
+    // the next run reads its rows again.
+    if (table && succeeded)
+        storeMark(*table, state, *outputer);
     executor.reset();
     outputer.reset();
     session.reset();

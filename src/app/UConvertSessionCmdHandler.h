@@ -17,6 +17,10 @@ public:
     bool Run(const std::string &sessionFile, const std::string &logFile);
     bool Started() const { return m_started; }
 
+    // full=1: an incremental session reads its whole table this once (and stores the new mark
+    // when it succeeds).
+    bool FullRead = false;
+
 private:
     TSessionObjectFactory &m_factory;
     bool m_started = false;

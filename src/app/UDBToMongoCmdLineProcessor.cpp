@@ -57,6 +57,11 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    500 MiB after logon (a server-wide setting; off by default)\n"
            "  writers=N         MongoDB connections that write at once, 1 to 16 (default: the\n"
            "                    session's Writers, else 2; 1 writes over one connection)\n"
+           "  full=1            a session with an IncrementalColumn reads the whole table\n"
+           "                    this once instead of the rows from its mark on; the new mark\n"
+           "                    is stored when the run succeeds\n"
+           "An incremental session (IncrementalColumn, with LoadType=Upsert) keeps the mark of\n"
+           "its last successful run in the file <session file>.state beside it.\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -236,6 +241,7 @@ void TDBToMongoCmdLineProcessor::runSession()
         return;
     }
     TConvertSessionCmdHandler handler(*factory);
+    handler.FullRead = Trim(ParamValue("full")) == "1";
     try {
         const bool succeeded = handler.Run(sessionFile, LogFile());
         SetExitCode(succeeded ? ExitSuccess : ExitItemsFailed);

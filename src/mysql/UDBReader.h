@@ -3,6 +3,7 @@
 #include "UDataReader.h"
 #include "UStringList.h"
 
+#include <optional>
 #include <string>
 
 class TUniQuery;
@@ -34,6 +35,16 @@ public:
     // The key columns KeySelect adds at its end.
     int KeyExtraColumns = 0;
     int KeyRangeRows = DefaultKeyRangeRows;
+
+    // An incremental read of a table: IncrementalColumn names a column whose values only grow
+    // (an update time, an auto-increment id). With IncrementalFrom set (the column's value as
+    // the server wrote it, the mark of an earlier run) only rows whose value is that or more
+    // are read; the condition is ANDed into the statement, key ranges included.
+    std::string IncrementalColumn;
+    std::optional<std::string> IncrementalFrom;
+    // Set by Open: the column's largest value as the read began (the next run's mark), or
+    // nothing when no row has a value.
+    std::optional<std::string> IncrementalMark;
 
     // The query holding the open result; may be null.
     virtual TUniQuery *DataSet() const = 0;

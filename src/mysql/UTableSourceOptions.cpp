@@ -92,6 +92,8 @@ void TTableSourceOptions::configureReader(const std::string &statement)
     m_reader->KeyColumns.Clear();
     m_reader->KeySelect.clear();
     m_reader->KeyExtraColumns = 0;
+    m_reader->IncrementalColumn.clear();
+    m_reader->IncrementalFrom.reset();
     m_reader->SourceKind = "Table";
     m_reader->SchemaName = SchemaName();
     m_reader->TableName = TableName();
@@ -108,6 +110,9 @@ void TTableSourceOptions::ConfigureSampleReader()
 void TTableSourceOptions::ConfigureReader()
 {
     configureReader(GetSelectStatement());
+    m_reader->IncrementalColumn = IncrementalColumn;
+    if (!IncrementalColumn.empty())
+        m_reader->IncrementalFrom = IncrementalFrom;
     const TStringList key = ReadingKey();
     if (key.IsEmpty())
         return;
@@ -127,6 +132,16 @@ void TTableSourceOptions::ConfigureReader()
     m_reader->KeySelect = "select " + m_helper->ColumnList(columns) + " from " +
                           m_helper->QualifiedName(SchemaName(), TableName());
     m_reader->KeyRangeRows = KeyRangeRows > 0 ? KeyRangeRows : TDBReader::DefaultKeyRangeRows;
+}
+
+TStringList TTableSourceOptions::IncrementalColumnChoices() const
+{
+    return m_factory->GetDictionary().GetIncrementalColumns(SchemaName(), TableName());
+}
+
+std::optional<std::string> TTableSourceOptions::IncrementalMark() const
+{
+    return m_reader->IncrementalMark;
 }
 
 TStringList TTableSourceOptions::ReadingKey() const
@@ -165,6 +180,8 @@ void TTableSourceOptions::SaveToIni(const std::string &fileName, const std::stri
     TableOptions->WriteIni(ini, section);
     if (KeyRangeRows > 0)
         ini.WriteInteger(section, "KeyRangeRows", KeyRangeRows);
+    if (!IncrementalColumn.empty() || ini.ValueExists(section, "IncrementalColumn"))
+        ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
     ini.UpdateFile();
 }
 
@@ -177,6 +194,7 @@ void TTableSourceOptions::LoadFromIni(const std::string &fileName, const std::st
     TableOptions->Schema = SchemaOptions->Schema;
     TableOptions->ShowViews = SchemaOptions->ShowViews;
     KeyRangeRows = std::max(0, ini.ReadInteger(section, "KeyRangeRows", 0));
+    IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
     readLegacyFieldList(ini, section);
 }
 
@@ -199,7 +217,8 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel &other) const
     const auto *options = dynamic_cast<const TTableSourceOptions *>(&other);
     return options && SchemaOptions->SameAs(*options->SchemaOptions) &&
            TableOptions->SameAs(*options->TableOptions) && sameSelection(*options) &&
-           KeyRangeRows == options->KeyRangeRows;
+           KeyRangeRows == options->KeyRangeRows &&
+           SameText(IncrementalColumn, options->IncrementalColumn);
 }
 
 std::string TTableSourceOptions::Describe() const

@@ -3,6 +3,9 @@
 #include "UDBSourceOptions.h"
 #include "USourceSubOptions.h"
 
+#include <optional>
+#include <string>
+
 class TDBHelper;
 
 // A table or view of a schema as the source.
@@ -18,6 +21,11 @@ public:
     std::unique_ptr<TSourceTableOptions> TableOptions;
     // Rows per key range of a keyed read ("KeyRangeRows"; 0 or missing: the reader's default).
     int KeyRangeRows = 0;
+    // A column whose values only grow ("IncrementalColumn"; empty: every run reads the whole
+    // table). A run reads the rows whose value is IncrementalFrom or more, when set; the run
+    // sets it from the mark of the last successful run, it is not saved.
+    std::string IncrementalColumn;
+    std::optional<std::string> IncrementalFrom;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -38,6 +46,10 @@ public:
     // The columns the table is read in the order of (its primary key, or a unique key of
     // non-null columns); empty when it has none, and its rows come in the server's order.
     TStringList ReadingKey() const;
+    // The columns the table may be read incrementally by (the catalogue's to tell).
+    TStringList IncrementalColumnChoices() const;
+    // The largest value of IncrementalColumn as the last read began (the next run's mark).
+    std::optional<std::string> IncrementalMark() const;
 
     std::string SchemaName() const;
     std::string TableName() const;

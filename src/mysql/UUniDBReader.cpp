@@ -103,6 +103,56 @@ std::string_view millisecondsOf(std::string_view fraction)
     return fraction.substr(0, 3);
 }
 
+// A value as the server sent it, written as a literal that the server compares as the stored
+// value: numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
+// connection's character set, so that the column's own collation compares them).
+std::string columnLiteral(const TUniField &field, const std::string &value)
+{
+    const auto only = [&value](std::string_view allowed) {
+        return !value.empty() && value.find_first_not_of(allowed) == std::string::npos;
+    };
+    switch (field.DataType) {
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
+        // An exact number: DECIMAL compared with a quoted text would be compared as a double.
+        if (only("0123456789+-."))
+            return value;
+        break;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        if (only("0123456789-:. "))
+            return "'" + value + "'";
+        break;
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes:
+        return "X'" + HexText(value) + "'";
+    case TFieldType::ftString:
+    case TFieldType::ftWideString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftFixedWideChar:
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+        // A binary string column's bytes are compared as bytes, a text's by its collation:
+        // the literal takes the column's collation, as a literal does beside a column.
+        if (field.CharsetNumber == BinaryCharset)
+            return "X'" + HexText(value) + "'";
+        return "_utf8mb4 X'" + HexText(value) + "'";
+    default:
+        break;
+    }
+    throw EInvalidOperation("The column " + field.Name + " of type " +
+                            FieldTypeName(field.DataType) +
+                            " has a value that is no key: " + value);
+}
+
 } // namespace
 
 TUniDBReader::TUniDBReader()
@@ -168,9 +218,17 @@ void TUniDBReader::Open()
     prepareZone();
     newQuery();
     m_keyRangeRows = 0;
+    prepareIncrementalCondition();
     if (keyed()) {
         openKeyed();
         return;
+    }
+    if (!m_incrementalCondition.empty()) {
+        // Open may come again for the same configuration: the condition goes in once.
+        if (Statement != m_conditionedStatement)
+            m_plainStatement = Statement;
+        m_conditionedStatement = m_plainStatement + " where " + m_incrementalCondition;
+        Statement = m_conditionedStatement;
     }
     const std::string lower = LowerCase(Statement);
     m_query->Unidirectional = lower.find("declare ") == std::string::npos;
@@ -200,11 +258,43 @@ void TUniDBReader::Open()
     RecNo = 1;
 }
 
+void TUniDBReader::prepareIncrementalCondition()
+{
+    m_incrementalCondition.clear();
+    IncrementalMark.reset();
+    if (IncrementalColumn.empty() || SourceKind != "Table")
+        return;
+    const std::string column = m_helper->QuoteColumnName(IncrementalColumn);
+    // The mark is taken before any row is read, so that it is never above a row this read
+    // missed: a row written while the read runs has a value of at least the mark (the column
+    // only grows), and the next run reads from the mark on.
+    TUniQuery largest(m_connection);
+    largest.Unidirectional = true;
+    largest.QueryRecCount = false;
+    largest.SQL =
+        "select max(" + column + ") from " + m_helper->QualifiedName(SchemaName, TableName);
+    largest.Open();
+    if (largest.FieldCount() != 1)
+        throw EInvalidOperation("The statement returns no value: " + largest.SQL);
+    const TUniField field = largest.Field(0);
+    if (!largest.Eof() && !largest.IsNull(0))
+        IncrementalMark = std::string(largest.Value(0));
+    largest.Close();
+    TLog::GetLogger("Global").Debug("TUniDBReader: incremental mark: " +
+                                    IncrementalMark.value_or("(none)"));
+    // ">=", not ">": rows that arrive with the mark's own value after the mark was taken are
+    // read by the next run; the rows at the mark read again are written again, unchanged.
+    if (IncrementalFrom)
+        m_incrementalCondition = column + " >= " + columnLiteral(field, *IncrementalFrom);
+}
+
 void TUniDBReader::openKeyed()
 {
     // The count of the rows to come, before they stream.
     m_precountStatement = Statement;
-    m_precount = countWithStatement(true);
+    m_precount = countWithStatement(true, m_incrementalCondition.empty()
+                                              ? Statement
+                                              : KeySelect + " where " + m_incrementalCondition);
     m_keyRangeRows = std::max(1, KeyRangeRows);
     m_lastKey.clear();
     openKeyRange();
@@ -239,7 +329,10 @@ void TUniDBReader::openKeyRange()
         after += (after.empty() ? "(" : " or (") + term + ")";
     }
     std::string statement = KeySelect;
-    if (!after.empty())
+    if (!m_incrementalCondition.empty())
+        statement +=
+            " where " + m_incrementalCondition + (after.empty() ? "" : " and (" + after + ")");
+    else if (!after.empty())
         statement += " where " + after;
     statement += " order by " + order + " limit " + std::to_string(m_keyRangeRows);
     TLog::GetLogger("Global").Debug("TUniDBReader: key range: " + statement);
@@ -261,51 +354,7 @@ void TUniDBReader::readNextKeyRange()
 
 std::string TUniDBReader::keyLiteral(size_t keyIndex) const
 {
-    const std::string &value = m_lastKey[keyIndex];
-    const TUniField &field = m_query->Field(m_keyPositions[keyIndex]);
-    const auto only = [&value](std::string_view allowed) {
-        return !value.empty() && value.find_first_not_of(allowed) == std::string::npos;
-    };
-    switch (field.DataType) {
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftWord:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLongWord:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        // An exact number: DECIMAL compared with a quoted text would be compared as a double.
-        if (only("0123456789+-."))
-            return value;
-        break;
-    case TFieldType::ftDate:
-    case TFieldType::ftTime:
-    case TFieldType::ftDateTime:
-        if (only("0123456789-:. "))
-            return "'" + value + "'";
-        break;
-    case TFieldType::ftBytes:
-    case TFieldType::ftVarBytes:
-        return "X'" + HexText(value) + "'";
-    case TFieldType::ftString:
-    case TFieldType::ftWideString:
-    case TFieldType::ftFixedChar:
-    case TFieldType::ftFixedWideChar:
-    case TFieldType::ftMemo:
-    case TFieldType::ftWideMemo:
-        // A binary string column's bytes are compared as bytes, a text's by its collation:
-        // the literal takes the column's collation, as a literal does beside a column.
-        if (field.CharsetNumber == BinaryCharset)
-            return "X'" + HexText(value) + "'";
-        return "_utf8mb4 X'" + HexText(value) + "'";
-    default:
-        break;
-    }
-    throw EInvalidOperation("The key column " + field.Name + " of type " +
-                            FieldTypeName(field.DataType) +
-                            " has a value that is no key: " + value);
+    return columnLiteral(m_query->Field(m_keyPositions[keyIndex]), m_lastKey[keyIndex]);
 }
 
 void TUniDBReader::OpenFirst(int rowCount)
@@ -406,7 +455,13 @@ void TUniDBReader::prepareColumns()
 
 std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream)
 {
-    const std::string countStatement = "select count(1) from (" + Statement + ") a";
+    return countWithStatement(mayEndStream, Statement);
+}
+
+std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream,
+                                                    const std::string &statement)
+{
+    const std::string countStatement = "select count(1) from (" + statement + ") a";
     if (!mayEndStream && m_query->Active() && !m_query->Eof()) {
         // Another statement now would end the streaming result.
         TLog::GetLogger("Global").Debug("count query error: " + countStatement + "\r\n" +

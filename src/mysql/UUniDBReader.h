@@ -81,6 +81,8 @@ private:
     void newQuery();
     // A table with a key: the first key range, then each next one once a range is read.
     void openKeyed();
+    // IncrementalMark from the table, and the condition of IncrementalFrom.
+    void prepareIncrementalCondition();
     void openKeyRange();
     void readNextKeyRange();
     // The value of a key column as a literal that the server compares as the stored value:
@@ -90,6 +92,7 @@ private:
     void prepareColumns();
     void fillFieldNames();
     std::optional<int> countWithStatement(bool mayEndStream);
+    std::optional<int> countWithStatement(bool mayEndStream, const std::string &statement);
     bool keyed() const { return SourceKind == "Table" && !KeyColumns.IsEmpty(); }
 
     TUniConnection *m_connection = nullptr;
@@ -127,4 +130,10 @@ private:
     int m_rowsInRange = 0;
     std::vector<int> m_keyPositions;
     std::vector<std::string> m_lastKey;
+
+    // The condition of an incremental read ("" for a whole read); the statement without it
+    // and with it, for a read opened again.
+    std::string m_incrementalCondition;
+    std::string m_plainStatement;
+    std::string m_conditionedStatement;
 };

@@ -1,0 +1,42 @@
+#include "USyncState.h"
+
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "UMyIniFile.h"
+#include "UStringUtils.h"
+
+namespace {
+
+const char *const IncrementalSection = "Incremental";
+
+} // namespace
+
+TSyncState::TSyncState(const std::string &sessionFile) : m_fileName(FileNameOf(sessionFile)) {}
+
+std::string TSyncState::FileNameOf(const std::string &sessionFile)
+{
+    return sessionFile + ".state";
+}
+
+std::optional<std::string> TSyncState::Mark(const std::string &column) const
+{
+    if (!FileExists(m_fileName))
+        return std::nullopt;
+    const TMyIniFile ini(m_fileName);
+    if (!ini.ValueExists(IncrementalSection, "Mark") ||
+        !SameText(ini.ReadString(IncrementalSection, "Column", ""), column))
+        return std::nullopt;
+    return ini.ReadString(IncrementalSection, "Mark", "");
+}
+
+void TSyncState::StoreMark(const std::string &column, const std::string &value)
+{
+    // An INI value reads back without blanks around it and ends at a line break.
+    if (value != Trim(value) || value.find_first_of("\r\n") != std::string::npos)
+        throw Exception("The value " + value + " of the column " + column +
+                        " cannot be kept as a mark: it has blanks around it or a line break");
+    TMyIniFile ini(m_fileName);
+    ini.WriteString(IncrementalSection, "Column", column);
+    ini.WriteString(IncrementalSection, "Mark", value);
+    ini.UpdateFile();
+}

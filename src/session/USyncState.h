@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What a session's runs remember between them, in a small INI file beside the session file
+// ("<session file>.state"): the mark of the last successful incremental run (the largest
+// value of its IncrementalColumn as that run began reading). Every change is written to a
+// temporary file that is renamed over the old one, so a run killed at any moment leaves the
+// old state or the new one, never half a file.
+class TSyncState
+{
+public:
+    explicit TSyncState(const std::string &sessionFile);
+
+    static std::string FileNameOf(const std::string &sessionFile);
+    const std::string &FileName() const { return m_fileName; }
+
+    // The mark stored for the column (another column's mark does not count); none before the
+    // first successful run.
+    std::optional<std::string> Mark(const std::string &column) const;
+    // Fails with an Exception for a value that the file could not give back as it is.
+    void StoreMark(const std::string &column, const std::string &value);
+
+private:
+    std::string m_fileName;
+};
