@@ -1,6 +1,10 @@
 #include "UConvertSessionCmdHandler.h"
 
 #include "UConvertSession.h"
+#include "UDestOptions.h"
+#include "UMongoCollectionDestOptions.h"
+#include "UMyIniFile.h"
+#include "UStringUtils.h"
 #include "UExceptions.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
@@ -12,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -40,7 +45,98 @@ void storeMark(TTableSourceOptions &table, TSyncState &state, TOutputer &outpute
     outputer.Message("Incremental column " + column + ": mark stored " + *mark);
 }
 
+bool mapsColumnToId(const std::string &sessionFile)
+{
+    const TMyIniFile ini(sessionFile);
+    for (const std::string &name : SplitDestFields(Trim(ini.ReadString("Convert", "DestFields", ""))))
+        if (ReplaceAll(name, "/", "_") == "_id")
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool TConvertSessionCmdHandler::prepareResume(const std::string &sessionFile, int items,
+                                              TTableSourceOptions *source,
+                                              TMongoCollectionDestOptions *target,
+                                              TSyncState &state, TOutputer &outputer)
+{
+    const std::string loadType = target ? LowerCase(target->LoadType) : std::string();
+    const bool replace = loadType == "replace";
+    const bool incremental = source && !source->IncrementalColumn.empty();
+    // Appends and upserts into the target itself leave what they wrote when a run breaks off;
+    // a Replace run loads aside and leaves the target as it was, and an incremental run
+    // starts again from its mark, which its upserts take without harm.
+    const bool tracked = source && target && items == 1 && !replace && !incremental;
+    if (Resume && !tracked) {
+        outputer.Message(std::string("resume=1: ") +
+                         (replace ? "a Replace run starts again from the first row"
+                          : incremental
+                              ? "an incremental run starts again from its mark"
+                              : "only a run of one table appending or upserting resumes; it "
+                                "starts again from the first row"));
+    }
+    if (!tracked)
+        return false;
+    const std::string table = source->SchemaName() + "." + source->TableName();
+    std::optional<std::string> key;
+    if (Resume) {
+        key = state.Progress(table);
+        if (!key) {
+            outputer.Message("resume=1: no progress of an earlier run of " + table + " in " +
+                             state.FileName() + ", every row is read");
+        } else {
+            if (loadType != "upsert") {
+                // The rows on their way when the run broke off may be stored or not: sent
+                // again, those the server refuses for their _id being there are stored once.
+                if (!mapsColumnToId(sessionFile))
+                    throw Exception("resume=1: the session appends without a column going to "
+                                    "_id, so the rows on their way when the last run broke "
+                                    "off could be stored twice; map the key to _id, or run "
+                                    "without resume=1");
+                target->TakeStoredIds = true;
+            }
+            source->ResumeAfter = *key;
+            const std::string upserted =
+                loadType != "upsert" ? "; a row whose _id is already stored counts as written"
+                                     : "";
+            outputer.Message(key->empty() ? "resume=1: " + table +
+                                                " starts again from the first row, no row of "
+                                                "the last run having been acknowledged" +
+                                                upserted
+                                          : "resume=1: " + table + " continues after the key " +
+                                                *key +
+                                                " (hexadecimal values) that the last run's "
+                                                "rows reached" +
+                                                upserted);
+        }
+    }
+    try {
+        // Before any row goes out: a run killed before its first batch is acknowledged is
+        // known to have begun, and a resumed run takes the rows it stored as written.
+        if (!key)
+            state.StoreProgress(table, std::string());
+    } catch (const std::exception &error) {
+        outputer.Message("The progress of the run cannot be recorded: " +
+                         std::string(error.what()));
+        return false;
+    }
+    auto failed = std::make_shared<bool>(false);
+    source->OnSettledKey = [&state, &outputer, table, failed](const std::string &key) {
+        if (*failed)
+            return;
+        try {
+            state.StoreProgress(table, key);
+        } catch (const std::exception &error) {
+            // The progress last stored stays behind the rows written, which a resumed run
+            // writes again, taking those already stored as written: safe, only slower. Said once, the run goes on.
+            *failed = true;
+            outputer.Message("The progress of the run cannot be recorded: " +
+                             std::string(error.what()));
+        }
+    };
+    return true;
+}
 
 bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::string &logFile)
 {
@@ -53,11 +149,13 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         expect<TSessionExecutor>(m_factory.CreateExecutor(sessionFile), "TSessionExecutor");
     executor->SetSession(session.get());
     executor->SetOutputer(outputer.get());
-    // An incremental session: the table is read from the last successful run's mark on.
-    auto *table = dynamic_cast<TTableSourceOptions *>(&session->CurrentSourceOptions());
-    if (table && table->IncrementalColumn.empty())
-        table = nullptr;
     TSyncState state(sessionFile);
+    auto *source = dynamic_cast<TTableSourceOptions *>(&session->CurrentSourceOptions());
+    auto *target = dynamic_cast<TMongoCollectionDestOptions *>(&session->CurrentDestOptions());
+    const bool tracked = prepareResume(sessionFile, session->ItemCount(), source, target, state,
+                                       *outputer);
+    // An incremental session: the table is read from the last successful run's mark on.
+    TTableSourceOptions *table = source && !source->IncrementalColumn.empty() ? source : nullptr;
     if (table) {
         const std::string &column = table->IncrementalColumn;
         const std::optional<std::string> mark = state.Mark(column);
@@ -97,6 +195,9 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     // the next run reads its rows again.
     if (table && succeeded)
         storeMark(*table, state, *outputer);
+    // A run that completed leaves nothing to resume.
+    if (tracked && succeeded)
+        state.ClearProgress();
     executor.reset();
     outputer.reset();
     session.reset();

@@ -2,7 +2,11 @@
 
 #include <string>
 
+class TMongoCollectionDestOptions;
+class TOutputer;
 class TSessionObjectFactory;
+class TSyncState;
+class TTableSourceOptions;
 
 // Loads a session file, runs it with the factory's executor and log-file outputer, and frees
 // all three again.
@@ -20,8 +24,17 @@ public:
     // full=1: an incremental session reads its whole table this once (and stores the new mark
     // when it succeeds).
     bool FullRead = false;
+    // resume=1: a run of one keyed table continues after the last row the destination held
+    // when the session's last run broke off.
+    bool Resume = false;
 
 private:
+    // Sets up recording how far the run gets (and, with Resume, continuing after where the
+    // last one got); answers whether the run records it.
+    bool prepareResume(const std::string &sessionFile, int items, TTableSourceOptions *source,
+                       TMongoCollectionDestOptions *target, TSyncState &state,
+                       TOutputer &outputer);
+
     TSessionObjectFactory &m_factory;
     bool m_started = false;
 };

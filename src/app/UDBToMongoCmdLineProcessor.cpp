@@ -60,8 +60,13 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "  full=1            a session with an IncrementalColumn reads the whole table\n"
            "                    this once instead of the rows from its mark on; the new mark\n"
            "                    is stored when the run succeeds\n"
+           "  resume=1          a run of one keyed table that broke off (server gone, process\n"
+           "                    killed) continues after the last row the target held; Append\n"
+           "                    needs a column going to _id, whose rows already stored are\n"
+           "                    taken as written. Replace and incremental runs start again\n"
            "An incremental session (IncrementalColumn, with LoadType=Upsert) keeps the mark of\n"
-           "its last successful run in the file <session file>.state beside it.\n"
+           "its last successful run in the file <session file>.state beside it; a run of one\n"
+           "keyed table keeps there how far it got, cleared when it succeeds.\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -242,6 +247,7 @@ void TDBToMongoCmdLineProcessor::runSession()
     }
     TConvertSessionCmdHandler handler(*factory);
     handler.FullRead = Trim(ParamValue("full")) == "1";
+    handler.Resume = Trim(ParamValue("resume")) == "1";
     try {
         const bool succeeded = handler.Run(sessionFile, LogFile());
         SetExitCode(succeeded ? ExitSuccess : ExitItemsFailed);

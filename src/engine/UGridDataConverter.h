@@ -1,5 +1,9 @@
 #pragma once
 
+#include <deque>
+#include <string>
+#include <utility>
+
 #include "UIterativeConverter.h"
 
 #include <exception>
@@ -56,6 +60,11 @@ private:
     // A failure of the item as a whole, reported with the current record.
     void recordReport(const std::string &message);
 
+    // A reader that tracks its settled rows: the key of each row taken and not yet settled,
+    // and telling the reader how far the writer has settled them.
+    void keepRowKey();
+    void reportSettledRows();
+
     int m_columnCount = 0;
     TDataReader *m_reader = nullptr;
     TDataWriter *m_writer = nullptr;
@@ -69,4 +78,9 @@ private:
     bool m_workBegun = false;
     bool m_workEnded = false;
     bool m_badFileReported = false;
+    bool m_tracksSettled = false;
+    // Once the destination's connection broke, how far it holds the rows is no longer known.
+    bool m_settledUnknown = false;
+    int m_settledReported = 0;
+    std::deque<std::pair<int, std::string>> m_rowKeys;
 };

@@ -3,6 +3,7 @@
 #include "UDataReader.h"
 #include "UStringList.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,12 @@ public:
     // Set by Open: the column's largest value as the read began (the next run's mark), or
     // nothing when no row has a value.
     std::optional<std::string> IncrementalMark;
+
+    // A keyed read that a later run may resume. ResumeAfter: the key (as RowKey writes it) of
+    // the row after which this read starts, empty for the first row. OnSettledKey: told the
+    // key of the row up to which the destination holds every row read.
+    std::string ResumeAfter;
+    std::function<void(const std::string &key)> OnSettledKey;
 
     // The query holding the open result; may be null.
     virtual TUniQuery *DataSet() const = 0;

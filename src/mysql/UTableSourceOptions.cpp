@@ -94,6 +94,8 @@ void TTableSourceOptions::configureReader(const std::string &statement)
     m_reader->KeyExtraColumns = 0;
     m_reader->IncrementalColumn.clear();
     m_reader->IncrementalFrom.reset();
+    m_reader->ResumeAfter.clear();
+    m_reader->OnSettledKey = nullptr;
     m_reader->SourceKind = "Table";
     m_reader->SchemaName = SchemaName();
     m_reader->TableName = TableName();
@@ -113,6 +115,8 @@ void TTableSourceOptions::ConfigureReader()
     m_reader->IncrementalColumn = IncrementalColumn;
     if (!IncrementalColumn.empty())
         m_reader->IncrementalFrom = IncrementalFrom;
+    m_reader->ResumeAfter = ResumeAfter;
+    m_reader->OnSettledKey = OnSettledKey;
     const TStringList key = ReadingKey();
     if (key.IsEmpty())
         return;

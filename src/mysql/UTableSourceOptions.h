@@ -3,6 +3,7 @@
 #include "UDBSourceOptions.h"
 #include "USourceSubOptions.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ public:
     // sets it from the mark of the last successful run, it is not saved.
     std::string IncrementalColumn;
     std::optional<std::string> IncrementalFrom;
+    // A keyed read that resumes after a row of an earlier run, and is told how far the
+    // destination holds its rows (TDBReader's ResumeAfter and OnSettledKey); set by the run.
+    std::string ResumeAfter;
+    std::function<void(const std::string &key)> OnSettledKey;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

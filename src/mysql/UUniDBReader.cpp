@@ -309,8 +309,54 @@ void TUniDBReader::openKeyed()
             throw EInvalidOperation("The key column " + key + " is not read by: " + m_query->SQL);
         m_keyPositions.push_back(static_cast<int>(found - fields.begin()));
     }
+    if (!ResumeAfter.empty()) {
+        // The key's literals take the types of its columns, known once a range is open.
+        m_lastKey = keyValues(ResumeAfter);
+        TLog::GetLogger("Global").Debug("TUniDBReader: resumed after " + ResumeAfter);
+        openKeyRange();
+    }
     CalcRecordCount();
     RecNo = 1;
+}
+
+std::vector<std::string> TUniDBReader::keyValues(const std::string &key) const
+{
+    TStringList texts;
+    texts.SetCommaText(key);
+    if (texts.Count() != static_cast<int>(m_keyPositions.size()))
+        throw EInvalidOperation("The key " + key + " has not the " +
+                                std::to_string(m_keyPositions.size()) + " columns of " +
+                                KeyColumns.CommaText());
+    std::vector<std::string> values;
+    for (const std::string &text : texts) {
+        std::string value;
+        if (text.size() % 2 != 0 ||
+            text.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+            throw EInvalidOperation("The key " + key + " is no hexadecimal text");
+        for (size_t at = 0; at < text.size(); at += 2)
+            value += static_cast<char>(std::stoi(text.substr(at, 2), nullptr, 16));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+bool TUniDBReader::TracksSettledRows()
+{
+    return m_keyRangeRows > 0 && static_cast<bool>(OnSettledKey);
+}
+
+std::string TUniDBReader::RowKey()
+{
+    TStringList texts;
+    for (const int position : m_keyPositions)
+        texts.Add(HexText(m_query->Value(position)));
+    return texts.CommaText();
+}
+
+void TUniDBReader::RowsSettledThrough(const std::string &key)
+{
+    if (OnSettledKey)
+        OnSettledKey(key);
 }
 
 void TUniDBReader::openKeyRange()

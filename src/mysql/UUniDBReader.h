@@ -48,6 +48,11 @@ public:
     // server's own text, not moved to UTC; every other value as Value gives it.
     std::string_view SourceText(int index);
 
+    // The key columns' values in hexadecimal, separated by commas.
+    bool TracksSettledRows() override;
+    std::string RowKey() override;
+    void RowsSettledThrough(const std::string &key) override;
+
     virtual void CalcRecordCount();
     void SetConnection(IProviderConnection &connection) override;
     void SetConnection(TUniConnection *connection);
@@ -89,6 +94,8 @@ private:
     // numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
     // connection's character set, so that the column's own collation compares them).
     std::string keyLiteral(size_t keyIndex) const;
+    // The values of a key as RowKey writes it.
+    std::vector<std::string> keyValues(const std::string &key) const;
     void prepareColumns();
     void fillFieldNames();
     std::optional<int> countWithStatement(bool mayEndStream);

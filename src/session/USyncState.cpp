@@ -8,6 +8,7 @@
 namespace {
 
 const char *const IncrementalSection = "Incremental";
+const char *const ProgressSection = "Progress";
 
 } // namespace
 
@@ -38,5 +39,36 @@ void TSyncState::StoreMark(const std::string &column, const std::string &value)
     TMyIniFile ini(m_fileName);
     ini.WriteString(IncrementalSection, "Column", column);
     ini.WriteString(IncrementalSection, "Mark", value);
+    ini.UpdateFile();
+}
+
+std::optional<std::string> TSyncState::Progress(const std::string &table) const
+{
+    if (!FileExists(m_fileName))
+        return std::nullopt;
+    const TMyIniFile ini(m_fileName);
+    if (!ini.ValueExists(ProgressSection, "Key") ||
+        ini.ReadString(ProgressSection, "Table", "") != table)
+        return std::nullopt;
+    return ini.ReadString(ProgressSection, "Key", "");
+}
+
+void TSyncState::StoreProgress(const std::string &table, const std::string &key)
+{
+    TMyIniFile ini(m_fileName);
+    ini.WriteString(ProgressSection, "Table", table);
+    ini.WriteString(ProgressSection, "Key", key);
+    ini.UpdateFile();
+}
+
+void TSyncState::ClearProgress()
+{
+    if (!FileExists(m_fileName))
+        return;
+    TMyIniFile ini(m_fileName);
+    if (!ini.SectionExists(ProgressSection))
+        return;
+    ini.DeleteKey(ProgressSection, "Table");
+    ini.DeleteKey(ProgressSection, "Key");
     ini.UpdateFile();
 }

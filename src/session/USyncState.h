@@ -5,7 +5,8 @@
 
 // What a session's runs remember between them, in a small INI file beside the session file
 // ("<session file>.state"): the mark of the last successful incremental run (the largest
-// value of its IncrementalColumn as that run began reading). Every change is written to a
+// value of its IncrementalColumn as that run began reading), and how far an interrupted run
+// got. Every change is written to a
 // temporary file that is renamed over the old one, so a run killed at any moment leaves the
 // old state or the new one, never half a file.
 class TSyncState
@@ -21,6 +22,13 @@ public:
     std::optional<std::string> Mark(const std::string &column) const;
     // Fails with an Exception for a value that the file could not give back as it is.
     void StoreMark(const std::string &column, const std::string &value);
+
+    // How far an interrupted run got: the key (as the reader writes it) of the row of the
+    // table up to which the destination held every row; none when the last run of the table
+    // succeeded or none was recorded.
+    std::optional<std::string> Progress(const std::string &table) const;
+    void StoreProgress(const std::string &table, const std::string &key);
+    void ClearProgress();
 
 private:
     std::string m_fileName;
