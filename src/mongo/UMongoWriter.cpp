@@ -611,8 +611,12 @@ void TMongoWriter::Flush()
 bool TMongoWriter::isStoredId(const TWriteError &error) const
 {
     constexpr int DuplicateKey = 11000;
-    return TakeStoredIds && error.Code == DuplicateKey &&
-           error.Message.find("_id") != std::string::npos;
+    if (!TakeStoredIds || (error.Code != DuplicateKey && error.Message.rfind("E11000 ", 0) != 0))
+        return false;
+    // MongoDB names the index whose key is taken; FerretDB names none and has no unique index
+    // other than the _id's.
+    return error.Message.find("index: ") == std::string::npos ||
+           error.Message.find("index: _id_ ") != std::string::npos;
 }
 
 int TMongoWriter::SettledRowNumber()

@@ -118,15 +118,16 @@ protected:
     {
         const std::vector<TStoredDocument> documents = Documents(collection);
         EXPECT_EQ(documents.size(), static_cast<size_t>(SourceRows)) << "no row twice";
-        std::set<std::string> ids;
+        std::set<int> ids;
         for (const TStoredDocument &document : documents) {
-            ids.insert(document.at("_id"));
             const std::string &idText = document.at("_id");
             const int id = std::stoi(idText.substr(idText.find(':') + 1));
+            ids.insert(id);
             EXPECT_EQ(document.at("name"), "string:\"row " + std::to_string(id) + "\"");
         }
         EXPECT_EQ(ids.size(), static_cast<size_t>(SourceRows)) << "no row missing";
-        EXPECT_TRUE(ids.count("int:1") && ids.count("int:" + std::to_string(SourceRows)));
+        EXPECT_EQ(*ids.begin(), 1);
+        EXPECT_EQ(*ids.rbegin(), SourceRows);
     }
 
     std::string stateText(const std::string &file) const
@@ -137,6 +138,8 @@ protected:
 
 TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
 {
+    // Resumed runs that continued after a key rather than from the first row.
+    int continued = 0;
     for (const char *writers : {"writers=2", "writers=1"}) {
         SCOPED_TRACE(writers);
         std::vector<std::string> parameters = PrefixedLogonParameters();
@@ -175,6 +178,7 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
             const std::string log = LogText();
             if (contains(stateText(file), "Key="))
                 ADD_FAILURE() << "a resumed run that succeeded clears its progress";
+            continued += contains(log, "continues after the key") ? 1 : 0;
             EXPECT_TRUE(contains(log, "continues after the key") ||
                         contains(log, "starts again from the first row, no row of the last run "
                                       "having been acknowledged"))
@@ -182,6 +186,7 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
             expectEveryRowOnce(collection);
         }
     }
+    EXPECT_GT(continued, 0) << "the kills fell inside the runs";
 }
 
 TEST_F(TResumeTest, ARunWhoseServerConnectionsBreakIsResumedWithEveryRowOnce)
