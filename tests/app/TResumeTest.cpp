@@ -170,7 +170,13 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
             ASSERT_GT(pid, 0);
             std::this_thread::sleep_for(delay);
             ::kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFSIGNALED(status)) {
+                // The run was done before the kill: nothing to resume.
+                expectEveryRowOnce(collection);
+                continue;
+            }
 
             std::vector<std::string> resume = parameters;
             resume.push_back("resume=1");
