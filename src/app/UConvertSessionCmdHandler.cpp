@@ -121,21 +121,37 @@ bool TConvertSessionCmdHandler::prepareResume(const std::string &sessionFile, in
                          std::string(error.what()));
         return false;
     }
-    auto failed = std::make_shared<bool>(false);
-    source->OnSettledKey = [&state, &outputer, table, failed](const std::string &key) {
-        if (*failed)
-            return;
-        try {
-            state.StoreProgress(table, key);
-        } catch (const std::exception &error) {
-            // The progress last stored stays behind the rows written, which a resumed run
-            // writes again, taking those already stored as written: safe, only slower. Said once, the run goes on.
-            *failed = true;
-            outputer.Message("The progress of the run cannot be recorded: " +
-                             std::string(error.what()));
-        }
+    m_progressTable = table;
+    m_progressKey.reset();
+    m_progressFailed = false;
+    m_progressWritten = {};
+    source->OnSettledKey = [this, &state, &outputer](const std::string &key) {
+        m_progressKey = key;
+        // A few writes a second at most: a key stored late only makes a resumed run send
+        // again rows that are stored, which it takes as written.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_progressWritten >= ProgressInterval)
+            storeProgress(state, outputer);
     };
     return true;
+}
+
+void TConvertSessionCmdHandler::storeProgress(TSyncState &state, TOutputer &outputer)
+{
+    if (m_progressFailed || !m_progressKey)
+        return;
+    m_progressWritten = std::chrono::steady_clock::now();
+    try {
+        state.StoreProgress(m_progressTable, *m_progressKey);
+        m_progressKey.reset();
+    } catch (const std::exception &error) {
+        // The progress last stored stays behind the rows written, which a resumed run sends
+        // again, taking those already stored as written: safe, only slower. Said once, the
+        // run goes on.
+        m_progressFailed = true;
+        outputer.Message("The progress of the run cannot be recorded: " +
+                         std::string(error.what()));
+    }
 }
 
 bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::string &logFile)
@@ -195,9 +211,11 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     // the next run reads its rows again.
     if (table && succeeded)
         storeMark(*table, state, *outputer);
-    // A run that completed leaves nothing to resume.
+    // A run that completed leaves nothing to resume; one that did not, how far it got.
     if (tracked && succeeded)
         state.ClearProgress();
+    else if (tracked)
+        storeProgress(state, *outputer);
     executor.reset();
     outputer.reset();
     session.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 class TMongoCollectionDestOptions;
@@ -34,7 +36,17 @@ private:
     bool prepareResume(const std::string &sessionFile, int items, TTableSourceOptions *source,
                        TMongoCollectionDestOptions *target, TSyncState &state,
                        TOutputer &outputer);
+    // Writes the latest key the run's rows reached, if not yet written.
+    void storeProgress(TSyncState &state, TOutputer &outputer);
+
+    static constexpr std::chrono::milliseconds ProgressInterval{250};
 
     TSessionObjectFactory &m_factory;
     bool m_started = false;
+    // How far the run's rows reached: the table, its latest key not yet written, when the
+    // state file was last written, and whether writing it failed.
+    std::string m_progressTable;
+    std::optional<std::string> m_progressKey;
+    std::chrono::steady_clock::time_point m_progressWritten;
+    bool m_progressFailed = false;
 };

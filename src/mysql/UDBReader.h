@@ -47,8 +47,8 @@ public:
     // nothing when no row has a value.
     std::optional<std::string> IncrementalMark;
 
-    // A keyed read that a later run may resume. ResumeAfter: the key (as RowKey writes it) of
-    // the row after which this read starts, empty for the first row. OnSettledKey: told the
+    // A keyed read that a later run may resume. ResumeAfter: the key (as OnSettledKey is told
+    // it) of the row after which this read starts, empty for the first row. OnSettledKey: told the
     // key of the row up to which the destination holds every row read.
     std::string ResumeAfter;
     std::function<void(const std::string &key)> OnSettledKey;

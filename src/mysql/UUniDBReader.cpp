@@ -347,16 +347,33 @@ bool TUniDBReader::TracksSettledRows()
 
 std::string TUniDBReader::RowKey()
 {
-    TStringList texts;
-    for (const int position : m_keyPositions)
-        texts.Add(HexText(m_query->Value(position)));
-    return texts.CommaText();
+    // Asked for every row: the values as they are, each behind its length, which a short key
+    // keeps without allocating; RowsSettledThrough writes the few keys it is told in hex.
+    std::string key;
+    for (const int position : m_keyPositions) {
+        const std::string_view value = m_query->Value(position);
+        key += std::to_string(value.size());
+        key += ':';
+        key += value;
+    }
+    return key;
 }
 
 void TUniDBReader::RowsSettledThrough(const std::string &key)
 {
-    if (OnSettledKey)
-        OnSettledKey(key);
+    if (!OnSettledKey)
+        return;
+    TStringList texts;
+    size_t at = 0;
+    while (at < key.size()) {
+        const size_t colon = key.find(':', at);
+        if (colon == std::string::npos)
+            throw EInvalidOperation("TUniDBReader: a row key without its values' lengths");
+        const size_t length = std::stoul(key.substr(at, colon - at));
+        texts.Add(HexText(std::string_view(key).substr(colon + 1, length)));
+        at = colon + 1 + length;
+    }
+    OnSettledKey(texts.CommaText());
 }
 
 void TUniDBReader::openKeyRange()

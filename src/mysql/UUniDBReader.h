@@ -48,7 +48,8 @@ public:
     // server's own text, not moved to UTC; every other value as Value gives it.
     std::string_view SourceText(int index);
 
-    // The key columns' values in hexadecimal, separated by commas.
+    // RowKey packs the key columns' values; OnSettledKey is told them in hexadecimal,
+    // separated by commas, as ResumeAfter takes them.
     bool TracksSettledRows() override;
     std::string RowKey() override;
     void RowsSettledThrough(const std::string &key) override;
@@ -94,7 +95,7 @@ private:
     // numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
     // connection's character set, so that the column's own collation compares them).
     std::string keyLiteral(size_t keyIndex) const;
-    // The values of a key as RowKey writes it.
+    // The values of a key as OnSettledKey is told it.
     std::vector<std::string> keyValues(const std::string &key) const;
     void prepareColumns();
     void fillFieldNames();
