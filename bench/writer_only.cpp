@@ -2,6 +2,7 @@
 // way the database reader hands them over, typed and inserted by the writer. Separates the
 // writer's cost from the reader's.
 //   writer_only [rows] [batch size]     (connection from the TARVELOX_MONGO_* variables)
+//   FIELDS=nested writer_only ...       the same columns into embedded documents
 
 #include "UMongoConnection.h"
 #include "UMongoWriter.h"
@@ -83,8 +84,13 @@ int main(int argc, char **argv)
     writer.CollectionName = "bench_writer_only";
     writer.LoadType = "Replace";
     writer.SetBatchSize(batchSize);
-    writer.SetFieldNames({"id", "big", "amount", "ratio", "name", "note", "created", "day", "doc",
-                          "maybe", "size", "flag"});
+    // FIELDS=nested puts the same columns into embedded documents, two of them two deep.
+    const bool nested = environment("FIELDS") == "nested";
+    writer.SetFieldNames(nested ? TStringList{"_id.id", "num.big", "num.amount", "num.ratio",
+                                              "text.name", "text.note", "when.at.created",
+                                              "when.at.day", "doc", "num.maybe", "size", "flag"}
+                                : TStringList{"id", "big", "amount", "ratio", "name", "note",
+                                              "created", "day", "doc", "maybe", "size", "flag"});
     std::vector<std::string> row(12);
     int errors = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -110,9 +116,10 @@ int main(int argc, char **argv)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("writer only: %d rows, batch size %d: %.0f rows/s, %.2f CPU s per million "
-                "rows, peak %.1f MB, %d rejected\n",
-                rows, writer.BatchSize(), rows / elapsed, cpuSeconds(usage) * 1e6 / rows,
-                static_cast<double>(usage.ru_maxrss) / 1024.0, errors);
+    std::printf("writer only (%s fields): %d rows, batch size %d: %.0f rows/s, %.2f CPU s per "
+                "million rows, peak %.1f MB, %d rejected\n",
+                nested ? "nested" : "flat", rows, writer.BatchSize(), rows / elapsed,
+                cpuSeconds(usage) * 1e6 / rows, static_cast<double>(usage.ru_maxrss) / 1024.0,
+                errors);
     return errors == 0 ? 0 : 1;
 }

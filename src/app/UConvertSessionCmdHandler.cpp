@@ -1,16 +1,17 @@
 #include "UConvertSessionCmdHandler.h"
 
 #include "UConvertSession.h"
+#include "UConvertSessionExecutor.h"
 #include "UDestOptions.h"
+#include "UExceptions.h"
 #include "UMongoCollectionDestOptions.h"
 #include "UMyIniFile.h"
-#include "UStringUtils.h"
-#include "UExceptions.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
 #include "USessionExecutor.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
+#include "UStringUtils.h"
 #include "USyncState.h"
 #include "UTableSourceOptions.h"
 
@@ -48,7 +49,8 @@ void storeMark(TTableSourceOptions &table, TSyncState &state, TOutputer &outpute
 bool mapsColumnToId(const std::string &sessionFile)
 {
     const TMyIniFile ini(sessionFile);
-    for (const std::string &name : SplitDestFields(Trim(ini.ReadString("Convert", "DestFields", ""))))
+    for (const std::string &name :
+         SplitDestFields(Trim(ini.ReadString("Convert", "DestFields", ""))))
         if (ReplaceAll(name, "/", "_") == "_id")
             return true;
     return false;
@@ -100,15 +102,15 @@ bool TConvertSessionCmdHandler::prepareResume(const std::string &sessionFile, in
             const std::string upserted =
                 loadType != "upsert" ? "; a row whose _id is already stored counts as written"
                                      : "";
-            outputer.Message(key->empty() ? "resume=1: " + table +
-                                                " starts again from the first row, no row of "
-                                                "the last run having been acknowledged" +
-                                                upserted
-                                          : "resume=1: " + table + " continues after the key " +
-                                                *key +
-                                                " (hexadecimal values) that the last run's "
-                                                "rows reached" +
-                                                upserted);
+            outputer.Message(key->empty()
+                                 ? "resume=1: " + table +
+                                       " starts again from the first row, no row of "
+                                       "the last run having been acknowledged" +
+                                       upserted
+                                 : "resume=1: " + table + " continues after the key " + *key +
+                                       " (hexadecimal values) that the last run's "
+                                       "rows reached" +
+                                       upserted);
         }
     }
     try {
@@ -164,12 +166,20 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     auto executor =
         expect<TSessionExecutor>(m_factory.CreateExecutor(sessionFile), "TSessionExecutor");
     executor->SetSession(session.get());
+    if (m_dryRun) {
+        auto *convertExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
+        if (!convertExecutor)
+            throw Exception(
+                TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
+        convertExecutor->SetDryRun(true);
+    }
     executor->SetOutputer(outputer.get());
     TSyncState state(sessionFile);
     auto *source = dynamic_cast<TTableSourceOptions *>(&session->CurrentSourceOptions());
     auto *target = dynamic_cast<TMongoCollectionDestOptions *>(&session->CurrentDestOptions());
-    const bool tracked = prepareResume(sessionFile, session->ItemCount(), source, target, state,
-                                       *outputer);
+    // A dry run writes nothing: it neither records nor clears how far a run got.
+    const bool tracked = !m_dryRun && prepareResume(sessionFile, session->ItemCount(), source,
+                                                    target, state, *outputer);
     // An incremental session: the table is read from the last successful run's mark on.
     TTableSourceOptions *table = source && !source->IncrementalColumn.empty() ? source : nullptr;
     if (table) {
@@ -209,7 +219,7 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     const bool succeeded = completed && signal == 0 && executor->AllItemsSucceeded();
     // Only a run that wrote every row moves the mark; a failed one leaves it where it was, so
     // the next run reads its rows again.
-    if (table && succeeded)
+    if (table && succeeded && !m_dryRun)
         storeMark(*table, state, *outputer);
     // A run that completed leaves nothing to resume; one that did not, how far it got.
     if (tracked && succeeded)

@@ -22,6 +22,8 @@ public:
     // (see TStopSignals, which the caller keeps) stops the run as the Stop button does.
     bool Run(const std::string &sessionFile, const std::string &logFile);
     bool Started() const { return m_started; }
+    // Run checks every row and writes nothing (see TConvertSessionExecutor::SetDryRun).
+    void SetDryRun(bool dryRun) { m_dryRun = dryRun; }
 
     // full=1: an incremental session reads its whole table this once (and stores the new mark
     // when it succeeds).
@@ -49,4 +51,5 @@ private:
     std::optional<std::string> m_progressKey;
     std::chrono::steady_clock::time_point m_progressWritten;
     bool m_progressFailed = false;
+    bool m_dryRun = false;
 };

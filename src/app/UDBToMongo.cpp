@@ -18,7 +18,6 @@
 #ifdef TARVELOX_WITH_GUI
 #include "ULogonBatchFileCreator.h"
 #include "UMainForm.h"
-#include "UServerVersions.h"
 #endif
 
 
@@ -116,25 +115,3 @@ void TDBToMongo::RunGUI()
 #endif
 }
 
-std::string TDBToMongo::GetSystemInfo() const
-{
-    std::string info = TApp::GetSystemInfo();
-    std::string source;
-    std::string target;
-    if (m_sourceObjectFactory && m_sourceObjectFactory->GetConnection().Connected())
-        source = m_sourceObjectFactory->GetConnection().ServerVersion();
-    if (m_mongoObjectFactory && m_mongoObjectFactory->GetConnection().IsConnected())
-        target = m_mongoObjectFactory->GetConnection().GetServerInfo();
-#ifdef TARVELOX_WITH_GUI
-    // The window shows versions as a reader names them, not the servers' raw answers.
-    if (!source.empty())
-        source = SourceServerVersionText(source);
-    if (!target.empty())
-        target = TargetServerVersionText(target);
-#endif
-    if (!source.empty())
-        info += "\r\nSource DB Version: " + source;
-    if (!target.empty())
-        info += "\r\nDest DB Version: " + target;
-    return info;
-}

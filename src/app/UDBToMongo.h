@@ -17,7 +17,6 @@ public:
 
     bool ProcessCommandLine() override;
     void RunGUI() override;
-    std::string GetSystemInfo() const override;
 
     TDBObjectFactory *SourceObjectFactory() const { return m_sourceObjectFactory.get(); }
     TMongoObjectFactory *MongoObjectFactory() const { return m_mongoObjectFactory.get(); }

@@ -67,6 +67,11 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "An incremental session (IncrementalColumn, with LoadType=Upsert) keeps the mark of\n"
            "its last successful run in the file <session file>.state beside it; a run of one\n"
            "keyed table keeps there how far it got, cleared when it succeeds.\n"
+           "  dryrun=1          read and check every row as the run would (typing, sizes,\n"
+           "                    what the server can store) but write nothing to MongoDB: no\n"
+           "                    drop, no collection, no claim, no bad-row file; the log tells\n"
+           "                    per item the rows that would be rejected, by reason, and the\n"
+           "                    exit code is 1 when there are any\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -121,7 +126,7 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !checkSession()) {
+    if (!readWriters() || !readDryRun() || !checkSession()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -172,6 +177,16 @@ bool TDBToMongoCmdLineProcessor::readWriters()
     if (m_mongoConvertObjectFactory)
         m_mongoConvertObjectFactory->Writers = static_cast<int>(*writers);
     return true;
+}
+
+bool TDBToMongoCmdLineProcessor::readDryRun()
+{
+    const std::string text = Trim(ParamValue("dryrun"));
+    m_dryRun = text == "1";
+    if (text.empty() || text == "0" || text == "1")
+        return true;
+    Logger().Error("dryrun=" + text + ": 1 or 0 expected");
+    return false;
 }
 
 bool TDBToMongoCmdLineProcessor::logonFromParameters() const
@@ -248,6 +263,7 @@ void TDBToMongoCmdLineProcessor::runSession()
     TConvertSessionCmdHandler handler(*factory);
     handler.FullRead = Trim(ParamValue("full")) == "1";
     handler.Resume = Trim(ParamValue("resume")) == "1";
+    handler.SetDryRun(m_dryRun);
     try {
         const bool succeeded = handler.Run(sessionFile, LogFile());
         SetExitCode(succeeded ? ExitSuccess : ExitItemsFailed);

@@ -53,6 +53,9 @@ private:
     // The "writers" parameter into the MongoDB convert object factory; false, with the reason
     // logged, when it is no number of writers.
     bool readWriters();
+    // The "dryrun" parameter: 1 checks every row and writes nothing, 0 (or none) runs; false,
+    // with the reason logged, for any other text.
+    bool readDryRun();
     bool logon();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;
@@ -65,4 +68,5 @@ private:
     TCmdLineLogon *m_sourceLogon = nullptr;
     TCmdLineLogon *m_targetLogon = nullptr;
     bool m_started = false;
+    bool m_dryRun = false;
 };

@@ -219,6 +219,8 @@ void TBadFileCreator::writeLine(const std::string &line)
 
 void TBadFileCreator::WriteRow(std::string_view reason)
 {
+    if (KeepsNothing)
+        return;
     ensureOpen();
     m_line.clear();
     for (int i = 0; i < ColumnCount; ++i) {
@@ -259,6 +261,8 @@ void TBadFileCreator::appendQuotedInPieces(std::string_view value)
 
 void TBadFileCreator::AppendText(const std::string &text)
 {
+    if (KeepsNothing)
+        return;
     ensureOpen();
     writeLine(text + "\r\n");
     HasRows = true;
@@ -278,6 +282,8 @@ void TBadFileCreator::close()
 void TBadFileCreator::Finish()
 {
     close();
+    if (KeepsNothing)
+        return;
     if (HasRows || FileName.empty())
         return;
     if (m_created) {

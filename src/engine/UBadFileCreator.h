@@ -28,6 +28,8 @@ public:
     // Not owned.
     TDataReader *Reader = nullptr;
     int ColumnCount = 0;
+    // A dry run keeps no file: it neither writes rows nor moves an earlier run's file aside.
+    bool KeepsNothing = false;
 
     void Prepare(TDataReader *reader);
     void StartCreate();

@@ -55,6 +55,15 @@ void TConvertItem::Prepare()
     if (!IsSharedNotFirst()) {
         if (DestOptions->IsNTo1)
             m_sharedSourceColumns = SourceOptions->OriginColumnNames;
+        SourceIndexes.clear();
+        if (MiscOptions && MiscOptions->CreateIndexes) {
+            step("SourceOptions.ReadIndexes");
+            SourceIndexes = SourceOptions->ReadIndexes();
+            // A key unique in each table of several need not be unique over all of them.
+            if (DestOptions->IsNTo1)
+                for (TSourceIndex &index : SourceIndexes)
+                    index.Unique = index.Primary = false;
+        }
         step("DestOptions.PrepareConvert");
         DestOptions->Prepare();
         DestOptions->ConfigureDataWriter();

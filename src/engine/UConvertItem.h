@@ -2,9 +2,11 @@
 
 #include "UBadFileCreator.h"
 #include "USessionConvertItem.h"
+#include "USourceOptions.h"
 #include "UStringList.h"
 
 #include <memory>
+#include <vector>
 
 class TDataReader;
 class TDataWriter;
@@ -23,6 +25,10 @@ public:
     // Made by the destination options; later items of an N-to-1 conversion keep the first's.
     TDataWriter *Writer = nullptr;
     std::unique_ptr<TBadFileCreator> BadFileCreator;
+    // The source table's indexes, read when the session makes them on the destination: of
+    // the item's table, or of the first table of an N-to-1 conversion, whose collection gets
+    // them once its last table is in.
+    std::vector<TSourceIndex> SourceIndexes;
 
     // Gets the reader and the writer of the current item ready.
     void Prepare();

@@ -116,6 +116,8 @@ void TConvertSessionExecutor::ConvertAll()
     m_failed.Clear();
     m_succeeded.Clear();
     say("Start Convert");
+    if (m_converter->DryRun())
+        say("Dry run: every row is read and checked; nothing is written to the target.");
     for (int i = 0; i < m_itemCount && !m_stopped; ++i) {
         ++m_attempted;
         std::string itemName;
@@ -182,6 +184,7 @@ bool TConvertSessionExecutor::convertItem(const std::string &itemName)
         reportFailure(error, "GridDataConverter.Execute");
         m_failed.Add(itemName);
         say(status.AccountingText());
+        sayItemNotes();
         sayStoppedTarget();
         // What a failed item wrote is in the destination all the same.
         if (status.RowsInDestination)
@@ -189,8 +192,25 @@ bool TConvertSessionExecutor::convertItem(const std::string &itemName)
         return false;
     }
     say(status.AccountingText());
+    sayItemNotes();
     sayStoppedTarget();
     return true;
+}
+
+void TConvertSessionExecutor::sayItemNotes()
+{
+    for (const std::string &line : m_converter->IndexReport())
+        say(line);
+    if (!m_converter->DryRun())
+        return;
+    const TConvertStatus &status = m_converter->Status();
+    say("Dry run: " + std::to_string(status.ReadCount) + " rows read, " +
+        std::to_string(status.RowCount) + " would be written, " +
+        std::to_string(status.ErrorCount) + " would be rejected");
+    for (const TGridDataConverter::TRejectReason &reason : m_converter->RejectReasons())
+        say("Would be rejected: " + std::to_string(reason.Rows) +
+            (reason.Rows == 1 ? " row: " : " rows: ") + reason.Text + " (first at" +
+            reason.FirstRow + ")");
 }
 
 void TConvertSessionExecutor::sayStoppedTarget()

@@ -41,6 +41,9 @@ public:
     void SetBatchOutputer(TBatchOutputer *batchOutputer) { m_batchOutputer = batchOutputer; }
     // In window mode the session is dumped before the run and errors end in one dialog.
     void SetGUIMode(bool guiMode) { m_guiMode = guiMode; }
+    // Reads and checks every row of every item as a run would, writes nothing, and reports
+    // per item the rows that would be rejected, by reason. Items with such rows fail.
+    void SetDryRun(bool dryRun) { m_converter->SetDryRun(dryRun); }
 
     TGridDataConverter &Converter() const { return *m_converter; }
     bool Stopped() const { return m_stopped; }
@@ -63,6 +66,9 @@ private:
     void say(const std::string &text);
     // After a stop within an item: whether the rows written so far stay in the target.
     void sayStoppedTarget();
+    // What became of the item's indexes; of a dry run's item what was read and what would be
+    // rejected, by reason.
+    void sayItemNotes();
     void reportFailure(const std::exception &error, const std::string &place);
     void reportItemResult(const std::string &outcome);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UExceptions.h"
 #include "UObject.h"
 #include "UStringList.h"
 
@@ -21,6 +22,15 @@ std::string ValueLogLine(int column, std::string_view value);
 
 // Defined by the database side; the engine only passes it from the source to the writer.
 class TTableStruct;
+
+// An index the destination is to get: the source's index over the fields its columns became.
+struct TDestIndex
+{
+    std::string Name;
+    bool Unique = false;
+    // In the source index's order.
+    std::vector<std::string> Fields;
+};
 
 // The row sink of a conversion: receives a record's values as text and stores the record.
 class TDataWriter : public TObject
@@ -86,6 +96,21 @@ public:
     virtual bool NeedSourceStruct() { return true; }
     virtual void InitBySourceTableStruct(TTableStruct *tableStruct) { (void)tableStruct; }
     virtual bool NeedSourceSample() { return false; }
+    // Makes the index on what the run filled, after AfterWork; fails with the destination's
+    // reason. False when the run made no destination to hold it (a source without rows). A
+    // writer that keeps no indexes says so rather than drop one silently.
+    virtual bool CreateIndex(const TDestIndex &index)
+    {
+        throw Exception("DataWriter class " + ClassName() + " cannot create the index " +
+                        index.Name);
+    }
+    // A dry run types and checks every record as a real one would but stores nothing. A
+    // writer that cannot tell checking from storing refuses it rather than write.
+    virtual void SetDryRun(bool dryRun)
+    {
+        if (dryRun)
+            throw Exception("DataWriter class " + ClassName() + " cannot make a dry run");
+    }
     virtual void ReadSourceSample(const std::vector<TStringList> &rows) { (void)rows; }
 
     // "DataWriter class " + class name + "\r\n" + " Desc: " + Describe.

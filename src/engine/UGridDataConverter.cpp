@@ -11,6 +11,7 @@
 #include "UStringUtils.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -23,6 +24,43 @@ TLogger &globalLog()
 constexpr int MaxTracedWriteErrors = 20;
 // The most row failures of an item that reach the error log.
 constexpr int MaxLoggedErrors = 5;
+
+bool isWordCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' ||
+           c == '+';
+}
+
+// The reason of a rejected row as rows with other values share it: its first line, the value
+// left out where it stands as a word of its own, every run of digits as "#".
+std::string reasonKey(std::string_view message, std::string_view value)
+{
+    const std::string_view line = message.substr(0, message.find_first_of("\r\n"));
+    value = TrimBlanks(value);
+    std::string withoutValue;
+    size_t position = 0;
+    while (position < line.size()) {
+        const size_t found = value.empty() ? std::string_view::npos : line.find(value, position);
+        const bool alone =
+            found != std::string_view::npos && (found == 0 || !isWordCharacter(line[found - 1])) &&
+            (found + value.size() == line.size() || !isWordCharacter(line[found + value.size()]));
+        if (found == std::string_view::npos) {
+            withoutValue.append(line.substr(position));
+            break;
+        }
+        withoutValue.append(line.substr(position, found - position));
+        withoutValue.append(alone ? std::string_view("<value>") : value);
+        position = found + value.size();
+    }
+    std::string key;
+    for (const char c : withoutValue) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            key += c;
+        else if (key.empty() || key.back() != '#')
+            key += '#';
+    }
+    return key;
+}
 
 } // namespace
 
@@ -41,6 +79,8 @@ void TGridDataConverter::Init()
     m_workBegun = false;
     m_workEnded = false;
     m_badFileReported = false;
+    m_rejectReasons.clear();
+    m_indexReport.clear();
     TConvertItem *item = ConvertItem();
     if (!item)
         throw EInvalidOperation("The converter has no convert item");
@@ -52,8 +92,10 @@ void TGridDataConverter::Init()
     globalLog().Debug("TGridDataConverter.Init DataWriter");
     m_writer = item->Writer;
     m_writer->StopRequested = [this] { return IsStopped(); };
+    m_writer->SetDryRun(m_dryRun);
     globalLog().Debug("TGridDataConverter.Init BadFileCreator");
     m_badFile = item->BadFileCreator.get();
+    m_badFile->KeepsNothing = m_dryRun;
     SetErrorsToAllow(item->MiscOptions ? item->MiscOptions->ErrorsToAllow : 0);
     m_writer->SetErrorsToAllow(ErrorsToAllow());
     Status().SourceDesc = m_reader->Description();
@@ -259,6 +301,7 @@ void TGridDataConverter::endWork(bool completed)
             Status().RowCount = std::max(0, WrittenRows(false));
             throw;
         }
+        createIndexes();
     } else if (!completed) {
         // Rows still waiting in the writer are not sent by an item that did not complete.
         m_dropped += m_writer->PendingCount();
@@ -356,6 +399,8 @@ void TGridDataConverter::setValueError(int column, std::string_view value,
 {
     // The view belongs to the reader: copy it before the reader is asked anything else.
     const std::string valueText = LoggedValueText(value);
+    if (m_dryRun)
+        countReason(column, value, error.what(), 1);
     ++Status().ErrorCount;
     const std::string text = "Set Value Error, at " + m_reader->PositionText() +
                              ", Col: " + std::to_string(column) + " [" +
@@ -366,6 +411,8 @@ void TGridDataConverter::setValueError(int column, std::string_view value,
 
 void TGridDataConverter::writeError(const std::exception &error)
 {
+    if (m_dryRun)
+        countReason(-1, std::string_view(), error.what(), 1);
     ++Status().ErrorCount;
     std::string text = "Write Data Error, at: " + m_reader->PositionText() + "\r\n";
     for (int i = 0; i < m_columnCount; ++i)
@@ -376,6 +423,8 @@ void TGridDataConverter::writeError(const std::exception &error)
 
 void TGridDataConverter::batchWriteError(const std::exception &error)
 {
+    if (m_dryRun && m_writer->BatchErrorCount() > 0)
+        countReason(-1, std::string_view(), error.what(), m_writer->BatchErrorCount());
     Status().ErrorCount += m_writer->BatchErrorCount();
     const std::string rows = m_writer->BatchErrorRows();
     if (!rows.empty())
@@ -432,4 +481,78 @@ void TGridDataConverter::recordReport(const std::string &message)
     Status().ErrorText = "On record index " + std::to_string(index) + ", " + message;
     Status().DoError();
     globalLog().Error(message);
+}
+
+void TGridDataConverter::countReason(int column, std::string_view value, const char *message,
+                                     int rows)
+{
+    // The value belongs to the reader: it is used up before the reader is asked for names.
+    std::string key = reasonKey(message, value);
+    std::string columnText;
+    if (column >= 0)
+        columnText = "Col: " + std::to_string(column) + " [" + m_reader->ColumnName(column) + "]";
+    key = columnText + ": " + key;
+    for (TRejectReason &reason : m_rejectReasons) {
+        if (reason.Key == key) {
+            reason.Rows += rows;
+            return;
+        }
+    }
+    const std::string_view text(message);
+    std::string shown = columnText.empty() ? std::string() : columnText + ": ";
+    shown += LoggedValueText(text.substr(0, text.find_first_of("\r\n")));
+    m_rejectReasons.push_back(TRejectReason{key, shown, m_reader->PositionText(), rows});
+}
+
+void TGridDataConverter::tell(const std::string &text)
+{
+    globalLog().Info(text);
+    m_indexReport.push_back(text);
+}
+
+void TGridDataConverter::createIndexes()
+{
+    const std::vector<TSourceIndex> &indexes = ConvertItem()->SourceIndexes;
+    if (m_dryRun || indexes.empty())
+        return;
+    const TStringList fields = m_writer->FieldNames();
+    const int mapped = std::min(m_columnCount, fields.Count());
+    std::vector<std::string> columns;
+    for (int i = 0; i < mapped; ++i)
+        columns.push_back(LowerCase(m_reader->ColumnName(i)));
+    for (const TSourceIndex &index : indexes) {
+        if (!index.Unsupported.empty()) {
+            tell("Index " + index.Name + " not created: " + index.Unsupported);
+            continue;
+        }
+        TDestIndex dest{index.Name, index.Primary || index.Unique, {}};
+        std::string unmapped;
+        for (const std::string &column : index.Columns) {
+            const auto found = std::find(columns.begin(), columns.end(), LowerCase(column));
+            if (found == columns.end()) {
+                unmapped = column;
+                break;
+            }
+            dest.Fields.push_back(fields[static_cast<int>(found - columns.begin())]);
+        }
+        if (!unmapped.empty()) {
+            tell("Index " + index.Name + " not created: its column " + unmapped +
+                 " is not converted");
+            continue;
+        }
+        // MongoDB keeps "_id" unique by itself and refuses a second index over it alone.
+        if (dest.Fields.size() == 1 && dest.Fields.front() == "_id") {
+            globalLog().Debug("Index " + index.Name + " is the index of _id");
+            continue;
+        }
+        if (!m_writer->CreateIndex(dest)) {
+            tell("Indexes not created: the rows made no collection to hold them");
+            return;
+        }
+        std::string fieldList;
+        for (const std::string &field : dest.Fields)
+            fieldList += (fieldList.empty() ? "" : ", ") + field;
+        tell("Index " + index.Name + " created on " + fieldList +
+             (dest.Unique ? " (unique)" : ""));
+    }
 }

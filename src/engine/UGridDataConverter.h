@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TDataReader;
 class TDataWriter;
@@ -19,6 +20,28 @@ class TBadFileCreator;
 class TGridDataConverter : public TIterativeConverter
 {
 public:
+    // Rows rejected for one reason: the reason as the first of them gave it, where that row
+    // was, and how many rows gave it (with other values or sizes).
+    struct TRejectReason
+    {
+        std::string Key;
+        std::string Text;
+        std::string FirstRow;
+        int Rows = 0;
+    };
+
+    // A dry run: every row is read and handed to the writer, which types and checks it as
+    // always but stores nothing; no bad-row file is kept and rejected rows are counted by
+    // reason.
+    void SetDryRun(bool dryRun) { m_dryRun = dryRun; }
+    bool DryRun() const { return m_dryRun; }
+    // The current item's rejected rows by reason, in the order the reasons first came; kept
+    // in dry runs only.
+    const std::vector<TRejectReason> &RejectReasons() const { return m_rejectReasons; }
+    // What became of the source's indexes in the current item: one line per index made or
+    // left out, for the run's output.
+    const std::vector<std::string> &IndexReport() const { return m_indexReport; }
+
     int ColumnCount() const { return m_columnCount; }
     TDataReader *Reader() const { return m_reader; }
     TDataWriter *Writer() const { return m_writer; }
@@ -51,6 +74,10 @@ private:
     void updateReadCounts();
     // Ends the writer's work for this item, as completed or not, once.
     void endWork(bool completed);
+    // The source's indexes on the destination's fields, once the rows are in their place.
+    void createIndexes();
+    // A line of the index report.
+    void tell(const std::string &text);
     // "Please see the Bad File: ..." once per item that wrote rows there.
     void reportBadFile();
     // A failed row: the error text goes to the status and, for the first few, to the log.
@@ -59,6 +86,10 @@ private:
     void recordErrorText(const std::string &text, const std::exception &error);
     // A failure of the item as a whole, reported with the current record.
     void recordReport(const std::string &message);
+    // Counts rows rejected for the error's reason (dry runs). The value, when the reason
+    // names it, and any numbers do not tell reasons apart.
+    // column: -1 for a reason of the whole row.
+    void countReason(int column, std::string_view value, const char *message, int rows);
 
     // A reader that tracks its settled rows: the key of each row taken and not yet settled,
     // and telling the reader how far the writer has settled them.
@@ -83,4 +114,7 @@ private:
     bool m_settledUnknown = false;
     int m_settledReported = 0;
     std::deque<std::pair<int, std::string>> m_rowKeys;
+    bool m_dryRun = false;
+    std::vector<TRejectReason> m_rejectReasons;
+    std::vector<std::string> m_indexReport;
 };

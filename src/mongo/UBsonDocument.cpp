@@ -3,6 +3,7 @@
 #include "UStringUtils.h"
 #include "UUtf8.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -1132,6 +1133,55 @@ void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> 
     writer.writeInt32(0);
     for (const TBsonElementRef &element : elements)
         saveValue(writer, element.Key, *element.Value, false, 0);
+    writer.writeByte(0);
+    writer.patchLength(start);
+}
+
+void SaveBSONNestedDocument(TMemoryStream &stream, const std::vector<TBsonNestedStep> &steps)
+{
+    TBsonWriter writer(stream);
+    // Where each open document's element begins (its type byte) and its length goes.
+    struct TOpen
+    {
+        int64_t Element;
+        int64_t Length;
+    };
+    std::array<TOpen, MaxNestedSteps> open;
+    int depth = 0;
+    const int64_t start = writer.position();
+    writer.writeInt32(0);
+    for (const TBsonNestedStep &step : steps) {
+        switch (step.Kind) {
+        case TBsonNestedStep::TKind::Value:
+            saveValue(writer, step.Key, *step.Value, false, depth);
+            break;
+        case TBsonNestedStep::TKind::Open:
+            if (depth >= MaxNestedSteps)
+                throw EBSONException("BSON document nested too deeply at \"" +
+                                     std::string(step.Key) + "\"");
+            open[static_cast<size_t>(depth)].Element = writer.position();
+            writer.writeHeader(TBsonType::Document, step.Key);
+            open[static_cast<size_t>(depth)].Length = writer.position();
+            writer.writeInt32(0);
+            ++depth;
+            break;
+        case TBsonNestedStep::TKind::Close: {
+            if (depth == 0)
+                throw EBSONException("BSON document steps close more than they open");
+            const TOpen &opened = open[static_cast<size_t>(--depth)];
+            if (writer.position() == opened.Length + 4) {
+                stream.SetSize(static_cast<size_t>(opened.Element));
+                stream.SetPosition(opened.Element);
+                break;
+            }
+            writer.writeByte(0);
+            writer.patchLength(opened.Length);
+            break;
+        }
+        }
+    }
+    if (depth != 0)
+        throw EBSONException("BSON document steps open more than they close");
     writer.writeByte(0);
     writer.patchLength(start);
 }

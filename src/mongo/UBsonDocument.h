@@ -171,6 +171,27 @@ struct TBsonElementRef
 // Saves the elements as one document, the bytes a document of those keys and values saves.
 void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements);
 
+// A step of a document whose fields nest, encoded without a document object per level: open
+// an embedded document under Key, save Value under Key, or close the innermost open document.
+struct TBsonNestedStep
+{
+    enum class TKind : uint8_t
+    {
+        Open,
+        Value,
+        Close,
+    };
+    TKind Kind = TKind::Value;
+    std::string_view Key;
+    const TVariant *Value = nullptr;
+};
+// The deepest nesting of the steps' documents.
+constexpr int MaxNestedSteps = 100;
+// Saves the steps as one document. An embedded document that none of its values adds to (each
+// one NULL) is left out, as a NULL value is. Opens and closes must pair, at most
+// MaxNestedSteps deep.
+void SaveBSONNestedDocument(TMemoryStream &stream, const std::vector<TBsonNestedStep> &steps);
+
 // Empties a value for the next row the way ClearValues empties a document's: the value's memory
 // is kept for reuse, a document object is emptied in place, encoded document bytes are let go.
 // ClearBSONObjectValue is the part for document and object values.

@@ -170,6 +170,10 @@ void TMongoCollectionDestOptions::Prepare()
     // A destination that names no collection yet has no fields to ask the server for.
     if (Collection.empty())
         return;
+    if (Dictionary) {
+        FieldNames = Dictionary->GetFieldNames(Collection);
+        return;
+    }
     if (!TMongoAccessPoints::MongoObjectFactory)
         throw EInvalidOperation("The destination options need the MongoDB object factory to "
                                 "read the fields of the collection " +

@@ -10,6 +10,7 @@
 
 class TDataWriter;
 class TDateFormatMatcher;
+class TMongoDictionary;
 class TMyIniFile;
 
 inline constexpr const char *MongoCollectionDestOptionsClassName =
@@ -41,6 +42,9 @@ public:
     // How long a run waits for a target another run holds, and when a silent claim is taken
     // over ("LeaseWait", "LeaseStale"; read, never written: the defaults suit most sessions).
     TLeaseTimes LeaseTimes;
+    // The dictionary Prepare asks for the collection's fields; null: the process-wide
+    // factory's. A run over a connection of its own sets its own for the run's length.
+    TMongoDictionary *Dictionary = nullptr;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

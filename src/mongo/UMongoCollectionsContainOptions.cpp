@@ -12,9 +12,7 @@
 TMongoCollectionsContainOptions::TMongoCollectionsContainOptions()
     : BatchSize(TMongoWriter::DefaultBatchSize),
       m_mongoObjectFactory(TMongoAccessPoints::MongoObjectFactory)
-{
-    Prepare();
-}
+{}
 
 void TMongoCollectionsContainOptions::SaveToIni(const std::string &fileName,
                                                 const std::string &section)
@@ -48,6 +46,10 @@ bool TMongoCollectionsContainOptions::SameAs(const TDataConvertModel &other) con
 
 void TMongoCollectionsContainOptions::Prepare()
 {
+    if (Dictionary) {
+        CollectionNames = Dictionary->GetCollectionNames();
+        return;
+    }
     if (!m_mongoObjectFactory)
         return;
     CollectionNames = m_mongoObjectFactory->GetDictionary().GetCollectionNames();

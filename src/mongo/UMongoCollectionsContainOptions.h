@@ -7,6 +7,7 @@
 
 #include <string>
 
+class TMongoDictionary;
 class TMongoObjectFactory;
 
 inline constexpr const char *MongoCollectionsContainOptionsClassName =
@@ -17,7 +18,7 @@ inline constexpr const char *MongoCollectionsContainOptionsClassName =
 class TMongoCollectionsContainOptions : public TDestSetContainOptions
 {
 public:
-    // Lists the database's collections, so creating the options asks the server.
+    // Asks no server: Prepare lists the collections, on the thread that owns the connection.
     TMongoCollectionsContainOptions();
 
     std::string LoadType;
@@ -30,6 +31,9 @@ public:
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
     TLeaseTimes LeaseTimes;
+    // The dictionary Prepare lists the collections with; null: the process-wide factory's. A
+    // run over a connection of its own sets its own for the run's length.
+    TMongoDictionary *Dictionary = nullptr;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

@@ -46,6 +46,22 @@ void TMongoConnection::Connect()
     }
 }
 
+void TMongoConnection::CopyLogon(const TMongoConnection &logon)
+{
+    Host = logon.Host;
+    Port = logon.Port;
+    Database = logon.Database;
+    Username = logon.Username;
+    Password = logon.Password;
+    AuthDatabase = logon.AuthDatabase;
+    UseTLS = logon.UseTLS;
+    CAFile = logon.CAFile;
+    AllowInvalidCertificates = logon.AllowInvalidCertificates;
+    ConnectTimeout = logon.ConnectTimeout;
+    ReplyTimeout = logon.ReplyTimeout;
+    m_logonKeys = std::make_shared<TScramKeys>(*logon.m_logonKeys);
+}
+
 void TMongoConnection::Disconnect()
 {
     if (!m_wire)

@@ -9,8 +9,9 @@
 class TMongoWire;
 struct TScramKeys;
 
-// One MongoDB connection: the logon values and the live wire, shared by the runner, the
-// dictionary, the writer and the query window.
+// One MongoDB connection: the logon values and the live wire. A connection is used by one
+// thread at a time (the wire keeps no locks): other threads open connections of their own (a
+// run from the window and the writers of a pool take another's logon with CopyLogon).
 class TMongoConnection : public TObject
 {
 public:
@@ -51,10 +52,11 @@ public:
 
     // Nothing while disconnected.
     TMongoWire *Wire() const { return m_wire.get(); }
-    // Later logons of this connection take the key the other's logon derived, while the user,
-    // the password and what the server says of them stay the same (connections of one writer
-    // pool log on once each).
-    void ShareLogonKeys(const TMongoConnection &other) { m_logonKeys = other.m_logonKeys; }
+    // Takes the other's logon values (server, database, user, password, TLS, time-outs) and a
+    // copy of the keys its logon derived, so that Connect logs on as the other did without
+    // deriving them again while the user, the password and what the server says of them stay
+    // the same. The copy is this connection's own: the two may then log on from two threads.
+    void CopyLogon(const TMongoConnection &logon);
 
 private:
     std::unique_ptr<TMongoWire> m_wire;

@@ -3,7 +3,6 @@
 #include "ULog.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace {
 
@@ -178,7 +177,6 @@ void TMongoInsertBatch::SendOne(TMongoWire &wire, int index, TWriteOutcome &outc
 void TMongoInsertBatch::exchange(TMongoWire &wire, std::string_view message,
                                  TWriteOutcome &outcome)
 {
-    std::lock_guard<std::recursive_mutex> lock(wire.RequestLock);
     wire.OpenMsg(OP_MSG, 0, std::string());
     const TMsgBody body = wire.ExchangeMsg(m_reply, message);
     ReadReply(m_reply.Bytes().substr(body.Offset, body.Length), outcome);

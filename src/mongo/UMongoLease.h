@@ -25,6 +25,9 @@ struct TLeaseTimes
 // the run's id, host, process, kind, start and a heartbeat the run refreshes while it writes.
 // A claim whose heartbeat is older than the stale time, or whose process this machine can see
 // is gone, belongs to a dead run and is taken over.
+//
+// There is no heartbeat thread: the run's writer beats between batches, over the wire of the
+// run's own connection and on the run's thread, like every other call here.
 class TMongoLease
 {
 public:

@@ -9,7 +9,10 @@
 // The values of the row being written, by column, refilled row after row: rows are encoded
 // from them straight into the batch message, with no document in between. A row's fields
 // follow the order in which its columns were first set since the order began, as a
-// document's keys would.
+// document's keys would. Fields with dots in their names nest ("address.city" is the field
+// "city" of the embedded document "address"): the fields of one document stay together, in
+// the order its first field was set, and the steps that open and close the documents are
+// planned once per field order, so that a row is still encoded straight from its values.
 class TMongoRowValues
 {
 public:
@@ -32,6 +35,7 @@ public:
             m_inFieldOrder[column] = 1;
             m_fieldOrder.push_back(static_cast<uint32_t>(column));
             addElement(static_cast<uint32_t>(column));
+            m_planned = false;
         }
         return m_values[column];
     }
@@ -44,6 +48,8 @@ public:
 
 private:
     void addElement(uint32_t column);
+    // The steps of the nested fields in the current field order.
+    void plan() const;
 
     const TStringList *m_fieldNames = nullptr;
     std::vector<TVariant> m_values;
@@ -52,6 +58,10 @@ private:
     std::vector<uint8_t> m_inFieldOrder;
     // Key and value of each column of m_fieldOrder, in its order: what a row saves.
     std::vector<TBsonElementRef> m_elements;
+    // Some field names have dots: rows are encoded by m_steps.
+    bool m_nested = false;
+    mutable bool m_planned = false;
+    mutable std::vector<TBsonNestedStep> m_steps;
     // The copy Document gives.
-    PBSONDocument m_document = NewBSONDocument();
+    mutable PBSONDocument m_document = NewBSONDocument();
 };

@@ -216,20 +216,6 @@ PBSONDocument findCommand(const std::string &collection, const PBSONDocument &qu
     return command;
 }
 
-// A cursor's exchange holds the request lock for its whole round trip, as Get does: a cursor
-// read on one thread and a command on another then take turns instead of composing into the
-// one send buffer at once.
-class TExchangeLock
-{
-public:
-    explicit TExchangeLock(TMongoWire &wire) : m_request(wire.RequestLock), m_read(wire.ReadLock)
-    {}
-
-private:
-    std::lock_guard<std::recursive_mutex> m_request;
-    std::lock_guard<std::recursive_mutex> m_read;
-};
-
 // Where the body section of the OP_MSG reply in the buffer lies.
 TMsgBody locateMsgBody(const TMemoryStream &buffer)
 {
@@ -424,7 +410,6 @@ void TMongoWire::receiveExactly(TMemoryStream &buffer, int64_t count)
 
 void TMongoWire::ReadMsg(int32_t requestID)
 {
-    std::lock_guard<std::recursive_mutex> lock(ReadLock);
     m_socket->SetDeadline(m_replyMilliseconds);
     try {
         readReplies(requestID);
@@ -593,7 +578,6 @@ PBSONDocument TMongoWire::findOne(const std::string &collection, const PBSONDocu
 PBSONDocument TMongoWire::Get(const std::string &collection, const PBSONDocument &query,
                               const PBSONDocument &returnFields)
 {
-    std::lock_guard<std::recursive_mutex> lock(RequestLock);
     globalLog().Debug("TMongoWire.Get: " + m_databaseName + "." + collection + " "
                       + firstKey(query));
     if (!UsesOpMsg())
@@ -626,7 +610,6 @@ PBSONDocument TMongoWire::Command(const PBSONDocument &command)
 
 PBSONDocument TMongoWire::AdminCommand(const PBSONDocument &command)
 {
-    std::lock_guard<std::recursive_mutex> lock(RequestLock);
     const std::string databaseName = m_databaseName;
     m_databaseName = "admin";
     try {
@@ -736,8 +719,6 @@ void CheckWriteReply(const std::string &commandName, const IBSONDocument &reply)
 
 bool TMongoWire::Ping()
 {
-    // The database is switched for the call: no other thread's request may see "admin".
-    std::lock_guard<std::recursive_mutex> lock(RequestLock);
     const std::string databaseName = m_databaseName;
     bool alive = false;
     try {
@@ -778,7 +759,6 @@ void TMongoWireQuery::Query(const std::string &collection, const PBSONDocument &
                             int32_t flags, const PBSONDocument &returnFields)
 {
     KillCursor();
-    TExchangeLock lock(m_wire);
     globalLog().Debug("TMongoWireQuery.Query: " + m_wire.DatabaseName() + "." + collection);
     m_collection = collection;
     if (m_wire.UsesOpMsg()) {
@@ -803,7 +783,6 @@ void TMongoWireQuery::Query(const std::string &collection, const PBSONDocument &
 void TMongoWireQuery::OpenCursor(const std::string &collection, const PBSONDocument &command)
 {
     KillCursor();
-    TExchangeLock lock(m_wire);
     globalLog().Debug("TMongoWireQuery.OpenCursor: " + m_wire.DatabaseName() + "." + collection +
                       " " + firstKey(command));
     m_collection = collection;
@@ -865,7 +844,6 @@ bool TMongoWireQuery::Next(const PBSONDocument &document)
     if (m_documentIndex >= m_numberReturned) {
         if (m_cursorID == 0)
             return false;
-        TExchangeLock lock(m_wire);
         if (m_wire.UsesOpMsg()) {
             const PBSONDocument command = NewBSONDocument();
             command->SetElement("getMore", TVariant::FromInt64(m_cursorID));
@@ -897,7 +875,6 @@ void TMongoWireQuery::KillCursor()
 {
     if (m_cursorID == 0)
         return;
-    TExchangeLock lock(m_wire);
     const int64_t cursorID = m_cursorID;
     m_cursorID = 0;
     if (m_wire.UsesOpMsg()) {

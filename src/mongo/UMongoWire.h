@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +112,11 @@ struct TMsgBody
 
 // The client side of one connection to one database. Commands go to "$cmd": as OP_MSG to
 // servers that speak it (wire version 6 and later), as OP_QUERY to older ones.
+//
+// A wire keeps no locks: it is used by one thread at a time, the one that owns its connection
+// (the program's threads and which connection each owns are listed in docs/architecture.md).
+// Its send buffer, its pending replies and the database name that Ping and AdminCommand switch
+// for one call would be torn by a second thread.
 class TMongoWire
 {
 public:
@@ -172,13 +176,6 @@ public:
     // "MongoWire: invalid response".
     void OpenCommandMsg(IBSONDocument &command);
     TMsgBody ExchangeMsg(TMemoryStream &replyBuffer, std::string_view tail = {});
-
-    // One exchange at a time. The desktop program's conversion runs on the source's worker and
-    // writes its collection's drop, lease and renames through the main connection, which the
-    // target's worker may use for the object tree meanwhile; everything else reaches a
-    // connection from one thread only.
-    std::recursive_mutex RequestLock;
-    std::recursive_mutex ReadLock;
 
 private:
     struct TPendingRequest

@@ -1,6 +1,7 @@
 #include "UMongoWriter.h"
 
 #include "UBadFileCreator.h"
+#include "UDestFieldPaths.h"
 #include "ULog.h"
 #include "UMongoConnection.h"
 #include "UMongoWire.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -58,6 +60,25 @@ bool isShortestIntegerForm(std::string_view text)
     return true;
 }
 
+// The element a dotted path names in an encoded document, through its embedded documents.
+std::optional<TBsonElementView> elementAtPath(std::string_view document, std::string_view path)
+{
+    while (true) {
+        const size_t dot = path.find('.');
+        const std::string_view part = path.substr(0, dot);
+        std::optional<TBsonElementView> found;
+        for (const TBsonElementView &element : BsonElements(document))
+            if (element.Key == part)
+                found = element;
+        if (!found || dot == std::string_view::npos)
+            return found;
+        if (found->Type != TBsonType::Document)
+            return std::nullopt;
+        document = found->Value;
+        path.remove_prefix(dot + 1);
+    }
+}
+
 std::string tooLargeText(int64_t size, int64_t limit)
 {
     return TMongoInsertBatch::InsertErrorText("document of " + std::to_string(size) +
@@ -91,15 +112,21 @@ void TMongoWriter::SetBatchSize(int batchSize)
 void TMongoWriter::SetFieldNames(const TStringList &names)
 {
     const TStringList previous = m_fieldNames;
-    m_fieldNames.Clear();
+    TStringList fields;
     for (const std::string &name : names) {
-        const std::string field = ReplaceAll(name, "/", "_");
-        if (std::find(m_fieldNames.begin(), m_fieldNames.end(), field) != m_fieldNames.end())
+        const std::string field = DestFieldOfName(name);
+        if (std::find(fields.begin(), fields.end(), field) != fields.end())
             throw Exception("The destination field \"" + field +
                             "\" is named twice (\"/\" becomes \"_\"): one of its values "
                             "would be lost");
-        m_fieldNames.Add(field);
+        fields.Add(field);
     }
+    // Dotted names nest: each must make one place in one document.
+    const TDestFieldProblem problem =
+        FindDestFieldProblem(std::vector<std::string>(fields.begin(), fields.end()));
+    if (problem)
+        throw Exception("The destination field list " + problem.Text());
+    m_fieldNames = fields;
     m_row.SetFieldNames(
         m_fieldNames, m_fieldNames.Count() == previous.Count() &&
                           std::equal(m_fieldNames.begin(), m_fieldNames.end(), previous.begin()));
@@ -154,7 +181,8 @@ void TMongoWriter::BeforeWork()
                         " needs a column that goes to the field _id: it replaces documents by "
                         "their _id");
     m_lease = TMongoLease();
-    if (TakesLease) {
+    // A dry run claims nothing, drops nothing and makes no load collection.
+    if (TakesLease && !m_dryRun) {
         const std::string takeOver =
             m_lease.Acquire(connectedWire(), CollectionName, replace ? "Replace" : "Append",
                             LeaseTimes, StopRequested);
@@ -162,7 +190,7 @@ void TMongoWriter::BeforeWork()
             tellRun(TLogLevel::Warn, takeOver);
         m_replace.RemoveLeftovers(m_lease);
     }
-    if (replace)
+    if (replace && !m_dryRun)
         m_replace.Prepare(m_lease.RunId());
     ResetDocument();
     discardBatch();
@@ -173,7 +201,7 @@ void TMongoWriter::BeforeWork()
     m_batching = m_batchSize > 1;
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     // Servers older than the message format of batches get one insert command per row.
-    if (wire && !wire->UsesOpMsg())
+    if ((wire && !wire->UsesOpMsg()) || m_dryRun)
         m_batching = false;
     if (wire && wire->UsesOpMsg())
         startBatch(*wire);
@@ -218,6 +246,8 @@ void TMongoWriter::AfterWork()
         TMongoWriter &Writer;
         ~TRelease() { Writer.releaseLease(); }
     } release{*this};
+    if (m_dryRun)
+        return;
     // The converter flushes before it ends a run; rows of a caller that did not must not be
     // lost silently.
     if (m_batching && m_batch.Count() > 0)
@@ -249,6 +279,9 @@ void TMongoWriter::AfterWork()
 bool TMongoWriter::AbortWork(bool lastItem)
 {
     discardBatch();
+    // Nothing of a dry run is anywhere.
+    if (m_dryRun)
+        return false;
     m_runFailed = true;
     const bool loadingAside = m_replace.LoadsAside();
     if (lastItem) {
@@ -256,6 +289,39 @@ bool TMongoWriter::AbortWork(bool lastItem)
         releaseLease();
     }
     return !loadingAside;
+}
+
+bool TMongoWriter::CreateIndex(const TDestIndex &index)
+{
+    // The server would make the collection for the index; a table without rows makes none.
+    bool exists = false;
+    {
+        TMongoWireQuery cursor(connectedWire());
+        cursor.OpenCursor("$cmd.listCollections",
+                          BuildBSONDocument({"listCollections", 1, "nameOnly", true}));
+        const PBSONDocument entry = std::make_shared<TBSONDocument>();
+        while (!exists && cursor.Next(entry))
+            exists = entry->GetElement("name").AsText() == CollectionName;
+    }
+    if (!exists)
+        return false;
+    PBSONDocument key = NewBSONDocument();
+    for (const std::string &field : index.Fields)
+        key->SetElement(field, TVariant::FromInt32(1));
+    PBSONDocument specification = BuildBSONDocument({"key", key, "name", index.Name});
+    if (index.Unique)
+        specification->SetElement("unique", TVariant::FromBoolean(true));
+    auto indexes = TVariantArray::Create(varVariant, 1);
+    indexes->Items()[0] = TVariant::FromDocument(std::move(specification));
+    try {
+        connectedWire().Command(BuildBSONDocument({"createIndexes", CollectionName, "indexes",
+                                                   TVariant::FromArray(std::move(indexes))}));
+    } catch (const EMongoCommandError &error) {
+        throw EMongoCommandError("The index " + index.Name + " could not be created on the " +
+                                     "collection " + CollectionName + ": " + error.what(),
+                                 error.Code, error.ServerMessage);
+    }
+    return true;
 }
 
 void TMongoWriter::BeginRecord()
@@ -374,6 +440,10 @@ void TMongoWriter::Write()
 {
     m_takenThrough = m_rowNumber;
     clearBatchErrors();
+    if (m_dryRun) {
+        checkDocument();
+        return;
+    }
     if (!m_batching) {
         writeOne();
         return;
@@ -436,6 +506,28 @@ void TMongoWriter::writeOne()
     ++m_loadedRows;
     if (!m_outcome.WriteConcernError.empty())
         throw EMongoCommandError(m_batch.ErrorText(m_outcome.WriteConcernError));
+}
+
+void TMongoWriter::checkDocument()
+{
+    // Encoded as a batch would send it, so that a document the server would refuse for its
+    // size fails here too, with the same words.
+    TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
+    if (!wire || !wire->Socket().Connected()) {
+        // Without the server nothing more can be checked: the item ends as a run's would.
+        m_connectionLost = true;
+        throw EMongoNotConnected("MongoWire: not connected");
+    }
+    if (!m_batchStarted)
+        startBatch(*wire);
+    m_batch.Restart();
+    const TMongoInsertBatch::TAppendResult appended =
+        m_batch.AppendEncoded([this](TMemoryStream &message) { m_row.Encode(message); });
+    m_batch.Restart();
+    if (appended == TMongoInsertBatch::TAppendResult::TooLarge)
+        throw EMongoCommandError(
+            tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
+    ++m_loadedRows;
 }
 
 void TMongoWriter::writeBatched()
@@ -682,8 +774,13 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                                 std::to_string(row.RowNumber) + " is gone from its document");
             continue;
         }
+        std::optional<TBsonElementView> nested;
         const TBsonElementView *found = nullptr;
-        for (size_t step = 0; step < elements.size() && !found; ++step) {
+        if (key.find('.') != std::string::npos) {
+            nested = elementAtPath(m_batch.Document(row.Document), key);
+            found = nested ? &*nested : nullptr;
+        }
+        for (size_t step = 0; step < elements.size() && !found && !nested; ++step) {
             const TBsonElementView &element = elements[(next + step) % elements.size()];
             if (element.Key == key) {
                 found = &element;

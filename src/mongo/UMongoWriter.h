@@ -109,6 +109,10 @@ public:
     // even where a value has no fraction, only a JSON column must hold JSON, binary columns
     // (their bytes as hexadecimal digits) and DECIMAL columns follow BinaryAs and DecimalAs.
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
+    // createIndexes on the target (after a Replace, the collection that took its place).
+    bool CreateIndex(const TDestIndex &index) override;
+    // Rows are typed and measured, never sent; nothing is claimed, dropped or made.
+    void SetDryRun(bool dryRun) override { m_dryRun = dryRun; }
     int64_t RowsLostAfterWork() override { return m_replace.LostRows(); }
     bool RowsInDestinationAfterWork() override { return m_inDestinationAfterWork; }
 
@@ -153,6 +157,8 @@ private:
     void releaseLease();
     void startBatch(TMongoWire &wire);
     void writeOne();
+    // A dry run's Write: the row's document as the server would get it, for its size.
+    void checkDocument();
     void writeBatched();
     // Every write error names a different row of a batch of that many rows.
     bool writeErrorsFitTheBatch(int rows) const;
@@ -200,6 +206,7 @@ private:
     bool m_connectionLost = false;
     // This run replaces documents by their _id, or inserts them, rather than inserting.
     bool m_upsert = false;
+    bool m_dryRun = false;
 
     int m_batchSize = DefaultBatchSize;
     bool m_batching = true;

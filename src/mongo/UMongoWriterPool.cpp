@@ -180,7 +180,17 @@ void TMongoWriterPool::InitBySourceTableStruct(TTableStruct *tableStruct)
 void TMongoWriterPool::startItem()
 {
     m_fields = m_leader.FieldNames();
+    // The key is "_id", or the fields of an "_id" document ("_id.order", "_id.line") taken
+    // together: the rows of one key, whole, go to one writer.
     m_idColumn = m_fields.IndexOf("_id");
+    m_idParts.assign(static_cast<size_t>(m_fields.Count()), 0);
+    for (int column = 0; column < m_fields.Count(); ++column) {
+        if (column == m_idColumn || m_fields[column].rfind("_id.", 0) == 0) {
+            m_idParts[static_cast<size_t>(column)] = 1;
+            m_idColumn = std::max(m_idColumn, column);
+        }
+    }
+    m_idHash = 0;
     m_rowNumber = 0;
     m_takenThrough = 0;
     m_settledLimit = INT_MAX;
@@ -244,18 +254,7 @@ void TMongoWriterPool::connectWriters()
     for (int i = 0; i < count; ++i) {
         TPoolWriter &writer = *m_writers[static_cast<size_t>(i)];
         TMongoConnection &connection = *writer.Connection;
-        connection.Host = logon->Host;
-        connection.Port = logon->Port;
-        connection.Database = logon->Database;
-        connection.Username = logon->Username;
-        connection.Password = logon->Password;
-        connection.AuthDatabase = logon->AuthDatabase;
-        connection.UseTLS = logon->UseTLS;
-        connection.CAFile = logon->CAFile;
-        connection.AllowInvalidCertificates = logon->AllowInvalidCertificates;
-        connection.ConnectTimeout = logon->ConnectTimeout;
-        connection.ReplyTimeout = logon->ReplyTimeout;
-        connection.ShareLogonKeys(*logon);
+        connection.CopyLogon(*logon);
         try {
             connection.Connect();
         } catch (const std::exception &error) {
@@ -385,6 +384,7 @@ void TMongoWriterPool::BeginRecord()
     m_row.Clear();
     makeRoom();
     m_rowWriter = m_idColumn < 0 ? m_writers[static_cast<size_t>(m_nextWriter)].get() : nullptr;
+    m_idHash = 0;
     m_rowSlab = m_rowWriter ? &m_rowWriter->Filling : &m_row;
     m_rowBytes = 0;
 }
@@ -421,18 +421,21 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
     // The converter sets a row's values in the columns' order: with its _id the row's writer
     // is known, and what came before moves to that writer's slab once.
+    if (static_cast<size_t>(index) < m_idParts.size() && m_idParts[static_cast<size_t>(index)]) {
+        const size_t part = std::hash<std::string_view>{}(text);
+        // One part alone deals by its own hash, as a plain "_id" does.
+        m_idHash =
+            m_idHash == 0
+                ? part
+                : m_idHash ^ (part + 0x9e3779b97f4a7c15ULL + (m_idHash << 6) + (m_idHash >> 2));
+    }
     if (index == m_idColumn && !m_rowWriter) {
-        m_rowWriter = &writerOfId(text);
+        m_rowWriter = m_writers[m_idHash % m_writers.size()].get();
         m_rowWriter->Filling.TakeOpenRow(m_row);
         m_rowSlab = &m_rowWriter->Filling;
     }
     m_rowSlab->AddValue(text);
     m_rowBytes += text.size();
-}
-
-TMongoWriterPool::TPoolWriter &TMongoWriterPool::writerOfId(std::string_view id)
-{
-    return *m_writers[std::hash<std::string_view>{}(id) % m_writers.size()];
 }
 
 void TMongoWriterPool::Write()
@@ -801,4 +804,14 @@ void TMongoWriterPool::countErrors(int errors, bool fatal)
     const int total = m_errors.fetch_add(errors) + errors;
     if (fatal || (m_errorsToAllow > 0 && total > m_errorsToAllow))
         m_halt = true;
+}
+
+void TMongoWriterPool::SetDryRun(bool dryRun)
+{
+    m_leader.SetDryRun(dryRun);
+}
+
+bool TMongoWriterPool::CreateIndex(const TDestIndex &index)
+{
+    return m_leader.CreateIndex(index);
 }

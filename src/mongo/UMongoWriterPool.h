@@ -21,7 +21,8 @@ class TMongoWriter;
 // Several writers filling one collection at once, each over a connection and a thread of its
 // own, so that the server works on more than one batch at a time.
 //
-// Rows are dealt by a hash of their "_id" text where a column goes to "_id" (the rows of one
+// Rows are dealt by a hash of their "_id" text where a column goes to "_id", or of the texts of
+// all the columns that go to fields of an "_id" document (the rows of one
 // key keep their order: one writer sends them, batch after batch), else batch by batch in
 // turn. The converter's thread copies each row's texts into the batch of rows its writer
 // fills next and hands full batches over; each writer's thread types and sends them while the
@@ -83,6 +84,9 @@ public:
     int SettledRowNumber() override;
     std::string Describe() override;
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
+    bool CreateIndex(const TDestIndex &index) override;
+    // The leader checks the rows alone (it sends no batches, so the pool gives way to it).
+    void SetDryRun(bool dryRun) override;
     int64_t RowsLostAfterWork() override;
     bool RowsInDestinationAfterWork() override;
 
@@ -174,7 +178,6 @@ private:
     void stopThreads();
     void disconnectWriters();
     void startItem();
-    TPoolWriter &writerOfId(std::string_view id);
     // Before a row starts: sends and waits until the rows held are within the bytes allowed.
     void makeRoom();
     size_t slabBytes() const;
@@ -207,7 +210,12 @@ private:
     bool m_threadsRunning = false;
     // The leader's fields as of the item's start.
     TStringList m_fields;
+    // The last column of the key ("_id" or the fields of an "_id" document), which settles
+    // the row's writer; per column, whether it is part of the key; the hash of the key's
+    // parts set so far in the row.
     int m_idColumn = -1;
+    std::vector<uint8_t> m_idParts;
+    size_t m_idHash = 0;
     int m_nextWriter = 0;
     TRowSlab m_row;
     // Where the values of the current row go: without an _id column the writer of the row is

@@ -7,6 +7,8 @@
 #include "UUniConnection.h"
 #include "UUniMetaData.h"
 
+#include <algorithm>
+
 namespace {
 
 bool readsAsTrue(std::string_view text)
@@ -167,4 +169,26 @@ TStringList TDBDictionary::GetSingleColumnUniqueKeys(const std::string &schema,
             keys.Add(columns);
     }
     return keys;
+}
+
+std::vector<TSourceIndex> TDBDictionary::GetIndexes(const std::string &schema,
+                                                    const std::string &table)
+{
+    TTableInfo tableInfo;
+    ReadIndexes(schema, table, tableInfo);
+    std::vector<TSourceIndex> indexes;
+    for (int index = 0; index < tableInfo.IndexKinds.Count(); ++index) {
+        TSourceIndex sourceIndex;
+        sourceIndex.Name = tableInfo.IndexKinds.Names(index);
+        sourceIndex.Unique = tableInfo.IndexKinds.ValueFromIndex(index) == "UNIQUE";
+        // Joined by TTableInfo::AddIndexColumn with plain commas.
+        const std::string columns = tableInfo.IndexColumns.Values(sourceIndex.Name);
+        for (size_t start = 0; start <= columns.size();) {
+            const size_t end = std::min(columns.find(',', start), columns.size());
+            sourceIndex.Columns.push_back(columns.substr(start, end - start));
+            start = end + 1;
+        }
+        indexes.push_back(std::move(sourceIndex));
+    }
+    return indexes;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UObject.h"
+#include "USourceOptions.h"
 #include "UStringList.h"
 #include "UTableInfo.h"
 
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TDBHelper;
 class TUniConnection;
@@ -44,6 +46,10 @@ public:
     // The columns fit to read a table incrementally by (their values only grow): date-time
     // columns, and integer columns of a key; in table order. Empty when the kind cannot say.
     virtual TStringList GetIncrementalColumns(const std::string &schema, const std::string &table);
+    // The table's unique and secondary indexes as the client layer's metadata lists them;
+    // kinds that can tell the primary key and the columns' order in each index say so.
+    virtual std::vector<TSourceIndex> GetIndexes(const std::string &schema,
+                                                 const std::string &table);
     virtual std::string GetDropTableStatement(const std::string &schema,
                                               const std::string &table) const;
     // The number of rows of each base table of the schema as the server's statistics estimate

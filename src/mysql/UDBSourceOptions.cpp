@@ -9,6 +9,9 @@
 #include "USourceSubOptions.h"
 #include "UStringUtils.h"
 #include "UUniDBReader.h"
+#include "UUniQuery.h"
+
+#include <mysql.h>
 
 #include <algorithm>
 
@@ -115,6 +118,7 @@ void TDBSourceOptions::preparePreview(int sampleRowCount)
             throw;
         TLog::GetLogger("Global").Info(std::string("The source has no preview: ") + error.what());
         OriginColumnNames.Clear();
+        KeyColumnNames.Clear();
         SampleRows.clear();
         SampleTexts.clear();
         m_tableStruct->Clear();
@@ -132,8 +136,13 @@ void TDBSourceOptions::readPreview(int sampleRowCount)
     reader.OpenFirst(sampleRowCount);
     const int rowCount = reader.RowCount();
     const int columnCount = reader.ColumnCount();
-    for (int column = 0; column < columnCount; ++column)
+    KeyColumnNames.Clear();
+    for (int column = 0; column < columnCount; ++column) {
         OriginColumnNames.Add(reader.ColumnName(column));
+        const TUniQuery *query = reader.DataSet();
+        if (query && column < query->FieldCount() && (query->Field(column).Flags & PRI_KEY_FLAG))
+            KeyColumnNames.Add(reader.ColumnName(column));
+    }
     const int rows = std::min(rowCount, sampleRowCount);
     size_t bytes = 0;
     for (int row = 1; row <= rows && bytes <= SampleByteLimit; ++row) {

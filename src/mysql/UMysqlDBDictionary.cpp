@@ -230,3 +230,34 @@ std::unique_ptr<TTableInfo> TMysqlDBDictionary::GetTableInfo(const std::string &
     }
     return tableInfo;
 }
+
+std::vector<TSourceIndex> TMysqlDBDictionary::GetIndexes(const std::string &schema,
+                                                         const std::string &table)
+{
+    TUniQuery query(m_connection);
+    query.SQL = "SELECT INDEX_NAME, COLUMN_NAME, NON_UNIQUE, INDEX_TYPE FROM "
+                "INFORMATION_SCHEMA.STATISTICS WHERE TABLE_SCHEMA=" +
+                schemaLiteral(schema) + " and TABLE_NAME=" + literal(table) +
+                " ORDER BY INDEX_NAME <> 'PRIMARY', INDEX_NAME, SEQ_IN_INDEX";
+    query.Open();
+    std::vector<TSourceIndex> indexes;
+    for (; !query.Eof(); query.Next()) {
+        const std::string name(query.Value(0));
+        if (indexes.empty() || indexes.back().Name != name) {
+            TSourceIndex index;
+            index.Name = name;
+            index.Primary = name == "PRIMARY";
+            index.Unique = query.Value(2) == "0";
+            const std::string type(query.Value(3));
+            if (type == "FULLTEXT" || type == "SPATIAL")
+                index.Unsupported = "a " + type + " index has no counterpart in a collection";
+            indexes.push_back(std::move(index));
+        }
+        TSourceIndex &index = indexes.back();
+        if (query.IsNull(1))
+            index.Unsupported = "it indexes an expression, not a column";
+        else
+            index.Columns.emplace_back(query.Value(1));
+    }
+    return indexes;
+}

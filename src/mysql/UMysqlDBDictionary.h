@@ -26,6 +26,10 @@ public:
     // TABLE_ROWS of the information schema: exact for MyISAM, a statistics estimate for
     // InnoDB.
     std::map<std::string, int64_t> GetTableRowEstimates(const std::string &schema) override;
+    // From the information schema's STATISTICS: the primary key first, then the other
+    // indexes by name, each with its columns in their order.
+    std::vector<TSourceIndex> GetIndexes(const std::string &schema,
+                                         const std::string &table) override;
 
 private:
     std::string literal(const std::string &text) const;

@@ -166,6 +166,11 @@ TStringList TTableSourceOptions::GetSelectedColumnNames() const
     return TDBSourceOptions::GetSelectedColumnNames();
 }
 
+std::vector<TSourceIndex> TTableSourceOptions::ReadIndexes()
+{
+    return m_factory->GetDictionary().GetIndexes(SchemaName(), TableName());
+}
+
 void TTableSourceOptions::ApplySelectionToStruct()
 {
     m_tableStruct->Clear();

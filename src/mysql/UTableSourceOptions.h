@@ -46,6 +46,8 @@ public:
     void ConfigureSampleReader() override;
     void ApplySelectionToStruct() override;
     TStringList GetSelectedColumnNames() const override;
+    // From the source's dictionary.
+    std::vector<TSourceIndex> ReadIndexes() override;
     // select <chosen columns> from <schema>.<table>, names quoted.
     std::string GetSelectStatement() const;
     // The columns the table is read in the order of (its primary key, or a unique key of

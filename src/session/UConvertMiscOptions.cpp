@@ -7,6 +7,8 @@ void TConvertMiscOptions::SaveToIni(const std::string &fileName, const std::stri
     TMyIniFile ini(fileName);
     ini.WriteInteger(section, "ErrorsToAllow", ErrorsToAllow);
     ini.WriteString(section, "LogFile", LogFile);
+    if (HasSourceIndexes)
+        ini.WriteBool(section, "CreateIndexes", CreateIndexes);
     ini.UpdateFile();
 }
 
@@ -15,10 +17,12 @@ void TConvertMiscOptions::LoadFromIni(const std::string &fileName, const std::st
     const TMyIniFile ini(ModelIni::FullPath(fileName));
     ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", 50);
     LogFile = ini.ReadString(section, "LogFile", "");
+    CreateIndexes = HasSourceIndexes && ini.ReadBool(section, "CreateIndexes", false);
 }
 
 bool TConvertMiscOptions::SameAs(const TDataConvertModel &other) const
 {
     const auto *options = dynamic_cast<const TConvertMiscOptions *>(&other);
-    return options && ErrorsToAllow == options->ErrorsToAllow && LogFile == options->LogFile;
+    return options && ErrorsToAllow == options->ErrorsToAllow && LogFile == options->LogFile &&
+           CreateIndexes == options->CreateIndexes;
 }

@@ -8,6 +8,13 @@ class TConvertMiscOptions : public TDataConvertModel
 public:
     int ErrorsToAllow = 50;
     std::string LogFile;
+    // Whether the kind reads tables, whose indexes a run can carry over; the session sets it.
+    // Without it "CreateIndexes" is neither written nor read.
+    bool HasSourceIndexes = false;
+    // "CreateIndexes": once an item loaded, its table's indexes are made on the collection.
+    // New sessions of table kinds have it; a session file without the key keeps working as it
+    // did.
+    bool CreateIndexes = false;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

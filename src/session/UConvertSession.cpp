@@ -39,6 +39,9 @@ TConvertSession::TConvertSession(TConvertSessionObjectFactory &factory,
     std::unique_ptr<TItemMapOptions> itemMap = factory.NewItemMapOptions(*convertTypeOptions);
     auto rowsSelect = std::make_unique<TConvertRowsSelectOptions>();
     auto misc = std::make_unique<TConvertMiscOptions>();
+    // A query's rows come from no one table, so they have no indexes to carry over.
+    misc->HasSourceIndexes = convertTypeOptions->SourceType != "Query";
+    misc->CreateIndexes = misc->HasSourceIndexes;
     itemMap->SetSourceSet(sourceSet.get());
     itemMap->SetDestSet(destSet.get());
 
@@ -80,7 +83,8 @@ void TConvertSession::LoadContent(const std::string &fileName)
     const std::string section = MainSection();
     for (const auto &model : m_models) {
         model->LoadFromIni(fileName, section);
-        model->Prepare();
+        if (PrepareDestinationOnLoad || model.get() != m_destSetOptions)
+            model->Prepare();
     }
     if (m_convertTypeOptions->ConvertType.empty())
         m_convertTypeOptions->ConvertType =
@@ -124,7 +128,10 @@ bool TConvertSession::IsBlank() const
 
 std::unique_ptr<TConvertSession> TConvertSession::CloneSession() const
 {
-    return m_factory.NewSession(TConvertTypeOptions::CreateCopy(*m_convertTypeOptions));
+    std::unique_ptr<TConvertSession> session =
+        m_factory.NewSession(TConvertTypeOptions::CreateCopy(*m_convertTypeOptions));
+    session->PrepareDestinationOnLoad = PrepareDestinationOnLoad;
+    return session;
 }
 
 std::unique_ptr<TTaskSession> TConvertSession::Clone() const

@@ -62,7 +62,14 @@ public:
     std::string SourceDescription() const;
     std::string DestDescription() const;
 
+    // A copy of the session's kind, without its contents (it loads them); it prepares its
+    // destination on loading as this one does.
     std::unique_ptr<TConvertSession> CloneSession() const;
+
+    // Whether loading (Load, and the copy HasChanged compares with) prepares the destination
+    // set too. The window loads on the source's worker, which must not touch the destination's
+    // connection: it prepares the destination on the target's worker afterwards.
+    bool PrepareDestinationOnLoad = true;
 
 protected:
     void LoadContent(const std::string &fileName) override;

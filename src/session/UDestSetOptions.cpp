@@ -19,6 +19,10 @@ void T1ItemDestSetOptions::SaveToIni(const std::string &fileName, const std::str
 void T1ItemDestSetOptions::LoadFromIni(const std::string &fileName, const std::string &section)
 {
     DestOptions().LoadFromIni(fileName, section);
+}
+
+void T1ItemDestSetOptions::Prepare()
+{
     DestOptions().Prepare();
 }
 

@@ -37,6 +37,9 @@ public:
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
     bool SameAs(const TDataConvertModel &other) const override;
+    // The destination's Prepare: loading leaves it to the session, which may leave it to the
+    // thread that owns the destination's connection.
+    void Prepare() override;
     std::string Describe() const override;
 
     void SelectDest(const TDestSetItem &item) override { (void)item; }

@@ -1,5 +1,6 @@
 #include "USessionFileCheck.h"
 
+#include "UDestFieldPaths.h"
 #include "UDestOptions.h"
 #include "UFileUtils.h"
 #include "UMyIniFile.h"
@@ -49,20 +50,41 @@ void requireOneOf(const TMyIniFile &ini, std::initializer_list<const char *> key
     invalid("the key " + names + " is missing or empty");
 }
 
-// Fields as the writer names them: every "/" becomes "_"; MongoDB tells case apart.
+// Fields as the writer names them (every "/" becomes "_"; MongoDB tells case apart), and
+// their dotted paths: each must make one place in one document.
 void checkDestFields(const TMyIniFile &ini)
 {
     const std::string text = Trim(ini.ReadString(MainSection, "DestFields", ""));
     if (text.empty())
         return;
-    std::vector<std::string> fields;
-    for (const std::string &name : SplitDestFields(text)) {
-        const std::string field = ReplaceAll(name, "/", "_");
-        if (std::find(fields.begin(), fields.end(), field) != fields.end())
-            invalid("the key DestFields has the value " + quoted(text) +
-                    ", which names the field " + quoted(field) +
-                    " twice (\"/\" becomes \"_\"): one of its values would be lost");
-        fields.push_back(field);
+    const TStringList names = SplitDestFields(text);
+    const TDestFieldProblem problem =
+        FindDestFieldProblem(std::vector<std::string>(names.begin(), names.end()));
+    if (problem)
+        invalid("the key DestFields has the value " + quoted(text) + ", which " + problem.Text());
+}
+
+// The tables-into-collections kind keeps a field map per table: "table=entry|entry...", each
+// entry "include;column;field;format;flag", read by the quoting rules it was written with.
+void checkFieldsMaps(const TMyIniFile &ini)
+{
+    TStringList maps;
+    maps.Delimiter = ',';
+    maps.QuoteChar = '"';
+    maps.StrictDelimiter = true;
+    maps.SetDelimitedText(ini.ReadString(MainSection, "FieldsMaps", ""));
+    for (int index = 0; index < maps.Count(); ++index) {
+        std::vector<std::string> fields;
+        for (const std::string &entry : TStringList::SplitAt(maps.ValueFromIndex(index), '|')) {
+            const TStringList parts = TStringList::SplitAt(entry, ';');
+            // A column left out (or a flag the loader refuses, naming it) puts no field.
+            if (parts.Count() > 2 && TryStrToBool(parts[0]).value_or(false))
+                fields.push_back(parts[2]);
+        }
+        const TDestFieldProblem problem = FindDestFieldProblem(fields);
+        if (problem)
+            invalid("the key FieldsMaps has the value " + quoted(maps[index]) + ", which " +
+                    problem.Text());
     }
 }
 
@@ -149,6 +171,8 @@ void CheckSessionFile(const std::string &fileName, const std::string &convertTyp
     checkNumber(ini, "Writers", 1, 16);
     checkNumber(ini, "ErrorsToAllow", std::numeric_limits<int32_t>::min());
     checkDestFields(ini);
+    if (kind == "TableSetToMongoCollectionSet")
+        checkFieldsMaps(ini);
     checkUpsertKey(ini, kind);
     checkIncremental(ini, kind);
 }

@@ -9,6 +9,20 @@
 class TDataReader;
 class TTableStruct;
 
+// An index of a source table as its dictionary tells it.
+struct TSourceIndex
+{
+    std::string Name;
+    // The table's primary key.
+    bool Primary = false;
+    bool Unique = false;
+    // Column names in the index's order.
+    std::vector<std::string> Columns;
+    // Why a collection can have no such index (a full-text index, an expression in place of
+    // a column); empty when it can.
+    std::string Unsupported;
+};
+
 // What a conversion reads, as every layer above the models sees it: the item it stands for,
 // how it is used in a set, and which of its columns are selected. The database side (tables,
 // queries) derives from it; the destination side and the item maps only use this contract.
@@ -28,6 +42,9 @@ public:
     TStringList SelectedColumnNames;
     // Every column of the source, as read by the last preview.
     TStringList OriginColumnNames;
+    // The columns of the source table's primary key (in the columns' order), as the last
+    // preview's result described them; empty where the source has none.
+    TStringList KeyColumnNames;
     // Up to ten rows of the source, as read by the last preview.
     std::vector<TStringList> SampleRows;
     // Set while a window loads a session: a preview that fails (a table dropped since the
@@ -45,6 +62,9 @@ public:
     virtual TDataReader *DataReader() = 0;
     // The structure of the source, owned by the options; may be null.
     virtual TTableStruct *TableStruct() = 0;
+    // The primary key, unique and secondary indexes of the current item's table, read from
+    // the source; none for a source that is no table.
+    virtual std::vector<TSourceIndex> ReadIndexes() { return {}; }
 
     int SelectedColumnCount() const { return ColumnIndexes.Count(); }
     int OriginColumnCount() const { return OriginColumnNames.Count(); }

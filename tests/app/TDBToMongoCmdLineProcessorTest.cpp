@@ -338,6 +338,14 @@ TEST_F(TDBToMongoCmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNaming
          "the key DestFields has the value \"id|name|id\", which names the field \"id\" twice "
          "(\"/\" becomes \"_\"): one of its values would be lost"},
         {head + Essentials + "DestFields=a/b|a_b\r\n", "names the field \"a_b\" twice"},
+        {head + Essentials + "DestFields=_id|a|a.b\r\n",
+         "the key DestFields has the value \"_id|a|a.b\", which names the field \"a\" both as a "
+         "value and as the document of \"a.b\""},
+        {head + Essentials + "DestFields=_id|a..b\r\n",
+         "the key DestFields has the value \"_id|a..b\", which names the field \"a..b\", whose "
+         "path has an empty part (a dot at its start or end, or two side by side)"},
+        {head + Essentials + "DestFields=_id.x|_id.$y\r\n",
+         "which names the field \"_id.$y\", whose part \"$y\" starts with \"$\""},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Reason);

@@ -95,6 +95,10 @@ elif command == "createuser":
                mechanisms=arguments[2].split(","))
 elif command == "dropuser":
     db.command("dropUser", arguments[0])
+elif command == "indexes":
+    for name, info in sorted(db[arguments[0]].index_information().items()):
+        fields = ",".join("%s:%s" % (field, int(order)) for field, order in info["key"])
+        print("%s\t%s%s" % (name, "unique " if info.get("unique") else "", fields))
 elif command == "ferretdb1":
     version = str(db.command("buildInfo").get("ferretdbVersion", ""))
     print("yes" if version.startswith(("v0.", "v1.")) else "no")
@@ -372,6 +376,18 @@ std::vector<TStoredDocument> TEndToEndTest::SinkDocuments(const std::string &doc
                                                           const std::string &sortField)
 {
     return parseDocuments(python({"file", documentsFile, sortField}));
+}
+
+std::map<std::string, std::string> TEndToEndTest::Indexes(const std::string &collection)
+{
+    std::map<std::string, std::string> indexes;
+    std::istringstream lines(python({"indexes", collection}));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            indexes[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return indexes;
 }
 
 bool TEndToEndTest::ServerIsFerretDB1()

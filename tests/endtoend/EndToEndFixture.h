@@ -98,6 +98,9 @@ protected:
     // What a sink kept, read as Documents reads a collection.
     std::vector<TStoredDocument> SinkDocuments(const std::string &documentsFile,
                                                const std::string &sortField = "_id");
+    // The collection's indexes as pymongo lists them: name -> "unique " when unique, then the
+    // keys as "field:order" joined by ",".
+    std::map<std::string, std::string> Indexes(const std::string &collection);
     // Whether the test's MongoDB server is FerretDB 1, which stores no Decimal128 values.
     bool ServerIsFerretDB1();
 

@@ -85,7 +85,8 @@ void TMemoryWriter::Write()
     for (const std::string &value : m_record)
         if (value == "bad")
             throw Exception(FailMessage);
-    Records.push_back(m_record);
+    if (!DryRun)
+        Records.push_back(m_record);
 }
 
 void TMemoryWriter::Flush()

@@ -82,6 +82,10 @@ public:
     int BatchSize = 4;
     std::string FailMessage = "Document rejected";
     std::string BatchText = "Batch Write Error";
+    // Checks records without keeping them when asked to; otherwise refuses a dry run as a
+    // writer that cannot tell checking from storing does.
+    bool CanDryRun = false;
+    bool DryRun = false;
 
     TStringList FieldNames() override { return Fields; }
     void BeforeWork() override { ++BeforeWorkCount; }
@@ -107,6 +111,12 @@ public:
     void Flush() override;
     std::string Describe() override { return "To Collection: memory"; }
     bool NeedSourceStruct() override { return false; }
+    void SetDryRun(bool dryRun) override
+    {
+        if (!CanDryRun)
+            TDataWriter::SetDryRun(dryRun);
+        DryRun = dryRun;
+    }
 
 private:
     TRows m_buffer;

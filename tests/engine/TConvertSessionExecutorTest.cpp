@@ -8,6 +8,7 @@
 #include "UDBToMongoSessionObjectFactory.h"
 #include "UDestSetOptions.h"
 #include "UExceptions.h"
+#include "UFileUtils.h"
 #include "ULogConvertOutputer.h"
 #include "USourceSetOptions.h"
 
@@ -257,5 +258,36 @@ TEST_F(TConvertSessionExecutorTest, OutputerThatIsNoConvertOutputerEndsTheRun)
     EXPECT_FALSE(executor.Execute());
     ASSERT_EQ(plain.messages.size(), 1u);
     EXPECT_TRUE(log.Has("[error]\tIn TConvertSessionExecutor.Execute, " + plain.messages[0]));
+    EXPECT_FALSE(executor.AllItemsSucceeded());
+}
+
+// A dry run states each reason once with the rows it rejects, keeps nothing in the destination
+// or a bad-row file, and fails its item when rows would be rejected; a writer that cannot
+// check without storing refuses to run at all.
+TEST_F(TConvertSessionExecutorTest, DryRunCountsRejectedRowsByReasonAndKeepsNothing)
+{
+    TMemoryDatabase::Tables["orders"] = NumberedRows(5);
+    TMemoryDatabase::Tables["orders"][1] = {"unsettable", "x"};
+    TMemoryDatabase::Tables["orders"][3] = {"unsettable", "y"};
+    TMemoryDatabase::Tables["orders"][4] = {"5", "bad"};
+    makeSession("TableToMongoCollection", {"orders"});
+    writer().CanDryRun = true;
+    executor.SetDryRun(true);
+
+    EXPECT_TRUE(executor.Execute());
+
+    EXPECT_TRUE(hasLine("Dry run: 5 rows read, 2 would be written, 3 would be rejected"));
+    EXPECT_TRUE(hasLine("Would be rejected: 2 rows: Col: 0 [id]: Cannot set field 0 (first at "
+                        "Row 2)"));
+    EXPECT_TRUE(hasLine("Would be rejected: 1 row: Document rejected (first at Row 5)"));
+    EXPECT_TRUE(writer().Records.empty());
+    EXPECT_FALSE(FileExists(folder + "/bad.csv"));
+    EXPECT_FALSE(executor.AllItemsSucceeded());
+
+    writer().CanDryRun = false;
+    EXPECT_TRUE(executor.Execute());
+    EXPECT_TRUE(hasLine("Convert Failed"));
+    EXPECT_NE(ReadFile(logFile).find("cannot make a dry run"), std::string::npos);
+    EXPECT_TRUE(writer().Records.empty());
     EXPECT_FALSE(executor.AllItemsSucceeded());
 }

@@ -378,14 +378,21 @@ TEST_F(TMongoQueryRunnerServerTest, DropCollectionDropsExactlyTheNamedCollection
               "False\n");
 }
 
-TEST_F(TMongoQueryRunnerServerTest, ACursorOnOneThreadAndCommandsOnAnotherShareTheWire)
+// A wire has one thread: another thread asks over a connection of its own, logged on with a
+// copy of the first one's logon, and neither disturbs the other.
+TEST_F(TMongoQueryRunnerServerTest, ACursorOnOneThreadAndCommandsOnAnotherEachOnItsConnection)
 {
     const std::string c = numbers("runner_shared", 1500);
+    TMongoConnection own;
+    own.CopyLogon(*m_connection);
+    own.Connect();
+    ASSERT_NE(own.Wire(), nullptr);
+    EXPECT_EQ(own.Database, m_connection->Database);
     std::atomic<bool> reading{true};
     std::atomic<int> pings{0};
     std::thread other([&] {
         while (reading) {
-            if (wire().Ping())
+            if (own.Wire()->Ping())
                 ++pings;
             else
                 ADD_FAILURE() << "a ping failed while a cursor was read";
@@ -402,6 +409,7 @@ TEST_F(TMongoQueryRunnerServerTest, ACursorOnOneThreadAndCommandsOnAnotherShareT
     other.join();
     EXPECT_EQ(read, 1500);
     EXPECT_GT(pings.load(), 0);
+    own.Disconnect();
 }
 
 TEST(TMongoQueryRunnerMock, FindSendsItsSettingsToTheServerAndKillsTheCursorAtTheLimit)

@@ -376,12 +376,16 @@ TEST(TMongoWriterConverter, OneAndTwoWritersStoreTheSameDocumentsCountsAndBadRow
         // Repeated keys: the first of two rows with one _id is kept, the second rejected.
         {"_id mapped, Append", {"_id", "name", "amount"}, "Append"},
         {"no _id", {"id", "name", "amount"}, "Replace"},
+        // The key as an embedded document, the other fields nested too: the rejected rows'
+        // texts are read back from the nested fields.
+        {"_id document, Append", {"_id.key", "row.name", "row.amount"}, "Append"},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
         TRunSettings settings;
         settings.Columns = test.Columns;
-        settings.SortField = test.Columns[0] == "_id" ? "_id" : "name";
+        const bool keyed = test.Columns[0].starts_with("_id");
+        settings.SortField = keyed ? "_id" : "name";
         const std::string collection = freshCollection(server, "writers");
         const TRunOutcome one =
             convertRows(server, *connection, collection, 100, rows, 0, test.LoadType, settings);
@@ -399,7 +403,7 @@ TEST(TMongoWriterConverter, OneAndTwoWritersStoreTheSameDocumentsCountsAndBadRow
         EXPECT_TRUE(std::any_of(two.Progress.begin(), two.Progress.end(),
                                 [&two](int rows) { return rows > 0 && rows < two.RowCount; }));
         // 20 repeated keys (with _id) and the NumberLong beyond 64 bits.
-        const int repeated = test.Columns[0] == "_id" ? 20 : 0;
+        const int repeated = keyed ? 20 : 0;
         EXPECT_EQ(one.ErrorCount, repeated + 1);
         EXPECT_EQ(countOf(server, collection), std::to_string(2000 - repeated - 1) + "\n");
         EXPECT_EQ(two.ReadCount, 2000);

@@ -78,6 +78,9 @@ class TTestCollectionDestOptions : public TDestOptions
 public:
     std::string Collection;
     std::string LoadType;
+    int PrepareCount = 0;
+
+    void Prepare() override { ++PrepareCount; }
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

@@ -151,13 +151,26 @@ TEST_F(TConvertSessionTest, TableSessionWritesItsKeysInModelOrder)
     const std::string fileName = m_folder + "/orders.uld";
     std::unique_ptr<TConvertSession> session = newSession("TableToMongoCollection");
     session->SaveAs(fileName);
-    const TStringList expected{"[Convert]",       "ConvertType", "SourceType",
-                               "DestType",        "SourceStoreType", "Columns",
-                               "SelectedColumnNames", "MapColumns", "SourceSchema",
-                               "ShowViews",       "SourceTable", "Collection",
-                               "LoadType",        "DestFields",  "LoadRowsType",
-                               "LoadRows",        "SkipRows",    "ErrorsToAllow",
-                               "LogFile"};
+    const TStringList expected{"[Convert]",
+                               "ConvertType",
+                               "SourceType",
+                               "DestType",
+                               "SourceStoreType",
+                               "Columns",
+                               "SelectedColumnNames",
+                               "MapColumns",
+                               "SourceSchema",
+                               "ShowViews",
+                               "SourceTable",
+                               "Collection",
+                               "LoadType",
+                               "DestFields",
+                               "LoadRowsType",
+                               "LoadRows",
+                               "SkipRows",
+                               "ErrorsToAllow",
+                               "LogFile",
+                               "CreateIndexes"};
     EXPECT_EQ(keysOf(fileName), expected);
     const std::string text = ReadFile(fileName);
     EXPECT_NE(text.find("ConvertType=TableToMongoCollection\r\nSourceType=Table\r\n"
@@ -177,6 +190,8 @@ TEST_F(TConvertSessionTest, QuerySessionWritesSqlInPlaceOfTheTableKeys)
     EXPECT_EQ(keys[7], "MapColumns");
     EXPECT_EQ(keys[8], "Sql");
     EXPECT_EQ(keys[9], "Collection");
+    // A query's rows come from no one table, whose indexes could be carried over.
+    EXPECT_EQ(keys.IndexOf("CreateIndexes"), -1);
 }
 
 TEST_F(TConvertSessionTest, TablesToCollectionsSessionWritesTheItemMapKeys)
@@ -186,12 +201,17 @@ TEST_F(TConvertSessionTest, TablesToCollectionsSessionWritesTheItemMapKeys)
     fill(*session);
     session->SaveAs(fileName);
     const TStringList keys = keysOf(fileName);
-    const TStringList expected{"[Convert]", "ConvertType", "SourceType", "DestType",
-                               "SourceStoreType", "SourceSchema", "ShowViews", "SelectedItems",
-                               "Columns", "SelectedColumnNames", "MapColumns", "SourceTable",
-                               "LoadType", "IncludeAllSourceItems", "CollectionMaps",
-                               "FieldsMaps", "LoadRowsType", "LoadRows", "SkipRows",
-                               "ErrorsToAllow", "LogFile"};
+    const TStringList expected{"[Convert]",       "ConvertType",
+                               "SourceType",      "DestType",
+                               "SourceStoreType", "SourceSchema",
+                               "ShowViews",       "SelectedItems",
+                               "Columns",         "SelectedColumnNames",
+                               "MapColumns",      "SourceTable",
+                               "LoadType",        "IncludeAllSourceItems",
+                               "CollectionMaps",  "FieldsMaps",
+                               "LoadRowsType",    "LoadRows",
+                               "SkipRows",        "ErrorsToAllow",
+                               "LogFile",         "CreateIndexes"};
     EXPECT_EQ(keys, expected);
     EXPECT_NE(ReadFile(fileName).find(
                   "CollectionMaps=-1;orders;orders|-1;order items;To Be Created|"
@@ -332,6 +352,29 @@ TEST_F(TConvertSessionTest, CloneIsOfTheSameKindAndNotLoaded)
     EXPECT_EQ(clone->DefaultExt, "ulq");
     EXPECT_FALSE(clone->SameAs(*session));
     EXPECT_NE(&clone->ConvertTypeOptions(), &session->ConvertTypeOptions());
+}
+
+// The window loads a session on the source's worker and prepares the destination on the
+// target's: a session told so loads without preparing it, and so does the copy HasChanged reads.
+TEST_F(TConvertSessionTest, LoadPreparesTheDestinationOnlyWhenTold)
+{
+    const std::string fileName = m_folder + "/orders.uld";
+    std::unique_ptr<TConvertSession> saved = newSession("TableToMongoCollection");
+    fill(*saved);
+    saved->SaveAs(fileName);
+    for (const bool prepare : {true, false}) {
+        std::unique_ptr<TConvertSession> session = newSession("TableToMongoCollection");
+        session->PrepareDestinationOnLoad = prepare;
+        session->Load(fileName);
+        const auto &source =
+            dynamic_cast<TTestTableSourceOptions &>(session->CurrentSourceOptions());
+        const auto &dest =
+            dynamic_cast<TTestCollectionDestOptions &>(session->CurrentDestOptions());
+        EXPECT_GT(source.PrepareCount, 0) << prepare;
+        EXPECT_EQ(dest.PrepareCount, prepare ? 1 : 0);
+        EXPECT_EQ(session->CloneSession()->PrepareDestinationOnLoad, prepare);
+        EXPECT_FALSE(session->HasChanged()) << prepare;
+    }
 }
 
 TEST_F(TConvertSessionTest, ConfigureItemFillsTheConvertItem)

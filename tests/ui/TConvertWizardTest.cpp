@@ -11,6 +11,7 @@
 #include "UFileNameEdit.h"
 #include "UFileUtils.h"
 #include "UMainForm.h"
+#include "UMongoWire.h"
 #include "UWizardDlg.h"
 #include "UiTestSupport.h"
 #include "WizardTestSupport.h"
@@ -356,6 +357,30 @@ TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
              return page;
          },
          "field #2 should not same as field #1 please change it."},
+        {"a field that is a value and a document", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 1, "address");
+             typeField(fieldGrid(page), 2, "address.city");
+             return page;
+         },
+         "Field #2 \"address\" holds a value, but \"address.city\" needs it as its document: "
+         "please change one of them."},
+        {"a dotted field with an empty part", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 2, "address..city");
+             return page;
+         },
+         "Field #3 \"address..city\" has an empty part: a dot at its start or end, or two side "
+         "by side."},
+        {"a part starting with a dollar", "TableToMongoCollection",
+         [&](TConvertWizard &wizard) {
+             TWizardDlg *page = reachTarget(wizard);
+             typeField(fieldGrid(page), 2, "address.$city");
+             return page;
+         },
+         "Field #3 \"address.$city\" has the part \"$city\", which starts with \"$\"."},
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.Name);
@@ -369,6 +394,66 @@ TEST_F(TWizardTest, PagesRefuseWhatCannotRun)
         EXPECT_EQ(wizard->CurrentPage(), page) << "the page stays";
         Click(page, "btnCancel");
         EXPECT_FALSE(wizard->IsOpen());
+    }
+}
+
+TEST_F(TWizardTest, KeyButtonMapsThePrimaryKeyToIdInOneClick)
+{
+    RunSql(CustomersTable);
+    RunSql("create table order_lines (order_id int, line_no int, qty int, "
+           "primary key (order_id, line_no));"
+           "insert into order_lines values (1, 1, 5), (1, 2, 7), (2, 1, 1);"
+           "create table notes (id int, text varchar(20));"
+           "insert into notes values (1, 'a');");
+    struct TCase
+    {
+        const char *Table;
+        // Empty: no key, no button.
+        const char *Button;
+        QStringList Fields;
+    };
+    const TCase cases[] = {
+        {"customers", "Key: id → _id", {"_id", "name", "city", "joined", "credit"}},
+        {"order_lines", "Key: order_id, line_no → _id", {"_id.order_id", "_id.line_no", "qty"}},
+        {"notes", "", {"id", "text"}},
+    };
+    for (const TCase &entry : cases) {
+        SCOPED_TRACE(entry.Table);
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        ASSERT_NE(source, nullptr);
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), entry.Table);
+        Click(source, "btnNext");
+        TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+        ASSERT_NE(target, nullptr);
+        auto *button = Child<QPushButton>(target, "btnKeyToId");
+        if (QString(entry.Button).isEmpty()) {
+            EXPECT_FALSE(button->isVisible());
+            Click(target, "btnCancel");
+            continue;
+        }
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(button->text(), QString(entry.Button));
+        EXPECT_FALSE(button->accessibleName().isEmpty());
+        Click(target, "btnKeyToId");
+        EXPECT_EQ(ColumnTexts(fieldGrid(target), TFieldMapModel::DestColumn), entry.Fields);
+        if (std::string(entry.Table) == "order_lines") {
+            SaveScreenshot(target, "TableWizard_TargetKeyToId");
+            Click(target, "btnNext");
+            TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+            ASSERT_NE(summary, nullptr);
+            Click(summary, "btnNext");
+            ASSERT_TRUE(WaitForRunEnd(*wizard));
+            const std::vector<TStoredDocument> documents = Documents("order_lines", "qty");
+            ASSERT_EQ(documents.size(), 3u);
+            EXPECT_EQ(documents[0].at("_id"), "object:{\"order_id\": 2, \"line_no\": 1}");
+            EXPECT_EQ(documents[2].at("_id"), "object:{\"order_id\": 1, \"line_no\": 2}");
+            EXPECT_EQ(documents[2].count("order_id"), 0u);
+            Click(Page(*wizard, "OutputDlg"), "btnClose");
+            continue;
+        }
+        Click(target, "btnCancel");
     }
 }
 
@@ -599,6 +684,57 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     QGuiApplication::setApplicationDisplayName(title);
 }
 
+// The window's MongoDB connection belongs to its target worker: a run writes over a connection
+// of its own, and the worker lists the collections while the run writes.
+TEST_F(TWizardTest, ARunWritesOverItsOwnConnectionWhileTheWindowsConnectionLists)
+{
+    RunSql(R"SQL(
+create table big (id int primary key, name varchar(40), amount decimal(12,2));
+insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
+)SQL");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "big");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    TMongoWire *windowWire = m_ui->Target.GetConnection().Wire();
+    ASSERT_NE(windowWire, nullptr);
+    // Requests the window's connection has sent so far (its next request's id).
+    const int32_t beforeRun = windowWire->NextRequestID();
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    auto *bar = Child<QProgressBar>(convert, "pbConvert");
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000));
+    ASSERT_TRUE(wizard->Configuration().ExecuteController().IsRunning());
+    EXPECT_EQ(windowWire->NextRequestID(), beforeRun)
+        << "the run sent nothing over the window's connection";
+
+    QObject receiver;
+    auto listed = std::make_shared<TStringList>();
+    bool answered = false;
+    QString error;
+    TMongoDictionary &dictionary = m_ui->Target.GetDictionary();
+    m_ui->Context->TargetWorker.Post(
+        &receiver, [&dictionary, listed] { *listed = dictionary.GetCollectionNames(); },
+        [&answered, &error](const TServerJobResult &result) {
+            answered = true;
+            error = result.Error;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, WaitMilliseconds));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GE(listed->IndexOf("big"), 0) << listed->Text();
+    const int32_t afterListing = windowWire->NextRequestID();
+    EXPECT_NE(afterListing, beforeRun);
+
+    wizard->Configuration().Stop();
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_GT(Count("big"), 0);
+    EXPECT_EQ(windowWire->NextRequestID(), afterListing)
+        << "nor did its end (the lease's release, the writers' logoff)";
+    EXPECT_EQ(m_ui->Target.GetConnection().Wire(), windowWire);
+}
+
 TEST_F(TWizardTest, StopSaysWhatBecameOfTheTarget)
 {
     struct TCase
@@ -710,6 +846,8 @@ TEST_F(TWizardTest, ReplaceIntoACollectionWithDocumentsAsksBeforeItRuns)
     Choose(Child<QComboBox>(target, "cbbLoadType"), "Replace");
     Click(target, "btnNext");
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    // Without the source key's unique index, so that Append adds the same rows once more.
+    Child<QCheckBox>(summary, "chkCreateIndexes")->setChecked(false);
     auto *loadType = Child<QLabel>(summary, "lblLoadType");
     EXPECT_TRUE(loadType->isVisible());
     EXPECT_TRUE(loadType->text().startsWith("Load Type: Replace"))
@@ -964,4 +1102,66 @@ TEST_F(TWizardTest, MainWindowAndStartPageOpenTheSetKinds)
     EXPECT_TRUE(m_ui->Dialogs.Texts("error").isEmpty())
         << m_ui->Dialogs.Texts("error").join('\n').toStdString();
     form->close();
+}
+
+// The summary page's "Create indexes": ticked for a new session, saved with it, and the run
+// makes the table's indexes; unticked it is saved so. A query reads no one table: neither the
+// tick nor the key.
+TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
+{
+    RunSql(CustomersTable);
+    RunSql("create index city_name on customers (city, name);");
+    const std::string sessionFile = m_folder + "/indexed.uld";
+    {
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+        wizard->OpenFirstPage();
+        TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+        Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+        Click(source, "btnNext");
+        Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+        TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+        auto *createIndexes = Child<QCheckBox>(summary, "chkCreateIndexes");
+        EXPECT_TRUE(createIndexes->isVisible());
+        EXPECT_TRUE(createIndexes->isChecked()) << "new sessions carry the indexes over";
+        EXPECT_EQ(createIndexes->accessibleName(), "Create indexes");
+        Click(summary, "btnNext");
+        ASSERT_TRUE(WaitForRunEnd(*wizard));
+        TWizardDlg *convert = Page(*wizard, "OutputDlg");
+        EXPECT_TRUE(OutputLines(convert).contains("Index city_name created on city, name"));
+        m_sessionDialogs.SaveAs = sessionFile;
+        Click(convert, "btnSaveConfig");
+        ASSERT_TRUE(FileExists(sessionFile));
+        EXPECT_NE(ReadFile(sessionFile).find("CreateIndexes=1"), std::string::npos);
+        // The primary key went to "id", not to "_id".
+        EXPECT_EQ(Indexes("customers"),
+                  (std::map<std::string, std::string>{{"_id_", "_id:1"},
+                                                      {"PRIMARY", "unique id:1"},
+                                                      {"city_name", "city:1,name:1"}}));
+
+        Click(convert, "btnBack");
+        // On the box itself: the control spans the page, its text only part of it.
+        QTest::mouseClick(createIndexes, Qt::LeftButton, {},
+                          QPoint(4, createIndexes->height() / 2));
+        EXPECT_FALSE(createIndexes->isChecked());
+        wizard->Configuration().SaveAll();
+        wizard->Session().SaveToFile(sessionFile);
+        EXPECT_NE(ReadFile(sessionFile).find("CreateIndexes=0"), std::string::npos);
+    }
+
+    std::unique_ptr<TConvertWizard> query = NewWizard("QueryToMongoCollection");
+    query->OpenFirstPage();
+    TWizardDlg *source = Page(*query, "OpenQueryDlg");
+    QTest::keyClicks(Child<TCodeEditor>(source, "edtSql")->textArea(),
+                     "select id, name from customers");
+    Click(source, "btnGetFields");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*query, "SetMongoCollectionDlg");
+    TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "named");
+    Click(target, "btnNext");
+    EXPECT_FALSE(
+        Child<QCheckBox>(Page(*query, "SimpleSummaryDlg"), "chkCreateIndexes")->isVisible());
+    query->Configuration().SaveAll();
+    const std::string queryFile = m_folder + "/named.ulq";
+    query->Session().SaveToFile(queryFile);
+    EXPECT_EQ(ReadFile(queryFile).find("CreateIndexes"), std::string::npos);
 }

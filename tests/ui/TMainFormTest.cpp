@@ -90,16 +90,9 @@ QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &text)
 }
 
 // What the program's information text holds, from the same pieces.
-std::string systemInfo(TUiTestContext &context)
+std::string systemInfo()
 {
-    std::string info = GetOperatingSystemText() + "\r\nSystem Language: English";
-    if (context.Source.GetConnection().Connected())
-        info += "\r\nSource DB Version: " +
-                SourceServerVersionText(context.Source.GetConnection().ServerVersion());
-    if (context.Target.GetConnection().IsConnected())
-        info += "\r\nDest DB Version: " +
-                TargetServerVersionText(context.Target.GetConnection().GetServerInfo());
-    return info;
+    return GetOperatingSystemText() + "\r\nSystem Language: English";
 }
 
 } // namespace
@@ -140,7 +133,7 @@ TEST(TMainForm, LogonAndLogoffSetTheWindowsStateAndTrees)
     TARVELOX_REQUIRE_SERVER(mongo, MongoTestServer, "FerretDB");
     CreateUiFixture(mysql, mongo);
     TUiTestContext context;
-    context.Context->SystemInfo = [&context] { return systemInfo(context); };
+    context.Context->SystemInfo = [] { return systemInfo(); };
     TMainForm form(*context.Context);
     EXPECT_EQ(form.windowTitle(), "Tarvelox");
     ShowMainForm(form);

@@ -12,6 +12,7 @@
 #include "WizardTestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -112,7 +113,12 @@ TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(Child<QPlainTextEdit>(summary, "memSummary")->toPlainText(),
               QString::fromStdString("From : " + m_database + "\nTo : " + m_database));
+    EXPECT_TRUE(Child<QLabel>(summary, "lblLoadType")->text().startsWith("Load Type: Replace"));
     Click(summary, "btnNext");
+    // The existing collection's document is the user's to give up.
+    EXPECT_EQ(m_ui->Dialogs.Texts("confirm"),
+              QStringList{"The collection \"orders\" holds 1 documents. Replace removes them "
+                          "and loads the rows of this run in their place. Run it?"});
     TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
     ASSERT_NE(convert, nullptr);
     ASSERT_TRUE(WaitForRunEnd(*wizard));
@@ -160,6 +166,8 @@ TEST_F(TWizardTest, ItemMapShowsTheRunAndAppendAddsAgain)
     TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
     Click(itemMap, "btnNext");
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    // Without the tables' unique keys as indexes, so that Append adds the same rows again.
+    Child<QCheckBox>(summary, "chkCreateIndexes")->setChecked(false);
     Click(summary, "btnNext");
     ASSERT_TRUE(WaitForRunEnd(*wizard));
     Click(Page(*wizard, "OutputAllDlg"), "btnBack");

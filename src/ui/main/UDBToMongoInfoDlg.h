@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <string>
 
 class TMainContext;
 
@@ -10,8 +11,8 @@ namespace Ui {
 class TDBToMongoInfoDlg;
 }
 
-// "Database Information": the system and both servers' versions. The servers are asked on the
-// target worker when the box opens.
+// "Database Information": the system and both servers' versions. Each server is asked on the
+// worker of its connection when the box opens.
 class TDBToMongoInfoDlg : public QDialog
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ signals:
 
 private:
     void readInfo();
+    // The machine's text and the versions, in the lines the window has always shown.
+    QString infoText(const std::string &source, const std::string &target) const;
 
     TMainContext &m_context;
     std::unique_ptr<Ui::TDBToMongoInfoDlg> m_ui;

@@ -9,7 +9,6 @@
 #include "USSHConnection.h"
 #include "UUniConnection.h"
 
-#include <future>
 #include <memory>
 
 namespace {
@@ -88,30 +87,3 @@ QString TMainContext::SourceProviderName() const
     return QString::fromStdString(DBKindToProviderName(NormalizeKindName(Source.GetDBKind())));
 }
 
-void TMainContext::PostToBothWorkers(QObject *receiver, TServerWorker::Work work,
-                                     TServerWorker::Done done)
-{
-    // A promise dropped unkept (its worker stopped) frees the other side's wait as well.
-    auto sourceWaits = std::make_shared<std::promise<void>>();
-    auto workEnded = std::make_shared<std::promise<void>>();
-    SourceWorker.Post(
-        receiver,
-        [sourceWaits, ended = workEnded->get_future().share()] {
-            sourceWaits->set_value();
-            ended.wait();
-        },
-        [](const TServerJobResult &) {});
-    TargetWorker.Post(
-        receiver,
-        [work = std::move(work), waiting = sourceWaits->get_future().share(), workEnded] {
-            try {
-                waiting.get();
-                work();
-            } catch (...) {
-                workEnded->set_value();
-                throw;
-            }
-            workEnded->set_value();
-        },
-        std::move(done));
-}

@@ -41,8 +41,9 @@ public:
     TServerWorker SourceWorker{"SourceWorker"};
     TServerWorker TargetWorker{"TargetWorker"};
     THostKeyBridge HostKeys;
-    // The program's information text for "Database Information"; it asks the servers, so the
-    // window calls it on the target worker. Empty: only what the window knows itself.
+    // The machine's part of "Database Information" (system, language, decimal separator); the
+    // window adds the servers' versions, each read on its connection's worker. Empty: the
+    // versions alone.
     std::function<std::string()> SystemInfo;
     // The application's batch-file creator behind "Create Batch File"; not owned. Unset: the
     // command says it is missing.
@@ -56,10 +57,6 @@ public:
     // Where the logon forms keep the passwords of recent connections besides the settings
     // file; not owned. Unset (as in tests): the settings file alone.
     IPasswordKeyring *Keyring = nullptr;
-    // Runs work that reads both connections (the program's information text) on the target
-    // worker while the source worker waits in a job of its own, so that neither connection
-    // is used by two threads at once. Done as for TServerWorker::Post.
-    void PostToBothWorkers(QObject *receiver, TServerWorker::Work work, TServerWorker::Done done);
     // Writes an error to the program's log (and with it the exception log of a window run).
     void LogError(const QString &message) const;
     // "MySQL": the source's provider, from its kind (the window never asks the connection).

@@ -7,6 +7,7 @@
 #include "UUserDialogs.h"
 #include "UWizardEnvironment.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
@@ -22,8 +23,10 @@ void TConvertMiscController::InitUI()
 {
     m_package =
         &CastOrFail<TConvertMiscUIPackage>(UIPackage(), "TPartUIPackage", "TConvertMiscUIPackage");
-    if (m_options)
+    if (m_options) {
         m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
+        showCreateIndexes();
+    }
     TFileNameEdit &logFile = *m_package->edtLogFile;
     // A log file is chosen, not typed, so that every name was checked when it was set.
     logFile.SetTypingAllowed(false);
@@ -62,12 +65,23 @@ void TConvertMiscController::SaveOptions()
 {
     m_options->ErrorsToAllow = m_package->edtErrorsToAllow->value();
     m_options->LogFile = m_package->edtLogFile->FileName().toStdString();
+    if (m_options->HasSourceIndexes)
+        m_options->CreateIndexes = m_package->chkCreateIndexes->isChecked();
+}
+
+void TConvertMiscController::showCreateIndexes()
+{
+    // A query's rows come from no one table: there are no indexes to carry over.
+    m_package->chkCreateIndexes->setVisible(m_options->HasSourceIndexes);
+    m_package->chkCreateIndexes->setChecked(m_options->HasSourceIndexes &&
+                                            m_options->CreateIndexes);
 }
 
 void TConvertMiscController::LoadOptions()
 {
     m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
     m_package->edtLogFile->SetFileName(QString::fromStdString(m_options->LogFile));
+    showCreateIndexes();
 }
 
 void TConvertMiscController::SetModel(TDataConvertModel *model)

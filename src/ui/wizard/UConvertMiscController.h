@@ -21,6 +21,7 @@ public:
 
 private:
     void logFileChanged(const QString &fileName);
+    void showCreateIndexes();
 
     TConvertMiscUIPackage *m_package = nullptr;
     TConvertMiscOptions *m_options = nullptr;

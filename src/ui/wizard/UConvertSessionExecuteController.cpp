@@ -5,7 +5,9 @@
 #include "UConvertSessionExecutor.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
+#include "UDestSetOptions.h"
 #include "UExceptionStat.h"
+#include "UMongoRunConnection.h"
 #include "UProgressConvertOutputer.h"
 #include "URunDisplay.h"
 #include "UServerWorker.h"
@@ -118,13 +120,18 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
         m_gate->Running = true;
     }
     TConvertSessionExecutor *executor = m_executor.get();
+    TDestSetOptions *destSet = &m_session->DestSetOptions();
+    // The run writes over a MongoDB connection of its own, made from the window's logon: the
+    // window's connection stays its target worker's alone.
+    TWizardEnvironment &environment = Environment();
+    const TWizardEnvironment::TTargetLogon target = environment.CopyTargetLogon();
     auto result = std::make_shared<bool>(false);
     // The gate is opened on the worker's thread, whatever the run's end: a controller going
     // away waits for it, not for the window's events.
     std::shared_ptr<TRunGate> gate = m_gate;
-    Environment().SourceWorker.Post(
+    environment.SourceWorker.Post(
         m_receiver.get(),
-        [executor, result, gate] {
+        [executor, destSet, target, result, gate] {
             struct TOpen
             {
                 TRunGate &Gate;
@@ -137,6 +144,7 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
                     Gate.Ended.notify_all();
                 }
             } open{*gate};
+            const TMongoRunConnection connection(*target.Logon, target.Connected, *destSet);
             *result = executor->Execute();
         },
         [this, result](const TServerJobResult &job) {

@@ -15,8 +15,10 @@ class TItemRunRecorder;
 class TProgressConvertOutputer;
 class TQueuedRunDisplay;
 
-// Runs a session on the wizard's worker and shows its progress on the convert page. The page
-// stays usable while the run lasts; Stop ends it after the row being converted.
+// Runs a session on the source worker and shows its progress on the convert page. The run
+// reads the MySQL connection, which that worker owns, and writes over a MongoDB connection of
+// its own (TMongoRunConnection), opened for the run on its thread and closed at its end. The
+// page stays usable while the run lasts; Stop ends it after the row being converted.
 class TConvertSessionExecuteController : public TDataConvertController
 {
 public:

@@ -169,14 +169,21 @@ void TConvertSessionViewConfiguration::LoadSession(
             source.KeepLoadingWithoutPreview = false;
         },
         [this, loaded, failed] {
-            try {
-                m_formMapper.LoadSessionOptions();
-            } catch (...) {
-                failed(std::current_exception());
-                return;
-            }
-            // The pages' own server work, asked while they filled, comes first.
-            m_environment.Then(loaded);
+            // The destination reads the target on the worker that owns its connection.
+            TDestSetOptions &destSet = m_session.DestSetOptions();
+            m_environment.Ask(
+                nullptr, m_environment.TargetWorker, [&destSet] { destSet.Prepare(); },
+                [this, loaded, failed] {
+                    try {
+                        m_formMapper.LoadSessionOptions();
+                    } catch (...) {
+                        failed(std::current_exception());
+                        return;
+                    }
+                    // The pages' own server work, asked while they filled, comes first.
+                    m_environment.Then(loaded);
+                },
+                failed);
         },
         failed);
 }

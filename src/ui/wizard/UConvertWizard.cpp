@@ -88,23 +88,32 @@ void TConvertWizard::Build()
     TConvertWizardWindow *window = m_window.get();
     m_environment.OnBusyChanged = [window](bool busy) { window->SetBusy(busy); };
 
-    // The session's models ask the source's dictionary as they are made.
+    // The session's models ask the source's dictionary as they are made; the destination's
+    // then read the target on its own worker.
     TConvertSessionObjectFactory &factory = m_environment.Factory;
+    const auto failed = [this](std::exception_ptr error) {
+        m_environment.Dialogs.ShowError(m_window.get(), TWizardEnvironment::ErrorText(error));
+        m_forceClose = true;
+        m_window->close();
+    };
     m_environment.Ask(
         nullptr, m_environment.SourceWorker,
         [this, &factory, &type] {
             m_session = factory.NewSession(TConvertTypeOptions::CreateCopy(type));
+            m_session->PrepareDestinationOnLoad = false;
         },
-        [this] {
-            AdjustSession();
-            m_configuration = std::make_unique<TConvertSessionViewConfiguration>(
-                *m_session, *m_package, *m_objectFactory, m_environment);
+        [this, failed] {
+            TDestSetOptions &destSet = m_session->DestSetOptions();
+            m_environment.Ask(
+                nullptr, m_environment.TargetWorker, [&destSet] { destSet.Prepare(); },
+                [this] {
+                    AdjustSession();
+                    m_configuration = std::make_unique<TConvertSessionViewConfiguration>(
+                        *m_session, *m_package, *m_objectFactory, m_environment);
+                },
+                failed);
         },
-        [this](std::exception_ptr error) {
-            m_environment.Dialogs.ShowError(m_window.get(), TWizardEnvironment::ErrorText(error));
-            m_forceClose = true;
-            m_window->close();
-        });
+        failed);
 }
 
 TWizardDlg &TConvertWizard::AddDialog(const std::string &itemType, const std::string &dlgType)
@@ -182,6 +191,10 @@ void TConvertWizard::ShowSummaryPage(TWizardDlg &from)
 {
     // The field map's change may still be asked of the servers: the summary reads it after.
     m_environment.Then([this, &from] {
+        // The summary tells what the pages hold: a page may keep a choice (the collection
+        // set's load type) in its form until the session is saved from it.
+        if (!saveFromPages(from))
+            return;
         SummaryDialog()->ShowSummary(Session());
         ShowPage(*SummaryDialog(), &from);
     });
@@ -315,8 +328,22 @@ void TConvertWizard::closeAllPages(TWizardDlg &)
     m_open = false;
 }
 
+bool TConvertWizard::saveFromPages(TWizardDlg &page)
+{
+    try {
+        m_configuration->SaveAll();
+    } catch (const std::exception &error) {
+        m_environment.Dialogs.ShowError(&page, QString::fromStdString(error.what()));
+        return false;
+    }
+    return true;
+}
+
 void TConvertWizard::startConvert(TWizardDlg &page)
 {
+    // The question is asked of what the pages hold now, not of what was saved before.
+    if (!saveFromPages(page))
+        return;
     // Documents a Replace would remove are the user's to give up: No keeps the summary.
     ConfirmReplace(m_environment, &page, *m_session, [this, &page] {
         ShowPage(*m_convertDialog, &page);

@@ -99,6 +99,9 @@ private:
     void openSessionFile(const std::string &fileName,
                          std::function<void(std::exception_ptr error)> failed);
     void sourceSetNext(TWizardDlg &page);
+    // Saves the pages' choices into the session; false, with the error shown, where a page
+    // holds one the session cannot take.
+    bool saveFromPages(TWizardDlg &page);
     void startConvert(TWizardDlg &page);
     void runConvert();
     void goBack(TWizardDlg &page);

@@ -1,6 +1,7 @@
 #include "UFieldMapController.h"
 
 #include "UDateFormatMatcher.h"
+#include "UDestFieldPaths.h"
 #include "UDestOptions.h"
 #include "UFieldMapModel.h"
 #include "UFieldsMapStringTranslator.h"
@@ -9,6 +10,7 @@
 #include "UWizardEnvironment.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
@@ -71,7 +73,58 @@ bool TFieldMapView::Validate()
                                                      QString::number(included[earlier] + 1) +
                                                      " please change it.");
             }
-    return true;
+    return validatePaths(included);
+}
+
+bool TFieldMapView::validatePaths(const std::vector<int> &included)
+{
+    std::vector<std::string> fields;
+    for (int row : included)
+        fields.push_back(GetDestField(row).toStdString());
+    const TDestFieldProblem problem = FindDestFieldProblem(fields);
+    if (!problem)
+        return true;
+    int row = included.front();
+    for (size_t index = 0; index < fields.size(); ++index)
+        if (DestFieldOfName(fields[index]) == problem.Field)
+            row = included[index];
+    const QString field = QString::fromStdString(problem.Field);
+    const QString other = QString::fromStdString(problem.Other);
+    QString text;
+    switch (problem.Kind) {
+    case TDestFieldProblem::TKind::None:
+        return true;
+    case TDestFieldProblem::TKind::Twice:
+        text = QCoreApplication::translate("TFieldMapView",
+                                           "Field #%1 names \"%2\" twice (\"/\" becomes \"_\"): "
+                                           "one of its values would be lost.")
+                   .arg(row + 1)
+                   .arg(field);
+        break;
+    case TDestFieldProblem::TKind::ValueAndParent:
+        text = QCoreApplication::translate("TFieldMapView",
+                                           "Field #%1 \"%2\" holds a value, but \"%3\" needs "
+                                           "it as its document: please change one of them.")
+                   .arg(row + 1)
+                   .arg(field, other);
+        break;
+    case TDestFieldProblem::TKind::EmptyPart:
+        text = QCoreApplication::translate("TFieldMapView",
+                                           "Field #%1 \"%2\" has an empty part: a dot at its "
+                                           "start or end, or two side by side.")
+                   .arg(row + 1)
+                   .arg(field);
+        break;
+    case TDestFieldProblem::TKind::DollarPart:
+        text = QCoreApplication::translate("TFieldMapView",
+                                           "Field #%1 \"%2\" has the part \"%3\", which starts "
+                                           "with \"$\".")
+                   .arg(row + 1)
+                   .arg(field, other);
+        break;
+    }
+    SelectRow(row);
+    return Reject(Package.grdFields, text);
 }
 
 int TFieldMapView::RowCount() const

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TDestOptions;
 class TFieldMapDelegate;
@@ -55,6 +56,8 @@ public:
 
 private:
     void setIncludedAll(bool included);
+    // Dotted fields are paths: each must make one place in one document.
+    bool validatePaths(const std::vector<int> &included);
 
     TFieldMapModel *m_model;
     TFieldMapDelegate *m_delegate;

@@ -4,10 +4,12 @@
 #include "UMongoCollectionDestOptions.h"
 #include "USourceOptions.h"
 #include "UStringUtils.h"
+#include "UTableSourceOptions.h"
 #include "UUIPackage.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QTableView>
 
 TMongoCollectionFieldMapView::TMongoCollectionFieldMapView(TWizardEnvironment &environment,
@@ -82,6 +84,54 @@ void TMongoCollectionFieldMapController::InitUI()
         ViewChanged(nullptr);
     };
     SetView(std::move(view));
+    if (QPushButton *button = package.btnKeyToId) {
+        button->hide();
+        QObject::connect(button, &QPushButton::clicked, button, [this] {
+            MapKeyToId();
+            ViewChanged(nullptr);
+        });
+    }
+}
+
+void TMongoCollectionFieldMapController::showKeyButton()
+{
+    QPushButton *button = view().Package.btnKeyToId;
+    if (!button)
+        return;
+    const TStringList &keys = SourceOptions()->KeyColumnNames;
+    const bool table = dynamic_cast<const TTableSourceOptions *>(SourceOptions()) != nullptr;
+    button->setVisible(table && !keys.IsEmpty());
+    if (!table || keys.IsEmpty())
+        return;
+    QStringList names;
+    for (const std::string &key : keys)
+        names.append(QString::fromStdString(key));
+    button->setText(
+        QCoreApplication::translate("TMongoCollectionFieldMapController", "Key: %1 → _id")
+            .arg(names.join(", ")));
+}
+
+void TMongoCollectionFieldMapController::MapKeyToId()
+{
+    TMongoCollectionFieldMapView &map = view();
+    const TStringList &keys = SourceOptions()->KeyColumnNames;
+    if (keys.IsEmpty())
+        return;
+    for (int row = 0; row < map.RowCount(); ++row) {
+        const QString column = map.SourceColumn(row);
+        const int key = keys.IndexOf(column.toStdString());
+        QString field;
+        if (key >= 0)
+            field = keys.Count() == 1 ? QStringLiteral("_id") : "_id." + column;
+        else if (map.GetDestField(row) == "_id" || map.GetDestField(row).startsWith("_id."))
+            field = column.trimmed();
+        else
+            continue;
+        TFieldMapRow value = map.Model().Row(row);
+        value.Include = true;
+        map.Model().SetRow(row, value);
+        map.MapRow(row, field);
+    }
 }
 
 TMongoCollectionFieldMapView &TMongoCollectionFieldMapController::view() const
@@ -101,6 +151,7 @@ QStringList TMongoCollectionFieldMapController::collectionFields() const
 
 void TMongoCollectionFieldMapController::FillSourceColumns()
 {
+    showKeyButton();
     std::vector<TFieldMapRow> rows;
     for (const std::string &column : SourceOptions()->OriginColumnNames) {
         TFieldMapRow row;

@@ -32,8 +32,14 @@ public:
     // Maps each column to the field of its own name, or, for a column whose name is only
     // blanks, to the collection's field at its position when the counts agree.
     void AutoMap();
+    // Maps the columns of the source table's primary key to "_id" (one column) or to the
+    // fields of an "_id" document named after them (several), and a column mapped to "_id"
+    // before to its own name.
+    void MapKeyToId();
 
 private:
+    // Offers the key button where the source is a table with a primary key, naming its columns.
+    void showKeyButton();
     QStringList collectionFields() const;
     TMongoCollectionFieldMapView &view() const;
 };

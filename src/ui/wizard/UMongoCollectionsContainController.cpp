@@ -145,6 +145,11 @@ void TMongoCollectionsContainController::LoadOptions()
             QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
 }
 
+TServerWorker &TDestSetContainController::ModelWorker() const
+{
+    return Environment().TargetWorker;
+}
+
 void TMongoCollectionsContainController::SetModel(TDataConvertModel *model)
 {
     m_options = &CastOrFail<TMongoCollectionsContainOptions>(model, "TDataConvertModel",

@@ -45,6 +45,9 @@ private:
 // The destination side's own part of a collection set.
 class TDestSetContainController : public TDataConvertController
 {
+protected:
+    // Its model lists the target's collections.
+    TServerWorker &ModelWorker() const override;
 };
 
 class TMongoCollectionsContainController : public TDestSetContainController

@@ -8,6 +8,7 @@
 #include "UMongoCollectionsContainOptions.h"
 #include "UMongoConnection.h"
 #include "UMongoObjectFactory.h"
+#include "UMongoRunConnection.h"
 #include "UMongoWire.h"
 #include "UStringUtils.h"
 #include "UUserDialogs.h"
@@ -148,8 +149,14 @@ void ConfirmReplace(TWizardEnvironment &environment, QWidget *page, TConvertSess
                                        TWizardEnvironment::ErrorText(error).toStdString());
         proceed();
     };
+    // Configuring an item reads both sides: the source's on its worker, the destination's
+    // (collection lists and fields) over a connection of the check's own.
+    const TWizardEnvironment::TTargetLogon target = environment.CopyTargetLogon();
     environment.Ask(
-        page, environment.SourceWorker, [&session, collections] {
+        page, environment.SourceWorker,
+        [&session, collections, target] {
+            const TMongoRunConnection own(*target.Logon, target.Connected,
+                                          session.DestSetOptions());
             *collections = ReplaceTargets(session);
         },
         [&environment, page, collections, filled, &connection, proceed, goOn] {

@@ -60,6 +60,7 @@ void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
     const Ui::TSimpleSummaryDlg &controls = page.Controls();
     edtErrorsToAllow = controls.edtErrorsToAllow;
     edtLogFile = controls.edtLogFile;
+    chkCreateIndexes = controls.chkCreateIndexes;
 }
 
 void TOutputUIPackage::Bind(QWidget &form)
@@ -109,6 +110,7 @@ void TFieldMapUIPackage::Bind(QWidget &form)
 void TFieldMapUIPackage::Bind(TSetMongoCollectionDlg &page)
 {
     bindControls(page, page.Controls());
+    btnKeyToId = page.Controls().btnKeyToId;
 }
 
 void TFieldMapUIPackage::Bind(TMapFieldsDlg &dialog)

@@ -105,6 +105,7 @@ public:
     void Bind(TSimpleSummaryDlg &page);
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
+    QCheckBox *chkCreateIndexes = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage
@@ -146,6 +147,8 @@ public:
     QTableView *grdFields = nullptr;
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnSelectNone = nullptr;
+    // Only the target page has it: maps the source table's primary key to _id.
+    QPushButton *btnKeyToId = nullptr;
 
 private:
     template <typename TControls> void bindControls(QWidget &form, const TControls &controls);

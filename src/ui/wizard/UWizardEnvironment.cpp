@@ -1,6 +1,8 @@
 #include "UWizardEnvironment.h"
 
 #include "UExceptions.h"
+#include "UMongoConnection.h"
+#include "UMongoObjectFactory.h"
 #include "UServerWorker.h"
 #include "UUserDialogs.h"
 
@@ -28,6 +30,15 @@ void TWizardEnvironment::Ask(QWidget *page, TServerWorker &worker, Step work, St
 void TWizardEnvironment::Then(Step step)
 {
     add(TItem{nullptr, {}, std::move(step), {}, nullptr});
+}
+
+TWizardEnvironment::TTargetLogon TWizardEnvironment::CopyTargetLogon() const
+{
+    // The target worker logs on only when the main window asks it to, which it cannot while
+    // a wizard (a modal window) is open: the logon stands still while it is copied.
+    auto logon = std::make_shared<TMongoConnection>();
+    logon->CopyLogon(Target.GetConnection());
+    return TTargetLogon{std::move(logon), TargetWorker.IsConnected()};
 }
 
 QString TWizardEnvironment::ErrorText(const std::exception_ptr &error)

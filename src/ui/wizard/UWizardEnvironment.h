@@ -16,6 +16,7 @@ class IUserDialogs;
 class QObject;
 class TConvertSessionObjectFactory;
 class TDBObjectFactory;
+class TMongoConnection;
 class TMongoObjectFactory;
 class TServerWorker;
 class TSessionManager;
@@ -76,6 +77,16 @@ public:
     bool IsBusy() const { return m_running || !m_queue.empty(); }
     // The message of an error that crossed from a worker.
     static QString ErrorText(const std::exception_ptr &error);
+
+    // The window's MongoDB logon, for source-worker work that reaches the target over a
+    // connection of its own (TMongoRunConnection) rather than the target worker's: a copy
+    // taken on the GUI thread, and whether the window is logged on.
+    struct TTargetLogon
+    {
+        std::shared_ptr<const TMongoConnection> Logon;
+        bool Connected = false;
+    };
+    TTargetLogon CopyTargetLogon() const;
 
 private:
     struct TItem
