@@ -82,6 +82,13 @@ bool TConvertSessionCmdHandler::prepareResume(const std::string &sessionFile, in
         return false;
     const std::string table = source->SchemaName() + "." + source->TableName();
     std::optional<std::string> key;
+    m_nothingToResume = false;
+    if (Resume && state.LastRunCompleted(table)) {
+        // The last run may have been killed after its end: its rows are all there.
+        outputer.Message("resume=1: the last run of " + table + " completed; nothing to resume");
+        m_nothingToResume = true;
+        return false;
+    }
     if (Resume) {
         key = state.Progress(table);
         if (!key) {
@@ -180,6 +187,10 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     // A dry run writes nothing: it neither records nor clears how far a run got.
     const bool tracked = !m_dryRun && prepareResume(sessionFile, session->ItemCount(), source,
                                                     target, state, *outputer);
+    if (m_nothingToResume) {
+        m_started = true;
+        return true;
+    }
     // An incremental session: the table is read from the last successful run's mark on.
     TTableSourceOptions *table = source && !source->IncrementalColumn.empty() ? source : nullptr;
     if (table) {
@@ -223,7 +234,7 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         storeMark(*table, state, *outputer);
     // A run that completed leaves nothing to resume; one that did not, how far it got.
     if (tracked && succeeded)
-        state.ClearProgress();
+        state.ClearProgress(m_progressTable);
     else if (tracked)
         storeProgress(state, *outputer);
     executor.reset();

@@ -52,4 +52,5 @@ private:
     std::chrono::steady_clock::time_point m_progressWritten;
     bool m_progressFailed = false;
     bool m_dryRun = false;
+    bool m_nothingToResume = false;
 };

@@ -58,17 +58,24 @@ void TSyncState::StoreProgress(const std::string &table, const std::string &key)
     TMyIniFile ini(m_fileName);
     ini.WriteString(ProgressSection, "Table", table);
     ini.WriteString(ProgressSection, "Key", key);
+    ini.DeleteKey(ProgressSection, "Completed");
     ini.UpdateFile();
 }
 
-void TSyncState::ClearProgress()
+void TSyncState::ClearProgress(const std::string &table)
+{
+    TMyIniFile ini(m_fileName);
+    ini.WriteString(ProgressSection, "Table", table);
+    ini.DeleteKey(ProgressSection, "Key");
+    ini.WriteString(ProgressSection, "Completed", "1");
+    ini.UpdateFile();
+}
+
+bool TSyncState::LastRunCompleted(const std::string &table) const
 {
     if (!FileExists(m_fileName))
-        return;
-    TMyIniFile ini(m_fileName);
-    if (!ini.SectionExists(ProgressSection))
-        return;
-    ini.DeleteKey(ProgressSection, "Table");
-    ini.DeleteKey(ProgressSection, "Key");
-    ini.UpdateFile();
+        return false;
+    const TMyIniFile ini(m_fileName);
+    return ini.ReadString(ProgressSection, "Table", "") == table &&
+           ini.ReadString(ProgressSection, "Completed", "") == "1";
 }

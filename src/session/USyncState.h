@@ -28,7 +28,9 @@ public:
     // succeeded or none was recorded.
     std::optional<std::string> Progress(const std::string &table) const;
     void StoreProgress(const std::string &table, const std::string &key);
-    void ClearProgress();
+    // The run of the table completed: no progress, and nothing for a resumed run to do.
+    void ClearProgress(const std::string &table);
+    bool LastRunCompleted(const std::string &table) const;
 
 private:
     std::string m_fileName;

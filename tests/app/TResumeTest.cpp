@@ -153,6 +153,7 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
         const auto runTime =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
         EXPECT_FALSE(contains(stateText(wholeFile), "Key=")) << "a run that succeeded";
+        EXPECT_TRUE(contains(stateText(wholeFile), "Completed=1")) << stateText(wholeFile);
 
         for (int seed = 1; seed <= KillSeeds; ++seed) {
             SCOPED_TRACE("seed " + std::to_string(seed));
@@ -185,6 +186,11 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
             if (contains(stateText(file), "Key="))
                 ADD_FAILURE() << "a resumed run that succeeded clears its progress";
             continued += contains(log, "continues after the key") ? 1 : 0;
+            if (contains(log, "completed; nothing to resume")) {
+                // Killed after its end: the rows are all there already.
+                expectEveryRowOnce(collection);
+                continue;
+            }
             EXPECT_TRUE(contains(log, "continues after the key") ||
                         contains(log, "starts again from the first row, no row of the last run "
                                       "having been acknowledged"))
