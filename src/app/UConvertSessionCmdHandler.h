@@ -1,8 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
+class TMongoCollectionDestOptions;
+class TOutputer;
 class TSessionObjectFactory;
+class TSyncState;
+class TTableSourceOptions;
 
 // Loads a session file, runs it with the factory's executor and log-file outputer, and frees
 // all three again.
@@ -19,8 +25,35 @@ public:
     // Run checks every row and writes nothing (see TConvertSessionExecutor::SetDryRun).
     void SetDryRun(bool dryRun) { m_dryRun = dryRun; }
 
+    // full=1: an incremental session reads its whole table this once (and stores the new mark
+    // when it succeeds).
+    bool FullRead = false;
+    // resume=1: a run of one keyed table continues after the last row the destination held
+    // when the session's last run broke off.
+    bool Resume = false;
+    // The part of a split run ("K/N"; empty for a whole run): its progress and mark are kept
+    // apart from the other parts'.
+    std::string Part;
+
 private:
+    // Sets up recording how far the run gets (and, with Resume, continuing after where the
+    // last one got); answers whether the run records it.
+    bool prepareResume(const std::string &sessionFile, int items, TTableSourceOptions *source,
+                       TMongoCollectionDestOptions *target, TSyncState &state,
+                       TOutputer &outputer);
+    // Writes the latest key the run's rows reached, if not yet written.
+    void storeProgress(TSyncState &state, TOutputer &outputer);
+
+    static constexpr std::chrono::milliseconds ProgressInterval{250};
+
     TSessionObjectFactory &m_factory;
     bool m_started = false;
+    // How far the run's rows reached: the table, its latest key not yet written, when the
+    // state file was last written, and whether writing it failed.
+    std::string m_progressTable;
+    std::optional<std::string> m_progressKey;
+    std::chrono::steady_clock::time_point m_progressWritten;
+    bool m_progressFailed = false;
     bool m_dryRun = false;
+    bool m_nothingToResume = false;
 };

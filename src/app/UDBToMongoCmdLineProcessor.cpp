@@ -63,6 +63,16 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    500 MiB after logon (a server-wide setting; off by default)\n"
            "  writers=N         MongoDB connections that write at once, 1 to 16 (default: the\n"
            "                    session's Writers, else 2; 1 writes over one connection)\n"
+           "  full=1            a session with an IncrementalColumn reads the whole table\n"
+           "                    this once instead of the rows from its mark on; the new mark\n"
+           "                    is stored when the run succeeds\n"
+           "  resume=1          a run of one keyed table that broke off (server gone, process\n"
+           "                    killed) continues after the last row the target held; Append\n"
+           "                    needs a column going to _id, whose rows already stored are\n"
+           "                    taken as written. Replace and incremental runs start again\n"
+           "An incremental session (IncrementalColumn, with LoadType=Upsert) keeps the mark of\n"
+           "its last successful run in the file <session file>.state beside it; a run of one\n"
+           "keyed table keeps there how far it got, cleared when it succeeds.\n"
            "  dryrun=1          read and check every row as the run would (typing, sizes,\n"
            "                    what the server can store) but write nothing to MongoDB: no\n"
            "                    drop, no collection, no claim, no bad-row file; the log tells\n"
@@ -339,6 +349,10 @@ void TDBToMongoCmdLineProcessor::runSession()
         return;
     }
     TConvertSessionCmdHandler handler(*factory);
+    handler.FullRead = Trim(ParamValue("full")) == "1";
+    handler.Resume = Trim(ParamValue("resume")) == "1";
+    if (m_partition.IsSplit())
+        handler.Part = m_partition.Text();
     handler.SetDryRun(m_dryRun);
     try {
         const bool succeeded = handler.Run(sessionFile, LogFile());

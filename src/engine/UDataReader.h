@@ -47,4 +47,13 @@ public:
     // The rows come in whatever order the server gives them, which two reads need not share:
     // a window of rows is then no fixed part of the source.
     virtual bool RowOrderIsServers() { return false; }
+
+    // Progress of a read in key order, for a run that may be resumed. TracksSettledRows: the
+    // reader wants to hear how far the destination holds its rows; RowKey is then the
+    // current row's key in the reader's own form (asked for every row, so cheap to make), and
+    // RowsSettledThrough is told such a key of a row up to which every row handed out is
+    // stored (or refused by the destination for its values).
+    virtual bool TracksSettledRows() { return false; }
+    virtual std::string RowKey() { return std::string(); }
+    virtual void RowsSettledThrough(const std::string &key) { (void)key; }
 };

@@ -87,6 +87,11 @@ public:
     // rows on its own stops sending once more of them failed.
     virtual void SetErrorsToAllow(int errorsToAllow) { (void)errorsToAllow; }
     virtual void Flush() {}
+    // The row number (as BeginRecord counts the item's rows from 1) up to which every row the
+    // writer took is settled: stored, or refused by the destination for its values. Rows of
+    // unknown outcome, rows not sent and rows on their way are not settled. -1: the writer
+    // cannot tell.
+    virtual int SettledRowNumber() { return -1; }
     virtual std::string Describe() { return std::string(); }
     virtual bool NeedSourceStruct() { return true; }
     virtual void InitBySourceTableStruct(TTableStruct *tableStruct) { (void)tableStruct; }

@@ -34,6 +34,9 @@ public:
     std::string BadFileName() override { return Inner->BadFileName(); }
     int64_t SkippedRows() override { return Inner->SkippedRows(); }
     bool RowOrderIsServers() override { return Inner->RowOrderIsServers(); }
+    bool TracksSettledRows() override { return Inner->TracksSettledRows(); }
+    std::string RowKey() override { return Inner->RowKey(); }
+    void RowsSettledThrough(const std::string &key) override { Inner->RowsSettledThrough(key); }
 };
 
 // Narrows a source to some of its columns: line k of ColumnMap holds the inner column that

@@ -72,6 +72,10 @@ void TGridDataConverter::Init()
     m_badFileStarted = false;
     m_taken = 0;
     m_dropped = 0;
+    m_tracksSettled = false;
+    m_settledUnknown = false;
+    m_settledReported = 0;
+    m_rowKeys.clear();
     m_workBegun = false;
     m_workEnded = false;
     m_badFileReported = false;
@@ -128,6 +132,7 @@ void TGridDataConverter::StartConvert()
             m_workBegun = true;
             m_writer->BeforeWork();
         }
+        m_tracksSettled = m_reader->TracksSettledRows();
         globalLog().Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
         if (!m_reader->RowCountUnknown() && m_reader->RowCount() > 0)
             m_reader->GotoIndex(1);
@@ -166,6 +171,8 @@ bool TGridDataConverter::TotalUnknown()
 void TGridDataConverter::ConvertOneRecord()
 {
     ++m_taken;
+    if (m_tracksSettled)
+        keepRowKey();
     m_writer->BeginRecord();
     for (int i = 0; i < m_columnCount; ++i) {
         std::string_view value;
@@ -189,7 +196,14 @@ void TGridDataConverter::ConvertOneRecord()
     }
     try {
         m_writer->Write();
+        if (m_tracksSettled)
+            reportSettledRows();
     } catch (const std::exception &error) {
+        if (m_tracksSettled) {
+            if (m_writer->ConnectionLost() || m_writer->BatchUnknownCount() > 0)
+                m_settledUnknown = true;
+            reportSettledRows();
+        }
         if (Status().ErrorCount < MaxTracedWriteErrors) {
             globalLog().Debug("TGridDataConverter.ConvertOneRecord DataWriter.Write " +
                               m_reader->PositionText() + ": " + error.what());
@@ -210,6 +224,35 @@ void TGridDataConverter::ConvertOneRecord()
     }
 }
 
+void TGridDataConverter::keepRowKey()
+{
+    try {
+        m_rowKeys.emplace_back(m_taken, m_reader->RowKey());
+    } catch (const std::exception &error) {
+        // The row is read, its key is not: no progress is told past it.
+        globalLog().Debug("TGridDataConverter: no key of row " + std::to_string(m_taken) + ": " +
+                          error.what());
+        m_settledUnknown = true;
+    }
+}
+
+void TGridDataConverter::reportSettledRows()
+{
+    if (m_settledUnknown)
+        return;
+    const int settled = m_writer->SettledRowNumber();
+    if (settled <= m_settledReported)
+        return;
+    std::string key;
+    while (!m_rowKeys.empty() && m_rowKeys.front().first <= settled) {
+        key = std::move(m_rowKeys.front().second);
+        m_rowKeys.pop_front();
+    }
+    m_settledReported = settled;
+    if (!key.empty())
+        m_reader->RowsSettledThrough(key);
+}
+
 void TGridDataConverter::AfterConvertAll()
 {
     if (!m_writer->IsBatch())
@@ -226,6 +269,11 @@ void TGridDataConverter::AfterConvertAll()
         if (m_writer->BatchErrorCount() == 0 && m_writer->BatchUnknownCount() == 0 &&
             !m_writer->ConnectionLost())
             break;
+    }
+    if (m_tracksSettled) {
+        if (m_writer->ConnectionLost() || m_writer->BatchUnknownCount() > 0)
+            m_settledUnknown = true;
+        reportSettledRows();
     }
     // Rows a writer still holds after its flush were held back because the error allowance
     // was exceeded while they waited: the item did not complete.

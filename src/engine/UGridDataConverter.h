@@ -1,5 +1,9 @@
 #pragma once
 
+#include <deque>
+#include <string>
+#include <utility>
+
 #include "UIterativeConverter.h"
 
 #include <exception>
@@ -87,6 +91,11 @@ private:
     // column: -1 for a reason of the whole row.
     void countReason(int column, std::string_view value, const char *message, int rows);
 
+    // A reader that tracks its settled rows: the key of each row taken and not yet settled,
+    // and telling the reader how far the writer has settled them.
+    void keepRowKey();
+    void reportSettledRows();
+
     int m_columnCount = 0;
     TDataReader *m_reader = nullptr;
     TDataWriter *m_writer = nullptr;
@@ -100,6 +109,11 @@ private:
     bool m_workBegun = false;
     bool m_workEnded = false;
     bool m_badFileReported = false;
+    bool m_tracksSettled = false;
+    // Once the destination's connection broke, how far it holds the rows is no longer known.
+    bool m_settledUnknown = false;
+    int m_settledReported = 0;
+    std::deque<std::pair<int, std::string>> m_rowKeys;
     bool m_dryRun = false;
     std::vector<TRejectReason> m_rejectReasons;
     std::vector<std::string> m_indexReport;

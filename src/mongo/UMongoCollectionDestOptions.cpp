@@ -185,6 +185,7 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
 {
     m_writer->CollectionName = Collection;
     m_writer->LoadType = LoadType;
+    m_writer->TakeStoredIds = TakeStoredIds;
     m_writer->SetBatchSize(BatchSize);
     m_writer->DecimalAs = DecimalAs;
     m_writer->BinaryAs = BinaryAs;

@@ -27,6 +27,8 @@ public:
     std::string Collection;
     // "Append", "Replace" or "Upsert" (TMongoWriter::LoadType); any other text appends.
     std::string LoadType;
+    // Set for a resumed run, not saved (TMongoWriter::TakeStoredIds).
+    bool TakeStoredIds = false;
     // The top-level fields of the collection's first document, sorted, as of the last Prepare.
     TStringList FieldNames;
     // Rows per insert message (the main section's "BatchSize"); 1 writes row by row.

@@ -671,6 +671,9 @@ TWriteError writeErrorOf(const TVariant &item)
     const std::string message = error->GetElement("errmsg").AsText();
     if (!message.empty())
         entry.Message = message;
+    double code = 0;
+    if (error->GetElement("code").TryNumber(code) && code > -2e9 && code < 2e9)
+        entry.Code = static_cast<int>(code);
     return entry;
 }
 

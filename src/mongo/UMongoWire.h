@@ -214,6 +214,8 @@ struct TWriteError
 {
     int Index = -1;
     std::string Message;
+    // The server's error code (11000: a duplicate key); 0 when it gave none.
+    int Code = 0;
 };
 
 // What the reply of a write command (insert, update, delete) reports besides the writes done.

@@ -217,6 +217,7 @@ void TMongoWriter::BeforeWork()
     m_typing.BeginRun();
     m_batchStarted = false;
     m_connectionLost = false;
+    m_takenThrough = 0;
     m_batching = m_batchSize > 1;
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     // Servers older than the message format of batches get one insert command per row.
@@ -457,6 +458,7 @@ void TMongoWriter::startBatch(TMongoWire &wire)
 
 void TMongoWriter::Write()
 {
+    m_takenThrough = m_rowNumber;
     clearBatchErrors();
     if (m_dryRun) {
         checkDocument();
@@ -518,7 +520,8 @@ void TMongoWriter::writeOne()
             m_batchUnknownCount = 1;
             throw EMongoException(brokenWriteErrorsText(1));
         }
-        throw EMongoCommandError(m_batch.ErrorText(m_outcome.WriteErrors.front().Message));
+        if (!isStoredId(m_outcome.WriteErrors.front()))
+            throw EMongoCommandError(m_batch.ErrorText(m_outcome.WriteErrors.front().Message));
     }
     ++m_loadedRows;
     if (!m_outcome.WriteConcernError.empty())
@@ -639,7 +642,7 @@ bool TMongoWriter::sendBatch()
     }
     try {
         m_batch.Send(*wire, m_outcome);
-        if (m_upsert && !m_outcome.WriteErrors.empty() &&
+        if ((m_upsert || TakeStoredIds) && !m_outcome.WriteErrors.empty() &&
             !m_batch.ReplyAccountsFor(rows, m_outcome))
             sendEachAgain(*wire, rows);
     } catch (const std::exception &error) {
@@ -659,8 +662,9 @@ bool TMongoWriter::sendBatch()
         throw EMongoException(message);
     } else {
         for (const TWriteError &error : m_outcome.WriteErrors)
-            rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
-                      m_batch.ErrorText(error.Message));
+            if (!isStoredId(error))
+                rejectRow(m_batchRows[static_cast<size_t>(error.Index)],
+                          m_batch.ErrorText(error.Message));
         if (m_outcome.WriteErrors.empty() && !m_outcome.WriteConcernError.empty())
             rejectAll(m_batch.ErrorText(m_outcome.WriteConcernError));
     }
@@ -714,6 +718,24 @@ void TMongoWriter::Flush()
     m_rowNumber = 0;
     if (!accepted)
         throw EMongoCommandError(m_batchErrorMessage);
+}
+
+bool TMongoWriter::isStoredId(const TWriteError &error) const
+{
+    constexpr int DuplicateKey = 11000;
+    if (!TakeStoredIds || (error.Code != DuplicateKey && error.Message.rfind("E11000 ", 0) != 0))
+        return false;
+    // MongoDB names the index whose key is taken; FerretDB names none and has no unique index
+    // other than the _id's.
+    return error.Message.find("index: ") == std::string::npos ||
+           error.Message.find("index: _id_ ") != std::string::npos;
+}
+
+int TMongoWriter::SettledRowNumber()
+{
+    // One connection sends the rows in their order: those before the batch being gathered
+    // have their answer.
+    return (m_batchRows.empty() ? m_takenThrough + 1 : m_batchRows.front().RowNumber) - 1;
 }
 
 std::string TMongoWriter::Describe()

@@ -39,6 +39,9 @@ public:
     std::string CollectionName;
     // "Append", "Replace" or "Upsert"; any other text appends. Letter case does not matter.
     std::string LoadType;
+    // A row the server refuses because a document with its _id is already there counts as
+    // stored: a resumed run sends again the rows the run that broke off may have stored.
+    bool TakeStoredIds = false;
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
     // Claims the target in the lease collection for the run (the writers of a pool fill the
@@ -101,6 +104,7 @@ public:
     std::string BatchUnknownRows() override { return m_batchUnknownRows; }
     bool ConnectionLost() override { return m_connectionLost; }
     int PendingCount() override { return static_cast<int>(m_batchRows.size()); }
+    int SettledRowNumber() override;
     void Flush() override;
     std::string Describe() override;
     // The source's column types settle what the texts of a column can be: a character column
@@ -119,6 +123,8 @@ private:
     // Fails, giving its claim up, when a run of the other kind (split or not) holds a live
     // claim on the same collection.
     void refuseBesideOtherKindOfRun();
+    // The refusal of a row whose _id is already stored, which TakeStoredIds takes as stored.
+    bool isStoredId(const TWriteError &error) const;
     // A row held in the current batch: where its raw values are, which row it was and which
     // document of the message it became (-1: the row being written, still in m_row).
     struct TBatchRow
@@ -229,6 +235,8 @@ private:
     bool m_columnsInOrder = true;
     // The row of the current item, counted by BeginRecord as the reader counts its rows.
     int m_rowNumber = 0;
+    // The number of the last row Write took.
+    int m_takenThrough = 0;
     int m_batchErrorCount = 0;
     std::string m_batchErrorRows;
     std::string m_batchErrorText;

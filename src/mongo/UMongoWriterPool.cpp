@@ -192,6 +192,8 @@ void TMongoWriterPool::startItem()
     }
     m_idHash = 0;
     m_rowNumber = 0;
+    m_takenThrough = 0;
+    m_settledLimit = INT_MAX;
     m_nextWriter = 0;
     m_taken = 0;
     m_settled = 0;
@@ -267,6 +269,7 @@ void TMongoWriterPool::connectWriters()
         mongoWriter.CollectionName = m_leader.LoadCollection();
         // An upsert stays one; anything else appends to what the leader made.
         mongoWriter.LoadType = LowerCase(m_leader.LoadType) == "upsert" ? "Upsert" : "Append";
+        mongoWriter.TakeStoredIds = m_leader.TakeStoredIds;
         mongoWriter.TakesLease = false;
         mongoWriter.SetBatchSize(m_leader.BatchSize());
         mongoWriter.DecimalAs = m_leader.DecimalAs;
@@ -352,6 +355,8 @@ bool TMongoWriterPool::AbortWork(bool lastItem)
     for (const auto &writer : m_writers) {
         if (m_threadsRunning)
             waitFor(*writer);
+        if (writer->Filling.RowCount() > 0)
+            m_settledLimit = std::min(m_settledLimit, writer->Filling.RowNumbers.front() - 1);
         writer->Filling.Clear();
         writer->Writer->AbortWork(lastItem);
     }
@@ -447,6 +452,7 @@ void TMongoWriterPool::Write()
     }
     TPoolWriter &writer = *m_rowWriter;
     writer.Filling.EndRow(m_rowNumber);
+    m_takenThrough = m_rowNumber;
     if (m_learningOpen)
         learnKinds(writer.Filling, writer.Filling.RowCount() - 1);
     m_rowWriter = nullptr;
@@ -506,6 +512,7 @@ void TMongoWriterPool::handOver(TPoolWriter &writer)
     {
         const std::lock_guard<std::mutex> lock(writer.Mutex);
         std::swap(writer.Filling, writer.Work);
+        writer.WorkFirstRow = writer.Work.RowNumbers.empty() ? 0 : writer.Work.RowNumbers.front();
         writer.Filling.Clear();
         writer.State = TState::Busy;
     }
@@ -526,6 +533,13 @@ void TMongoWriterPool::takeResultLocked(TPoolWriter &writer)
 {
     TSlabResult &result = writer.Result;
     int written = result.Rows - result.HeldBack;
+    bool unsettled = result.HeldBack > 0;
+    for (const TFailure &failure : result.Failures)
+        unsettled = unsettled || failure.Unknown > 0 || failure.ConnectionLost;
+    // Rows of this slab may be missing from the collection: no progress is told past them.
+    if (unsettled && writer.WorkFirstRow > 0)
+        m_settledLimit = std::min(m_settledLimit, writer.WorkFirstRow - 1);
+    writer.WorkFirstRow = 0;
     for (TFailure &failure : result.Failures) {
         written -= failure.Errors + failure.Unknown;
         m_failures.push_back(std::move(failure));
@@ -578,6 +592,8 @@ void TMongoWriterPool::Flush()
     for (const auto &writer : m_writers) {
         waitFor(*writer);
         // Held back: still pending, never sent.
+        if (writer->Filling.RowCount() > 0)
+            m_settledLimit = std::min(m_settledLimit, writer->Filling.RowNumbers.front() - 1);
         writer->Filling.Clear();
     }
     m_bytesHeld = 0;
@@ -585,6 +601,23 @@ void TMongoWriterPool::Flush()
     m_nextWriter = 0;
     // The converter flushes again while failures are reported.
     reportNext();
+}
+
+int TMongoWriterPool::SettledRowNumber()
+{
+    if (m_direct)
+        return m_leader.SettledRowNumber();
+    takeReadyResults();
+    // Rows are taken in the order of their numbers: every row below the first one still
+    // filling or on its way is settled, whichever writer had it.
+    int lowest = m_takenThrough + 1;
+    for (const auto &writer : m_writers) {
+        if (writer->WorkFirstRow > 0)
+            lowest = std::min(lowest, writer->WorkFirstRow);
+        if (writer->Filling.RowCount() > 0)
+            lowest = std::min(lowest, writer->Filling.RowNumbers.front());
+    }
+    return std::min(lowest - 1, m_settledLimit);
 }
 
 int TMongoWriterPool::PendingCount()

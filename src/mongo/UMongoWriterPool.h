@@ -3,6 +3,7 @@
 #include "UDataWriter.h"
 
 #include <atomic>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -80,6 +81,7 @@ public:
     int PendingCount() override;
     void SetErrorsToAllow(int errorsToAllow) override { m_errorsToAllow = errorsToAllow; }
     void Flush() override;
+    int SettledRowNumber() override;
     std::string Describe() override;
     void InitBySourceTableStruct(TTableStruct *tableStruct) override;
     bool CreateIndex(const TDestIndex &index) override;
@@ -150,6 +152,8 @@ private:
         // was handed over.
         size_t WorkBytes = 0;
         uint64_t HandedOver = 0;
+        // The item's number of Work's first row while Work is on its way (0: none).
+        int WorkFirstRow = 0;
         TSlabResult Result;
         std::mutex Mutex;
         std::condition_variable Changed;
@@ -229,6 +233,10 @@ private:
     size_t m_bytesInFlightLimit = DefaultBytesInFlight;
     size_t m_peakBytesInFlight = 0;
     int m_rowNumber = 0;
+    // The number of the last row Write took, and the highest row number SettledRowNumber may
+    // answer once rows of unknown outcome or held back rows showed up.
+    int m_takenThrough = 0;
+    int m_settledLimit = INT_MAX;
     int m_batchSize = 0;
     int m_errorsToAllow = 0;
     std::vector<std::string> m_columnNames;

@@ -149,6 +149,11 @@ TStringList TDBDictionary::GetReadingKey(const std::string &, const std::string 
     return TStringList();
 }
 
+TStringList TDBDictionary::GetIncrementalColumns(const std::string &, const std::string &)
+{
+    return TStringList();
+}
+
 TStringList TDBDictionary::GetSingleColumnUniqueKeys(const std::string &schema,
                                                      const std::string &table)
 {

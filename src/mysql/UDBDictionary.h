@@ -43,6 +43,9 @@ public:
     // range by range: its primary key, else its first unique key of non-null columns whose
     // types compare exactly on the server. Empty when it has none (or the kind cannot say).
     virtual TStringList GetReadingKey(const std::string &schema, const std::string &table);
+    // The columns fit to read a table incrementally by (their values only grow): date-time
+    // columns, and integer columns of a key; in table order. Empty when the kind cannot say.
+    virtual TStringList GetIncrementalColumns(const std::string &schema, const std::string &table);
     // The table's unique and secondary indexes as the client layer's metadata lists them;
     // kinds that can tell the primary key and the columns' order in each index say so.
     virtual std::vector<TSourceIndex> GetIndexes(const std::string &schema,

@@ -4,6 +4,8 @@
 #include "UKeyPartition.h"
 #include "UStringList.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 class TUniQuery;
@@ -38,6 +40,22 @@ public:
     // A split run's part: a keyed read takes only the rows whose first key column lies in
     // this part's range of it (lower bound included, upper excluded).
     TKeyPartition Partition;
+
+    // An incremental read of a table: IncrementalColumn names a column whose values only grow
+    // (an update time, an auto-increment id). With IncrementalFrom set (the column's value as
+    // the server wrote it, the mark of an earlier run) only rows whose value is that or more
+    // are read; the condition is ANDed into the statement, key ranges included.
+    std::string IncrementalColumn;
+    std::optional<std::string> IncrementalFrom;
+    // Set by Open: the column's largest value as the read began (the next run's mark), or
+    // nothing when no row has a value.
+    std::optional<std::string> IncrementalMark;
+
+    // A keyed read that a later run may resume. ResumeAfter: the key (as OnSettledKey is told
+    // it) of the row after which this read starts, empty for the first row. OnSettledKey: told the
+    // key of the row up to which the destination holds every row read.
+    std::string ResumeAfter;
+    std::function<void(const std::string &key)> OnSettledKey;
 
     // The query holding the open result; may be null.
     virtual TUniQuery *DataSet() const = 0;

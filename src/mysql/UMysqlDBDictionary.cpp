@@ -135,6 +135,22 @@ TStringList TMysqlDBDictionary::GetReadingKey(const std::string &schema, const s
     return usable ? columns : TStringList();
 }
 
+TStringList TMysqlDBDictionary::GetIncrementalColumns(const std::string &schema,
+                                                      const std::string &table)
+{
+    TUniQuery query(m_connection);
+    query.SQL = "SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = " +
+                schemaLiteral(schema) + " AND TABLE_NAME = " + literal(table) +
+                " AND (DATA_TYPE IN ('date', 'datetime', 'timestamp') OR (DATA_TYPE IN "
+                "('tinyint', 'smallint', 'mediumint', 'int', 'bigint') AND COLUMN_KEY <> ''))"
+                " ORDER BY ORDINAL_POSITION";
+    query.Open();
+    TStringList columns;
+    for (; !query.Eof(); query.Next())
+        columns.Add(std::string(query.Value(0)));
+    return columns;
+}
+
 std::map<std::string, int64_t> TMysqlDBDictionary::GetTableRowEstimates(const std::string &schema)
 {
     TUniQuery query(m_connection);

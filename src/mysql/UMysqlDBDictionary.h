@@ -21,6 +21,8 @@ public:
     // (no prefix index); FLOAT, DOUBLE, BIT, ENUM, SET and the rest are left out, since a
     // value read back as text need not compare equal to the stored one, or sorts otherwise.
     TStringList GetReadingKey(const std::string &schema, const std::string &table) override;
+    TStringList GetIncrementalColumns(const std::string &schema,
+                                      const std::string &table) override;
     // TABLE_ROWS of the information schema: exact for MyISAM, a statistics estimate for
     // InnoDB.
     std::map<std::string, int64_t> GetTableRowEstimates(const std::string &schema) override;

@@ -94,6 +94,10 @@ void TTableSourceOptions::configureReader(const std::string &statement)
     m_reader->KeySelect.clear();
     m_reader->KeyExtraColumns = 0;
     m_reader->Partition = TKeyPartition();
+    m_reader->IncrementalColumn.clear();
+    m_reader->IncrementalFrom.reset();
+    m_reader->ResumeAfter.clear();
+    m_reader->OnSettledKey = nullptr;
     m_reader->SourceKind = "Table";
     m_reader->SchemaName = SchemaName();
     m_reader->TableName = TableName();
@@ -110,6 +114,11 @@ void TTableSourceOptions::ConfigureSampleReader()
 void TTableSourceOptions::ConfigureReader()
 {
     configureReader(GetSelectStatement());
+    m_reader->IncrementalColumn = IncrementalColumn;
+    if (!IncrementalColumn.empty())
+        m_reader->IncrementalFrom = IncrementalFrom;
+    m_reader->ResumeAfter = ResumeAfter;
+    m_reader->OnSettledKey = OnSettledKey;
     const TStringList key = ReadingKey();
     const TKeyPartition &partition = m_factory->Partition;
     if (key.IsEmpty()) {
@@ -142,6 +151,16 @@ std::string TTableSourceOptions::PartitionRefusal(const std::string &schema,
     return "The table " + (schema.empty() ? table : schema + "." + table) +
            " has no primary key or unique key of non-null columns: a split run (partition=) "
            "cannot divide its rows between the parts";
+}
+
+TStringList TTableSourceOptions::IncrementalColumnChoices() const
+{
+    return m_factory->GetDictionary().GetIncrementalColumns(SchemaName(), TableName());
+}
+
+std::optional<std::string> TTableSourceOptions::IncrementalMark() const
+{
+    return m_reader->IncrementalMark;
 }
 
 TStringList TTableSourceOptions::ReadingKey() const
@@ -185,6 +204,8 @@ void TTableSourceOptions::SaveToIni(const std::string &fileName, const std::stri
     TableOptions->WriteIni(ini, section);
     if (KeyRangeRows > 0)
         ini.WriteInteger(section, "KeyRangeRows", KeyRangeRows);
+    if (!IncrementalColumn.empty() || ini.ValueExists(section, "IncrementalColumn"))
+        ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
     ini.UpdateFile();
 }
 
@@ -197,6 +218,7 @@ void TTableSourceOptions::LoadFromIni(const std::string &fileName, const std::st
     TableOptions->Schema = SchemaOptions->Schema;
     TableOptions->ShowViews = SchemaOptions->ShowViews;
     KeyRangeRows = std::max(0, ini.ReadInteger(section, "KeyRangeRows", 0));
+    IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
     readLegacyFieldList(ini, section);
 }
 
@@ -219,7 +241,8 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel &other) const
     const auto *options = dynamic_cast<const TTableSourceOptions *>(&other);
     return options && SchemaOptions->SameAs(*options->SchemaOptions) &&
            TableOptions->SameAs(*options->TableOptions) && sameSelection(*options) &&
-           KeyRangeRows == options->KeyRangeRows;
+           KeyRangeRows == options->KeyRangeRows &&
+           SameText(IncrementalColumn, options->IncrementalColumn);
 }
 
 std::string TTableSourceOptions::Describe() const

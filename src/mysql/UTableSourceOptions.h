@@ -3,6 +3,10 @@
 #include "UDBSourceOptions.h"
 #include "USourceSubOptions.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+
 class TDBHelper;
 
 // A table or view of a schema as the source.
@@ -18,6 +22,15 @@ public:
     std::unique_ptr<TSourceTableOptions> TableOptions;
     // Rows per key range of a keyed read ("KeyRangeRows"; 0 or missing: the reader's default).
     int KeyRangeRows = 0;
+    // A column whose values only grow ("IncrementalColumn"; empty: every run reads the whole
+    // table). A run reads the rows whose value is IncrementalFrom or more, when set; the run
+    // sets it from the mark of the last successful run, it is not saved.
+    std::string IncrementalColumn;
+    std::optional<std::string> IncrementalFrom;
+    // A keyed read that resumes after a row of an earlier run, and is told how far the
+    // destination holds its rows (TDBReader's ResumeAfter and OnSettledKey); set by the run.
+    std::string ResumeAfter;
+    std::function<void(const std::string &key)> OnSettledKey;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -42,6 +55,10 @@ public:
     TStringList ReadingKey() const;
     // Why a split run refuses a table without such a key.
     static std::string PartitionRefusal(const std::string &schema, const std::string &table);
+    // The columns the table may be read incrementally by (the catalogue's to tell).
+    TStringList IncrementalColumnChoices() const;
+    // The largest value of IncrementalColumn as the last read began (the next run's mark).
+    std::optional<std::string> IncrementalMark() const;
 
     std::string SchemaName() const;
     std::string TableName() const;

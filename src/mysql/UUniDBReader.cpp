@@ -103,8 +103,10 @@ std::string_view millisecondsOf(std::string_view fraction)
     return fraction.substr(0, 3);
 }
 
-// A value of a key column as a literal the server compares as the stored value.
-std::string keyValueLiteral(const std::string &value, const TUniField &field)
+// A value as the server sent it, written as a literal that the server compares as the stored
+// value: numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
+// connection's character set, so that the column's own collation compares them).
+std::string columnLiteral(const TUniField &field, const std::string &value)
 {
     const auto only = [&value](std::string_view allowed) {
         return !value.empty() && value.find_first_not_of(allowed) == std::string::npos;
@@ -146,7 +148,7 @@ std::string keyValueLiteral(const std::string &value, const TUniField &field)
     default:
         break;
     }
-    throw EInvalidOperation("The key column " + field.Name + " of type " +
+    throw EInvalidOperation("The column " + field.Name + " of type " +
                             FieldTypeName(field.DataType) +
                             " has a value that is no key: " + value);
 }
@@ -216,9 +218,17 @@ void TUniDBReader::Open()
     prepareZone();
     newQuery();
     m_keyRangeRows = 0;
+    prepareIncrementalCondition();
     if (keyed()) {
         openKeyed();
         return;
+    }
+    if (!m_incrementalCondition.empty()) {
+        // Open may come again for the same configuration: the condition goes in once.
+        if (Statement != m_conditionedStatement)
+            m_plainStatement = Statement;
+        m_conditionedStatement = m_plainStatement + " where " + m_incrementalCondition;
+        Statement = m_conditionedStatement;
     }
     const std::string lower = LowerCase(Statement);
     m_query->Unidirectional = lower.find("declare ") == std::string::npos;
@@ -248,16 +258,47 @@ void TUniDBReader::Open()
     RecNo = 1;
 }
 
+void TUniDBReader::prepareIncrementalCondition()
+{
+    m_incrementalCondition.clear();
+    IncrementalMark.reset();
+    if (IncrementalColumn.empty() || SourceKind != "Table")
+        return;
+    const std::string column = m_helper->QuoteColumnName(IncrementalColumn);
+    // The mark is taken before any row is read, so that it is never above a row this read
+    // missed: a row written while the read runs has a value of at least the mark (the column
+    // only grows), and the next run reads from the mark on.
+    TUniQuery largest(m_connection);
+    largest.Unidirectional = true;
+    largest.QueryRecCount = false;
+    largest.SQL =
+        "select max(" + column + ") from " + m_helper->QualifiedName(SchemaName, TableName);
+    largest.Open();
+    if (largest.FieldCount() != 1)
+        throw EInvalidOperation("The statement returns no value: " + largest.SQL);
+    const TUniField field = largest.Field(0);
+    if (!largest.Eof() && !largest.IsNull(0))
+        IncrementalMark = std::string(largest.Value(0));
+    largest.Close();
+    TLog::GetLogger("Global").Debug("TUniDBReader: incremental mark: " +
+                                    IncrementalMark.value_or("(none)"));
+    // ">=", not ">": rows that arrive with the mark's own value after the mark was taken are
+    // read by the next run; the rows at the mark read again are written again, unchanged.
+    if (IncrementalFrom)
+        m_incrementalCondition = column + " >= " + columnLiteral(field, *IncrementalFrom);
+}
+
 void TUniDBReader::openKeyed()
 {
     // The count of the rows to come, before they stream.
     m_precountStatement = Statement;
     m_partitionCondition = partitionCondition();
-    if (m_partitionCondition.empty())
-        m_precount = countWithStatement(true);
-    else
-        m_precount = TryStrToInt(m_connection->QueryValue(
-            "select count(1) from (" + KeySelect + " where " + m_partitionCondition + ") a"));
+    // The part of a split run and the rows past an incremental mark, both or either.
+    std::string condition = m_partitionCondition;
+    if (!m_incrementalCondition.empty())
+        condition += (condition.empty() ? "" : " and ") + m_incrementalCondition;
+    m_precount = countWithStatement(
+        true, condition.empty() ? Statement : KeySelect + " where " + condition);
     m_keyRangeRows = std::max(1, KeyRangeRows);
     m_lastKey.clear();
     openKeyRange();
@@ -272,8 +313,71 @@ void TUniDBReader::openKeyed()
             throw EInvalidOperation("The key column " + key + " is not read by: " + m_query->SQL);
         m_keyPositions.push_back(static_cast<int>(found - fields.begin()));
     }
+    if (!ResumeAfter.empty()) {
+        // The key's literals take the types of its columns, known once a range is open.
+        m_lastKey = keyValues(ResumeAfter);
+        TLog::GetLogger("Global").Debug("TUniDBReader: resumed after " + ResumeAfter);
+        openKeyRange();
+    }
     CalcRecordCount();
     RecNo = 1;
+}
+
+std::vector<std::string> TUniDBReader::keyValues(const std::string &key) const
+{
+    TStringList texts;
+    texts.SetCommaText(key);
+    if (texts.Count() != static_cast<int>(m_keyPositions.size()))
+        throw EInvalidOperation("The key " + key + " has not the " +
+                                std::to_string(m_keyPositions.size()) + " columns of " +
+                                KeyColumns.CommaText());
+    std::vector<std::string> values;
+    for (const std::string &text : texts) {
+        std::string value;
+        if (text.size() % 2 != 0 ||
+            text.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+            throw EInvalidOperation("The key " + key + " is no hexadecimal text");
+        for (size_t at = 0; at < text.size(); at += 2)
+            value += static_cast<char>(std::stoi(text.substr(at, 2), nullptr, 16));
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+bool TUniDBReader::TracksSettledRows()
+{
+    return m_keyRangeRows > 0 && static_cast<bool>(OnSettledKey);
+}
+
+std::string TUniDBReader::RowKey()
+{
+    // Asked for every row: the values as they are, each behind its length, which a short key
+    // keeps without allocating; RowsSettledThrough writes the few keys it is told in hex.
+    std::string key;
+    for (const int position : m_keyPositions) {
+        const std::string_view value = m_query->Value(position);
+        key += std::to_string(value.size());
+        key += ':';
+        key += value;
+    }
+    return key;
+}
+
+void TUniDBReader::RowsSettledThrough(const std::string &key)
+{
+    if (!OnSettledKey)
+        return;
+    TStringList texts;
+    size_t at = 0;
+    while (at < key.size()) {
+        const size_t colon = key.find(':', at);
+        if (colon == std::string::npos)
+            throw EInvalidOperation("TUniDBReader: a row key without its values' lengths");
+        const size_t length = std::stoul(key.substr(at, colon - at));
+        texts.Add(HexText(std::string_view(key).substr(colon + 1, length)));
+        at = colon + 1 + length;
+    }
+    OnSettledKey(texts.CommaText());
 }
 
 void TUniDBReader::openKeyRange()
@@ -292,6 +396,8 @@ void TUniDBReader::openKeyRange()
         after += (after.empty() ? "(" : " or (") + term + ")";
     }
     std::string where = m_partitionCondition;
+    if (!m_incrementalCondition.empty())
+        where += (where.empty() ? "" : " and ") + m_incrementalCondition;
     if (!after.empty())
         where += where.empty() ? after : " and (" + after + ")";
     std::string statement = KeySelect;
@@ -317,7 +423,7 @@ void TUniDBReader::readNextKeyRange()
 
 std::string TUniDBReader::keyLiteral(size_t keyIndex) const
 {
-    return keyValueLiteral(m_lastKey[keyIndex], m_query->Field(m_keyPositions[keyIndex]));
+    return columnLiteral(m_query->Field(m_keyPositions[keyIndex]), m_lastKey[keyIndex]);
 }
 
 std::string TUniDBReader::partitionCondition()
@@ -370,7 +476,7 @@ std::vector<std::string> TUniDBReader::partitionBounds(const std::string &table,
         query.SQL = "select " + select + " from " + table;
         query.Open();
         for (int part = 0; part + 1 < count; ++part)
-            bounds.push_back(keyValueLiteral(std::string(query.Value(part)), query.Field(part)));
+            bounds.push_back(columnLiteral(query.Field(part), std::string(query.Value(part))));
         query.Close();
     };
     switch (Partition.ByValues ? TFieldType::ftUnknown : type) {
@@ -403,7 +509,7 @@ std::vector<std::string> TUniDBReader::partitionBounds(const std::string &table,
         if (query.Eof())
             throw Exception("The table " + table +
                             " has fewer rows than it had a moment ago: " + query.SQL);
-        bounds.push_back(keyValueLiteral(std::string(query.Value(0)), query.Field(0)));
+        bounds.push_back(columnLiteral(query.Field(0), std::string(query.Value(0))));
         query.Close();
     }
     return bounds;
@@ -507,7 +613,13 @@ void TUniDBReader::prepareColumns()
 
 std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream)
 {
-    const std::string countStatement = "select count(1) from (" + Statement + ") a";
+    return countWithStatement(mayEndStream, Statement);
+}
+
+std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream,
+                                                    const std::string &statement)
+{
+    const std::string countStatement = "select count(1) from (" + statement + ") a";
     if (!mayEndStream && m_query->Active() && !m_query->Eof()) {
         // Another statement now would end the streaming result.
         TLog::GetLogger("Global").Debug("count query error: " + countStatement + "\r\n" +

@@ -48,6 +48,12 @@ public:
     // server's own text, not moved to UTC; every other value as Value gives it.
     std::string_view SourceText(int index);
 
+    // RowKey packs the key columns' values; OnSettledKey is told them in hexadecimal,
+    // separated by commas, as ResumeAfter takes them.
+    bool TracksSettledRows() override;
+    std::string RowKey() override;
+    void RowsSettledThrough(const std::string &key) override;
+
     virtual void CalcRecordCount();
     void SetConnection(IProviderConnection &connection) override;
     void SetConnection(TUniConnection *connection);
@@ -81,6 +87,8 @@ private:
     void newQuery();
     // A table with a key: the first key range, then each next one once a range is read.
     void openKeyed();
+    // IncrementalMark from the table, and the condition of IncrementalFrom.
+    void prepareIncrementalCondition();
     void openKeyRange();
     void readNextKeyRange();
     // The value of a key column as a literal that the server compares as the stored value:
@@ -93,9 +101,12 @@ private:
     // The Count - 1 values of the first key column that divide it into Partition.Count ranges,
     // as literals; none for an empty table.
     std::vector<std::string> partitionBounds(const std::string &table, const std::string &column);
+    // The values of a key as OnSettledKey is told it.
+    std::vector<std::string> keyValues(const std::string &key) const;
     void prepareColumns();
     void fillFieldNames();
     std::optional<int> countWithStatement(bool mayEndStream);
+    std::optional<int> countWithStatement(bool mayEndStream, const std::string &statement);
     bool keyed() const { return SourceKind == "Table" && !KeyColumns.IsEmpty(); }
 
     TUniConnection *m_connection = nullptr;
@@ -135,4 +146,10 @@ private:
     std::vector<std::string> m_lastKey;
     // ANDed to every range's condition: the split run's part of the table.
     std::string m_partitionCondition;
+
+    // The condition of an incremental read ("" for a whole read); the statement without it
+    // and with it, for a read opened again.
+    std::string m_incrementalCondition;
+    std::string m_plainStatement;
+    std::string m_conditionedStatement;
 };

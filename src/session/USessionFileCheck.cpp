@@ -108,6 +108,25 @@ void checkUpsertKey(const TMyIniFile &ini, const std::string &kind)
             "): Upsert replaces documents by their _id; map a column to _id");
 }
 
+// An incremental run reads again the rows at the last run's mark (rows may have arrived with
+// that very value after the mark was taken). Upsert writes them again unchanged; Append and
+// Replace would add them a second time or drop every document the run did not read.
+void checkIncremental(const TMyIniFile &ini, const std::string &kind)
+{
+    const std::string column = Trim(ini.ReadString(MainSection, "IncrementalColumn", ""));
+    if (column.empty())
+        return;
+    if (kind != "TableToMongoCollection")
+        invalid("the key IncrementalColumn has the value " + quoted(column) +
+                ", but only a session of one table reads incrementally");
+    const std::string loadType = Trim(ini.ReadString(MainSection, "LoadType", ""));
+    if (LowerCase(loadType) != "upsert")
+        invalid("the key IncrementalColumn has the value " + quoted(column) +
+                ", but the key LoadType has the value " + quoted(loadType) +
+                ": an incremental run reads the rows at its mark again, which only Upsert "
+                "writes without duplicates; set LoadType=Upsert");
+}
+
 } // namespace
 
 void CheckSessionFile(const std::string &fileName, const std::string &convertType)
@@ -155,4 +174,5 @@ void CheckSessionFile(const std::string &fileName, const std::string &convertTyp
     if (kind == "TableSetToMongoCollectionSet")
         checkFieldsMaps(ini);
     checkUpsertKey(ini, kind);
+    checkIncremental(ini, kind);
 }

@@ -122,6 +122,58 @@ def stall_swap(client, port, seconds):
     shut()
 
 
+CUT = {"writes": 0, "cut": False}
+CUT_LOCK = threading.Lock()
+
+
+def cut_writes(client, port, writes):
+    """Passes messages on to the server until the writes-th insert or update of all
+    connections: that one reaches the server, its reply does not, and every connection
+    breaks from then on, as when the server's host goes away mid-run."""
+    server = socket.create_connection(("127.0.0.1", port))
+
+    def shut():
+        for side in (client, server):
+            try:
+                side.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def replies():
+        try:
+            while not CUT["cut"]:
+                data = server.recv(65536)
+                if not data or CUT["cut"]:
+                    break
+                client.sendall(data)
+        except OSError:
+            pass
+        shut()
+
+    threading.Thread(target=replies, daemon=True).start()
+    try:
+        while not CUT["cut"]:
+            message = receive_message(client)
+            if message is None:
+                break
+            command = command_of(message)
+            last = False
+            if command and ("insert" in command or "update" in command):
+                with CUT_LOCK:
+                    CUT["writes"] += 1
+                    last = CUT["writes"] >= writes
+            if last:
+                CUT["cut"] = True
+                server.sendall(message)
+                # The server takes the write in; its answer is lost with the connection.
+                time.sleep(0.3)
+                break
+            server.sendall(message)
+    except OSError:
+        pass
+    shut()
+
+
 def main():
     mode = sys.argv[1]
     listener = socket.socket()
@@ -131,6 +183,14 @@ def main():
     print(listener.getsockname()[1], flush=True)
     while True:
         connection, _ = listener.accept()
+        if mode.startswith("cut-writes-"):
+            port, writes = (int(part) for part in mode.split("-")[2:])
+            if CUT["cut"]:
+                connection.close()
+                continue
+            threading.Thread(target=cut_writes, args=(connection, port, writes),
+                             daemon=True).start()
+            continue
         if mode.startswith("stall-swap-"):
             port, seconds = (int(part) for part in mode.split("-")[2:])
             threading.Thread(target=stall_swap, args=(connection, port, seconds),

@@ -1,8 +1,11 @@
 // The wizard's side of a session as a sync job: Load Type Upsert, which needs a column going
-// to _id, and the rows page's word on a table whose rows have no key to be ordered by.
+// to _id, the rows page's word on a table whose rows have no key to be ordered by, and its
+// choice of an incremental column.
 #include "UConvertSessionViewConfiguration.h"
 #include "UFieldMapController.h"
 #include "UWizardDlg.h"
+#include "TestSupport.h"
+#include "UConvertSession.h"
 #include "UiTestSupport.h"
 #include "WizardTestSupport.h"
 
@@ -97,4 +100,36 @@ TEST_F(TWizardTest, ARowWindowOverATableWithoutKeySaysItsOrderIsTheServers)
         Choose(Child<QComboBox>(summary, "cbbConvertRows"), "All");
         EXPECT_FALSE(notice->isVisible());
     }
+}
+
+TEST_F(TWizardTest, TheRowsPageOffersDateTimeAndIntegerKeyColumnsAsTheIncrementalColumn)
+{
+    RunSql("create table changes (id int primary key, code int, label varchar(20),"
+           " changed datetime, day date);"
+           "insert into changes values (1, 7, 'one', '2024-01-01 10:00:00', '2024-01-01');");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "changes");
+    Click(source, "btnNext");
+    Click(Page(*wizard, "SetMongoCollectionDlg"), "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    auto *column = Child<QComboBox>(summary, "cbbIncrementalColumn");
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->accessibleName(), "Incremental column");
+    ASSERT_TRUE(WaitForWizard(*wizard));
+    QStringList offered;
+    for (int index = 0; index < column->count(); ++index)
+        offered << column->itemText(index);
+    // code is an integer of no key, label no date-time.
+    EXPECT_EQ(offered, (QStringList{"(none)", "id", "changed", "day"}));
+    EXPECT_EQ(column->currentIndex(), 0);
+
+    Choose(column, "changed");
+    wizard->Configuration().SaveAll();
+    const std::string file = m_folder + "/changes.uld";
+    wizard->Session().SaveAs(file);
+    EXPECT_NE(ReadFile(file).find("IncrementalColumn=changed\r\n"), std::string::npos)
+        << ReadFile(file);
 }

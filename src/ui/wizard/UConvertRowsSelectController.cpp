@@ -26,7 +26,12 @@ TConvertRowsSelectView::TConvertRowsSelectView(TWizardEnvironment &environment,
                      [this] { DoChange(Package.edtConvertRows); });
     QObject::connect(Package.edtSkipRows, &QSpinBox::valueChanged, Package.edtSkipRows,
                      [this] { DoChange(Package.edtSkipRows); });
+    RegisterEventControl(Package.cbbIncrementalColumn);
+    QObject::connect(Package.cbbIncrementalColumn, &QComboBox::currentIndexChanged,
+                     Package.cbbIncrementalColumn,
+                     [this] { DoChange(Package.cbbIncrementalColumn); });
     TFillingView filling(*this);
+    SetIncrementalColumns({}, {});
     Package.cbbConvertRows->setCurrentIndex(0);
     Package.lblRowOrder->setText(QCoreApplication::translate(
         "TConvertRowsSelectView",
@@ -49,6 +54,32 @@ void TConvertRowsSelectView::SetRowOrderIsServers(bool serversOrder)
 {
     m_serversOrder = serversOrder;
     showRowOrder();
+}
+
+void TConvertRowsSelectView::SetIncrementalColumns(const TStringList &choices,
+                                                   const std::string &chosen)
+{
+    TFillingView filling(*this);
+    QComboBox &combo = *Package.cbbIncrementalColumn;
+    combo.clear();
+    combo.addItem(QCoreApplication::translate("TConvertRowsSelectView", "(none)"), QString());
+    for (const std::string &column : choices)
+        combo.addItem(QString::fromStdString(column), QString::fromStdString(column));
+    if (chosen.empty())
+        return;
+    const QString name = QString::fromStdString(chosen);
+    int index = combo.findData(name, Qt::UserRole, Qt::MatchFixedString);
+    // A saved column the table no longer offers stays chosen, so that saving keeps it.
+    if (index < 0) {
+        combo.addItem(name, name);
+        index = combo.count() - 1;
+    }
+    combo.setCurrentIndex(index);
+}
+
+std::string TConvertRowsSelectView::IncrementalColumn() const
+{
+    return Package.cbbIncrementalColumn->currentData().toString().toStdString();
 }
 
 void TConvertRowsSelectView::showRowOrder()
@@ -75,6 +106,8 @@ void TConvertRowsSelectController::SaveOptions()
     m_options->LoadRows = m_options->LoadRowsType != "All" ? package.edtConvertRows->value() : 0;
     // Kept also while hidden: the skip applies whatever the row choice says.
     m_options->SkipRows = package.edtSkipRows->value();
+    if (auto *table = dynamic_cast<TTableSourceOptions *>(m_sourceOptions))
+        table->IncrementalColumn = view().IncrementalColumn();
 }
 
 void TConvertRowsSelectController::LoadOptions()
@@ -96,16 +129,32 @@ void TConvertRowsSelectController::LoadOptions()
 void TConvertRowsSelectController::SourceChanged()
 {
     auto *table = dynamic_cast<TTableSourceOptions *>(m_sourceOptions);
+    view().Package.cbbIncrementalColumn->setEnabled(table != nullptr);
     if (!table || table->GetTableName().empty()) {
         view().SetRowOrderIsServers(false);
+        view().SetIncrementalColumns({}, {});
         return;
     }
-    // The key is the catalogue's to tell, which the source's worker asks.
-    auto keyless = std::make_shared<bool>(false);
+    // The key and the columns are the catalogue's to tell, which the source's worker asks.
+    struct TAnswer
+    {
+        bool Keyless = false;
+        TStringList Incremental;
+    };
+    auto answer = std::make_shared<TAnswer>();
+    const std::string chosen = table->IncrementalColumn;
+    // Until the answer comes the saved column alone is offered, so that a save keeps it.
+    view().SetIncrementalColumns({}, chosen);
     Environment().Ask(
         view().Package.Form(), Environment().SourceWorker,
-        [table, keyless] { *keyless = table->ReadingKey().IsEmpty(); },
-        [this, keyless] { view().SetRowOrderIsServers(*keyless); });
+        [table, answer] {
+            answer->Keyless = table->ReadingKey().IsEmpty();
+            answer->Incremental = table->IncrementalColumnChoices();
+        },
+        [this, answer, chosen] {
+            view().SetRowOrderIsServers(answer->Keyless);
+            view().SetIncrementalColumns(answer->Incremental, chosen);
+        });
 }
 
 void TConvertRowsSelectController::SetModel(TDataConvertModel *model)

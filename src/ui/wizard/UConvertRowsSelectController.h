@@ -2,6 +2,9 @@
 
 #include "UDataConvertController.h"
 #include "UDataConvertView.h"
+#include "UStringList.h"
+
+#include <string>
 
 class TConvertRowsSelectOptions;
 class TConvertRowsSelectUIPackage;
@@ -18,6 +21,11 @@ public:
     // The source is a table without a key to order its rows by: a window of rows is then
     // counted in the server's order, which the page says while a window is chosen.
     void SetRowOrderIsServers(bool serversOrder);
+    // "(none)" and the columns the table may be read incrementally by, chosen the given one
+    // (empty: none).
+    void SetIncrementalColumns(const TStringList &choices, const std::string &chosen);
+    // The chosen column; empty for "(none)".
+    std::string IncrementalColumn() const;
 
 private:
     void showRowOrder();

@@ -46,6 +46,7 @@ void TConvertRowsSelectUIPackage::Bind(TSimpleSummaryDlg &page)
     edtSkipRows = controls.edtSkipRows;
     lblSkipRows = controls.lblSkipRows;
     lblRowOrder = controls.lblRowOrder;
+    cbbIncrementalColumn = controls.cbbIncrementalColumn;
 }
 
 void TConvertMiscUIPackage::Bind(QWidget &form)

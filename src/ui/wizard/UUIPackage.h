@@ -95,6 +95,7 @@ public:
     QSpinBox *edtSkipRows = nullptr;
     QLabel *lblSkipRows = nullptr;
     QLabel *lblRowOrder = nullptr;
+    QComboBox *cbbIncrementalColumn = nullptr;
 };
 
 class TConvertMiscUIPackage : public TPartUIPackage

@@ -1,0 +1,85 @@
+#include "USyncState.h"
+
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "UMyIniFile.h"
+#include "UStringUtils.h"
+
+namespace {
+
+const char *const IncrementalSection = "Incremental";
+const char *const ProgressSection = "Progress";
+
+} // namespace
+
+TSyncState::TSyncState(const std::string &sessionFile, const std::string &part)
+    : m_fileName(FileNameOf(sessionFile, part))
+{}
+
+std::string TSyncState::FileNameOf(const std::string &sessionFile, const std::string &part)
+{
+    if (part.empty())
+        return sessionFile + ".state";
+    return sessionFile + ".part-" + ReplaceAll(part, "/", "-of-") + ".state";
+}
+
+std::optional<std::string> TSyncState::Mark(const std::string &column) const
+{
+    if (!FileExists(m_fileName))
+        return std::nullopt;
+    const TMyIniFile ini(m_fileName);
+    if (!ini.ValueExists(IncrementalSection, "Mark") ||
+        !SameText(ini.ReadString(IncrementalSection, "Column", ""), column))
+        return std::nullopt;
+    return ini.ReadString(IncrementalSection, "Mark", "");
+}
+
+void TSyncState::StoreMark(const std::string &column, const std::string &value)
+{
+    // An INI value reads back without blanks around it and ends at a line break.
+    if (value != Trim(value) || value.find_first_of("\r\n") != std::string::npos)
+        throw Exception("The value " + value + " of the column " + column +
+                        " cannot be kept as a mark: it has blanks around it or a line break");
+    TMyIniFile ini(m_fileName);
+    ini.WriteString(IncrementalSection, "Column", column);
+    ini.WriteString(IncrementalSection, "Mark", value);
+    ini.UpdateFile();
+}
+
+std::optional<std::string> TSyncState::Progress(const std::string &table) const
+{
+    if (!FileExists(m_fileName))
+        return std::nullopt;
+    const TMyIniFile ini(m_fileName);
+    if (!ini.ValueExists(ProgressSection, "Key") ||
+        ini.ReadString(ProgressSection, "Table", "") != table)
+        return std::nullopt;
+    return ini.ReadString(ProgressSection, "Key", "");
+}
+
+void TSyncState::StoreProgress(const std::string &table, const std::string &key)
+{
+    TMyIniFile ini(m_fileName);
+    ini.WriteString(ProgressSection, "Table", table);
+    ini.WriteString(ProgressSection, "Key", key);
+    ini.DeleteKey(ProgressSection, "Completed");
+    ini.UpdateFile();
+}
+
+void TSyncState::ClearProgress(const std::string &table)
+{
+    TMyIniFile ini(m_fileName);
+    ini.WriteString(ProgressSection, "Table", table);
+    ini.DeleteKey(ProgressSection, "Key");
+    ini.WriteString(ProgressSection, "Completed", "1");
+    ini.UpdateFile();
+}
+
+bool TSyncState::LastRunCompleted(const std::string &table) const
+{
+    if (!FileExists(m_fileName))
+        return false;
+    const TMyIniFile ini(m_fileName);
+    return ini.ReadString(ProgressSection, "Table", "") == table &&
+           ini.ReadString(ProgressSection, "Completed", "") == "1";
+}
