@@ -178,3 +178,26 @@ TEST_F(TIncrementalSyncTest, AnIncrementalColumnWithAppendIsRefusedBeforeAnythin
     EXPECT_EQ(Count("append"), 0);
     EXPECT_FALSE(FileExists(file + ".state"));
 }
+
+// Each part of a split run keeps its own mark: with one state file, the part that succeeded
+// first would leave its mark for a part that has never run, which would then skip its rows.
+TEST_F(TIncrementalSyncTest, EachPartOfASplitRunKeepsItsOwnMark)
+{
+    RunSql("DROP TABLE IF EXISTS items;"
+           "CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(20) NOT NULL,"
+           " changed DATETIME NOT NULL);"
+           "INSERT INTO items SELECT seq, CONCAT('item ', seq),"
+           " '2024-01-01 00:00:00' + INTERVAL seq HOUR FROM seq_1_to_10;");
+    const std::string file =
+        WriteSession("parts.uld", session(m_database, "items", "parts",
+                                          "LoadType=Upsert\r\nIncrementalColumn=changed\r\n"));
+    for (const char *part : {"partition=1/2", "partition=2/2"}) {
+        std::vector<std::string> parameters = PrefixedLogonParameters();
+        parameters.push_back(part);
+        ASSERT_EQ(RunSession(file, parameters), ExitSuccess) << part << "\n" << LogText();
+    }
+    EXPECT_EQ(Documents("parts"), tableNow()) << "the second part read every row of its range";
+    EXPECT_FALSE(FileExists(file + ".state"));
+    EXPECT_TRUE(contains(ReadFile(file + ".part-1-of-2.state"), "Mark=2024-01-01 10:00:00"));
+    EXPECT_TRUE(contains(ReadFile(file + ".part-2-of-2.state"), "Mark=2024-01-01 10:00:00"));
+}
