@@ -113,6 +113,17 @@
     </message>
 </context>
 <context>
+    <name>TConvertRowsSelectView</name>
+    <message>
+        <source>This table has no primary key or unique key to order its rows by: the rows to skip and to convert are counted in the order the server gives them, which another run need not repeat.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TConvertSessionExecuteController</name>
     <message>
         <source>Converting...</source>
@@ -249,6 +260,26 @@
     </message>
     <message>
         <source>Command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The script cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session file not found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Type: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, Incremental Column: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -429,6 +460,25 @@
     </message>
     <message>
         <source>binary</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFieldMapView</name>
+    <message>
+        <source>Field #%1 names &quot;%2&quot; twice (&quot;/&quot; becomes &quot;_&quot;): one of its values would be lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field #%1 &quot;%2&quot; holds a value, but &quot;%3&quot; needs it as its document: please change one of them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field #%1 &quot;%2&quot; has an empty part: a dot at its start or end, or two side by side.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field #%1 &quot;%2&quot; has the part &quot;%3&quot;, which starts with &quot;$&quot;.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1304,6 +1354,13 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
     </message>
 </context>
 <context>
+    <name>TMongoCollectionFieldMapController</name>
+    <message>
+        <source>Key: %1 → _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TMongoCollectionFieldMapView</name>
     <message>
         <source>Include</source>
@@ -1323,6 +1380,10 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
     </message>
     <message>
         <source>NULLIF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Type Upsert replaces each document by its _id, but no column of the collection %1 goes to the field _id. Map a column to _id, or choose another Load Type.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1903,6 +1964,14 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <source>Choose the Program to Run</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Session:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the session the program runs does: its load type, and the column an incremental run reads new rows by</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TObjectTreeView</name>
@@ -2043,6 +2112,10 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <source>Replace removes the documents of these collections and loads the rows of this run in their place:
 %1
 Run it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Type: Upsert (each row replaces the collection&apos;s document with its _id, or is added where there is none)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2213,6 +2286,18 @@ Run it?</source>
         <source>Select N&amp;one</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Upsert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maps the source table&apos;s primary key to _id: one column to _id, several to the fields of an _id document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Map the primary key to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TSimpleSummaryDlg</name>
@@ -2250,6 +2335,34 @@ Run it?</source>
     </message>
     <message>
         <source>Log File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row order notice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Incremental column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A column whose values only grow (an update time, an auto-increment id): each run reads only the rows from the last successful run&apos;s mark on. Needs the load type Upsert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create &amp;indexes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Create indexes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once a table is loaded, its primary key, unique and other indexes become indexes of the collection, on the fields its columns went to</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

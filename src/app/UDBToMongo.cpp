@@ -114,4 +114,3 @@ void TDBToMongo::RunGUI()
     throw Exception("This build has no window: start it with parameters.");
 #endif
 }
-

@@ -297,8 +297,8 @@ void TUniDBReader::openKeyed()
     std::string condition = m_partitionCondition;
     if (!m_incrementalCondition.empty())
         condition += (condition.empty() ? "" : " and ") + m_incrementalCondition;
-    m_precount = countWithStatement(
-        true, condition.empty() ? Statement : KeySelect + " where " + condition);
+    m_precount = countWithStatement(true, condition.empty() ? Statement
+                                                            : KeySelect + " where " + condition);
     m_keyRangeRows = std::max(1, KeyRangeRows);
     m_lastKey.clear();
     openKeyRange();

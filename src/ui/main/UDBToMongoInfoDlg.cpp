@@ -55,8 +55,8 @@ void TDBToMongoInfoDlg::readInfo()
                 this,
                 [target, &targetFactory] {
                     if (targetFactory.GetConnection().IsConnected())
-                        *target = TargetServerVersionText(
-                            targetFactory.GetConnection().GetServerInfo());
+                        *target =
+                            TargetServerVersionText(targetFactory.GetConnection().GetServerInfo());
                 },
                 [this, source, target, sourceResult](const TServerJobResult &targetResult) {
                     unsetCursor();

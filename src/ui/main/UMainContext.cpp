@@ -86,4 +86,3 @@ QString TMainContext::SourceProviderName() const
 {
     return QString::fromStdString(DBKindToProviderName(NormalizeKindName(Source.GetDBKind())));
 }
-
