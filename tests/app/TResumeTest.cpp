@@ -146,8 +146,9 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
         parameters.push_back(writers);
         // How long a whole run takes here, so that the kills fall inside a run.
         const std::string whole = std::string("whole_") + writers[8];
-        const std::string wholeFile = WriteSession(
-            whole + ".uld", session(m_database, whole, "LoadType=Append\r\nDestFields=_id|name|v\r\n"));
+        const std::string wholeFile =
+            WriteSession(whole + ".uld", session(m_database, whole,
+                                                 "LoadType=Append\r\nDestFields=_id|name|v\r\n"));
         const auto started = Clock::now();
         ASSERT_EQ(RunSession(wholeFile, parameters), ExitSuccess) << LogText();
         const auto runTime =
@@ -159,8 +160,8 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
             SCOPED_TRACE("seed " + std::to_string(seed));
             std::mt19937 random(static_cast<unsigned>(seed));
             const auto delay = std::chrono::milliseconds(std::uniform_int_distribution<long>(
-                runTime.count() / 5, std::max<long>(runTime.count() / 5 + 1, runTime.count()))(
-                random));
+                runTime.count() / 5,
+                std::max<long>(runTime.count() / 5 + 1, runTime.count()))(random));
             const std::string collection =
                 "killed_" + std::string(1, writers[8]) + "_" + std::to_string(seed);
             const std::string file = WriteSession(
@@ -226,7 +227,8 @@ TEST_F(TResumeTest, ARunWhoseServerConnectionsBreakIsResumedWithEveryRowOnce)
         resume.push_back("resume=1");
         ASSERT_EQ(RunSession(file, resume), ExitSuccess) << LogText();
         EXPECT_TRUE(contains(LogText(), "continues after the key")) << LogText();
-        EXPECT_TRUE(contains(LogText(), "a row whose _id is already stored counts as written")) << LogText();
+        EXPECT_TRUE(contains(LogText(), "a row whose _id is already stored counts as written"))
+            << LogText();
         expectEveryRowOnce(collection);
         EXPECT_FALSE(contains(stateText(file), "Key=")) << stateText(file);
     }
@@ -246,9 +248,9 @@ TEST_F(TResumeTest, ResumeOfAnAppendWithoutIdAndOfAReplaceSayWhatTheyDo)
         << LogText();
     EXPECT_EQ(Count("plain"), 0);
 
-    const std::string replace = WriteSession(
-        "replace.uld",
-        session(m_database, "replaced", "LoadType=Replace\r\nDestFields=_id|name|v\r\n"));
+    const std::string replace =
+        WriteSession("replace.uld", session(m_database, "replaced",
+                                            "LoadType=Replace\r\nDestFields=_id|name|v\r\n"));
     ASSERT_EQ(RunSession(replace, resume), ExitSuccess) << LogText();
     EXPECT_TRUE(contains(LogText(), "resume=1: a Replace run starts again from the first row"))
         << LogText();

@@ -1,11 +1,11 @@
 // The wizard's side of a session as a sync job: Load Type Upsert, which needs a column going
 // to _id, the rows page's word on a table whose rows have no key to be ordered by, and its
 // choice of an incremental column.
+#include "TestSupport.h"
+#include "UConvertSession.h"
 #include "UConvertSessionViewConfiguration.h"
 #include "UFieldMapController.h"
 #include "UWizardDlg.h"
-#include "TestSupport.h"
-#include "UConvertSession.h"
 #include "UiTestSupport.h"
 #include "WizardTestSupport.h"
 
