@@ -26,7 +26,7 @@ constexpr int ExitNotStarted = 2;
 // Rows of the source table.
 constexpr int SourceRows = 6000;
 // Seeded kill points: each kills a run at a point of its own and resumes it.
-constexpr int KillSeeds = 5;
+constexpr int KillSeeds = 20;
 
 std::string session(const std::string &database, const std::string &collection,
                     const std::string &keys)
