@@ -111,6 +111,11 @@ public:
         if (dryRun)
             throw Exception("DataWriter class " + ClassName() + " cannot make a dry run");
     }
+    // Of a dry run, the first count records that pass the checks, each exactly as it would
+    // be stored (the destination's own encoding), for a preview; 0 keeps none. A writer
+    // without an encoding of its own keeps nothing and says so by answering none.
+    virtual void KeepRecords(int count) { (void)count; }
+    virtual std::vector<std::string> TakeKeptRecords() { return {}; }
     virtual void ReadSourceSample(const std::vector<TStringList> &rows) { (void)rows; }
 
     // "DataWriter class " + class name + "\r\n" + " Desc: " + Describe.

@@ -93,6 +93,8 @@ void TGridDataConverter::Init()
     m_writer = item->Writer;
     m_writer->StopRequested = [this] { return IsStopped(); };
     m_writer->SetDryRun(m_dryRun);
+    m_keptRecords.clear();
+    m_writer->KeepRecords(m_dryRun ? m_recordsToKeep : 0);
     globalLog().Debug("TGridDataConverter.Init BadFileCreator");
     m_badFile = item->BadFileCreator.get();
     m_badFile->KeepsNothing = m_dryRun;
@@ -146,6 +148,8 @@ void TGridDataConverter::StartConvert()
 
 bool TGridDataConverter::HasNext()
 {
+    if (m_dryRun && m_rowLimit > 0 && m_taken >= m_rowLimit)
+        return false;
     return m_reader->HasData();
 }
 
@@ -337,6 +341,8 @@ void TGridDataConverter::Finish()
                 Writer->StopRequested = nullptr;
         }
     } forgetStop{m_writer};
+    if (m_writer && m_dryRun && m_recordsToKeep > 0)
+        m_keptRecords = m_writer->TakeKeptRecords();
     if (m_writer && (m_workBegun || ConvertItem()->IsSharedNotFirst()) && !m_workEnded) {
         try {
             endWork(false);

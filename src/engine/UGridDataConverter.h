@@ -38,6 +38,17 @@ public:
     // The current item's rejected rows by reason, in the order the reasons first came; kept
     // in dry runs only.
     const std::vector<TRejectReason> &RejectReasons() const { return m_rejectReasons; }
+    // A preview: a dry run (see SetDryRun) that reads at most rows rows of the item and keeps
+    // the first records of them that pass, as the writer would store them. 0 rows reads all.
+    void SetPreview(int rows, int records)
+    {
+        m_rowLimit = rows;
+        m_recordsToKeep = records;
+    }
+    // The records the current item kept for a preview, once it ended.
+    const std::vector<std::string> &KeptRecords() const { return m_keptRecords; }
+    // Rows offered to the writer (or failed on the way to it) in the current item.
+    int TakenRows() const { return m_taken; }
     // What became of the source's indexes in the current item: one line per index made or
     // left out, for the run's output.
     const std::vector<std::string> &IndexReport() const { return m_indexReport; }
@@ -116,5 +127,8 @@ private:
     std::deque<std::pair<int, std::string>> m_rowKeys;
     bool m_dryRun = false;
     std::vector<TRejectReason> m_rejectReasons;
+    int m_rowLimit = 0;
+    int m_recordsToKeep = 0;
+    std::vector<std::string> m_keptRecords;
     std::vector<std::string> m_indexReport;
 };

@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -548,6 +549,22 @@ void TMongoWriter::checkDocument()
         throw EMongoCommandError(
             tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
     ++m_loadedRows;
+    if (m_keptRecords.size() < m_recordsToKeep) {
+        TMemoryStream document;
+        m_row.Encode(document);
+        m_keptRecords.emplace_back(document.Bytes());
+    }
+}
+
+void TMongoWriter::KeepRecords(int count)
+{
+    m_recordsToKeep = static_cast<size_t>(std::max(count, 0));
+    m_keptRecords.clear();
+}
+
+std::vector<std::string> TMongoWriter::TakeKeptRecords()
+{
+    return std::exchange(m_keptRecords, {});
 }
 
 void TMongoWriter::writeBatched()

@@ -116,6 +116,8 @@ public:
     bool CreateIndex(const TDestIndex &index) override;
     // Rows are typed and measured, never sent; nothing is claimed, dropped or made.
     void SetDryRun(bool dryRun) override { m_dryRun = dryRun; }
+    void KeepRecords(int count) override;
+    std::vector<std::string> TakeKeptRecords() override;
     int64_t RowsLostAfterWork() override { return m_replace.LostRows(); }
     bool RowsInDestinationAfterWork() override { return m_inDestinationAfterWork; }
 
@@ -213,6 +215,9 @@ private:
     // This run replaces documents by their _id, or inserts them, rather than inserting.
     bool m_upsert = false;
     bool m_dryRun = false;
+    // A preview's documents: how many to keep, and those kept (BSON bytes).
+    size_t m_recordsToKeep = 0;
+    std::vector<std::string> m_keptRecords;
 
     int m_batchSize = DefaultBatchSize;
     bool m_batching = true;

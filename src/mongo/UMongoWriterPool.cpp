@@ -811,6 +811,16 @@ void TMongoWriterPool::SetDryRun(bool dryRun)
     m_leader.SetDryRun(dryRun);
 }
 
+void TMongoWriterPool::KeepRecords(int count)
+{
+    m_leader.KeepRecords(count);
+}
+
+std::vector<std::string> TMongoWriterPool::TakeKeptRecords()
+{
+    return m_leader.TakeKeptRecords();
+}
+
 bool TMongoWriterPool::CreateIndex(const TDestIndex &index)
 {
     return m_leader.CreateIndex(index);

@@ -87,6 +87,8 @@ public:
     bool CreateIndex(const TDestIndex &index) override;
     // The leader checks the rows alone (it sends no batches, so the pool gives way to it).
     void SetDryRun(bool dryRun) override;
+    void KeepRecords(int count) override;
+    std::vector<std::string> TakeKeptRecords() override;
     int64_t RowsLostAfterWork() override;
     bool RowsInDestinationAfterWork() override;
 
