@@ -14,6 +14,7 @@
 #include "UMongoWriter.h"
 #include "UMongoWriterPool.h"
 #include "USourceOptions.h"
+#include "UStringUtils.h"
 
 #include "MockMongoServer.h"
 #include "TMongoWriterTestSupport.h"
@@ -142,6 +143,10 @@ struct TRunOutcome
     std::vector<std::string> FailedRows;
     // The most bytes of row texts the pool held at once (with PoolWriters).
     size_t PeakBytesInFlight = 0;
+    // Of a preview: the documents kept, as lower-case hexadecimal, and the reasons of the
+    // rows refused.
+    std::vector<std::string> Kept;
+    std::vector<TGridDataConverter::TRejectReason> Rejected;
 };
 
 // How a conversion runs: the columns (also the fields) and the writers.
@@ -157,6 +162,9 @@ struct TRunSettings
     // of what Writers makes.
     int PoolWriters = 0;
     size_t BytesInFlight = TMongoWriterPool::DefaultBytesInFlight;
+    // A preview: a dry run of at most PreviewRows rows keeping PreviewRecords documents.
+    int PreviewRows = 0;
+    int PreviewRecords = 0;
 };
 
 TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
@@ -195,6 +203,10 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     item.MiscOptions = &misc;
     TGridDataConverter converter;
     converter.SetConvertItem(&item);
+    if (settings.PreviewRows > 0) {
+        converter.SetDryRun(true);
+        converter.SetPreview(settings.PreviewRows, settings.PreviewRecords);
+    }
     TRunOutcome outcome;
     converter.Status().OnProgress = [&](TConvertStatus &status) {
         outcome.Progress.push_back(status.RowCount);
@@ -223,6 +235,9 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     outcome.RowsRead = source.Reader.LastRowRead;
     if (dest.Pool)
         outcome.PeakBytesInFlight = dest.Pool->PeakBytesInFlight();
+    for (const std::string &record : converter.KeptRecords())
+        outcome.Kept.push_back(HexText(record, THexCase::Lower));
+    outcome.Rejected = converter.RejectReasons();
     if (FileExists(source.Reader.BadFile))
         outcome.BadRows = ReadFile(source.Reader.BadFile);
     outcome.Documents =
@@ -587,5 +602,50 @@ TEST(TMongoWriterConverter, APoolHoldsNoMoreThanItsBytesWithWideRows)
             EXPECT_NE(one.Documents.find("name=string:row 49 "), std::string::npos);
             EXPECT_EQ(one.Documents.find("name=string:row 50 "), std::string::npos);
         }
+    }
+}
+
+// The summary page's preview: the first documents are the very bytes a run stores, rows the
+// writer refuses are listed by reason, and nothing reaches the server, with one writer or a
+// pool.
+TEST(TMongoWriterConverter, APreviewKeepsTheDocumentsARunStoresAndWritesNothing)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "one", "1.5"},
+        {"2", "two", "NumberLong(99999999999999999999)"},
+        {"3", "three", "{\"a\": [1, \"x\"]}"},
+        {"4", "four", "2024-01-02 03:04:05"},
+        {"5", "five", "NumberLong(7)"},
+        {"6", "six", "never read"},
+    };
+    const std::string collection = freshCollection(server, "preview");
+    const std::vector<std::vector<std::string>> firstFive(rows.begin(), rows.begin() + 5);
+    convertRows(server, *connection, collection, 100, firstFive, 0, "Replace");
+    std::vector<std::string> stored;
+    std::string hex = storedBytes(server, collection, "_id");
+    for (size_t start = 0; start < hex.size();) {
+        const size_t end = hex.find('\n', start);
+        stored.push_back(hex.substr(start, end - start));
+        start = end == std::string::npos ? hex.size() : end + 1;
+    }
+    ASSERT_EQ(stored.size(), 4u) << hex;
+    for (const int writers : {1, 2}) {
+        SCOPED_TRACE(writers);
+        const std::string empty = freshCollection(server, "preview_empty");
+        TRunSettings settings;
+        settings.PoolWriters = writers;
+        settings.PreviewRows = 5;
+        settings.PreviewRecords = 3;
+        const TRunOutcome preview =
+            convertRows(server, *connection, empty, 100, rows, 0, "Replace", settings);
+        EXPECT_EQ(preview.Kept, std::vector<std::string>(stored.begin(), stored.begin() + 3));
+        ASSERT_EQ(preview.Rejected.size(), 1u);
+        EXPECT_NE(preview.Rejected[0].Text.find("does not fit 64 bits"), std::string::npos)
+            << preview.Rejected[0].Text;
+        EXPECT_EQ(preview.Rejected[0].Rows, 1);
+        EXPECT_EQ(preview.RowsRead, 5);
+        EXPECT_EQ(countOf(server, empty), "0\n");
     }
 }
