@@ -29,6 +29,7 @@ void TDataConvertController::Init(TUIPackage *package)
     InitUI();
     if (m_view)
         m_view->OnChange = [this](QObject *sender) { ViewChanged(sender); };
+    m_initialised = true;
     InitUIForSubControllers();
 }
 
@@ -115,6 +116,8 @@ bool TDataConvertController::IsValid()
 {
     if (m_view && !m_view->Validate())
         return false;
+    if (!ValidateControls())
+        return false;
     if (!ValidateOptions())
         return false;
     for (TDataConvertController *sub : m_subs)
@@ -127,6 +130,44 @@ void TDataConvertController::SaveAndNotify()
 {
     SaveSessionOptions();
     DoChange(nullptr);
+}
+
+void TDataConvertController::RegisterEventControl(QObject *control)
+{
+    m_eventControls.emplace_back(control);
+    m_wereBlocked.push_back(false);
+}
+
+void TDataConvertController::DisableEvents()
+{
+    if (m_disabled++ > 0)
+        return;
+    for (size_t index = 0; index < m_eventControls.size(); ++index)
+        if (QObject *control = m_eventControls[index])
+            m_wereBlocked[index] = control->blockSignals(true);
+}
+
+void TDataConvertController::EnableEvents()
+{
+    if (m_disabled == 0 || --m_disabled > 0)
+        return;
+    for (size_t index = 0; index < m_eventControls.size(); ++index)
+        if (QObject *control = m_eventControls[index])
+            control->blockSignals(m_wereBlocked[index]);
+}
+
+void TDataConvertController::ControlChanged(QObject *sender)
+{
+    if (m_initialised && !EventsDisabled())
+        ViewChanged(sender);
+}
+
+bool TDataConvertController::Reject(QWidget *control, const QString &text) const
+{
+    Environment().Dialogs.ShowMessage(control ? control->window() : nullptr, text);
+    if (control)
+        control->setFocus();
+    return false;
 }
 
 void TDataConvertController::SetView(std::unique_ptr<TDataConvertView> view)

@@ -2,6 +2,9 @@
 
 #include "UObject.h"
 
+#include <QPointer>
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,10 +23,12 @@ class TUIPackage;
 class TWizardEnvironment;
 class TWizardObjectFactory;
 
-// Copies values between one view and its options object (the model), checks them, and owns
-// the controllers of nested areas. A user's change travels: control, view, ViewChanged (the
-// view is saved into the model), DoChange (the model re-reads what it derives from the
-// databases, then the owner hears of it).
+// The page side of one area: holds the area's typed controls (through its UI package), fills
+// them from its options object (the model), copies them back, checks them, and owns the
+// controllers of nested areas. A user's change travels: control, ControlChanged, ViewChanged
+// (the controls are saved into the model), DoChange (the model re-reads what it derives from
+// the databases, then the owner hears of it). Filling from code happens inside a
+// TFillingControls guard, so that it never reports a change.
 class TDataConvertController : public TObject
 {
 public:
@@ -61,7 +66,22 @@ public:
     bool IsValid();
     void SaveAndNotify();
 
+    // The control's signals are held back while the controls are filled from code.
+    void RegisterEventControl(QObject *control);
+    // Nested calls are counted; the outermost EnableEvents restores every control as it was.
+    void DisableEvents();
+    void EnableEvents();
+    bool EventsDisabled() const { return m_disabled > 0; }
+    // A registered control's signal: the user's change, saved and told once the area is
+    // initialised, and never while the controls are filled from code.
+    void ControlChanged(QObject *sender);
+
 protected:
+    // The area's own check of its controls, before ValidateOptions: a missing or bad entry is
+    // shown (Reject) and answers false.
+    virtual bool ValidateControls() { return true; }
+    // Shows the text as a notice, puts the focus on the control and answers false.
+    bool Reject(QWidget *control, const QString &text) const;
     void SetView(std::unique_ptr<TDataConvertView> view);
     // Not owned: the controller that makes a sub-controller keeps it.
     void AddSubController(TDataConvertController *controller);
@@ -80,6 +100,26 @@ private:
     TDataConvertModel *m_model = nullptr;
     std::unique_ptr<TDataConvertView> m_view;
     std::vector<TDataConvertController *> m_subs;
+    std::vector<QPointer<QObject>> m_eventControls;
+    std::vector<bool> m_wereBlocked;
+    int m_disabled = 0;
+    bool m_initialised = false;
+};
+
+// The controls of the area are filled from code for the guard's lifetime.
+class TFillingControls
+{
+public:
+    explicit TFillingControls(TDataConvertController &area) : m_area(area)
+    {
+        m_area.DisableEvents();
+    }
+    ~TFillingControls() { m_area.EnableEvents(); }
+    TFillingControls(const TFillingControls &) = delete;
+    TFillingControls &operator=(const TFillingControls &) = delete;
+
+private:
+    TDataConvertController &m_area;
 };
 
 // A single source of a page (a table, a query).
