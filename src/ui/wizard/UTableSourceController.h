@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UUIPackage.h"
 
 #include <QStringList>
@@ -55,21 +54,8 @@ private:
     TSourceTableUIPackage m_table;
 };
 
-// The schemas of the source, read when the view is made; without any, the schema choice is
-// hidden.
-class TSourceSchemaView : public TDataConvertView
-{
-public:
-    TSourceSchemaView(TWizardEnvironment &environment, TSourceSchemaUIPackage &package);
-
-    TSourceSchemaUIPackage &Package;
-    QString Schema() const;
-    bool ShowViews() const;
-    // False when the schema is not in the list.
-    bool SelectSchema(const QString &schema);
-    bool Validate() override;
-};
-
+// The schema choice: the schemas of the source, read when the controls are bound; without any,
+// the schema choice is hidden.
 class TSourceSchemaController : public TDataConvertController
 {
 public:
@@ -77,24 +63,17 @@ public:
     void SaveOptions() override;
     void LoadOptions() override;
     void SetModel(TDataConvertModel *model) override;
-    TSourceSchemaView &SchemaView() const;
+    QString Schema() const;
+    bool ShowViews() const;
+    // False when the schema is not in the list.
+    bool SelectSchema(const QString &schema);
+
+protected:
+    bool ValidateControls() override;
 
 private:
+    TSourceSchemaUIPackage *m_package = nullptr;
     TSourceSchemaOptions *m_options = nullptr;
-};
-
-class TSourceTableView : public TDataConvertView
-{
-public:
-    TSourceTableView(TWizardEnvironment &environment, TSourceTableUIPackage &package);
-
-    TSourceTableUIPackage &Package;
-    QString Table() const;
-    // Lists the tables and selects the one of that name, or none.
-    void FillTables(const QStringList &tables, const QString &select);
-    // Selects the table of that name (exactly), or none; false when it is not listed.
-    bool SelectTable(const QString &table);
-    bool Validate() override;
 };
 
 class TSourceTableController : public TDataConvertController
@@ -104,12 +83,20 @@ public:
     void SaveOptions() override;
     void LoadOptions() override;
     void SetModel(TDataConvertModel *model) override;
-    TSourceTableView &TableView() const;
+    QString Table() const;
+    // Lists the tables and selects the one of that name, or none.
+    void FillTables(const QStringList &tables, const QString &select);
+    // Selects the table of that name (exactly), or none; false when it is not listed.
+    bool SelectTable(const QString &table);
     // Asks for the tables (and views) of the schema and lists them, keeping the table chosen;
     // then runs once they are listed.
     void RefreshTables(const std::string &schema, bool showViews, std::function<void()> then = {});
 
+protected:
+    bool ValidateControls() override;
+
 private:
+    TSourceTableUIPackage *m_package = nullptr;
     TSourceTableOptions *m_options = nullptr;
 };
 
