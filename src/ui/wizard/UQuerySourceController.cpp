@@ -41,43 +41,35 @@ void TQuerySourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_query.SetEnvironment(environment);
 }
 
-TSourceQueryView::TSourceQueryView(TWizardEnvironment &environment, TSourceQueryUIPackage &package)
-    : TDataConvertView(environment), Package(package)
-{
-    for (QPushButton *button : {Package.btnGetFields, Package.btnRun})
-        if (button)
-            QObject::connect(button, &QPushButton::clicked, button,
-                             [this, button] { DoChange(button); });
-}
-
-bool TSourceQueryView::Validate()
-{
-    if (Package.edtSql->text().trimmed().isEmpty())
-        return Reject(Package.edtSql, QCoreApplication::translate("TQuerySourceController",
-                                                                  "Please input query."));
-    return true;
-}
-
 void TSourceQueryController::InitUI()
 {
-    auto &package =
-        CastOrFail<TSourceQueryUIPackage>(UIPackage(), "TPartUIPackage", "TSourceQueryUIPackage");
-    SetView(std::make_unique<TSourceQueryView>(Environment(), package));
+    m_package =
+        &CastOrFail<TSourceQueryUIPackage>(UIPackage(), "TPartUIPackage", "TSourceQueryUIPackage");
+    for (QPushButton *button : {m_package->btnGetFields, m_package->btnRun})
+        if (button)
+            QObject::connect(button, &QPushButton::clicked, button,
+                             [this, button] { ControlChanged(button); });
+}
+
+bool TSourceQueryController::ValidateControls()
+{
+    if (m_package->edtSql->text().trimmed().isEmpty())
+        return Reject(m_package->edtSql, QCoreApplication::translate("TQuerySourceController",
+                                                                     "Please input query."));
+    return true;
 }
 
 // The session keeps the query's line breaks as CR LF, as it writes them into its file.
 void TSourceQueryController::SaveOptions()
 {
-    const auto &view = static_cast<TSourceQueryView &>(*View());
-    const std::string text = view.Package.edtSql->text().toStdString();
+    const std::string text = m_package->edtSql->text().toStdString();
     m_options->Sql = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
 }
 
 void TSourceQueryController::LoadOptions()
 {
-    auto &view = static_cast<TSourceQueryView &>(*View());
-    TFillingView filling(view);
-    view.Package.edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
+    TFillingControls filling(*this);
+    m_package->edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
 }
 
 void TSourceQueryController::SetModel(TDataConvertModel *model)

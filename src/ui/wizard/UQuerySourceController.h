@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UUIPackage.h"
 
 class QPushButton;
@@ -35,15 +34,6 @@ private:
 
 // The query text; it is applied (and its first rows read) when the user asks for its data,
 // not while typing.
-class TSourceQueryView : public TDataConvertView
-{
-public:
-    TSourceQueryView(TWizardEnvironment &environment, TSourceQueryUIPackage &package);
-
-    TSourceQueryUIPackage &Package;
-    bool Validate() override;
-};
-
 class TSourceQueryController : public TDataConvertController
 {
 public:
@@ -52,7 +42,11 @@ public:
     void LoadOptions() override;
     void SetModel(TDataConvertModel *model) override;
 
+protected:
+    bool ValidateControls() override;
+
 private:
+    TSourceQueryUIPackage *m_package = nullptr;
     TSourceQueryOptions *m_options = nullptr;
 };
 
