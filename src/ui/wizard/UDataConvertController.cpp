@@ -1,7 +1,6 @@
 #include "UDataConvertController.h"
 
 #include "UDataConvertModel.h"
-#include "UDataConvertView.h"
 #include "UExceptions.h"
 #include "ULog.h"
 #include "USourceSetOptions.h"
@@ -27,8 +26,6 @@ void TDataConvertController::Init(TUIPackage *package)
 {
     m_package = package;
     InitUI();
-    if (m_view)
-        m_view->OnChange = [this](QObject *sender) { ViewChanged(sender); };
     m_initialised = true;
     InitUIForSubControllers();
 }
@@ -114,8 +111,6 @@ void TDataConvertController::SaveSessionOptions()
 
 bool TDataConvertController::IsValid()
 {
-    if (m_view && !m_view->Validate())
-        return false;
     if (!ValidateControls())
         return false;
     if (!ValidateOptions())
@@ -168,11 +163,6 @@ bool TDataConvertController::Reject(QWidget *control, const QString &text) const
     if (control)
         control->setFocus();
     return false;
-}
-
-void TDataConvertController::SetView(std::unique_ptr<TDataConvertView> view)
-{
-    m_view = std::move(view);
 }
 
 void TDataConvertController::AddSubController(TDataConvertController *controller)

@@ -13,7 +13,6 @@
 class QObject;
 class QWidget;
 class TDataConvertModel;
-class TDataConvertView;
 class TDestOptions;
 class TItemRunRecorder;
 class TSourceOptions;
@@ -41,12 +40,11 @@ public:
 
     TUIPackage *UIPackage() const { return m_package; }
     TDataConvertModel *Model() const { return m_model; }
-    TDataConvertView *View() const { return m_view.get(); }
     const std::vector<TDataConvertController *> &SubControllers() const { return m_subs; }
 
     virtual void SaveOptions() {}
     virtual void LoadOptions() {}
-    // Casts the package to the class the controller needs and makes its view.
+    // Casts the package to the class the controller needs and binds its controls.
     virtual void InitUI() {}
     // Inits each sub-controller with its part of the package; a controller with
     // sub-controllers must override it.
@@ -82,7 +80,6 @@ protected:
     virtual bool ValidateControls() { return true; }
     // Shows the text as a notice, puts the focus on the control and answers false.
     bool Reject(QWidget *control, const QString &text) const;
-    void SetView(std::unique_ptr<TDataConvertView> view);
     // Not owned: the controller that makes a sub-controller keeps it.
     void AddSubController(TDataConvertController *controller);
     // The model re-reads what it derives from the databases: asked of the worker of its side;
@@ -98,7 +95,6 @@ protected:
 private:
     TUIPackage *m_package = nullptr;
     TDataConvertModel *m_model = nullptr;
-    std::unique_ptr<TDataConvertView> m_view;
     std::vector<TDataConvertController *> m_subs;
     std::vector<QPointer<QObject>> m_eventControls;
     std::vector<bool> m_wereBlocked;
