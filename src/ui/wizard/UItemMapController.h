@@ -107,7 +107,7 @@ private:
     void position(int row, std::function<void()> then);
     // ConfigureUnmapped from the row on.
     void configureFrom(int row);
-    // The dialog first: the controller's view works on its grid and goes before it.
+    // The dialog first: the field map controller works on its grid and goes before it.
     std::unique_ptr<TFieldsMapper> m_mapper;
     std::unique_ptr<TMongoCollectionFieldMapController> m_fieldMap;
 };
