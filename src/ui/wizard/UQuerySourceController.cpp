@@ -41,10 +41,22 @@ void TQuerySourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_query.SetEnvironment(environment);
 }
 
+void TSourceQueryController::Init(TSourceQueryUIPackage &package)
+{
+    m_package = &package;
+    TDataConvertController::Init(&package);
+}
+
+void TSourceQueryController::SetOptions(TSourceQueryOptions &options)
+{
+    m_options = &options;
+    SetModel(&options);
+}
+
 void TSourceQueryController::InitUI()
 {
-    m_package =
-        &CastOrFail<TSourceQueryUIPackage>(UIPackage(), "TPartUIPackage", "TSourceQueryUIPackage");
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
     for (QPushButton *button : {m_package->btnGetFields, m_package->btnRun})
         if (button)
             QObject::connect(button, &QPushButton::clicked, button,
@@ -72,13 +84,6 @@ void TSourceQueryController::LoadOptions()
     m_package->edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
 }
 
-void TSourceQueryController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TSourceQueryOptions>(model, "TDataConvertModel", "TSourceQueryOptions");
-    TDataConvertController::SetModel(model);
-}
-
 TQuerySourceController::TQuerySourceController()
     : m_query(std::make_unique<TSourceQueryController>())
 {
@@ -92,7 +97,7 @@ void TQuerySourceController::InitUIForSubControllers()
 {
     auto &package = CastOrFail<TQuerySourceUIPackage>(UIPackage(), "TSourceUIPackage",
                                                       "TQuerySourceUIPackage");
-    m_query->Init(&package.Query());
+    m_query->Init(package.Query());
 }
 
 void TQuerySourceController::SetModel(TDataConvertModel *model)
@@ -100,5 +105,5 @@ void TQuerySourceController::SetModel(TDataConvertModel *model)
     auto &options =
         CastOrFail<TQuerySourceOptions>(model, "TDataConvertModel", "TQuerySourceOptions");
     TSourceController::SetModel(model);
-    m_query->SetModel(options.QueryOptions.get());
+    m_query->SetOptions(*options.QueryOptions);
 }

@@ -37,10 +37,13 @@ private:
 class TSourceQueryController : public TDataConvertController
 {
 public:
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceQueryUIPackage &package);
+    void SetOptions(TSourceQueryOptions &options);
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
 
 protected:
     bool ValidateControls() override;

@@ -82,10 +82,22 @@ void TSchemaChoiceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_items.SetEnvironment(environment);
 }
 
+void TSourceItemsController::Init(TSourceItemsUIPackage &package)
+{
+    m_package = &package;
+    TDataConvertController::Init(&package);
+}
+
+void TSourceItemsController::SetOptions(TSourceItemsOptions &options)
+{
+    m_options = &options;
+    SetModel(&options);
+}
+
 void TSourceItemsController::InitUI()
 {
-    m_package =
-        &CastOrFail<TSourceItemsUIPackage>(UIPackage(), "TPartUIPackage", "TSourceItemsUIPackage");
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
     QTableView &grid = *m_package->grdTableList;
     m_model = new TTableListModel(&grid);
     m_filter = new TTableListFilter(&grid);
@@ -262,13 +274,6 @@ void TSourceItemsController::LoadOptions()
         tick();
 }
 
-void TSourceItemsController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TSourceItemsOptions>(model, "TDataConvertModel", "TSourceItemsOptions");
-    TDataConvertController::SetModel(model);
-}
-
 TSchemaChoiceController::TSchemaChoiceController()
     : m_schema(std::make_unique<TSourceSchemaController>()),
       m_items(std::make_unique<TSourceItemsController>())
@@ -284,8 +289,8 @@ void TSchemaChoiceController::InitUIForSubControllers()
 {
     auto &package = CastOrFail<TSchemaChoiceUIPackage>(UIPackage(), "TPartUIPackage",
                                                        "TSchemaChoiceUIPackage");
-    m_schema->Init(&package.Schema());
-    m_items->Init(&package.Items());
+    m_schema->Init(package.Schema());
+    m_items->Init(package.Items());
     // The schemas are listed once the server has answered.
     Environment().Then([this] {
         m_items->RefreshItems(m_schema->Schema().toStdString(), m_schema->ShowViews());
@@ -297,8 +302,8 @@ void TSchemaChoiceController::SetModel(TDataConvertModel *model)
     m_options =
         &CastOrFail<TSchemaChoiceOptions>(model, "TDataConvertModel", "TSchemaChoiceOptions");
     TDataConvertController::SetModel(model);
-    m_schema->SetModel(m_options->SchemaOptions.get());
-    m_items->SetModel(m_options->ItemsOptions.get());
+    m_schema->SetOptions(*m_options->SchemaOptions);
+    m_items->SetOptions(*m_options->ItemsOptions);
     m_items->SetSchemaOptions(m_options->SchemaOptions.get());
 }
 

@@ -48,10 +48,13 @@ private:
 class TSourceItemsController : public TDataConvertController
 {
 public:
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceItemsUIPackage &package);
+    void SetOptions(TSourceItemsOptions &options);
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
     // The schema the list shows; LoadOptions reads the list of that schema again.
     void SetSchemaOptions(TSourceSchemaOptions *options) { m_schema = options; }
     // Reads the tables (and views) of the schema with their estimated rows and lists them,

@@ -91,10 +91,22 @@ void TTableSourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_table.SetEnvironment(environment);
 }
 
+void TSourceSchemaController::Init(TSourceSchemaUIPackage &package)
+{
+    m_package = &package;
+    TDataConvertController::Init(&package);
+}
+
+void TSourceSchemaController::SetOptions(TSourceSchemaOptions &options)
+{
+    m_options = &options;
+    SetModel(&options);
+}
+
 void TSourceSchemaController::InitUI()
 {
-    m_package = &CastOrFail<TSourceSchemaUIPackage>(UIPackage(), "TPartUIPackage",
-                                                    "TSourceSchemaUIPackage");
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
     TSourceSchemaUIPackage &package = *m_package;
     RegisterEventControl(package.cbbSourceSchema);
     RegisterEventControl(package.chkShowViews);
@@ -170,17 +182,22 @@ void TSourceSchemaController::LoadOptions()
     m_package->chkShowViews->setChecked(m_options->ShowViews);
 }
 
-void TSourceSchemaController::SetModel(TDataConvertModel *model)
+void TSourceTableController::Init(TSourceTableUIPackage &package)
 {
-    m_options =
-        &CastOrFail<TSourceSchemaOptions>(model, "TDataConvertModel", "TSourceSchemaOptions");
-    TDataConvertController::SetModel(model);
+    m_package = &package;
+    TDataConvertController::Init(&package);
+}
+
+void TSourceTableController::SetOptions(TSourceTableOptions &options)
+{
+    m_options = &options;
+    SetModel(&options);
 }
 
 void TSourceTableController::InitUI()
 {
-    m_package =
-        &CastOrFail<TSourceTableUIPackage>(UIPackage(), "TPartUIPackage", "TSourceTableUIPackage");
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
     RegisterEventControl(m_package->cbbSourceTable);
     QObject::connect(m_package->cbbSourceTable, &QComboBox::currentTextChanged,
                      m_package->cbbSourceTable,
@@ -253,13 +270,6 @@ void TSourceTableController::LoadOptions()
     });
 }
 
-void TSourceTableController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TSourceTableOptions>(model, "TDataConvertModel", "TSourceTableOptions");
-    TDataConvertController::SetModel(model);
-}
-
 TTableSourceController::TTableSourceController()
     : m_schema(std::make_unique<TSourceSchemaController>()),
       m_table(std::make_unique<TSourceTableController>())
@@ -276,8 +286,8 @@ void TTableSourceController::InitUIForSubControllers()
 {
     auto &package = CastOrFail<TTableSourceUIPackage>(UIPackage(), "TSourceUIPackage",
                                                       "TTableSourceUIPackage");
-    m_schema->Init(&package.Schema());
-    m_table->Init(&package.Table());
+    m_schema->Init(package.Schema());
+    m_table->Init(package.Table());
     // The schemas are listed once the server has answered.
     Environment().Then([this] {
         m_table->RefreshTables(m_schema->Schema().toStdString(), m_schema->ShowViews());
@@ -289,8 +299,8 @@ void TTableSourceController::SetModel(TDataConvertModel *model)
     m_options =
         &CastOrFail<TTableSourceOptions>(model, "TDataConvertModel", "TTableSourceOptions");
     TSourceController::SetModel(model);
-    m_schema->SetModel(m_options->SchemaOptions.get());
-    m_table->SetModel(m_options->TableOptions.get());
+    m_schema->SetOptions(*m_options->SchemaOptions);
+    m_table->SetOptions(*m_options->TableOptions);
 }
 
 void TTableSourceController::SaveOptions()

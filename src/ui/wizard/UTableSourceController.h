@@ -59,10 +59,13 @@ private:
 class TSourceSchemaController : public TDataConvertController
 {
 public:
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceSchemaUIPackage &package);
+    void SetOptions(TSourceSchemaOptions &options);
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
     QString Schema() const;
     bool ShowViews() const;
     // False when the schema is not in the list.
@@ -79,10 +82,13 @@ private:
 class TSourceTableController : public TDataConvertController
 {
 public:
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceTableUIPackage &package);
+    void SetOptions(TSourceTableOptions &options);
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
     QString Table() const;
     // Lists the tables and selects the one of that name, or none.
     void FillTables(const QStringList &tables, const QString &select);
