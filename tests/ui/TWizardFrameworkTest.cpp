@@ -3,7 +3,6 @@
 #include "UConvertRowsSelectOptions.h"
 #include "UDBToMongoSessionObjectFactory.h"
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UFieldsMapper.h"
 #include "ULog.h"
 #include "UMongoWire.h"

@@ -11,56 +11,58 @@
 #include <QLabel>
 #include <QSpinBox>
 
-TConvertRowsSelectView::TConvertRowsSelectView(TWizardEnvironment &environment,
-                                               TConvertRowsSelectUIPackage &package)
-    : TDataConvertView(environment), Package(package)
+// The texts keep the translation context of the class that first showed them.
+void TConvertRowsSelectController::InitUI()
 {
-    RegisterEventControl(Package.cbbConvertRows);
-    RegisterEventControl(Package.edtConvertRows);
-    QObject::connect(Package.cbbConvertRows, &QComboBox::currentIndexChanged,
-                     Package.cbbConvertRows, [this](int index) {
-                         ShowPartControls(index != 0);
-                         DoChange(Package.cbbConvertRows);
+    m_package = &CastOrFail<TConvertRowsSelectUIPackage>(UIPackage(), "TPartUIPackage",
+                                                         "TConvertRowsSelectUIPackage");
+    TConvertRowsSelectUIPackage &package = *m_package;
+    RegisterEventControl(package.cbbConvertRows);
+    RegisterEventControl(package.edtConvertRows);
+    QObject::connect(package.cbbConvertRows, &QComboBox::currentIndexChanged,
+                     package.cbbConvertRows, [this](int index) {
+                         showPartControls(index != 0);
+                         ControlChanged(m_package->cbbConvertRows);
                      });
-    QObject::connect(Package.edtConvertRows, &QSpinBox::valueChanged, Package.edtConvertRows,
-                     [this] { DoChange(Package.edtConvertRows); });
-    QObject::connect(Package.edtSkipRows, &QSpinBox::valueChanged, Package.edtSkipRows,
-                     [this] { DoChange(Package.edtSkipRows); });
-    RegisterEventControl(Package.cbbIncrementalColumn);
-    QObject::connect(Package.cbbIncrementalColumn, &QComboBox::currentIndexChanged,
-                     Package.cbbIncrementalColumn,
-                     [this] { DoChange(Package.cbbIncrementalColumn); });
-    TFillingView filling(*this);
-    SetIncrementalColumns({}, {});
-    Package.cbbConvertRows->setCurrentIndex(0);
-    Package.lblRowOrder->setText(QCoreApplication::translate(
+    QObject::connect(package.edtConvertRows, &QSpinBox::valueChanged, package.edtConvertRows,
+                     [this] { ControlChanged(m_package->edtConvertRows); });
+    QObject::connect(package.edtSkipRows, &QSpinBox::valueChanged, package.edtSkipRows,
+                     [this] { ControlChanged(m_package->edtSkipRows); });
+    RegisterEventControl(package.cbbIncrementalColumn);
+    QObject::connect(package.cbbIncrementalColumn, &QComboBox::currentIndexChanged,
+                     package.cbbIncrementalColumn,
+                     [this] { ControlChanged(m_package->cbbIncrementalColumn); });
+    TFillingControls filling(*this);
+    setIncrementalColumns({}, {});
+    package.cbbConvertRows->setCurrentIndex(0);
+    package.lblRowOrder->setText(QCoreApplication::translate(
         "TConvertRowsSelectView",
         "This table has no primary key or unique key to order its rows by: the rows to skip "
         "and to convert are counted in the order the server gives them, which another run "
         "need not repeat."));
-    ShowPartControls(false);
+    showPartControls(false);
 }
 
-void TConvertRowsSelectView::ShowPartControls(bool visible)
+void TConvertRowsSelectController::showPartControls(bool visible)
 {
-    Package.edtConvertRows->setVisible(visible);
-    Package.edtSkipRows->setVisible(visible);
-    Package.lblSkipRows->setVisible(visible);
+    m_package->edtConvertRows->setVisible(visible);
+    m_package->edtSkipRows->setVisible(visible);
+    m_package->lblSkipRows->setVisible(visible);
     m_partShown = visible;
     showRowOrder();
 }
 
-void TConvertRowsSelectView::SetRowOrderIsServers(bool serversOrder)
+void TConvertRowsSelectController::setRowOrderIsServers(bool serversOrder)
 {
     m_serversOrder = serversOrder;
     showRowOrder();
 }
 
-void TConvertRowsSelectView::SetIncrementalColumns(const TStringList &choices,
-                                                   const std::string &chosen)
+void TConvertRowsSelectController::setIncrementalColumns(const TStringList &choices,
+                                                         const std::string &chosen)
 {
-    TFillingView filling(*this);
-    QComboBox &combo = *Package.cbbIncrementalColumn;
+    TFillingControls filling(*this);
+    QComboBox &combo = *m_package->cbbIncrementalColumn;
     combo.clear();
     combo.addItem(QCoreApplication::translate("TConvertRowsSelectView", "(none)"), QString());
     for (const std::string &column : choices)
@@ -77,62 +79,49 @@ void TConvertRowsSelectView::SetIncrementalColumns(const TStringList &choices,
     combo.setCurrentIndex(index);
 }
 
-std::string TConvertRowsSelectView::IncrementalColumn() const
+std::string TConvertRowsSelectController::incrementalColumn() const
 {
-    return Package.cbbIncrementalColumn->currentData().toString().toStdString();
+    return m_package->cbbIncrementalColumn->currentData().toString().toStdString();
 }
 
-void TConvertRowsSelectView::showRowOrder()
+void TConvertRowsSelectController::showRowOrder()
 {
-    Package.lblRowOrder->setVisible(m_serversOrder && m_partShown);
-}
-
-void TConvertRowsSelectController::InitUI()
-{
-    auto &package = CastOrFail<TConvertRowsSelectUIPackage>(UIPackage(), "TPartUIPackage",
-                                                            "TConvertRowsSelectUIPackage");
-    SetView(std::make_unique<TConvertRowsSelectView>(Environment(), package));
-}
-
-TConvertRowsSelectView &TConvertRowsSelectController::view() const
-{
-    return static_cast<TConvertRowsSelectView &>(*View());
+    m_package->lblRowOrder->setVisible(m_serversOrder && m_partShown);
 }
 
 void TConvertRowsSelectController::SaveOptions()
 {
-    const TConvertRowsSelectUIPackage &package = view().Package;
+    const TConvertRowsSelectUIPackage &package = *m_package;
     m_options->LoadRowsType = package.cbbConvertRows->currentText().toStdString();
     m_options->LoadRows = m_options->LoadRowsType != "All" ? package.edtConvertRows->value() : 0;
     // Kept also while hidden: the skip applies whatever the row choice says.
     m_options->SkipRows = package.edtSkipRows->value();
     if (auto *table = dynamic_cast<TTableSourceOptions *>(m_sourceOptions))
-        table->IncrementalColumn = view().IncrementalColumn();
+        table->IncrementalColumn = incrementalColumn();
 }
 
 void TConvertRowsSelectController::LoadOptions()
 {
-    TConvertRowsSelectView &rows = view();
-    TFillingView filling(rows);
+    TFillingControls filling(*this);
     const QString type = QString::fromStdString(m_options->LoadRowsType);
-    const int index = rows.Package.cbbConvertRows->findText(type, Qt::MatchFixedString);
+    const int index = m_package->cbbConvertRows->findText(type, Qt::MatchFixedString);
     if (!type.isEmpty() && index >= 0) {
-        rows.Package.cbbConvertRows->setCurrentIndex(index);
+        m_package->cbbConvertRows->setCurrentIndex(index);
         if (LowerCase(m_options->LoadRowsType) == "part")
-            rows.ShowPartControls(true);
+            showPartControls(true);
     }
-    rows.Package.edtConvertRows->setValue(m_options->LoadRows);
-    rows.Package.edtSkipRows->setValue(m_options->SkipRows);
+    m_package->edtConvertRows->setValue(m_options->LoadRows);
+    m_package->edtSkipRows->setValue(m_options->SkipRows);
     SourceChanged();
 }
 
 void TConvertRowsSelectController::SourceChanged()
 {
     auto *table = dynamic_cast<TTableSourceOptions *>(m_sourceOptions);
-    view().Package.cbbIncrementalColumn->setEnabled(table != nullptr);
+    m_package->cbbIncrementalColumn->setEnabled(table != nullptr);
     if (!table || table->GetTableName().empty()) {
-        view().SetRowOrderIsServers(false);
-        view().SetIncrementalColumns({}, {});
+        setRowOrderIsServers(false);
+        setIncrementalColumns({}, {});
         return;
     }
     // The key and the columns are the catalogue's to tell, which the source's worker asks.
@@ -144,16 +133,16 @@ void TConvertRowsSelectController::SourceChanged()
     auto answer = std::make_shared<TAnswer>();
     const std::string chosen = table->IncrementalColumn;
     // Until the answer comes the saved column alone is offered, so that a save keeps it.
-    view().SetIncrementalColumns({}, chosen);
+    setIncrementalColumns({}, chosen);
     Environment().Ask(
-        view().Package.Form(), Environment().SourceWorker,
+        m_package->Form(), Environment().SourceWorker,
         [table, answer] {
             answer->Keyless = table->ReadingKey().IsEmpty();
             answer->Incremental = table->IncrementalColumnChoices();
         },
         [this, answer, chosen] {
-            view().SetRowOrderIsServers(answer->Keyless);
-            view().SetIncrementalColumns(answer->Incremental, chosen);
+            setRowOrderIsServers(answer->Keyless);
+            setIncrementalColumns(answer->Incremental, chosen);
         });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UStringList.h"
 
 #include <string>
@@ -10,30 +9,8 @@ class TConvertRowsSelectOptions;
 class TConvertRowsSelectUIPackage;
 class TSourceOptions;
 
-// "All" rows, or "Part": how many, after skipping how many.
-class TConvertRowsSelectView : public TDataConvertView
-{
-public:
-    TConvertRowsSelectView(TWizardEnvironment &environment, TConvertRowsSelectUIPackage &package);
-
-    TConvertRowsSelectUIPackage &Package;
-    void ShowPartControls(bool visible);
-    // The source is a table without a key to order its rows by: a window of rows is then
-    // counted in the server's order, which the page says while a window is chosen.
-    void SetRowOrderIsServers(bool serversOrder);
-    // "(none)" and the columns the table may be read incrementally by, chosen the given one
-    // (empty: none).
-    void SetIncrementalColumns(const TStringList &choices, const std::string &chosen);
-    // The chosen column; empty for "(none)".
-    std::string IncrementalColumn() const;
-
-private:
-    void showRowOrder();
-
-    bool m_serversOrder = false;
-    bool m_partShown = false;
-};
-
+// The rows of the summary page: "All" rows, or "Part": how many, after skipping how many; and
+// the column a table is read incrementally by.
 class TConvertRowsSelectController : public TDataConvertController
 {
 public:
@@ -46,7 +23,20 @@ public:
     void SourceChanged();
 
 private:
-    TConvertRowsSelectView &view() const;
+    void showPartControls(bool visible);
+    // The source is a table without a key to order its rows by: a window of rows is then
+    // counted in the server's order, which the page says while a window is chosen.
+    void setRowOrderIsServers(bool serversOrder);
+    // "(none)" and the columns the table may be read incrementally by, chosen the given one
+    // (empty: none).
+    void setIncrementalColumns(const TStringList &choices, const std::string &chosen);
+    // The chosen column; empty for "(none)".
+    std::string incrementalColumn() const;
+    void showRowOrder();
+
+    TConvertRowsSelectUIPackage *m_package = nullptr;
     TConvertRowsSelectOptions *m_options = nullptr;
     TSourceOptions *m_sourceOptions = nullptr;
+    bool m_serversOrder = false;
+    bool m_partShown = false;
 };

@@ -38,7 +38,7 @@ TConvertWizard::TConvertWizard(TWizardEnvironment &environment,
 
 // What is still asked of the workers is dropped (and the job under way awaited) first: its
 // continuation would reach the pages. Then the configuration goes before the session and the
-// packages it refers to, and the pages last: the controllers' views hold on to their controls.
+// packages it refers to, and the pages last: the controllers hold on to their controls.
 TConvertWizard::~TConvertWizard()
 {
     m_environment.Cancel();

@@ -1,7 +1,6 @@
 #include "UDataConvertController.h"
 
 #include "UDataConvertModel.h"
-#include "UDataConvertView.h"
 #include "UExceptions.h"
 #include "ULog.h"
 #include "USourceSetOptions.h"
@@ -27,8 +26,7 @@ void TDataConvertController::Init(TUIPackage *package)
 {
     m_package = package;
     InitUI();
-    if (m_view)
-        m_view->OnChange = [this](QObject *sender) { ViewChanged(sender); };
+    m_initialised = true;
     InitUIForSubControllers();
 }
 
@@ -113,7 +111,7 @@ void TDataConvertController::SaveSessionOptions()
 
 bool TDataConvertController::IsValid()
 {
-    if (m_view && !m_view->Validate())
+    if (!ValidateControls())
         return false;
     if (!ValidateOptions())
         return false;
@@ -129,9 +127,42 @@ void TDataConvertController::SaveAndNotify()
     DoChange(nullptr);
 }
 
-void TDataConvertController::SetView(std::unique_ptr<TDataConvertView> view)
+void TDataConvertController::RegisterEventControl(QObject *control)
 {
-    m_view = std::move(view);
+    m_eventControls.emplace_back(control);
+    m_wereBlocked.push_back(false);
+}
+
+void TDataConvertController::DisableEvents()
+{
+    if (m_disabled++ > 0)
+        return;
+    for (size_t index = 0; index < m_eventControls.size(); ++index)
+        if (QObject *control = m_eventControls[index])
+            m_wereBlocked[index] = control->blockSignals(true);
+}
+
+void TDataConvertController::EnableEvents()
+{
+    if (m_disabled == 0 || --m_disabled > 0)
+        return;
+    for (size_t index = 0; index < m_eventControls.size(); ++index)
+        if (QObject *control = m_eventControls[index])
+            control->blockSignals(m_wereBlocked[index]);
+}
+
+void TDataConvertController::ControlChanged(QObject *sender)
+{
+    if (m_initialised && !EventsDisabled())
+        ViewChanged(sender);
+}
+
+bool TDataConvertController::Reject(QWidget *control, const QString &text) const
+{
+    Environment().Dialogs.ShowMessage(control ? control->window() : nullptr, text);
+    if (control)
+        control->setFocus();
+    return false;
 }
 
 void TDataConvertController::AddSubController(TDataConvertController *controller)

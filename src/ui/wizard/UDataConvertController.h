@@ -2,6 +2,9 @@
 
 #include "UObject.h"
 
+#include <QPointer>
+#include <QString>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +13,6 @@
 class QObject;
 class QWidget;
 class TDataConvertModel;
-class TDataConvertView;
 class TDestOptions;
 class TItemRunRecorder;
 class TSourceOptions;
@@ -20,10 +22,12 @@ class TUIPackage;
 class TWizardEnvironment;
 class TWizardObjectFactory;
 
-// Copies values between one view and its options object (the model), checks them, and owns
-// the controllers of nested areas. A user's change travels: control, view, ViewChanged (the
-// view is saved into the model), DoChange (the model re-reads what it derives from the
-// databases, then the owner hears of it).
+// The page side of one area: holds the area's typed controls (through its UI package), fills
+// them from its options object (the model), copies them back, checks them, and owns the
+// controllers of nested areas. A user's change travels: control, ControlChanged, ViewChanged
+// (the controls are saved into the model), DoChange (the model re-reads what it derives from
+// the databases, then the owner hears of it). Filling from code happens inside a
+// TFillingControls guard, so that it never reports a change.
 class TDataConvertController : public TObject
 {
 public:
@@ -36,12 +40,11 @@ public:
 
     TUIPackage *UIPackage() const { return m_package; }
     TDataConvertModel *Model() const { return m_model; }
-    TDataConvertView *View() const { return m_view.get(); }
     const std::vector<TDataConvertController *> &SubControllers() const { return m_subs; }
 
     virtual void SaveOptions() {}
     virtual void LoadOptions() {}
-    // Casts the package to the class the controller needs and makes its view.
+    // Casts the package to the class the controller needs and binds its controls.
     virtual void InitUI() {}
     // Inits each sub-controller with its part of the package; a controller with
     // sub-controllers must override it.
@@ -61,8 +64,22 @@ public:
     bool IsValid();
     void SaveAndNotify();
 
+    // The control's signals are held back while the controls are filled from code.
+    void RegisterEventControl(QObject *control);
+    // Nested calls are counted; the outermost EnableEvents restores every control as it was.
+    void DisableEvents();
+    void EnableEvents();
+    bool EventsDisabled() const { return m_disabled > 0; }
+    // A registered control's signal: the user's change, saved and told once the area is
+    // initialised, and never while the controls are filled from code.
+    void ControlChanged(QObject *sender);
+
 protected:
-    void SetView(std::unique_ptr<TDataConvertView> view);
+    // The area's own check of its controls, before ValidateOptions: a missing or bad entry is
+    // shown (Reject) and answers false.
+    virtual bool ValidateControls() { return true; }
+    // Shows the text as a notice, puts the focus on the control and answers false.
+    bool Reject(QWidget *control, const QString &text) const;
     // Not owned: the controller that makes a sub-controller keeps it.
     void AddSubController(TDataConvertController *controller);
     // The model re-reads what it derives from the databases: asked of the worker of its side;
@@ -78,8 +95,27 @@ protected:
 private:
     TUIPackage *m_package = nullptr;
     TDataConvertModel *m_model = nullptr;
-    std::unique_ptr<TDataConvertView> m_view;
     std::vector<TDataConvertController *> m_subs;
+    std::vector<QPointer<QObject>> m_eventControls;
+    std::vector<bool> m_wereBlocked;
+    int m_disabled = 0;
+    bool m_initialised = false;
+};
+
+// The controls of the area are filled from code for the guard's lifetime.
+class TFillingControls
+{
+public:
+    explicit TFillingControls(TDataConvertController &area) : m_area(area)
+    {
+        m_area.DisableEvents();
+    }
+    ~TFillingControls() { m_area.EnableEvents(); }
+    TFillingControls(const TFillingControls &) = delete;
+    TFillingControls &operator=(const TFillingControls &) = delete;
+
+private:
+    TDataConvertController &m_area;
 };
 
 // A single source of a page (a table, a query).

@@ -15,13 +15,12 @@
 #include <QPushButton>
 #include <QTableView>
 
-TFieldMapView::TFieldMapView(TWizardEnvironment &environment, TFieldMapUIPackage &package,
-                             const QStringList &headers)
-    : TDataConvertView(environment), Package(package),
-      m_model(new TFieldMapModel(package.grdFields)),
-      m_delegate(new TFieldMapDelegate(package.grdFields))
+void TFieldMapController::BindGrid(TFieldMapUIPackage &package, const QStringList &headers)
 {
-    QTableView &grid = *Package.grdFields;
+    m_package = &package;
+    QTableView &grid = *package.grdFields;
+    m_model = new TFieldMapModel(&grid);
+    m_delegate = new TFieldMapDelegate(&grid);
     m_model->SetHeaders(headers);
     grid.setModel(m_model);
     grid.setItemDelegate(m_delegate);
@@ -31,56 +30,58 @@ TFieldMapView::TFieldMapView(TWizardEnvironment &environment, TFieldMapUIPackage
     grid.setColumnWidth(TFieldMapModel::IncludeColumn, 70);
     grid.setColumnWidth(TFieldMapModel::SourceColumn, 220);
     grid.setColumnWidth(TFieldMapModel::DestColumn, 220);
-    if (Package.cbMapColumns)
-        RegisterEventControl(Package.cbMapColumns);
+    if (m_package->cbMapColumns)
+        RegisterEventControl(m_package->cbMapColumns);
     QObject::connect(m_model, &TFieldMapModel::IncludeEdited, m_model, [this](int row) {
-        if (OnIncludeChanged && !EventsDisabled())
-            OnIncludeChanged(row);
+        if (!EventsDisabled())
+            IncludeChanged(row);
     });
     QObject::connect(m_model, &TFieldMapModel::DestFieldEdited, m_model, [this](int row) {
-        if (OnDestFieldChosen && !EventsDisabled())
-            OnDestFieldChosen(row);
+        if (!EventsDisabled())
+            DestFieldChosen(row);
     });
-    QObject::connect(Package.btnSelectAll, &QPushButton::clicked, Package.btnSelectAll,
+    QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
                      [this] { SelectAll(); });
-    QObject::connect(Package.btnSelectNone, &QPushButton::clicked, Package.btnSelectNone,
+    QObject::connect(m_package->btnSelectNone, &QPushButton::clicked, m_package->btnSelectNone,
                      [this] { SelectNone(); });
 }
 
-TFieldMapView::~TFieldMapView() = default;
-
-bool TFieldMapView::Validate()
+bool TFieldMapController::ValidateControls()
 {
-    if (Package.cbMapColumns && !Package.cbMapColumns->isChecked())
+    // A kind that maps no fields binds no grid.
+    if (!m_package)
+        return true;
+    if (m_package->cbMapColumns && !m_package->cbMapColumns->isChecked())
         return true;
     std::vector<int> included;
     for (int row = 0; row < RowCount(); ++row)
         if (Included(row))
             included.push_back(row);
     if (included.empty())
-        return Reject(Package.grdFields, "please select table fields.");
+        return Reject(m_package->grdFields, "please select table fields.");
     for (int row : included)
-        if (GetDestField(row).isEmpty()) {
+        if (DestField(row).isEmpty()) {
             SelectRow(row);
-            return Reject(Package.grdFields, "please config field #" + QString::number(row + 1));
+            return Reject(m_package->grdFields,
+                          "please config field #" + QString::number(row + 1));
         }
     for (size_t later = 1; later < included.size(); ++later)
         for (size_t earlier = 0; earlier < later; ++earlier)
-            if (GetDestField(included[later]) == GetDestField(included[earlier])) {
+            if (DestField(included[later]) == DestField(included[earlier])) {
                 SelectRow(included[later]);
-                return Reject(Package.grdFields, "field #" + QString::number(included[later] + 1) +
-                                                     " should not same as field #" +
-                                                     QString::number(included[earlier] + 1) +
-                                                     " please change it.");
+                return Reject(m_package->grdFields,
+                              "field #" + QString::number(included[later] + 1) +
+                                  " should not same as field #" +
+                                  QString::number(included[earlier] + 1) + " please change it.");
             }
     return validatePaths(included);
 }
 
-bool TFieldMapView::validatePaths(const std::vector<int> &included)
+bool TFieldMapController::validatePaths(const std::vector<int> &included)
 {
     std::vector<std::string> fields;
     for (int row : included)
-        fields.push_back(GetDestField(row).toStdString());
+        fields.push_back(DestField(row).toStdString());
     const TDestFieldProblem problem = FindDestFieldProblem(fields);
     if (!problem)
         return true;
@@ -124,81 +125,92 @@ bool TFieldMapView::validatePaths(const std::vector<int> &included)
         break;
     }
     SelectRow(row);
-    return Reject(Package.grdFields, text);
+    return Reject(m_package->grdFields, text);
 }
 
-int TFieldMapView::RowCount() const
+int TFieldMapController::RowCount() const
 {
     return m_model->rowCount();
 }
 
-int TFieldMapView::SelectedRow() const
+int TFieldMapController::SelectedRow() const
 {
-    return Package.grdFields->currentIndex().row();
+    return m_package->grdFields->currentIndex().row();
 }
 
-void TFieldMapView::SelectRow(int row)
+void TFieldMapController::SelectRow(int row)
 {
-    Package.grdFields->setCurrentIndex(m_model->index(row, TFieldMapModel::DestColumn));
-    Package.grdFields->selectRow(row);
+    m_package->grdFields->setCurrentIndex(m_model->index(row, TFieldMapModel::DestColumn));
+    m_package->grdFields->selectRow(row);
 }
 
-bool TFieldMapView::Included(int row) const
+bool TFieldMapController::Included(int row) const
 {
     return m_model->Row(row).Include;
 }
 
-QString TFieldMapView::SourceColumn(int row) const
+QString TFieldMapController::SourceColumn(int row) const
 {
     return m_model->Row(row).SourceColumn;
 }
 
-QString TFieldMapView::Format(int row) const
+QString TFieldMapController::Format(int row) const
 {
     return m_model->Row(row).Format;
 }
 
-void TFieldMapView::SetFormat(int row, const QString &format)
+void TFieldMapController::SetFormat(int row, const QString &format)
 {
     TFieldMapRow value = m_model->Row(row);
     value.Format = format;
     m_model->SetRow(row, value);
 }
 
-QString TFieldMapView::NullIf(int row) const
+QString TFieldMapController::NullIf(int row) const
 {
     return m_model->Row(row).NullIf;
 }
 
-void TFieldMapView::SelectAll()
+void TFieldMapController::SelectAll()
 {
     setIncludedAll(true);
 }
 
-void TFieldMapView::SelectNone()
+void TFieldMapController::SelectNone()
 {
     setIncludedAll(false);
 }
 
-void TFieldMapView::setIncludedAll(bool included)
+void TFieldMapController::setIncludedAll(bool included)
 {
     m_model->SetAllIncluded(included);
-    DoChange(included ? Package.btnSelectAll : Package.btnSelectNone);
+    ControlChanged(included ? m_package->btnSelectAll : m_package->btnSelectNone);
 }
 
-void TFieldMapView::SetFormats(const QStringList &formats)
+void TFieldMapController::SetFormats(const QStringList &formats)
 {
-    QTableView &grid = *Package.grdFields;
+    QTableView &grid = *m_package->grdFields;
     m_model->FormatChoices = formats;
     grid.setColumnHidden(TFieldMapModel::FormatColumn, formats.isEmpty());
     if (formats.isEmpty()) {
         grid.setColumnWidth(TFieldMapModel::SourceColumn, 280);
         grid.setColumnWidth(TFieldMapModel::DestColumn, 280);
     }
-    FormatsAssigned();
 }
 
-void TFieldMapView::ClearRow(int row)
+QString TFieldMapController::DestField(int row) const
+{
+    return m_model->Row(row).DestField;
+}
+
+void TFieldMapController::SetDestField(int row, const QString &name)
+{
+    TFieldMapRow value = m_model->Row(row);
+    value.DestField = name;
+    m_model->SetRow(row, value);
+}
+
+void TFieldMapController::ClearRow(int row)
 {
     TFieldMapRow value = m_model->Row(row);
     value.DestField.clear();
@@ -207,7 +219,7 @@ void TFieldMapView::ClearRow(int row)
     m_model->SetRow(row, value);
 }
 
-void TFieldMapView::MapRow(int row, const QString &name)
+void TFieldMapController::MapRow(int row, const QString &name)
 {
     SetDestField(row, name);
     TFieldMapRow value = m_model->Row(row);
@@ -218,8 +230,8 @@ void TFieldMapView::MapRow(int row, const QString &name)
 void TFieldMapController::SetDestOptions(TDestOptions *options)
 {
     m_destOptions = options;
-    if (View() && !Formats().isEmpty())
-        FieldMapView().SetFormats(Formats());
+    if (m_model && !Formats().isEmpty())
+        SetFormats(Formats());
 }
 
 QStringList TFieldMapController::Formats() const
@@ -248,32 +260,26 @@ QString TFieldMapController::DetectFormat(const QString &columnName, int row)
 
 void TFieldMapController::SetDetectedFormat(const QString &columnName, int row)
 {
-    FieldMapView().SetFormat(row, DetectFormat(columnName, row));
-}
-
-TFieldMapView &TFieldMapController::FieldMapView() const
-{
-    return static_cast<TFieldMapView &>(*View());
+    SetFormat(row, DetectFormat(columnName, row));
 }
 
 void TFieldMapController::SaveOptions()
 {
-    TFieldMapView &view = FieldMapView();
-    QCheckBox *mapColumns = view.Package.cbMapColumns;
+    QCheckBox *mapColumns = m_package->cbMapColumns;
     m_sourceOptions->MapColumns = mapColumns ? mapColumns->isChecked() : true;
     if (!m_sourceOptions->MapColumns)
         return;
     m_sourceOptions->ClearSelection();
     m_destOptions->ClearFields();
-    for (int row = 0; row < view.RowCount(); ++row) {
-        if (!view.Included(row))
+    for (int row = 0; row < RowCount(); ++row) {
+        if (!Included(row))
             continue;
-        m_sourceOptions->AddSelectedColumn(row, view.SourceColumn(row).toStdString());
+        m_sourceOptions->AddSelectedColumn(row, SourceColumn(row).toStdString());
         TDestItemInfo item;
-        item.DestName = view.GetDestField(row).toStdString();
-        item.Format = view.Format(row).toStdString();
-        item.NullIf = view.NullIf(row).toStdString();
-        item.Flag = view.GetFlag(row);
+        item.DestName = DestField(row).toStdString();
+        item.Format = Format(row).toStdString();
+        item.NullIf = NullIf(row).toStdString();
+        item.Flag = Flag(row);
         m_destOptions->AddMappedItem(item);
     }
 }
@@ -299,9 +305,8 @@ void TFieldMapController::MapFromText(const std::string &text)
 
 void TFieldMapController::LoadOptions()
 {
-    TFieldMapView &view = FieldMapView();
-    TFillingView filling(view);
-    QCheckBox *mapColumns = view.Package.cbMapColumns;
+    TFillingControls filling(*this);
+    QCheckBox *mapColumns = m_package->cbMapColumns;
     if (mapColumns)
         mapColumns->setChecked(m_sourceOptions->MapColumns);
     // Without the check box the user always maps the columns.
@@ -313,31 +318,30 @@ void TFieldMapController::LoadOptions()
     const bool hasSelection = m_sourceOptions->SelectedColumnCount() > 0;
     const int entries = m_destOptions->DestFieldNames.Count();
     int included = 0;
-    for (int row = 0; row < view.RowCount(); ++row) {
-        TFieldMapRow value = view.Model().Row(row);
+    for (int row = 0; row < RowCount(); ++row) {
+        TFieldMapRow value = MapModel().Row(row);
         if (hasSelection && !m_sourceOptions->IsColumnSelected(row)) {
             value.Include = false;
             value.DestField.clear();
-            view.Model().SetRow(row, value);
+            MapModel().SetRow(row, value);
             continue;
         }
         value.Include = true;
-        view.Model().SetRow(row, value);
-        const int entry = entries < view.RowCount()
+        MapModel().SetRow(row, value);
+        const int entry = entries < RowCount()
                               ? included
                               : (hasSelection ? m_sourceOptions->PositionInSelection(row) : row);
         ++included;
         if (entry >= 0 && entry < entries) {
-            view.SetDestField(row, QString::fromStdString(m_destOptions->FieldName(entry)));
-            view.SetFormat(row, QString::fromStdString(m_destOptions->FieldFormat(entry)));
-            value = view.Model().Row(row);
+            SetDestField(row, QString::fromStdString(m_destOptions->FieldName(entry)));
+            SetFormat(row, QString::fromStdString(m_destOptions->FieldFormat(entry)));
+            value = MapModel().Row(row);
             value.NullIf = QString::fromStdString(m_destOptions->FieldNullIf(entry));
-            view.Model().SetRow(row, value);
-            view.SetFlag(row, m_destOptions->FieldFlag(entry));
+            MapModel().SetRow(row, value);
         }
         // A session that maps nothing converts every column under its own name: so does the
         // grid, instead of fields without a name.
-        if (view.GetDestField(row).isEmpty())
-            view.MapRow(row, view.SourceColumn(row).trimmed());
+        if (DestField(row).isEmpty())
+            MapRow(row, SourceColumn(row).trimmed());
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 
 #include <QStringList>
 
@@ -15,55 +14,9 @@ class TFieldMapModel;
 class TFieldMapUIPackage;
 class TSourceOptions;
 
-// The field map grid: which source columns are converted, into which fields, with which
-// format; Select All and Select None tick or untick every row.
-class TFieldMapView : public TDataConvertView
-{
-public:
-    TFieldMapView(TWizardEnvironment &environment, TFieldMapUIPackage &package,
-                  const QStringList &headers);
-    ~TFieldMapView() override;
-
-    TFieldMapUIPackage &Package;
-    TFieldMapModel &Model() const { return *m_model; }
-
-    // A row's include box was changed by the user; a field was chosen in a row.
-    std::function<void(int row)> OnIncludeChanged;
-    std::function<void(int row)> OnDestFieldChosen;
-
-    bool Validate() override;
-    // Hook after the format choices are set.
-    virtual void FormatsAssigned() {}
-    virtual QString GetDestField(int row) const = 0;
-    virtual void SetDestField(int row, const QString &name) = 0;
-    virtual bool GetFlag(int) const { return false; }
-    virtual void SetFlag(int, bool) {}
-
-    int RowCount() const;
-    int SelectedRow() const;
-    void SelectRow(int row);
-    bool Included(int row) const;
-    QString SourceColumn(int row) const;
-    QString Format(int row) const;
-    void SetFormat(int row, const QString &format);
-    QString NullIf(int row) const;
-    void SelectAll();
-    void SelectNone();
-    // No choices: the format column is hidden and the other two take its room.
-    void SetFormats(const QStringList &formats);
-    void ClearRow(int row);
-    void MapRow(int row, const QString &name);
-
-private:
-    void setIncludedAll(bool included);
-    // Dotted fields are paths: each must make one place in one document.
-    bool validatePaths(const std::vector<int> &included);
-
-    TFieldMapModel *m_model;
-    TFieldMapDelegate *m_delegate;
-};
-
-// Maps the columns of the source options onto the fields of the destination options.
+// Maps the columns of the source options onto the fields of the destination options in the
+// field map grid: which source columns are converted, into which fields, with which format;
+// Select All and Select None tick or untick every row.
 class TFieldMapController : public TDataConvertController
 {
 public:
@@ -86,15 +39,51 @@ public:
     // ("include;column;field;format;flag" entries joined by "|"), and back.
     std::string MapToText();
     void MapFromText(const std::string &text);
+    // The checks of the grid alone, as Next or a dialog's OK asks them.
+    bool ValidateMap() { return ValidateControls(); }
+
+    // The grid's rows; valid once the controls are bound.
+    TFieldMapModel &MapModel() const { return *m_model; }
+    int RowCount() const;
+    int SelectedRow() const;
+    void SelectRow(int row);
+    bool Included(int row) const;
+    QString SourceColumn(int row) const;
+    QString DestField(int row) const;
+    void SetDestField(int row, const QString &name);
+    QString Format(int row) const;
+    void SetFormat(int row, const QString &format);
+    QString NullIf(int row) const;
+    // The flag of a mapped field; no destination here has one.
+    bool Flag(int) const { return false; }
+    void SelectAll();
+    void SelectNone();
+    // No choices: the format column is hidden and the other two take its room.
+    void SetFormats(const QStringList &formats);
+    void ClearRow(int row);
+    void MapRow(int row, const QString &name);
 
 protected:
-    TFieldMapView &FieldMapView() const;
+    // Binds the grid of the package, with the column titles given.
+    void BindGrid(TFieldMapUIPackage &package, const QStringList &headers);
+    TFieldMapUIPackage &Package() const { return *m_package; }
+    bool ValidateControls() override;
+    // A row's include box was changed by the user; a field was chosen in a row.
+    virtual void IncludeChanged(int) {}
+    virtual void DestFieldChosen(int) {}
     // The format choices the destination offers.
     QStringList Formats() const;
 
 private:
+    void setIncludedAll(bool included);
+    // Dotted fields are paths: each must make one place in one document.
+    bool validatePaths(const std::vector<int> &included);
+
     TSourceOptions *m_sourceOptions = nullptr;
     TDestOptions *m_destOptions = nullptr;
+    TFieldMapUIPackage *m_package = nullptr;
+    TFieldMapModel *m_model = nullptr;
+    TFieldMapDelegate *m_delegate = nullptr;
 };
 
 // The field map of a kind whose target page maps no fields (the tables-to-collections kind

@@ -52,13 +52,13 @@ void TFieldsMapper::Setup(TMongoCollectionFieldMapController &controller, TStrin
 {
     m_controller = &controller;
     m_fieldsMaps = &fieldsMaps;
-    auto &view = static_cast<TFieldMapView &>(*controller.View());
-    view.Model().SetHeaders({TMapFieldsDlg::tr("Include"), TMapFieldsDlg::tr("Source Field"),
-                             TMapFieldsDlg::tr("Destination Field"),
-                             TMapFieldsDlg::tr("Date Format"), TMapFieldsDlg::tr("NULLIF")});
+    TFieldMapModel &grid = controller.MapModel();
+    grid.SetHeaders({TMapFieldsDlg::tr("Include"), TMapFieldsDlg::tr("Source Field"),
+                     TMapFieldsDlg::tr("Destination Field"), TMapFieldsDlg::tr("Date Format"),
+                     TMapFieldsDlg::tr("NULLIF")});
     // The dialog maps onto the fields the collection has.
-    view.Model().DestTyping = false;
-    m_dialog->OnValidate = [&view] { return view.Validate(); };
+    grid.DestTyping = false;
+    m_dialog->OnValidate = [&controller] { return controller.ValidateMap(); };
 }
 
 bool TFieldsMapper::Edit(const std::string &sourceItemName, const QString &destItemName)

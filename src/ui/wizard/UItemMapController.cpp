@@ -84,53 +84,6 @@ void TItemMapUIPackage::Bind(TItemMapDlg &page)
     btnSelectNone = controls.btnSelectNone;
 }
 
-TItemMapView::TItemMapView(TWizardEnvironment &environment, TItemMapUIPackage &package)
-    : TDataConvertView(environment), Package(package),
-      m_model(new TItemMapModel(package.grdTables))
-{
-    QTableView &grid = *Package.grdTables;
-    grid.setModel(m_model);
-    grid.setItemDelegate(new TItemMapDelegate(&grid));
-    QHeaderView &header = *grid.horizontalHeader();
-    header.setSectionResizeMode(TItemMapModel::SourceColumn, QHeaderView::Stretch);
-    header.setSectionResizeMode(TItemMapModel::DestColumn, QHeaderView::Stretch);
-    header.setSectionResizeMode(TItemMapModel::ResultColumn, QHeaderView::ResizeToContents);
-    header.setSectionResizeMode(TItemMapModel::RowsColumn, QHeaderView::ResizeToContents);
-    const QFontMetrics metrics = grid.fontMetrics();
-    grid.setColumnWidth(TItemMapModel::IncludeColumn, metrics.horizontalAdvance("Include") + 16);
-    grid.setColumnWidth(TItemMapModel::FieldsColumn, metrics.horizontalAdvance("Fields...") + 48);
-    ShowResults(false);
-    QObject::connect(m_model, &TItemMapModel::IncludeEdited, m_model,
-                     [this] { DoChange(Package.grdTables); });
-    QObject::connect(Package.btnSelectAll, &QPushButton::clicked, Package.btnSelectAll, [this] {
-        m_model->SetAllIncluded(true);
-        DoChange(Package.btnSelectAll);
-    });
-    QObject::connect(Package.btnSelectNone, &QPushButton::clicked, Package.btnSelectNone, [this] {
-        m_model->SetAllIncluded(false);
-        DoChange(Package.btnSelectNone);
-    });
-}
-
-void TItemMapView::SelectRow(int row)
-{
-    Package.grdTables->setCurrentIndex(m_model->index(row, TItemMapModel::DestColumn));
-    Package.grdTables->selectRow(row);
-}
-
-bool TItemMapView::RejectRow(int row, const QString &text)
-{
-    if (row >= 0 && row < m_model->rowCount())
-        SelectRow(row);
-    return Reject(Package.grdTables, text);
-}
-
-void TItemMapView::ShowResults(bool shown)
-{
-    Package.grdTables->setColumnHidden(TItemMapModel::ResultColumn, !shown);
-    Package.grdTables->setColumnHidden(TItemMapModel::RowsColumn, !shown);
-}
-
 void TItemMapColumnController::InitUI()
 {
     auto &package =
@@ -345,9 +298,51 @@ void TNToNItemMapController::Setup(TWizardObjectFactory &factory)
 
 void TNToNItemMapController::InitUI()
 {
-    auto &package =
-        CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
-    SetView(std::make_unique<TItemMapView>(Environment(), package));
+    m_package = &CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
+    QTableView &grid = *m_package->grdTables;
+    m_grid = new TItemMapModel(&grid);
+    grid.setModel(m_grid);
+    grid.setItemDelegate(new TItemMapDelegate(&grid));
+    QHeaderView &header = *grid.horizontalHeader();
+    header.setSectionResizeMode(TItemMapModel::SourceColumn, QHeaderView::Stretch);
+    header.setSectionResizeMode(TItemMapModel::DestColumn, QHeaderView::Stretch);
+    header.setSectionResizeMode(TItemMapModel::ResultColumn, QHeaderView::ResizeToContents);
+    header.setSectionResizeMode(TItemMapModel::RowsColumn, QHeaderView::ResizeToContents);
+    const QFontMetrics metrics = grid.fontMetrics();
+    grid.setColumnWidth(TItemMapModel::IncludeColumn, metrics.horizontalAdvance("Include") + 16);
+    grid.setColumnWidth(TItemMapModel::FieldsColumn, metrics.horizontalAdvance("Fields...") + 48);
+    showResults(false);
+    QObject::connect(m_grid, &TItemMapModel::IncludeEdited, m_grid,
+                     [this] { ControlChanged(m_package->grdTables); });
+    QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
+                     [this] {
+                         m_grid->SetAllIncluded(true);
+                         ControlChanged(m_package->btnSelectAll);
+                     });
+    QObject::connect(m_package->btnSelectNone, &QPushButton::clicked, m_package->btnSelectNone,
+                     [this] {
+                         m_grid->SetAllIncluded(false);
+                         ControlChanged(m_package->btnSelectNone);
+                     });
+}
+
+void TNToNItemMapController::selectRow(int row)
+{
+    m_package->grdTables->setCurrentIndex(m_grid->index(row, TItemMapModel::DestColumn));
+    m_package->grdTables->selectRow(row);
+}
+
+bool TNToNItemMapController::rejectRow(int row, const QString &text)
+{
+    if (row >= 0 && row < m_grid->rowCount())
+        selectRow(row);
+    return Reject(m_package->grdTables, text);
+}
+
+void TNToNItemMapController::showResults(bool shown)
+{
+    m_package->grdTables->setColumnHidden(TItemMapModel::ResultColumn, !shown);
+    m_package->grdTables->setColumnHidden(TItemMapModel::RowsColumn, !shown);
 }
 
 void TNToNItemMapController::InitUIForSubControllers()
@@ -368,11 +363,6 @@ void TNToNItemMapController::SetModel(TDataConvertModel *model)
         column->SetModel(model);
 }
 
-TItemMapView &TNToNItemMapController::ItemMapView() const
-{
-    return static_cast<TItemMapView &>(*View());
-}
-
 TStringList &TNToNItemMapController::fieldsMaps() const
 {
     return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
@@ -384,7 +374,7 @@ TStringList &TNToNItemMapController::fieldsMaps() const
 void TNToNItemMapController::SaveOptions()
 {
     TItemMapItems items;
-    for (const TItemMapRow &row : ItemMapView().Model().Rows())
+    for (const TItemMapRow &row : m_grid->Rows())
         items.push_back({row.Include, row.SourceItem.toStdString(), row.DestItem.toStdString()});
     m_options->Items() = items;
 }
@@ -392,7 +382,7 @@ void TNToNItemMapController::SaveOptions()
 void TNToNItemMapController::offerDestinations(std::vector<TItemMapRow> &rows,
                                                bool proposeEmpty) const
 {
-    QStringList &choices = ItemMapView().Model().DestChoices;
+    QStringList &choices = m_grid->DestChoices;
     for (TItemMapRow &row : rows) {
         if (row.DestItem.compare(ToBeCreatedDestName, Qt::CaseInsensitive) == 0 ||
             (row.DestItem.isEmpty() && proposeEmpty))
@@ -404,7 +394,7 @@ void TNToNItemMapController::offerDestinations(std::vector<TItemMapRow> &rows,
 
 void TNToNItemMapController::LoadOptions()
 {
-    TFillingView filling(ItemMapView());
+    TFillingControls filling(*this);
     m_dest->FillChoices();
     std::vector<TItemMapRow> rows = m_source->NewRows();
     const TItemMapItems &stored = m_options->Items();
@@ -417,7 +407,7 @@ void TNToNItemMapController::LoadOptions()
         row.DestItem = found != stored.end() ? fromStd(found->DestName) : QString();
     }
     offerDestinations(rows, false);
-    ItemMapView().Model().SetRows(rows);
+    m_grid->SetRows(rows);
     m_schema = m_source->Schema();
     m_fields->ConfigureUnmapped();
 }
@@ -427,7 +417,7 @@ void TNToNItemMapController::SourceChanged()
     std::map<QString, TItemMapRow> earlier;
     const std::string schema = m_source->Schema();
     if (schema == m_schema)
-        for (const TItemMapRow &row : ItemMapView().Model().Rows())
+        for (const TItemMapRow &row : m_grid->Rows())
             earlier[row.SourceItem] = row;
     else
         fieldsMaps().Clear();
@@ -439,7 +429,7 @@ void TNToNItemMapController::SourceChanged()
             row.DestItem = found->second.DestItem;
     }
     offerDestinations(rows, true);
-    ItemMapView().Model().SetRows(rows);
+    m_grid->SetRows(rows);
     m_schema = schema;
     SaveOptions();
     m_fields->ConfigureUnmapped();
@@ -448,9 +438,9 @@ void TNToNItemMapController::SourceChanged()
 void TNToNItemMapController::DestChanged()
 {
     m_dest->FillChoices();
-    std::vector<TItemMapRow> rows = ItemMapView().Model().Rows();
+    std::vector<TItemMapRow> rows = m_grid->Rows();
     offerDestinations(rows, true);
-    ItemMapView().Model().SetRows(rows);
+    m_grid->SetRows(rows);
     SaveOptions();
     m_fields->ConfigureUnmapped();
 }
@@ -458,25 +448,23 @@ void TNToNItemMapController::DestChanged()
 void TNToNItemMapController::destChosen(int row)
 {
     SaveOptions();
-    if (fieldsMaps().Values(ItemMapView().Model().Row(row).SourceItem.toStdString()).empty())
+    if (fieldsMaps().Values(m_grid->Row(row).SourceItem.toStdString()).empty())
         m_fields->ConfigureUnmapped();
 }
 
 bool TNToNItemMapController::ValidateOptions()
 {
-    TItemMapView &view = ItemMapView();
-    const TItemMapModel &model = view.Model();
+    const TItemMapModel &model = *m_grid;
     bool any = false;
     for (int row = 0; row < model.rowCount(); ++row) {
         if (!model.Row(row).Include)
             continue;
         any = true;
         if (model.Row(row).DestItem.isEmpty())
-            return view.RejectRow(row,
-                                  "please config dest collection #" + QString::number(row + 1));
+            return rejectRow(row, "please config dest collection #" + QString::number(row + 1));
     }
     if (!any)
-        return view.RejectRow(0, "please select collections");
+        return rejectRow(0, "please select collections");
     for (int row = 0; row < model.rowCount(); ++row)
         if (model.Row(row).Include && !model.ToBeCreated(row) && !validateFieldMaps(row))
             return false;
@@ -485,8 +473,7 @@ bool TNToNItemMapController::ValidateOptions()
 
 bool TNToNItemMapController::validateFieldMaps(int row)
 {
-    TItemMapView &view = ItemMapView();
-    const QString table = view.Model().Row(row).SourceItem;
+    const QString table = m_grid->Row(row).SourceItem;
     const QString prefix = "please config collection #" + QString::number(row + 1) + " " + table;
     std::vector<TFieldsMapEntry> entries;
     try {
@@ -496,19 +483,19 @@ bool TNToNItemMapController::validateFieldMaps(int row)
         entries.clear();
     }
     if (entries.empty())
-        return view.RejectRow(row, prefix + " fields");
+        return rejectRow(row, prefix + " fields");
     for (size_t entry = 0; entry < entries.size(); ++entry) {
         const TFieldsMapEntry &field = entries[entry];
         if (field.Include && (field.SourceColumn.empty() || field.DestField.empty()))
-            return view.RejectRow(row, prefix + " field #" + QString::number(entry + 1) + " " +
-                                           fromStd(field.SourceColumn));
+            return rejectRow(row, prefix + " field #" + QString::number(entry + 1) + " " +
+                                      fromStd(field.SourceColumn));
     }
     return true;
 }
 
 void TNToNItemMapController::ConvertFinished()
 {
-    TItemMapModel &model = ItemMapView().Model();
+    TItemMapModel &model = *m_grid;
     const TItemMapItems &items = m_options->Items();
     const std::vector<TItemRunResult> results =
         m_recorder ? m_recorder->Results() : std::vector<TItemRunResult>();
@@ -537,5 +524,5 @@ void TNToNItemMapController::ConvertFinished()
             model.DestChoices.insert(model.DestChoices.size() - 1, value.DestItem);
         model.SetRow(row, value);
     }
-    ItemMapView().ShowResults(!results.empty());
+    showResults(!results.empty());
 }

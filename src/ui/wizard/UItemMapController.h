@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UUIPackage.h"
 
 #include <functional>
@@ -31,26 +30,8 @@ public:
     QPushButton *btnSelectNone = nullptr;
 };
 
-// The item grid; each column controller works on its own column of it.
-class TItemMapView : public TDataConvertView
-{
-public:
-    TItemMapView(TWizardEnvironment &environment, TItemMapUIPackage &package);
-
-    TItemMapUIPackage &Package;
-    TItemMapModel &Model() const { return *m_model; }
-    void SelectRow(int row);
-    // Selects the row and shows the text as Validate does.
-    bool RejectRow(int row, const QString &text);
-    // The Result and Rows columns are shown once a run has given them.
-    void ShowResults(bool shown);
-
-private:
-    TItemMapModel *m_model;
-};
-
 // Base of the three column controllers: each works on its own column of the grid that the
-// item map's view shows, so they make no view of their own.
+// item map's controller binds, so they bind no controls of their own.
 class TItemMapColumnController : public TDataConvertController
 {
 public:
@@ -126,7 +107,7 @@ private:
     void position(int row, std::function<void()> then);
     // ConfigureUnmapped from the row on.
     void configureFrom(int row);
-    // The dialog first: the controller's view works on its grid and goes before it.
+    // The dialog first: the field map controller works on its grid and goes before it.
     std::unique_ptr<TFieldsMapper> m_mapper;
     std::unique_ptr<TMongoCollectionFieldMapController> m_fieldMap;
 };
@@ -152,10 +133,16 @@ public:
     // Where the outcome of each item of a run is kept; not owned, may stay unset.
     void SetRunRecorder(const TItemRunRecorder *recorder) override { m_recorder = recorder; }
 
-    TItemMapView &ItemMapView() const;
+    // The item grid's rows; each column controller works on its own column of it.
+    TItemMapModel &GridModel() const { return *m_grid; }
     TMongoCollectionItemMapFiledsConfigColumnController &FieldsColumn() const { return *m_fields; }
 
 private:
+    void selectRow(int row);
+    // Selects the row and shows the text as a refused check does.
+    bool rejectRow(int row, const QString &text);
+    // The Result and Rows columns are shown once a run has given them.
+    void showResults(bool shown);
     // "To Be Created" becomes the collection named like the table when there is one, and so
     // does no destination at all when proposeEmpty is set; a destination that is not offered
     // (a collection dropped since the session was saved) is offered as it stands.
@@ -165,6 +152,8 @@ private:
     void destChosen(int row);
     void showRunResults();
 
+    TItemMapUIPackage *m_package = nullptr;
+    TItemMapModel *m_grid = nullptr;
     TNToNItemMapOptions *m_options = nullptr;
     std::unique_ptr<TTableItemMapSourceColumnController> m_source;
     std::unique_ptr<TMongoCollectionItemMapDestColumnController> m_dest;

@@ -32,77 +32,68 @@ void TMongoCollectionDestUIPackage::Bind(TSetMongoCollectionDlg &page)
     cbbBinaryAs = controls.cbbBinaryAs;
 }
 
-TMongoCollectionDestView::TMongoCollectionDestView(TWizardEnvironment &environment,
-                                                   TMongoCollectionDestUIPackage &package)
-    : TDataConvertView(environment), Package(package)
+void TMongoCollectionDestController::InitUI()
 {
-    for (QComboBox *combo : {Package.cbbDestCollection, Package.cbbLoadType, Package.cbbDecimalAs,
-                             Package.cbbBinaryAs})
+    m_package = &CastOrFail<TMongoCollectionDestUIPackage>(UIPackage(), "TPartUIPackage",
+                                                           "TMongoCollectionDestUIPackage");
+    TWizardEnvironment &environment = Environment();
+    for (QComboBox *combo : {m_package->cbbDestCollection, m_package->cbbLoadType,
+                             m_package->cbbDecimalAs, m_package->cbbBinaryAs})
         RegisterEventControl(combo);
-    QObject::connect(Package.cbbDestCollection, &QComboBox::currentTextChanged,
-                     Package.cbbDestCollection, [this] { DoChange(Package.cbbDestCollection); });
-    for (QComboBox *combo : {Package.cbbLoadType, Package.cbbDecimalAs, Package.cbbBinaryAs})
+    QObject::connect(m_package->cbbDestCollection, &QComboBox::currentTextChanged,
+                     m_package->cbbDestCollection,
+                     [this] { ControlChanged(m_package->cbbDestCollection); });
+    for (QComboBox *combo :
+         {m_package->cbbLoadType, m_package->cbbDecimalAs, m_package->cbbBinaryAs})
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
-                         [this, combo] { DoChange(combo); });
+                         [this, combo] { ControlChanged(combo); });
     {
-        TFillingView filling(*this);
-        Package.cbbLoadType->setCurrentIndex(0);
+        TFillingControls filling(*this);
+        m_package->cbbLoadType->setCurrentIndex(0);
     }
     // The collections are listed once the target's worker has read them; a name the page
     // took meanwhile stays.
     auto collections = std::make_shared<TStringList>();
     TMongoDictionary &dictionary = environment.Target.GetDictionary();
     environment.Ask(
-        Package.Form(), environment.TargetWorker,
+        m_package->Form(), environment.TargetWorker,
         [&dictionary, collections] { *collections = dictionary.GetCollectionNames(); },
         [this, collections] {
-            TFillingView filling(*this);
-            const QString typed = Package.cbbDestCollection->currentText();
+            TFillingControls filling(*this);
+            const QString typed = m_package->cbbDestCollection->currentText();
             for (const std::string &collection : *collections)
-                Package.cbbDestCollection->addItem(QString::fromStdString(collection));
+                m_package->cbbDestCollection->addItem(QString::fromStdString(collection));
             SetCollection(typed);
         });
 }
 
-QString TMongoCollectionDestView::Collection() const
+QString TMongoCollectionDestController::Collection() const
 {
-    return Package.cbbDestCollection->currentText().trimmed();
+    return m_package->cbbDestCollection->currentText().trimmed();
 }
 
-void TMongoCollectionDestView::SetCollection(const QString &collection)
+void TMongoCollectionDestController::SetCollection(const QString &collection)
 {
-    TFillingView filling(*this);
-    const int index = Package.cbbDestCollection->findText(collection);
-    Package.cbbDestCollection->setCurrentIndex(index);
+    TFillingControls filling(*this);
+    const int index = m_package->cbbDestCollection->findText(collection);
+    m_package->cbbDestCollection->setCurrentIndex(index);
     if (index < 0)
-        Package.cbbDestCollection->setEditText(collection);
+        m_package->cbbDestCollection->setEditText(collection);
 }
 
-bool TMongoCollectionDestView::Validate()
+bool TMongoCollectionDestController::ValidateControls()
 {
     if (Collection().isEmpty())
-        return Reject(Package.cbbDestCollection,
+        return Reject(m_package->cbbDestCollection,
                       QCoreApplication::translate("TMongoCollectionDestController",
                                                   "Input collection name"));
     return true;
 }
 
-void TMongoCollectionDestController::InitUI()
-{
-    auto &package = CastOrFail<TMongoCollectionDestUIPackage>(UIPackage(), "TPartUIPackage",
-                                                              "TMongoCollectionDestUIPackage");
-    SetView(std::make_unique<TMongoCollectionDestView>(Environment(), package));
-}
-
-TMongoCollectionDestView &TMongoCollectionDestController::view() const
-{
-    return static_cast<TMongoCollectionDestView &>(*View());
-}
-
 void TMongoCollectionDestController::SaveOptions()
 {
-    const TMongoCollectionDestUIPackage &package = view().Package;
-    m_options->Collection = view().Collection().toStdString();
+    const TMongoCollectionDestUIPackage &package = *m_package;
+    m_options->Collection = Collection().toStdString();
     m_options->LoadType = package.cbbLoadType->currentText().toStdString();
     m_options->DecimalAs = DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString())
                                .value_or(TDecimalAs::Auto);
@@ -112,10 +103,9 @@ void TMongoCollectionDestController::SaveOptions()
 
 void TMongoCollectionDestController::LoadOptions()
 {
-    TMongoCollectionDestView &destView = view();
-    const TMongoCollectionDestUIPackage &package = destView.Package;
-    destView.SetCollection(QString::fromStdString(m_options->Collection));
-    TFillingView filling(destView);
+    const TMongoCollectionDestUIPackage &package = *m_package;
+    SetCollection(QString::fromStdString(m_options->Collection));
+    TFillingControls filling(*this);
     const int loadType = package.cbbLoadType->findText(QString::fromStdString(m_options->LoadType),
                                                        Qt::MatchFixedString);
     if (loadType >= 0)
@@ -137,9 +127,9 @@ void TMongoCollectionDestController::SourceChanged()
     if (!SourceOptions())
         return;
     const QString name = QString::fromStdString(SourceOptions()->DestItemName);
-    view().SetCollection(name);
+    SetCollection(name);
     if (!name.isEmpty())
-        view().DoChange(nullptr);
+        ControlChanged(nullptr);
 }
 
 void TMongoCollectionDestController::ViewDestination()

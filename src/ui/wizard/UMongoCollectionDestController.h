@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UUIPackage.h"
 
 class TMongoCollectionDestOptions;
@@ -23,19 +22,7 @@ public:
 };
 
 // The collection (an existing one, or a new name), how it is loaded, and how DECIMAL and
-// binary columns are stored. The collections are read once, when the view is made.
-class TMongoCollectionDestView : public TDataConvertView
-{
-public:
-    TMongoCollectionDestView(TWizardEnvironment &environment,
-                             TMongoCollectionDestUIPackage &package);
-
-    TMongoCollectionDestUIPackage &Package;
-    QString Collection() const;
-    void SetCollection(const QString &collection);
-    bool Validate() override;
-};
-
+// binary columns are stored. The collections are read once, when the controls are bound.
 class TMongoCollectionDestController : public TDestController
 {
 public:
@@ -47,8 +34,13 @@ public:
     void SourceChanged() override;
     // "db." + collection + ".find()" in the MongoDB query window.
     void ViewDestination() override;
+    QString Collection() const;
+    void SetCollection(const QString &collection);
+
+protected:
+    bool ValidateControls() override;
 
 private:
-    TMongoCollectionDestView &view() const;
+    TMongoCollectionDestUIPackage *m_package = nullptr;
     TMongoCollectionDestOptions *m_options = nullptr;
 };

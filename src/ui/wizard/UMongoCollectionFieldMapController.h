@@ -2,25 +2,8 @@
 
 #include "UFieldMapController.h"
 
-// The field column of a collection's field map: typed freely (every "/" becomes "_") or chosen
-// from the collection's fields.
-class TMongoCollectionFieldMapView : public TFieldMapView
-{
-public:
-    TMongoCollectionFieldMapView(TWizardEnvironment &environment, TFieldMapUIPackage &package);
-
-    QString GetDestField(int row) const override;
-    void SetDestField(int row, const QString &name) override;
-    // The collection's field names but "_id".
-    void SetFieldList(const QStringList &fields);
-    // Upsert finds the document a row replaces by its _id: while the target is filled so
-    // (UpsertTarget names the collection then, and is a null text otherwise), the map is
-    // refused unless a converted column goes to _id.
-    bool Validate() override;
-    std::function<QString()> UpsertTarget;
-};
-
-// The columns map of the one-collection target page.
+// The columns map of the one-collection target page (and of the "Map Fields" dialog). The
+// field column is typed freely (every "/" becomes "_") or chosen from the collection's fields.
 class TMongoCollectionFieldMapController : public TFieldMapController
 {
 public:
@@ -36,10 +19,20 @@ public:
     // fields of an "_id" document named after them (several), and a column mapped to "_id"
     // before to its own name.
     void MapKeyToId();
+    // The collection's field names but "_id".
+    void SetFieldList(const QStringList &fields);
+
+protected:
+    // Upsert finds the document a row replaces by its _id: while the target is filled so, the
+    // map is refused unless a converted column goes to _id.
+    bool ValidateControls() override;
+    void IncludeChanged(int row) override;
+    void DestFieldChosen(int row) override;
 
 private:
     // Offers the key button where the source is a table with a primary key, naming its columns.
     void showKeyButton();
     QStringList collectionFields() const;
-    TMongoCollectionFieldMapView &view() const;
+    // The collection an Upsert fills, a null text for any other load type.
+    QString upsertTarget() const;
 };

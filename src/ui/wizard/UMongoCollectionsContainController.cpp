@@ -57,37 +57,38 @@ void TMongoCollectionsContainUIPackage::Bind(TDestMongoCollectionListDlg &page)
     cbbBinaryAs = controls.cbbBinaryAs;
 }
 
-TMongoCollectionsContainView::TMongoCollectionsContainView(
-    TWizardEnvironment &environment, TMongoCollectionsContainUIPackage &package)
-    : TDataConvertView(environment), Package(package)
+void TMongoCollectionsContainController::InitUI()
 {
-    for (QRadioButton *choice : Package.rgConvertType->findChildren<QRadioButton *>())
+    m_package = &CastOrFail<TMongoCollectionsContainUIPackage>(
+        UIPackage(), "TPartUIPackage", "TMongoCollectionsContainUIPackage");
+    TWizardEnvironment &environment = Environment();
+    for (QRadioButton *choice : m_package->rgConvertType->findChildren<QRadioButton *>())
         m_choices.push_back(choice);
     auto collections = std::make_shared<TStringList>();
     TMongoDictionary &dictionary = environment.Target.GetDictionary();
-    QTableView *list = Package.grdCollectionList;
+    QTableView *list = m_package->grdCollectionList;
     environment.Ask(
-        Package.Form(), environment.TargetWorker,
+        m_package->Form(), environment.TargetWorker,
         [&dictionary, collections] { *collections = dictionary.GetCollectionNames(); },
         [list, collections] { fillCollections(*list, *collections); });
     for (QRadioButton *choice : m_choices) {
         RegisterEventControl(choice);
         QObject::connect(choice, &QRadioButton::toggled, choice, [this, choice](bool checked) {
             if (checked)
-                DoChange(choice);
+                ControlChanged(choice);
         });
     }
-    for (QComboBox *combo : {Package.cbbDecimalAs, Package.cbbBinaryAs})
+    for (QComboBox *combo : {m_package->cbbDecimalAs, m_package->cbbBinaryAs})
         if (combo) {
             RegisterEventControl(combo);
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
-                             [this, combo] { DoChange(combo); });
+                             [this, combo] { ControlChanged(combo); });
         }
-    TFillingView filling(*this);
+    TFillingControls filling(*this);
     SetConvertType("Replace");
 }
 
-QString TMongoCollectionsContainView::ConvertType() const
+QString TMongoCollectionsContainController::ConvertType() const
 {
     for (QRadioButton *choice : m_choices)
         if (choice->isChecked())
@@ -95,7 +96,7 @@ QString TMongoCollectionsContainView::ConvertType() const
     return QString();
 }
 
-bool TMongoCollectionsContainView::SetConvertType(const QString &text)
+bool TMongoCollectionsContainController::SetConvertType(const QString &text)
 {
     for (QRadioButton *choice : m_choices)
         if (withoutMark(choice->text()).compare(text, Qt::CaseInsensitive) == 0) {
@@ -105,22 +106,10 @@ bool TMongoCollectionsContainView::SetConvertType(const QString &text)
     return false;
 }
 
-void TMongoCollectionsContainController::InitUI()
-{
-    auto &package = CastOrFail<TMongoCollectionsContainUIPackage>(
-        UIPackage(), "TPartUIPackage", "TMongoCollectionsContainUIPackage");
-    SetView(std::make_unique<TMongoCollectionsContainView>(Environment(), package));
-}
-
-TMongoCollectionsContainView &TMongoCollectionsContainController::view() const
-{
-    return static_cast<TMongoCollectionsContainView &>(*View());
-}
-
 void TMongoCollectionsContainController::SaveOptions()
 {
-    const TMongoCollectionsContainUIPackage &package = view().Package;
-    m_options->LoadType = view().ConvertType().toStdString();
+    const TMongoCollectionsContainUIPackage &package = *m_package;
+    m_options->LoadType = ConvertType().toStdString();
     if (package.cbbDecimalAs)
         m_options->DecimalAs = DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString())
                                    .value_or(TDecimalAs::Auto);
@@ -131,12 +120,11 @@ void TMongoCollectionsContainController::SaveOptions()
 
 void TMongoCollectionsContainController::LoadOptions()
 {
-    TMongoCollectionsContainView &containView = view();
-    const TMongoCollectionsContainUIPackage &package = containView.Package;
-    TFillingView filling(containView);
+    const TMongoCollectionsContainUIPackage &package = *m_package;
+    TFillingControls filling(*this);
     // Anything but "Replace" appends when the session runs: so the page shows it.
-    if (!containView.SetConvertType(QString::fromStdString(m_options->LoadType)))
-        containView.SetConvertType("Append");
+    if (!SetConvertType(QString::fromStdString(m_options->LoadType)))
+        SetConvertType("Append");
     if (package.cbbDecimalAs)
         package.cbbDecimalAs->setCurrentText(
             QString::fromStdString(DecimalAsText(m_options->DecimalAs)));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UUIPackage.h"
 
 #include <vector>
@@ -25,23 +24,6 @@ public:
     QComboBox *cbbBinaryAs = nullptr;
 };
 
-// The collections are read once, when the view is made.
-class TMongoCollectionsContainView : public TDataConvertView
-{
-public:
-    TMongoCollectionsContainView(TWizardEnvironment &environment,
-                                 TMongoCollectionsContainUIPackage &package);
-
-    TMongoCollectionsContainUIPackage &Package;
-    // The text of the chosen item, without its shortcut mark.
-    QString ConvertType() const;
-    // Chooses the item of that text (without regard to case); false when there is none.
-    bool SetConvertType(const QString &text);
-
-private:
-    std::vector<QRadioButton *> m_choices;
-};
-
 // The destination side's own part of a collection set.
 class TDestSetContainController : public TDataConvertController
 {
@@ -50,6 +32,7 @@ protected:
     TServerWorker &ModelWorker() const override;
 };
 
+// The collections are read once, when the controls are bound.
 class TMongoCollectionsContainController : public TDestSetContainController
 {
 public:
@@ -57,8 +40,13 @@ public:
     void SaveOptions() override;
     void LoadOptions() override;
     void SetModel(TDataConvertModel *model) override;
+    // The text of the chosen item, without its shortcut mark.
+    QString ConvertType() const;
+    // Chooses the item of that text (without regard to case); false when there is none.
+    bool SetConvertType(const QString &text);
 
 private:
-    TMongoCollectionsContainView &view() const;
+    TMongoCollectionsContainUIPackage *m_package = nullptr;
     TMongoCollectionsContainOptions *m_options = nullptr;
+    std::vector<QRadioButton *> m_choices;
 };

@@ -41,50 +41,47 @@ void TQuerySourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_query.SetEnvironment(environment);
 }
 
-TSourceQueryView::TSourceQueryView(TWizardEnvironment &environment, TSourceQueryUIPackage &package)
-    : TDataConvertView(environment), Package(package)
+void TSourceQueryController::Init(TSourceQueryUIPackage &package)
 {
-    for (QPushButton *button : {Package.btnGetFields, Package.btnRun})
-        if (button)
-            QObject::connect(button, &QPushButton::clicked, button,
-                             [this, button] { DoChange(button); });
+    m_package = &package;
+    TDataConvertController::Init(&package);
 }
 
-bool TSourceQueryView::Validate()
+void TSourceQueryController::SetOptions(TSourceQueryOptions &options)
 {
-    if (Package.edtSql->text().trimmed().isEmpty())
-        return Reject(Package.edtSql, QCoreApplication::translate("TQuerySourceController",
-                                                                  "Please input query."));
-    return true;
+    m_options = &options;
+    SetModel(&options);
 }
 
 void TSourceQueryController::InitUI()
 {
-    auto &package =
-        CastOrFail<TSourceQueryUIPackage>(UIPackage(), "TPartUIPackage", "TSourceQueryUIPackage");
-    SetView(std::make_unique<TSourceQueryView>(Environment(), package));
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
+    for (QPushButton *button : {m_package->btnGetFields, m_package->btnRun})
+        if (button)
+            QObject::connect(button, &QPushButton::clicked, button,
+                             [this, button] { ControlChanged(button); });
+}
+
+bool TSourceQueryController::ValidateControls()
+{
+    if (m_package->edtSql->text().trimmed().isEmpty())
+        return Reject(m_package->edtSql, QCoreApplication::translate("TQuerySourceController",
+                                                                     "Please input query."));
+    return true;
 }
 
 // The session keeps the query's line breaks as CR LF, as it writes them into its file.
 void TSourceQueryController::SaveOptions()
 {
-    const auto &view = static_cast<TSourceQueryView &>(*View());
-    const std::string text = view.Package.edtSql->text().toStdString();
+    const std::string text = m_package->edtSql->text().toStdString();
     m_options->Sql = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
 }
 
 void TSourceQueryController::LoadOptions()
 {
-    auto &view = static_cast<TSourceQueryView &>(*View());
-    TFillingView filling(view);
-    view.Package.edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
-}
-
-void TSourceQueryController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TSourceQueryOptions>(model, "TDataConvertModel", "TSourceQueryOptions");
-    TDataConvertController::SetModel(model);
+    TFillingControls filling(*this);
+    m_package->edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
 }
 
 TQuerySourceController::TQuerySourceController()
@@ -100,7 +97,7 @@ void TQuerySourceController::InitUIForSubControllers()
 {
     auto &package = CastOrFail<TQuerySourceUIPackage>(UIPackage(), "TSourceUIPackage",
                                                       "TQuerySourceUIPackage");
-    m_query->Init(&package.Query());
+    m_query->Init(package.Query());
 }
 
 void TQuerySourceController::SetModel(TDataConvertModel *model)
@@ -108,5 +105,5 @@ void TQuerySourceController::SetModel(TDataConvertModel *model)
     auto &options =
         CastOrFail<TQuerySourceOptions>(model, "TDataConvertModel", "TQuerySourceOptions");
     TSourceController::SetModel(model);
-    m_query->SetModel(options.QueryOptions.get());
+    m_query->SetOptions(*options.QueryOptions);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UUIPackage.h"
 
 class QPushButton;
@@ -35,24 +34,22 @@ private:
 
 // The query text; it is applied (and its first rows read) when the user asks for its data,
 // not while typing.
-class TSourceQueryView : public TDataConvertView
-{
-public:
-    TSourceQueryView(TWizardEnvironment &environment, TSourceQueryUIPackage &package);
-
-    TSourceQueryUIPackage &Package;
-    bool Validate() override;
-};
-
 class TSourceQueryController : public TDataConvertController
 {
 public:
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceQueryUIPackage &package);
+    void SetOptions(TSourceQueryOptions &options);
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
+
+protected:
+    bool ValidateControls() override;
 
 private:
+    TSourceQueryUIPackage *m_package = nullptr;
     TSourceQueryOptions *m_options = nullptr;
 };
 

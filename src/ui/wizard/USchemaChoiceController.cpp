@@ -82,12 +82,25 @@ void TSchemaChoiceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_items.SetEnvironment(environment);
 }
 
-TSourceItemsView::TSourceItemsView(TWizardEnvironment &environment, TSourceItemsUIPackage &package)
-    : TDataConvertView(environment), Package(package),
-      m_model(new TTableListModel(package.grdTableList)),
-      m_filter(new TTableListFilter(package.grdTableList))
+void TSourceItemsController::Init(TSourceItemsUIPackage &package)
 {
-    QTableView &grid = *Package.grdTableList;
+    m_package = &package;
+    TDataConvertController::Init(&package);
+}
+
+void TSourceItemsController::SetOptions(TSourceItemsOptions &options)
+{
+    m_options = &options;
+    SetModel(&options);
+}
+
+void TSourceItemsController::InitUI()
+{
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
+    QTableView &grid = *m_package->grdTableList;
+    m_model = new TTableListModel(&grid);
+    m_filter = new TTableListFilter(&grid);
     m_filter->setSourceModel(m_model);
     grid.setModel(m_filter);
     grid.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -96,7 +109,7 @@ TSourceItemsView::TSourceItemsView(TWizardEnvironment &environment, TSourceItems
                                                   QHeaderView::Stretch);
     grid.setColumnWidth(TTableListModel::IncludeColumn, 70);
     grid.setColumnWidth(TTableListModel::RowsColumn, 130);
-    // Owned by the view: the grid outlives it.
+    // Owned by the controller: the grid outlives it.
     m_watch = std::make_unique<TInputWatch>([this](QInputEvent &event) { return input(event); });
     grid.installEventFilter(m_watch.get());
     grid.viewport()->installEventFilter(m_watch.get());
@@ -104,11 +117,11 @@ TSourceItemsView::TSourceItemsView(TWizardEnvironment &environment, TSourceItems
                      [this](int row, bool included) { includeEdited(row, included); });
     QObject::connect(m_model, &TTableListModel::dataChanged, m_model, [this] { showTicked(); });
     QObject::connect(m_model, &TTableListModel::modelReset, m_model, [this] { showTicked(); });
-    QObject::connect(Package.btnSelectAll, &QPushButton::clicked, Package.btnSelectAll,
+    QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
                      [this] { SelectAll(); });
-    QObject::connect(Package.btnSelectNone, &QPushButton::clicked, Package.btnSelectNone,
+    QObject::connect(m_package->btnSelectNone, &QPushButton::clicked, m_package->btnSelectNone,
                      [this] { SelectNone(); });
-    if (QLineEdit *filter = Package.edtFilter) {
+    if (QLineEdit *filter = m_package->edtFilter) {
         filter->setClearButtonEnabled(true);
         QObject::connect(filter, &QLineEdit::textChanged, m_filter, [this](const QString &text) {
             m_filter->SetFilterText(text);
@@ -117,13 +130,13 @@ TSourceItemsView::TSourceItemsView(TWizardEnvironment &environment, TSourceItems
     }
 }
 
-bool TSourceItemsView::input(QInputEvent &event)
+bool TSourceItemsController::input(QInputEvent &event)
 {
     m_modifiers = event.modifiers();
     if (event.type() != QEvent::KeyPress || static_cast<QKeyEvent &>(event).key() != Qt::Key_Space)
         return false;
     // Space ticks the row whichever of its cells is the current one.
-    const QModelIndex current = Package.grdTableList->currentIndex();
+    const QModelIndex current = m_package->grdTableList->currentIndex();
     if (!current.isValid() || current.column() == TTableListModel::IncludeColumn)
         return false;
     const QModelIndex include = current.siblingAtColumn(TTableListModel::IncludeColumn);
@@ -132,48 +145,49 @@ bool TSourceItemsView::input(QInputEvent &event)
     return true;
 }
 
-void TSourceItemsView::Fill(const QStringList &names, const std::map<std::string, int64_t> &rows)
+void TSourceItemsController::Fill(const QStringList &names,
+                                  const std::map<std::string, int64_t> &rows)
 {
     m_model->SetTables(names, rows);
     m_anchor = -1;
 }
 
-void TSourceItemsView::Tick(const QStringList &names)
+void TSourceItemsController::Tick(const QStringList &names)
 {
     for (int row = 0; row < m_model->rowCount(); ++row)
         m_model->SetIncluded(row, names.contains(m_model->Rows()[size_t(row)].Name));
 }
 
-QStringList TSourceItemsView::TickedNames() const
+QStringList TSourceItemsController::TickedNames() const
 {
     return m_model->IncludedNames();
 }
 
-void TSourceItemsView::SelectAll()
+void TSourceItemsController::SelectAll()
 {
     setShownIncluded(true);
 }
 
-void TSourceItemsView::SelectNone()
+void TSourceItemsController::SelectNone()
 {
     setShownIncluded(false);
 }
 
-void TSourceItemsView::setShownIncluded(bool included)
+void TSourceItemsController::setShownIncluded(bool included)
 {
     std::vector<int> rows;
     for (int shown = 0; shown < m_filter->rowCount(); ++shown)
         rows.push_back(m_filter->mapToSource(m_filter->index(shown, 0)).row());
     m_model->SetIncludedRows(rows, included);
-    DoChange(included ? Package.btnSelectAll : Package.btnSelectNone);
+    ControlChanged(included ? m_package->btnSelectAll : m_package->btnSelectNone);
 }
 
-void TSourceItemsView::includeEdited(int row, bool included)
+void TSourceItemsController::includeEdited(int row, bool included)
 {
     if (m_spreading)
         return;
     const int shown = m_filter->mapFromSource(m_model->index(row, 0)).row();
-    QTableView &grid = *Package.grdTableList;
+    QTableView &grid = *m_package->grdTableList;
     std::vector<int> spread;
     const bool range = m_modifiers.testFlag(Qt::ShiftModifier);
     if (range && m_anchor >= 0 && m_anchor < m_filter->rowCount()) {
@@ -191,34 +205,23 @@ void TSourceItemsView::includeEdited(int row, bool included)
     m_spreading = false;
     if (!range)
         m_anchor = shown;
-    DoChange(Package.grdTableList);
+    ControlChanged(m_package->grdTableList);
 }
 
-void TSourceItemsView::showTicked()
+void TSourceItemsController::showTicked()
 {
-    if (Package.lblTicked)
-        Package.lblTicked->setText(
+    if (m_package->lblTicked)
+        m_package->lblTicked->setText(
             QString("%1 of %2 ticked").arg(TickedNames().size()).arg(m_model->rowCount()));
 }
 
-bool TSourceItemsView::Validate()
+bool TSourceItemsController::ValidateControls()
 {
     if (TickedNames().isEmpty())
-        return Reject(Package.grdTableList, QCoreApplication::translate("TSchemaChoiceController",
-                                                                        "Please select items."));
+        return Reject(
+            m_package->grdTableList,
+            QCoreApplication::translate("TSchemaChoiceController", "Please select items."));
     return true;
-}
-
-void TSourceItemsController::InitUI()
-{
-    auto &package =
-        CastOrFail<TSourceItemsUIPackage>(UIPackage(), "TPartUIPackage", "TSourceItemsUIPackage");
-    SetView(std::make_unique<TSourceItemsView>(Environment(), package));
-}
-
-TSourceItemsView &TSourceItemsController::ItemsView() const
-{
-    return static_cast<TSourceItemsView &>(*View());
 }
 
 void TSourceItemsController::RefreshItems(const std::string &schema, bool showViews,
@@ -243,7 +246,7 @@ void TSourceItemsController::RefreshItems(const std::string &schema, bool showVi
             QStringList names;
             for (const std::string &name : listed->Objects)
                 names.append(QString::fromStdString(name));
-            ItemsView().Fill(names, listed->Rows);
+            Fill(names, listed->Rows);
             if (then)
                 then();
         });
@@ -252,7 +255,7 @@ void TSourceItemsController::RefreshItems(const std::string &schema, bool showVi
 void TSourceItemsController::SaveOptions()
 {
     TStringList items;
-    for (const QString &name : ItemsView().TickedNames())
+    for (const QString &name : TickedNames())
         items.Add(name.toStdString());
     m_options->SetItems(items);
 }
@@ -263,19 +266,12 @@ void TSourceItemsController::LoadOptions()
         QStringList stored;
         for (const std::string &name : m_options->Items)
             stored.append(QString::fromStdString(name));
-        ItemsView().Tick(stored);
+        Tick(stored);
     };
     if (m_schema)
         RefreshItems(m_schema->Schema, m_schema->ShowViews, tick);
     else
         tick();
-}
-
-void TSourceItemsController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TSourceItemsOptions>(model, "TDataConvertModel", "TSourceItemsOptions");
-    TDataConvertController::SetModel(model);
 }
 
 TSchemaChoiceController::TSchemaChoiceController()
@@ -293,12 +289,11 @@ void TSchemaChoiceController::InitUIForSubControllers()
 {
     auto &package = CastOrFail<TSchemaChoiceUIPackage>(UIPackage(), "TPartUIPackage",
                                                        "TSchemaChoiceUIPackage");
-    m_schema->Init(&package.Schema());
-    m_items->Init(&package.Items());
+    m_schema->Init(package.Schema());
+    m_items->Init(package.Items());
     // The schemas are listed once the server has answered.
     Environment().Then([this] {
-        m_items->RefreshItems(m_schema->SchemaView().Schema().toStdString(),
-                              m_schema->SchemaView().ShowViews());
+        m_items->RefreshItems(m_schema->Schema().toStdString(), m_schema->ShowViews());
     });
 }
 
@@ -307,8 +302,8 @@ void TSchemaChoiceController::SetModel(TDataConvertModel *model)
     m_options =
         &CastOrFail<TSchemaChoiceOptions>(model, "TDataConvertModel", "TSchemaChoiceOptions");
     TDataConvertController::SetModel(model);
-    m_schema->SetModel(m_options->SchemaOptions.get());
-    m_items->SetModel(m_options->ItemsOptions.get());
+    m_schema->SetOptions(*m_options->SchemaOptions);
+    m_items->SetOptions(*m_options->ItemsOptions);
     m_items->SetSchemaOptions(m_options->SchemaOptions.get());
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UTableSourceController.h"
 
 #include "UUIPackage.h"
@@ -46,13 +45,22 @@ private:
 // The tables with their ticks. A tick given with Shift held ticks (or unticks) every row from
 // the one ticked before; a tick on a row of a selection of several rows gives them all the same.
 // Select All and Select None act on the rows the filter shows.
-class TSourceItemsView : public TDataConvertView
+class TSourceItemsController : public TDataConvertController
 {
 public:
-    TSourceItemsView(TWizardEnvironment &environment, TSourceItemsUIPackage &package);
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceItemsUIPackage &package);
+    void SetOptions(TSourceItemsOptions &options);
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
+    // The schema the list shows; LoadOptions reads the list of that schema again.
+    void SetSchemaOptions(TSourceSchemaOptions *options) { m_schema = options; }
+    // Reads the tables (and views) of the schema with their estimated rows and lists them,
+    // every one ticked.
+    void RefreshItems(const std::string &schema, bool showViews, std::function<void()> then = {});
 
-    TSourceItemsUIPackage &Package;
-    TTableListModel &Model() const { return *m_model; }
     // Lists the names, every one ticked.
     void Fill(const QStringList &names, const std::map<std::string, int64_t> &rows);
     // Ticks exactly the names listed (exact, case-sensitive).
@@ -60,7 +68,9 @@ public:
     QStringList TickedNames() const;
     void SelectAll();
     void SelectNone();
-    bool Validate() override;
+
+protected:
+    bool ValidateControls() override;
 
 private:
     // The keys held with a click or key press; Space on any cell of a row ticks it.
@@ -69,33 +79,17 @@ private:
     void setShownIncluded(bool included);
     void showTicked();
 
-    TTableListModel *m_model;
-    TTableListFilter *m_filter;
+    TSourceItemsUIPackage *m_package = nullptr;
+    TSourceItemsOptions *m_options = nullptr;
+    TSourceSchemaOptions *m_schema = nullptr;
+    TTableListModel *m_model = nullptr;
+    TTableListFilter *m_filter = nullptr;
     // The keys held with the user's last click or key press on the grid, as the watch saw.
     Qt::KeyboardModifiers m_modifiers;
     std::unique_ptr<QObject> m_watch;
     // The row (of the filtered list) the user ticked last, -1 for none.
     int m_anchor = -1;
     bool m_spreading = false;
-};
-
-class TSourceItemsController : public TDataConvertController
-{
-public:
-    void InitUI() override;
-    void SaveOptions() override;
-    void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
-    TSourceItemsView &ItemsView() const;
-    // The schema the list shows; LoadOptions reads the list of that schema again.
-    void SetSchemaOptions(TSourceSchemaOptions *options) { m_schema = options; }
-    // Reads the tables (and views) of the schema with their estimated rows and lists them,
-    // every one ticked.
-    void RefreshItems(const std::string &schema, bool showViews, std::function<void()> then = {});
-
-private:
-    TSourceItemsOptions *m_options = nullptr;
-    TSourceSchemaOptions *m_schema = nullptr;
 };
 
 // The source set page of the table sets: a schema and its tables to convert. A new schema (or

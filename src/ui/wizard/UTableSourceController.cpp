@@ -91,148 +91,147 @@ void TTableSourceUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_table.SetEnvironment(environment);
 }
 
-TSourceSchemaView::TSourceSchemaView(TWizardEnvironment &environment,
-                                     TSourceSchemaUIPackage &package)
-    : TDataConvertView(environment), Package(package)
+void TSourceSchemaController::Init(TSourceSchemaUIPackage &package)
 {
-    RegisterEventControl(Package.cbbSourceSchema);
-    RegisterEventControl(Package.chkShowViews);
-    QObject::connect(Package.cbbSourceSchema, &QComboBox::currentTextChanged,
-                     Package.cbbSourceSchema, [this] { DoChange(Package.cbbSourceSchema); });
-    QObject::connect(Package.chkShowViews, &QCheckBox::toggled, Package.chkShowViews,
-                     [this] { DoChange(Package.chkShowViews); });
+    m_package = &package;
+    TDataConvertController::Init(&package);
+}
+
+void TSourceSchemaController::SetOptions(TSourceSchemaOptions &options)
+{
+    m_options = &options;
+    SetModel(&options);
+}
+
+void TSourceSchemaController::InitUI()
+{
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
+    TSourceSchemaUIPackage &package = *m_package;
+    RegisterEventControl(package.cbbSourceSchema);
+    RegisterEventControl(package.chkShowViews);
+    QObject::connect(package.cbbSourceSchema, &QComboBox::currentTextChanged,
+                     package.cbbSourceSchema,
+                     [this] { ControlChanged(m_package->cbbSourceSchema); });
+    QObject::connect(package.chkShowViews, &QCheckBox::toggled, package.chkShowViews,
+                     [this] { ControlChanged(m_package->chkShowViews); });
     auto schemas = std::make_shared<TStringList>();
     auto current = std::make_shared<std::string>();
+    TWizardEnvironment &environment = Environment();
     TDBDictionary &dictionary = environment.Source.GetDictionary();
     environment.Ask(
-        Package.Form(), environment.SourceWorker,
+        package.Form(), environment.SourceWorker,
         [&dictionary, schemas, current] {
             *schemas = dictionary.GetSchemas();
             *current = dictionary.GetDefaultSchema();
         },
         [this, schemas, current] {
-            TFillingView filling(*this);
-            Package.cbbSourceSchema->addItems(toQStringList(*schemas));
-            Package.cbbSourceSchema->setCurrentIndex(
-                Package.cbbSourceSchema->findText(QString::fromStdString(*current)));
+            TFillingControls filling(*this);
+            QComboBox &choice = *m_package->cbbSourceSchema;
+            choice.addItems(toQStringList(*schemas));
+            choice.setCurrentIndex(choice.findText(QString::fromStdString(*current)));
             const bool hasSchemas = !schemas->IsEmpty();
-            Package.lblSourceSchema->setVisible(hasSchemas);
-            Package.cbbSourceSchema->setVisible(hasSchemas);
+            m_package->lblSourceSchema->setVisible(hasSchemas);
+            choice.setVisible(hasSchemas);
         });
 }
 
-QString TSourceSchemaView::Schema() const
+QString TSourceSchemaController::Schema() const
 {
-    return Package.cbbSourceSchema->currentIndex() < 0 ? QString()
-                                                       : Package.cbbSourceSchema->currentText();
+    return m_package->cbbSourceSchema->currentIndex() < 0
+               ? QString()
+               : m_package->cbbSourceSchema->currentText();
 }
 
-bool TSourceSchemaView::ShowViews() const
+bool TSourceSchemaController::ShowViews() const
 {
-    return Package.chkShowViews->isChecked();
+    return m_package->chkShowViews->isChecked();
 }
 
-bool TSourceSchemaView::SelectSchema(const QString &schema)
+bool TSourceSchemaController::SelectSchema(const QString &schema)
 {
-    const int index = Package.cbbSourceSchema->findText(schema);
+    const int index = m_package->cbbSourceSchema->findText(schema);
     if (index < 0)
         return false;
-    Package.cbbSourceSchema->setCurrentIndex(index);
+    m_package->cbbSourceSchema->setCurrentIndex(index);
     return true;
 }
 
-bool TSourceSchemaView::Validate()
+bool TSourceSchemaController::ValidateControls()
 {
-    if (Package.cbbSourceSchema->count() > 0 && Package.cbbSourceSchema->currentIndex() < 0)
-        return Reject(Package.cbbSourceSchema, "choice or input schema name");
+    if (m_package->cbbSourceSchema->count() > 0 && m_package->cbbSourceSchema->currentIndex() < 0)
+        return Reject(m_package->cbbSourceSchema, "choice or input schema name");
     return true;
-}
-
-void TSourceSchemaController::InitUI()
-{
-    auto &package = CastOrFail<TSourceSchemaUIPackage>(UIPackage(), "TPartUIPackage",
-                                                       "TSourceSchemaUIPackage");
-    SetView(std::make_unique<TSourceSchemaView>(Environment(), package));
-}
-
-TSourceSchemaView &TSourceSchemaController::SchemaView() const
-{
-    return static_cast<TSourceSchemaView &>(*View());
 }
 
 void TSourceSchemaController::SaveOptions()
 {
-    m_options->Schema = SchemaView().Schema().toStdString();
-    m_options->ShowViews = SchemaView().ShowViews();
+    m_options->Schema = Schema().toStdString();
+    m_options->ShowViews = ShowViews();
 }
 
 void TSourceSchemaController::LoadOptions()
 {
-    TSourceSchemaView &view = SchemaView();
-    TFillingView filling(view);
+    TFillingControls filling(*this);
     const QString schema = QString::fromStdString(m_options->Schema);
-    if (!schema.isEmpty() && !view.SelectSchema(schema))
+    if (!schema.isEmpty() && !SelectSchema(schema))
         Environment().Dialogs.ShowMessage(
             Page(), QCoreApplication::translate("TTableSourceController",
                                                 "Source DB Schema: \"%1\" not exists.")
                         .arg(schema));
-    view.Package.chkShowViews->setChecked(m_options->ShowViews);
+    m_package->chkShowViews->setChecked(m_options->ShowViews);
 }
 
-void TSourceSchemaController::SetModel(TDataConvertModel *model)
+void TSourceTableController::Init(TSourceTableUIPackage &package)
 {
-    m_options =
-        &CastOrFail<TSourceSchemaOptions>(model, "TDataConvertModel", "TSourceSchemaOptions");
-    TDataConvertController::SetModel(model);
+    m_package = &package;
+    TDataConvertController::Init(&package);
 }
 
-TSourceTableView::TSourceTableView(TWizardEnvironment &environment, TSourceTableUIPackage &package)
-    : TDataConvertView(environment), Package(package)
+void TSourceTableController::SetOptions(TSourceTableOptions &options)
 {
-    RegisterEventControl(Package.cbbSourceTable);
-    QObject::connect(Package.cbbSourceTable, &QComboBox::currentTextChanged,
-                     Package.cbbSourceTable, [this] { DoChange(Package.cbbSourceTable); });
-}
-
-QString TSourceTableView::Table() const
-{
-    return Package.cbbSourceTable->currentIndex() < 0 ? QString()
-                                                      : Package.cbbSourceTable->currentText();
-}
-
-void TSourceTableView::FillTables(const QStringList &tables, const QString &select)
-{
-    TFillingView filling(*this);
-    Package.cbbSourceTable->clear();
-    Package.cbbSourceTable->addItems(tables);
-    SelectTable(select);
-}
-
-bool TSourceTableView::SelectTable(const QString &table)
-{
-    TFillingView filling(*this);
-    const int index = table.isEmpty() ? -1 : Package.cbbSourceTable->findText(table);
-    Package.cbbSourceTable->setCurrentIndex(index);
-    return index >= 0;
-}
-
-bool TSourceTableView::Validate()
-{
-    if (Table().isEmpty())
-        return Reject(Package.cbbSourceTable, "choice or input table name");
-    return true;
+    m_options = &options;
+    SetModel(&options);
 }
 
 void TSourceTableController::InitUI()
 {
-    auto &package =
-        CastOrFail<TSourceTableUIPackage>(UIPackage(), "TPartUIPackage", "TSourceTableUIPackage");
-    SetView(std::make_unique<TSourceTableView>(Environment(), package));
+    if (!m_package)
+        throw EInvalidOperation(ClassName() + " is bound through its typed package");
+    RegisterEventControl(m_package->cbbSourceTable);
+    QObject::connect(m_package->cbbSourceTable, &QComboBox::currentTextChanged,
+                     m_package->cbbSourceTable,
+                     [this] { ControlChanged(m_package->cbbSourceTable); });
 }
 
-TSourceTableView &TSourceTableController::TableView() const
+QString TSourceTableController::Table() const
 {
-    return static_cast<TSourceTableView &>(*View());
+    return m_package->cbbSourceTable->currentIndex() < 0
+               ? QString()
+               : m_package->cbbSourceTable->currentText();
+}
+
+void TSourceTableController::FillTables(const QStringList &tables, const QString &select)
+{
+    TFillingControls filling(*this);
+    m_package->cbbSourceTable->clear();
+    m_package->cbbSourceTable->addItems(tables);
+    SelectTable(select);
+}
+
+bool TSourceTableController::SelectTable(const QString &table)
+{
+    TFillingControls filling(*this);
+    const int index = table.isEmpty() ? -1 : m_package->cbbSourceTable->findText(table);
+    m_package->cbbSourceTable->setCurrentIndex(index);
+    return index >= 0;
+}
+
+bool TSourceTableController::ValidateControls()
+{
+    if (Table().isEmpty())
+        return Reject(m_package->cbbSourceTable, "choice or input table name");
+    return true;
 }
 
 void TSourceTableController::RefreshTables(const std::string &schema, bool showViews,
@@ -248,7 +247,7 @@ void TSourceTableController::RefreshTables(const std::string &schema, bool showV
                 objects->AddStrings(dictionary.GetViews(schema));
         },
         [this, objects, then] {
-            TableView().FillTables(toQStringList(*objects), TableView().Table());
+            FillTables(toQStringList(*objects), Table());
             if (then)
                 then();
         });
@@ -256,26 +255,19 @@ void TSourceTableController::RefreshTables(const std::string &schema, bool showV
 
 void TSourceTableController::SaveOptions()
 {
-    m_options->Table = TableView().Table().toStdString();
+    m_options->Table = Table().toStdString();
 }
 
 void TSourceTableController::LoadOptions()
 {
     RefreshTables(m_options->Schema, m_options->ShowViews, [this] {
         const QString table = QString::fromStdString(m_options->Table);
-        if (!TableView().SelectTable(table) && !table.isEmpty())
+        if (!SelectTable(table) && !table.isEmpty())
             Environment().Dialogs.ShowMessage(
                 Page(), QCoreApplication::translate("TTableSourceController",
                                                     "Source DB Table: \"%1\" not exists.")
                             .arg(table));
     });
-}
-
-void TSourceTableController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TSourceTableOptions>(model, "TDataConvertModel", "TSourceTableOptions");
-    TDataConvertController::SetModel(model);
 }
 
 TTableSourceController::TTableSourceController()
@@ -294,12 +286,11 @@ void TTableSourceController::InitUIForSubControllers()
 {
     auto &package = CastOrFail<TTableSourceUIPackage>(UIPackage(), "TSourceUIPackage",
                                                       "TTableSourceUIPackage");
-    m_schema->Init(&package.Schema());
-    m_table->Init(&package.Table());
+    m_schema->Init(package.Schema());
+    m_table->Init(package.Table());
     // The schemas are listed once the server has answered.
     Environment().Then([this] {
-        m_table->RefreshTables(m_schema->SchemaView().Schema().toStdString(),
-                               m_schema->SchemaView().ShowViews());
+        m_table->RefreshTables(m_schema->Schema().toStdString(), m_schema->ShowViews());
     });
 }
 
@@ -308,8 +299,8 @@ void TTableSourceController::SetModel(TDataConvertModel *model)
     m_options =
         &CastOrFail<TTableSourceOptions>(model, "TDataConvertModel", "TTableSourceOptions");
     TSourceController::SetModel(model);
-    m_schema->SetModel(m_options->SchemaOptions.get());
-    m_table->SetModel(m_options->TableOptions.get());
+    m_schema->SetOptions(*m_options->SchemaOptions);
+    m_table->SetOptions(*m_options->TableOptions);
 }
 
 void TTableSourceController::SaveOptions()
@@ -321,7 +312,7 @@ void TTableSourceController::SaveOptions()
 
 void TTableSourceController::SetSourceItem(const std::string &name)
 {
-    m_table->TableView().SelectTable(QString::fromStdString(name));
+    m_table->SelectTable(QString::fromStdString(name));
     m_table->ViewChanged(nullptr);
 }
 

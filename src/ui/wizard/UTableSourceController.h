@@ -1,7 +1,6 @@
 #pragma once
 
 #include "UDataConvertController.h"
-#include "UDataConvertView.h"
 #include "UUIPackage.h"
 
 #include <QStringList>
@@ -55,61 +54,55 @@ private:
     TSourceTableUIPackage m_table;
 };
 
-// The schemas of the source, read when the view is made; without any, the schema choice is
-// hidden.
-class TSourceSchemaView : public TDataConvertView
+// The schema choice: the schemas of the source, read when the controls are bound; without any,
+// the schema choice is hidden.
+class TSourceSchemaController : public TDataConvertController
 {
 public:
-    TSourceSchemaView(TWizardEnvironment &environment, TSourceSchemaUIPackage &package);
-
-    TSourceSchemaUIPackage &Package;
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceSchemaUIPackage &package);
+    void SetOptions(TSourceSchemaOptions &options);
+    void InitUI() override;
+    void SaveOptions() override;
+    void LoadOptions() override;
     QString Schema() const;
     bool ShowViews() const;
     // False when the schema is not in the list.
     bool SelectSchema(const QString &schema);
-    bool Validate() override;
-};
 
-class TSourceSchemaController : public TDataConvertController
-{
-public:
-    void InitUI() override;
-    void SaveOptions() override;
-    void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
-    TSourceSchemaView &SchemaView() const;
+protected:
+    bool ValidateControls() override;
 
 private:
+    TSourceSchemaUIPackage *m_package = nullptr;
     TSourceSchemaOptions *m_options = nullptr;
-};
-
-class TSourceTableView : public TDataConvertView
-{
-public:
-    TSourceTableView(TWizardEnvironment &environment, TSourceTableUIPackage &package);
-
-    TSourceTableUIPackage &Package;
-    QString Table() const;
-    // Lists the tables and selects the one of that name, or none.
-    void FillTables(const QStringList &tables, const QString &select);
-    // Selects the table of that name (exactly), or none; false when it is not listed.
-    bool SelectTable(const QString &table);
-    bool Validate() override;
 };
 
 class TSourceTableController : public TDataConvertController
 {
 public:
+    // Made and fed by the area that holds it, which knows the package and the options it
+    // takes: bound through Init with its package, given its options through SetOptions.
+    void Init(TSourceTableUIPackage &package);
+    void SetOptions(TSourceTableOptions &options);
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
-    TSourceTableView &TableView() const;
+    QString Table() const;
+    // Lists the tables and selects the one of that name, or none.
+    void FillTables(const QStringList &tables, const QString &select);
+    // Selects the table of that name (exactly), or none; false when it is not listed.
+    bool SelectTable(const QString &table);
     // Asks for the tables (and views) of the schema and lists them, keeping the table chosen;
     // then runs once they are listed.
     void RefreshTables(const std::string &schema, bool showViews, std::function<void()> then = {});
 
+protected:
+    bool ValidateControls() override;
+
 private:
+    TSourceTableUIPackage *m_package = nullptr;
     TSourceTableOptions *m_options = nullptr;
 };
 
