@@ -208,9 +208,7 @@ void TConvertSessionExecutor::sayItemNotes()
         std::to_string(status.RowCount) + " would be written, " +
         std::to_string(status.ErrorCount) + " would be rejected");
     for (const TGridDataConverter::TRejectReason &reason : m_converter->RejectReasons())
-        say("Would be rejected: " + std::to_string(reason.Rows) +
-            (reason.Rows == 1 ? " row: " : " rows: ") + reason.Text + " (first at" +
-            reason.FirstRow + ")");
+        say(reason.Line());
 }
 
 void TConvertSessionExecutor::sayStoppedTarget()

@@ -28,6 +28,13 @@ public:
         std::string Text;
         std::string FirstRow;
         int Rows = 0;
+
+        // "Would be rejected: 2 rows: <reason> (first at Row 5)", as runs and previews say it.
+        std::string Line() const
+        {
+            return "Would be rejected: " + std::to_string(Rows) +
+                   (Rows == 1 ? " row: " : " rows: ") + Text + " (first at" + FirstRow + ")";
+        }
     };
 
     // A dry run: every row is read and handed to the writer, which types and checks it as

@@ -53,6 +53,11 @@ bool isSetDest(const TConvertTypeOptions &options)
     return options.DestType == "MongoCollectionSet" || options.DestType == "TableSet";
 }
 
+bool isCollection(const TConvertTypeOptions &options)
+{
+    return options.DestType == "MongoCollection" || options.DestType == "MongoCollectionSet";
+}
+
 } // namespace
 
 TConvertSessionObjectFactory::~TConvertSessionObjectFactory() = default;
@@ -376,13 +381,19 @@ std::string TConvertSessionObjectFactory::ConvertUIPackageClassName(
 std::string TConvertSessionObjectFactory::PreviewUIPackageClassName(
     const TConvertTypeOptions &options) const
 {
-    return options.DestType == "Table" ? "TGridPreviewUIPackage" : "TPartUIPackage";
+    // A collection's documents are previewed as the run would write them (on the summary
+    // page); a table's rows in the grid preview.
+    if (options.DestType == "Table")
+        return "TGridPreviewUIPackage";
+    return isCollection(options) ? "TDocumentPreviewUIPackage" : "TPartUIPackage";
 }
 
 std::string TConvertSessionObjectFactory::PreviewControllerClassName(
     const TConvertTypeOptions &options) const
 {
-    return options.DestType == "Table" ? "TGridPreviewController" : "TNullPreviewController";
+    if (options.DestType == "Table")
+        return "TGridPreviewController";
+    return isCollection(options) ? "TDocumentPreviewController" : "TNullPreviewController";
 }
 
 std::string TConvertSessionObjectFactory::FieldMapUIPackageClassName(

@@ -195,8 +195,9 @@ TEST_F(TSessionObjectFactoryTest, UserInterfacePartsByShape)
     EXPECT_EQ(m_factory.ItemMapControllerClassName(*all), "TNToNItemMapController");
     EXPECT_EQ(m_factory.ConvertUIPackageClassName(*all), "TBatchConvertUIPackage");
     EXPECT_EQ(m_factory.ConvertUIPackageClassName(*similar), "TConvertUIPackage");
-    EXPECT_EQ(m_factory.PreviewUIPackageClassName(*table), "TPartUIPackage");
-    EXPECT_EQ(m_factory.PreviewControllerClassName(*table), "TNullPreviewController");
+    // A collection's documents are previewed on the summary page.
+    EXPECT_EQ(m_factory.PreviewUIPackageClassName(*table), "TDocumentPreviewUIPackage");
+    EXPECT_EQ(m_factory.PreviewControllerClassName(*all), "TDocumentPreviewController");
     EXPECT_EQ(m_factory.FieldMapUIPackageClassName(*table), "TFieldMapUIPackage");
     EXPECT_EQ(m_factory.FieldMapUIPackageClassName(*all), "TPartUIPackage");
     EXPECT_EQ(m_factory.FieldMapControllerClassName(*table), "TMongoCollectionFieldMapController");

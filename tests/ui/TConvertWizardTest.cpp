@@ -884,6 +884,62 @@ TEST_F(TWizardTest, ReplaceIntoACollectionWithDocumentsAsksBeforeItRuns)
     EXPECT_EQ(m_ui->Dialogs.Texts("confirm").size(), 2);
 }
 
+// Preview on the summary page: the first rows as the run writes them, each value with its
+// BSON type, and the row the writer refuses with its reason; the collection stays as it was.
+TEST_F(TWizardTest, PreviewShowsTheFirstDocumentsWithTheirTypesAndWritesNothing)
+{
+    RunSql(R"SQL(
+create table notes (id int primary key, note varchar(60), born datetime, address_city
+    varchar(20));
+insert into notes values
+    (1, 'first', '2021-03-04 05:06:07', 'Paris'),
+    (2, 'NumberLong(99999999999999999999)', null, null),
+    (3, '{"tags": ["a", 2]}', null, 'Rome');
+)SQL");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "notes");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    QTableView *grid = fieldGrid(target);
+    typeField(grid, rowOf(grid, "id"), "_id");
+    typeField(grid, rowOf(grid, "address_city"), "address.city");
+    Click(target, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    auto *preview = Child<QPlainTextEdit>(summary, "memPreview");
+    EXPECT_TRUE(preview->toPlainText().contains("Nothing is written"))
+        << preview->toPlainText().toStdString();
+
+    Click(summary, "btnPreview");
+    const QString text = preview->toPlainText();
+    EXPECT_TRUE(text.contains(".notes: 3 rows read, as the run will write them"))
+        << text.toStdString();
+    // Canonical Extended JSON: integers, dates and nested documents show what they are.
+    EXPECT_TRUE(text.contains(R"({"$numberLong": "1"})")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("born": {"$date": {"$numberLong": "1614834367000"}})"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("city": "Paris")")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"("tags": ["a", {"$numberLong": "2"}])") ||
+                text.contains(R"("tags": ["a", {"$numberInt": "2"}])"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("99999999999999999999\"")) << "the refused row is no document";
+    EXPECT_TRUE(text.contains("Would be rejected: 1 row: Col: 1 [note]: "
+                              "NumberLong(99999999999999999999) does not fit 64 bits (first at "
+                              "Row 2)"))
+        << text.toStdString();
+    EXPECT_EQ(Count("notes"), 0) << "a preview writes nothing";
+    SaveScreenshot(summary, "TableWizard_SummaryPreview");
+
+    // The run writes what the preview showed.
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_EQ(Count("notes"), 2);
+    const std::vector<TStoredDocument> documents = Documents("notes", "_id");
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0].at("born"), "date:2021-03-04T05:06:07.000");
+}
+
 TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)
 {
     RunSql(CustomersTable);

@@ -74,6 +74,8 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     m_fieldMap->SetDestOptions(&session.DestSetOptions().DestOptions());
     m_preview->SourceOptions = &session.SourceSetOptions().SourceOptions();
     m_preview->DestOptions = &session.DestSetOptions().DestOptions();
+    m_preview->SetSession(&session);
+    m_preview->SaveSession = [this] { m_formMapper.SaveSessionOptions(); };
     m_rowsSelect->SetModel(&session.RowsSelectOptions());
     m_rowsSelect->SetSourceOptions(&session.SourceSetOptions().SourceOptions());
     m_execute->SetSession(&session);

@@ -12,6 +12,7 @@
 
 class QObject;
 class QWidget;
+class TConvertSession;
 class TDataConvertModel;
 class TDestOptions;
 class TItemRunRecorder;
@@ -203,9 +204,13 @@ class TPreviewController : public TDataConvertController
 public:
     TSourceOptions *SourceOptions = nullptr;
     TDestOptions *DestOptions = nullptr;
+    // Puts what every page holds into the session, for a preview of what a run would do.
+    std::function<void()> SaveSession;
     virtual void SelectColumn(int column) = 0;
     virtual void SourceChanged() = 0;
     virtual void FieldMapChanged() = 0;
+    // The session whose rows a preview reads; a preview that reads none ignores it.
+    virtual void SetSession(TConvertSession *session) { (void)session; }
 };
 
 // The program shows no converted-data preview.

@@ -3,6 +3,7 @@
 #include "UConvertSessionExecuteController.h"
 #include "UConvertTypeOptions.h"
 #include "UDataConvertController.h"
+#include "UDocumentPreviewController.h"
 #include "UExceptions.h"
 #include "UFieldMapController.h"
 #include "UItemMapController.h"
@@ -270,6 +271,8 @@ void RegisterWizardClasses()
     registerWizardClass<TMongoCollectionFieldMapController>("MongoCollectionFieldMapController");
     registerWizardClass<TNullItemMapController>("NullItemMapController");
     registerWizardClass<TNullPreviewController>("NullPreviewController");
+    registerWizardClass<TDocumentPreviewController>("DocumentPreviewController");
+    registerWizardClass<TDocumentPreviewUIPackage>("DocumentPreviewUIPackage");
     registerWizardClass<TConvertSessionExecuteController>("ConvertSessionExecuteController");
     registerWizardClass<TOpenTableDlg>("OpenTableDlg");
     registerWizardClass<TOpenQueryDlg>("OpenQueryDlg");

@@ -93,6 +93,8 @@ TSimpleSummaryDlg::TSimpleSummaryDlg(QWidget *parent)
 {
     setObjectName("SimpleSummaryDlg");
     m_ui->setupUi(WorkArea());
+    // Documents are read by their columns.
+    m_ui->memPreview->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 TSimpleSummaryDlg::~TSimpleSummaryDlg() = default;

@@ -1,0 +1,120 @@
+#include "UDocumentPreviewController.h"
+
+#include "UBsonDocument.h"
+#include "UBsonStream.h"
+#include "UBsonVariant.h"
+#include "UConvertPreview.h"
+#include "UConvertSession.h"
+#include "UExtendedJson.h"
+#include "UMongoRunConnection.h"
+#include "UWizardEnvironment.h"
+#include "UWizardPages.h"
+#include "ui_USimpleSummaryDlg.h"
+
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+QString tr(const char *text, int count = -1)
+{
+    return QCoreApplication::translate("TDocumentPreviewController", text, nullptr, count);
+}
+
+} // namespace
+
+void TDocumentPreviewUIPackage::Bind(QWidget &form)
+{
+    Bind(PageAs<TSimpleSummaryDlg>(form));
+}
+
+void TDocumentPreviewUIPackage::Bind(TSimpleSummaryDlg &page)
+{
+    TPartUIPackage::Bind(page);
+    const Ui::TSimpleSummaryDlg &controls = page.Controls();
+    btnPreview = controls.btnPreview;
+    memPreview = controls.memPreview;
+}
+
+void TDocumentPreviewController::InitUI()
+{
+    m_package = &CastOrFail<TDocumentPreviewUIPackage>(UIPackage(), "TPartUIPackage",
+                                                       "TDocumentPreviewUIPackage");
+    QObject::connect(m_package->btnPreview, &QPushButton::clicked, m_package->btnPreview,
+                     [this] { Preview(); });
+    clear();
+}
+
+void TDocumentPreviewController::clear()
+{
+    if (!m_package)
+        return;
+    m_package->memPreview->setPlainText(
+        tr("Preview reads the first %n rows and shows them as the run will write them. "
+           "Nothing is written.",
+           PreviewRows));
+}
+
+void TDocumentPreviewController::Preview()
+{
+    if (!m_session || !m_package)
+        return;
+    // What the pages hold is what the preview reads, the summary page's row choice included.
+    try {
+        if (SaveSession)
+            SaveSession();
+    } catch (const std::exception &error) {
+        m_package->memPreview->setPlainText(QString::fromStdString(error.what()));
+        return;
+    }
+    m_package->memPreview->setPlainText(tr("Reading the first rows..."));
+    TWizardEnvironment &environment = Environment();
+    const TWizardEnvironment::TTargetLogon target = environment.CopyTargetLogon();
+    auto preview = std::make_shared<TConvertPreview>();
+    TConvertSession *session = m_session;
+    environment.Ask(
+        Page(), environment.SourceWorker,
+        [session, target, preview] {
+            // The dry run asks the target what it can store, over a connection of its own.
+            const TMongoRunConnection connection(*target.Logon, target.Connected,
+                                                 session->DestSetOptions());
+            *preview = PreviewConvert(*session, PreviewRows, PreviewRows);
+        },
+        [this, preview] { m_package->memPreview->setPlainText(PreviewText(*preview)); },
+        [this](std::exception_ptr error) {
+            m_package->memPreview->setPlainText(tr("No preview: %1")
+                                                    .arg(TWizardEnvironment::ErrorText(error)));
+        });
+}
+
+QString TDocumentPreviewController::PreviewText(const TConvertPreview &preview)
+{
+    QStringList parts;
+    const int kept = static_cast<int>(preview.Records.size());
+    parts << tr("%1: %n rows read, as the run will write them (Extended JSON, each value with "
+                "its type). Nothing was written.",
+                preview.RowsRead)
+                 .arg(QString::fromStdString(preview.ItemName));
+    for (const std::string &record : preview.Records) {
+        TMemoryStream stream(record);
+        PBSONDocument document = NewBSONDocument();
+        try {
+            document->Load(stream);
+            parts << QString::fromStdString(
+                ExtendedJson(TVariant::FromDocument(document), TExtendedJsonMode::Canonical));
+        } catch (const std::exception &error) {
+            parts << tr("A document that cannot be shown: %1").arg(error.what());
+        }
+    }
+    if (kept == 0 && preview.Rejected.empty() && preview.Failure.empty())
+        parts << tr("The source gives no rows.");
+    // In the run log's words, which name the row and column as the bad-row file does.
+    for (const auto &reason : preview.Rejected)
+        parts << QString::fromStdString(reason.Line());
+    if (!preview.Failure.empty())
+        parts << tr("The preview ended early: %1").arg(QString::fromStdString(preview.Failure));
+    return parts.join("\n\n");
+}
