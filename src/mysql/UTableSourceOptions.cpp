@@ -9,6 +9,7 @@
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 #include "UUniDBReader.h"
+#include "UUniQuery.h"
 
 #include <algorithm>
 
@@ -98,6 +99,7 @@ void TTableSourceOptions::configureReader(const std::string &statement)
     m_reader->IncrementalFrom.reset();
     m_reader->ResumeAfter.clear();
     m_reader->OnSettledKey = nullptr;
+    m_reader->Embeddings.clear();
     m_reader->SourceKind = "Table";
     m_reader->SchemaName = SchemaName();
     m_reader->TableName = TableName();
@@ -109,6 +111,105 @@ void TTableSourceOptions::configureReader(const std::string &statement)
 void TTableSourceOptions::ConfigureSampleReader()
 {
     configureReader("select * from " + m_helper->QualifiedName(SchemaName(), TableName()));
+    // The embedded fields are columns of the preview too, without values.
+    for (const TEmbedding &embedding : Embeddings.Items())
+        m_reader->Embeddings.push_back(embedding);
+}
+
+TStringList TTableSourceOptions::EmbeddedFieldNames() const
+{
+    TStringList names;
+    for (const TEmbedding &embedding : Embeddings.Items())
+        names.Add(embedding.Field);
+    return names;
+}
+
+void TTableSourceOptions::PrepareConvert()
+{
+    TDBSourceOptions::PrepareConvert();
+    if (Embeddings.IsEmpty())
+        return;
+    // A column choice made before the embeddings were added still reads them.
+    bool added = false;
+    for (const TEmbedding &embedding : Embeddings.Items()) {
+        const int origin = OriginColumnNames.IndexOf(embedding.Field);
+        if (origin < 0 || ColumnIndexes.IndexOf(std::to_string(origin)) >= 0)
+            continue;
+        ColumnIndexes.Add(std::to_string(origin));
+        if (!SelectedColumnNames.IsEmpty())
+            SelectedColumnNames.Add(embedding.Field);
+        added = true;
+    }
+    if (added) {
+        ApplySelectionToStruct();
+        ConfigureReader();
+    }
+}
+
+std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidates() const
+{
+    std::vector<TEmbedding> candidates;
+    for (const TForeignKey &key :
+         m_factory->GetDictionary().GetForeignKeys(SchemaName(), TableName())) {
+        const bool refersHere =
+            SameText(key.ReferencedTable, TableName()) &&
+            (SchemaName().empty() || SameText(key.ReferencedSchema, SchemaName()));
+        const bool ownKey = SameText(key.Table, TableName()) &&
+                            (SchemaName().empty() || SameText(key.Schema, SchemaName()));
+        if (refersHere) {
+            TEmbedding embedding;
+            embedding.Kind = TEmbedKind::OneToMany;
+            embedding.Field = key.Table;
+            embedding.Schema = SameText(key.Schema, SchemaName()) ? std::string() : key.Schema;
+            embedding.Table = key.Table;
+            embedding.ParentColumns = key.ReferencedColumns;
+            embedding.ChildColumns = key.Columns;
+            embedding.ForeignKey = key.Name;
+            candidates.push_back(std::move(embedding));
+        }
+        if (ownKey) {
+            TEmbedding embedding;
+            embedding.Kind = TEmbedKind::ManyToOne;
+            embedding.Field = key.ReferencedTable;
+            embedding.Schema = SameText(key.ReferencedSchema, SchemaName()) ? std::string()
+                                                                            : key.ReferencedSchema;
+            embedding.Table = key.ReferencedTable;
+            embedding.ParentColumns = key.Columns;
+            embedding.ChildColumns = key.ReferencedColumns;
+            embedding.ForeignKey = key.Name;
+            candidates.push_back(std::move(embedding));
+        }
+    }
+    return candidates;
+}
+
+void TTableSourceOptions::resolve(TEmbedding &embedding, int depth) const
+{
+    TDBDictionary &dictionary = m_factory->GetDictionary();
+    const std::string schema = embedding.Schema.empty() ? SchemaName() : embedding.Schema;
+    if (embedding.Columns.IsEmpty()) {
+        const TStringList types = dictionary.GetDBFieldTypes(schema, embedding.Table);
+        for (int index = 0; index < types.Count(); ++index)
+            embedding.Columns.Add(types.Names(index));
+        if (embedding.Columns.IsEmpty())
+            throw Exception("The embedding " + embedding.Field + " names the table " +
+                            embedding.Table + ", which has no columns or does not exist");
+    }
+    embedding.ReadingKey = dictionary.GetReadingKey(schema, embedding.Table);
+    if (!embedding.Nested.empty() && embedding.ReadingKey.IsEmpty())
+        throw Exception(TUniDBReader::EmbeddingRefusal(schema, embedding.Table));
+    for (TEmbedding &nested : embedding.Nested)
+        resolve(nested, depth + 1);
+}
+
+std::vector<TEmbedding> TTableSourceOptions::ResolvedEmbeddings() const
+{
+    if (const std::string problem = Embeddings.Problem(); !problem.empty())
+        throw Exception(problem);
+    std::vector<TEmbedding> embeddings = Embeddings.Items();
+    for (TEmbedding &embedding : embeddings)
+        resolve(embedding, 1);
+    return embeddings;
 }
 
 void TTableSourceOptions::ConfigureReader()
@@ -121,13 +222,18 @@ void TTableSourceOptions::ConfigureReader()
     m_reader->OnSettledKey = OnSettledKey;
     const TStringList key = ReadingKey();
     const TKeyPartition &partition = m_factory->Partition;
+    if (!Embeddings.IsEmpty()) {
+        if (key.IsEmpty())
+            throw Exception(TUniDBReader::EmbeddingRefusal(SchemaName(), TableName()));
+        m_reader->Embeddings = ResolvedEmbeddings();
+    }
     if (key.IsEmpty()) {
         if (partition.IsSplit())
             throw Exception(PartitionRefusal(SchemaName(), TableName()));
         return;
     }
     m_reader->Partition = partition;
-    TStringList columns = GetSelectedColumnNames();
+    TStringList columns = tableColumnNames();
     int added = 0;
     for (const std::string &column : key) {
         const bool chosen =
@@ -168,9 +274,18 @@ TStringList TTableSourceOptions::ReadingKey() const
     return m_factory->GetDictionary().GetReadingKey(SchemaName(), TableName());
 }
 
+TStringList TTableSourceOptions::tableColumnNames() const
+{
+    TStringList names;
+    for (const std::string &name : GetSelectedColumnNames())
+        if (!Embeddings.Find(name))
+            names.Add(name);
+    return names;
+}
+
 std::string TTableSourceOptions::GetSelectStatement() const
 {
-    return "select " + m_helper->ColumnList(GetSelectedColumnNames()) + " from " +
+    return "select " + m_helper->ColumnList(tableColumnNames()) + " from " +
            m_helper->QualifiedName(SchemaName(), TableName());
 }
 
@@ -192,6 +307,13 @@ void TTableSourceOptions::ApplySelectionToStruct()
     m_tableStruct->SchemaName = SchemaName();
     m_tableStruct->TableName = TableName();
     m_tableStruct->FillStruct(SchemaName(), TableName());
+    // Each embedding's rows come as JSON text, typed as a JSON column's.
+    for (const TEmbedding &embedding : Embeddings.Items()) {
+        m_tableStruct->FieldNames.Add(embedding.Field);
+        m_tableStruct->FieldTypes.Add(embedding.Field + "=" + FieldTypeName(TFieldType::ftJSON));
+        m_tableStruct->DBFieldTypes.Add(embedding.Field + "=embedded " +
+                                        EmbedKindText(embedding.Kind) + " " + embedding.Table);
+    }
     if (!OriginColumnNames.IsEmpty())
         m_tableStruct->SetSelectedFields(GetSelectedColumnNames());
 }
@@ -206,6 +328,7 @@ void TTableSourceOptions::SaveToIni(const std::string &fileName, const std::stri
         ini.WriteInteger(section, "KeyRangeRows", KeyRangeRows);
     if (!IncrementalColumn.empty() || ini.ValueExists(section, "IncrementalColumn"))
         ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
+    Embeddings.WriteIni(ini, section);
     ini.UpdateFile();
 }
 
@@ -219,6 +342,7 @@ void TTableSourceOptions::LoadFromIni(const std::string &fileName, const std::st
     TableOptions->ShowViews = SchemaOptions->ShowViews;
     KeyRangeRows = std::max(0, ini.ReadInteger(section, "KeyRangeRows", 0));
     IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
+    Embeddings.ReadIni(ini, section);
     readLegacyFieldList(ini, section);
 }
 
@@ -242,7 +366,8 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel &other) const
     return options && SchemaOptions->SameAs(*options->SchemaOptions) &&
            TableOptions->SameAs(*options->TableOptions) && sameSelection(*options) &&
            KeyRangeRows == options->KeyRangeRows &&
-           SameText(IncrementalColumn, options->IncrementalColumn);
+           SameText(IncrementalColumn, options->IncrementalColumn) &&
+           Embeddings == options->Embeddings;
 }
 
 std::string TTableSourceOptions::Describe() const

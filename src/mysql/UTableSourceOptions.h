@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDBSourceOptions.h"
+#include "UEmbedding.h"
 #include "USourceSubOptions.h"
 
 #include <functional>
@@ -31,6 +32,9 @@ public:
     // destination holds its rows (TDBReader's ResumeAfter and OnSettledKey); set by the run.
     std::string ResumeAfter;
     std::function<void(const std::string &key)> OnSettledKey;
+    // Rows of other tables embedded into each row, each under a field of its own that follows
+    // the table's columns (a column of the source named by the field).
+    TEmbeddings Embeddings;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -60,6 +64,16 @@ public:
     // The largest value of IncrementalColumn as the last read began (the next run's mark).
     std::optional<std::string> IncrementalMark() const;
 
+    // What the table's rows may embed, from the declared foreign keys: the rows that refer
+    // to a row (one-to-many, the field named by the referring table) and the row a row refers
+    // to (many-to-one, named by the referred table), all columns, join columns filled.
+    std::vector<TEmbedding> EmbeddingCandidates() const;
+    // The embeddings as a run reads them: columns and reading keys filled from the
+    // dictionary; fails naming the first problem.
+    std::vector<TEmbedding> ResolvedEmbeddings() const;
+    TStringList EmbeddedFieldNames() const override;
+    void PrepareConvert() override;
+
     std::string SchemaName() const;
     std::string TableName() const;
     void SetSchemaName(const std::string &name);
@@ -67,6 +81,9 @@ public:
 
 private:
     void configureReader(const std::string &statement);
+    void resolve(TEmbedding &embedding, int depth) const;
+    // The chosen columns that are the table's own, not embedded rows.
+    TStringList tableColumnNames() const;
     void readLegacyFieldList(const TMyIniFile &ini, const std::string &section);
 
     std::unique_ptr<TDBHelper> m_helper;

@@ -65,6 +65,9 @@ public:
     // The primary key, unique and secondary indexes of the current item's table, read from
     // the source; none for a source that is no table.
     virtual std::vector<TSourceIndex> ReadIndexes() { return {}; }
+    // The columns the source adds after its own for rows of other tables it embeds; each
+    // keeps its name as its field where a field map made without it does not reach it.
+    virtual TStringList EmbeddedFieldNames() const { return {}; }
 
     int SelectedColumnCount() const { return ColumnIndexes.Count(); }
     int OriginColumnCount() const { return OriginColumnNames.Count(); }

@@ -1,0 +1,153 @@
+// Embedded child tables end to end: order lines (with their taxes one level down) as arrays
+// and the customer as a sub-document of each order, over declared and undeclared foreign
+// keys, composite keys, NULL foreign keys and orphans, with one writer and two; what arrived
+// read back with pymongo and compared with what the source holds.
+#include "EndToEndFixture.h"
+
+#include "TestSupport.h"
+#include "UFileUtils.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitItemsFailed = 1;
+
+// Order 3 has thousands of lines; line 2 of order 1 has no taxes; order 2 has no customer
+// (NULL) and order 5 one that does not exist; the line of order 999 and the note of order 998
+// are orphans. Notes join by hand: no foreign key declares them.
+constexpr int ManyLines = 3000;
+const char *const OrderTables = R"SQL(
+CREATE TABLE customers (id INT PRIMARY KEY, name VARCHAR(20), city VARCHAR(20));
+CREATE TABLE orders (id INT PRIMARY KEY, customer_id INT NULL, placed VARCHAR(10),
+                     FOREIGN KEY (customer_id) REFERENCES customers (id));
+CREATE TABLE order_lines (order_id INT NOT NULL, line_no INT NOT NULL, sku VARCHAR(10),
+                          qty INT, price DECIMAL(10, 2), PRIMARY KEY (order_id, line_no),
+                          CONSTRAINT lines_of_order FOREIGN KEY (order_id) REFERENCES orders (id));
+CREATE TABLE line_taxes (order_id INT NOT NULL, line_no INT NOT NULL, tax_no INT NOT NULL,
+                         rate DOUBLE, PRIMARY KEY (order_id, line_no, tax_no),
+                         FOREIGN KEY (order_id, line_no) REFERENCES order_lines (order_id, line_no));
+CREATE TABLE notes (note_id INT PRIMARY KEY, order_ref INT, body TEXT, KEY (order_ref));
+INSERT INTO customers VALUES (10, 'Ada', 'Paris'), (11, 'Bob', NULL);
+INSERT INTO orders VALUES (1, 10, 'mon'), (2, NULL, 'tue'), (3, 11, 'wed'), (4, 10, NULL);
+INSERT INTO order_lines VALUES (1, 1, 'A-1', 2, 9.50), (1, 2, 'B"2', NULL, 0.25),
+                               (2, 1, 'C-3', 1, 100.00);
+INSERT INTO order_lines SELECT 3, seq, CONCAT('S', seq), seq % 7, NULL FROM seq_1_to_3000;
+INSERT INTO line_taxes VALUES (1, 1, 1, 0.2), (1, 1, 2, 0.05), (2, 1, 1, 0.1);
+INSERT INTO notes VALUES (1, 1, 'first'), (2, 1, 'second'), (3, 998, 'lost');
+SET FOREIGN_KEY_CHECKS = 0;
+INSERT INTO orders VALUES (5, 77, 'fri');
+INSERT INTO order_lines VALUES (999, 1, 'X', 1, 1.00);
+SET FOREIGN_KEY_CHECKS = 1;
+)SQL";
+
+const char *const Embeddings =
+    "Embeddings=lines,customer,notes\r\n"
+    "Embed.lines.Kind=OneToMany\r\nEmbed.lines.Table=order_lines\r\n"
+    "Embed.lines.Join=id=order_id\r\nEmbed.lines.Columns=line_no,sku,qty,price\r\n"
+    "Embed.lines.Fields=line,sku,qty,price\r\nEmbed.lines.Embeddings=taxes\r\n"
+    "Embed.lines.taxes.Kind=OneToMany\r\nEmbed.lines.taxes.Table=line_taxes\r\n"
+    "Embed.lines.taxes.Join=\"order_id=order_id\",\"line_no=line_no\"\r\n"
+    "Embed.lines.taxes.Columns=rate\r\n"
+    "Embed.customer.Kind=ManyToOne\r\nEmbed.customer.Table=customers\r\n"
+    "Embed.customer.Join=customer_id=id\r\nEmbed.customer.Columns=name,city\r\n"
+    "Embed.notes.Kind=OneToMany\r\nEmbed.notes.Table=notes\r\n"
+    "Embed.notes.Join=id=order_ref\r\nEmbed.notes.Columns=body\r\n";
+
+std::string orderSession(const std::string &database, const std::string &collection,
+                         const std::string &embeddings, const std::string &table = "orders")
+{
+    return "[Convert]\r\nConvertType=TableToMongoCollection\r\nSourceType=Table\r\n"
+           "DestType=MongoCollection\r\nSourceStoreType=\r\nSourceSchema=" +
+           database + "\r\nShowViews=0\r\nSourceTable=" + table + "\r\nCollection=" + collection +
+           "\r\nDestFields=_id|customer_id|placed\r\n" + embeddings +
+           "LoadRowsType=All\r\nLoadType=Replace\r\n";
+}
+
+std::string manyLines()
+{
+    std::string text = "[";
+    for (int line = 1; line <= ManyLines; ++line) {
+        if (line > 1)
+            text += ", ";
+        text += "{\"line\": " + std::to_string(line) + ", \"sku\": \"S" + std::to_string(line) +
+                "\", \"qty\": " + std::to_string(line % 7) + ", \"taxes\": []}";
+    }
+    return text + "]";
+}
+
+} // namespace
+
+class TEmbeddingTest : public TEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        TEndToEndTest::SetUp();
+        if (m_ready)
+            RunSql(OrderTables);
+    }
+
+    int run(const std::string &session, const std::vector<std::string> &extra)
+    {
+        std::remove(LogFileName().c_str());
+        std::vector<std::string> parameters = PrefixedLogonParameters();
+        parameters.insert(parameters.end(), extra.begin(), extra.end());
+        return RunSession(session, parameters);
+    }
+};
+
+TEST_F(TEmbeddingTest, OrdersEmbedTheirLinesTaxesCustomerAndNotesWithOneWriterAndTwo)
+{
+    const std::vector<TStoredDocument> expected{
+        {{"_id", "int:1"},
+         {"customer_id", "int:10"},
+         {"placed", "string:\"mon\""},
+         {"lines", "array:[{\"line\": 1, \"sku\": \"A-1\", \"qty\": 2, \"price\": 9.5, "
+                   "\"taxes\": [{\"rate\": 0.2}, {\"rate\": 0.05}]}, {\"line\": 2, \"sku\": "
+                   "\"B\\\"2\", \"price\": 0.25, \"taxes\": []}]"},
+         {"customer", "object:{\"name\": \"Ada\", \"city\": \"Paris\"}"},
+         {"notes", "array:[{\"body\": \"first\"}, {\"body\": \"second\"}]"}},
+        {{"_id", "int:2"},
+         {"placed", "string:\"tue\""},
+         {"lines", "array:[{\"line\": 1, \"sku\": \"C-3\", \"qty\": 1, \"price\": 100.0, "
+                   "\"taxes\": [{\"rate\": 0.1}]}]"},
+         {"notes", "array:[]"}},
+        {{"_id", "int:3"},
+         {"customer_id", "int:11"},
+         {"placed", "string:\"wed\""},
+         {"lines", "array:" + manyLines()},
+         {"customer", "object:{\"name\": \"Bob\"}"},
+         {"notes", "array:[]"}},
+        {{"_id", "int:4"},
+         {"customer_id", "int:10"},
+         {"lines", "array:[]"},
+         {"customer", "object:{\"name\": \"Ada\", \"city\": \"Paris\"}"},
+         {"notes", "array:[]"}},
+        {{"_id", "int:5"},
+         {"customer_id", "int:77"},
+         {"placed", "string:\"fri\""},
+         {"lines", "array:[]"},
+         {"notes", "array:[]"}},
+    };
+    int round = 0;
+    for (const char *writers : {"writers=1", "writers=2"}) {
+        SCOPED_TRACE(writers);
+        const std::string collection = "orders_" + std::to_string(++round);
+        // Two rows per key range: the embedded rows of a range end where the next begins.
+        const std::string session = WriteSession(
+            "orders.uld",
+            orderSession(m_database, collection, std::string(Embeddings) + "KeyRangeRows=2\r\n"));
+        ASSERT_EQ(run(session, {writers}), ExitSuccess) << LogText();
+        std::vector<TStoredDocument> documents = Documents(collection);
+        for (TStoredDocument &document : documents)
+            for (auto &[field, value] : document)
+                if (value.rfind("long:", 0) == 0)
+                    value = "int:" + value.substr(5);
+        ASSERT_EQ(documents.size(), expected.size());
+        for (size_t index = 0; index < expected.size(); ++index)
+            EXPECT_EQ(documents[index], expected[index]) << "document " << index + 1;
+    }
+}
