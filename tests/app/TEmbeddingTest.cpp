@@ -151,3 +151,37 @@ TEST_F(TEmbeddingTest, OrdersEmbedTheirLinesTaxesCustomerAndNotesWithOneWriterAn
             EXPECT_EQ(documents[index], expected[index]) << "document " << index + 1;
     }
 }
+
+// An order whose attachments pass 16 MB fails its row, in the log and the bad-row file, and
+// the dry run says so too; the other orders arrive with theirs.
+TEST_F(TEmbeddingTest, AParentWhoseEmbeddedRowsPassADocumentFailsItsRowInTheRunAndDryRun)
+{
+    RunSql("CREATE TABLE attachments (id INT PRIMARY KEY, order_ref INT, body MEDIUMTEXT);"
+           "INSERT INTO attachments SELECT seq, 2, REPEAT('x', 1024 * 1024) FROM seq_1_to_20;"
+           "INSERT INTO attachments VALUES (100, 1, 'small');");
+    const std::string embedding =
+        "Embeddings=attachments\r\nEmbed.attachments.Table=attachments\r\n"
+        "Embed.attachments.Join=id=order_ref\r\nEmbed.attachments.Columns=body\r\n"
+        "DestFields=_id|customer_id|placed|attachments\r\n";
+    const std::string badFile = GetDocumentsFolder() + "/Tarvelox/orders_bad.csv";
+    for (const char *mode : {"dryrun=1", "writers=1"}) {
+        SCOPED_TRACE(mode);
+        std::remove(badFile.c_str());
+        const std::string session =
+            WriteSession("orders.uld", orderSession(m_database, "orders", embedding));
+        EXPECT_EQ(run(session, {mode}), ExitItemsFailed);
+        const std::string log = LogText();
+        EXPECT_NE(log.find("larger than a document can be"), std::string::npos)
+            << log.substr(0, 4096);
+        EXPECT_NE(log.find("Rows read: 5 = written 4 + rejected 1"), std::string::npos)
+            << log.substr(0, 4096);
+    }
+    const std::vector<TStoredDocument> documents = Documents("orders");
+    ASSERT_EQ(documents.size(), 4u);
+    EXPECT_EQ(documents[0].at("attachments"), "array:[{\"body\": \"small\"}]");
+    EXPECT_EQ(documents[1].at("placed"), "string:\"wed\"") << "order 2 is left out";
+    const std::string bad = ReadFile(badFile);
+    EXPECT_GT(bad.size(), 16u * 1024 * 1024) << "the bad-row file keeps the row whole";
+    EXPECT_EQ(bad.find("mon"), std::string::npos) << "only the failed row is in it";
+    EXPECT_NE(bad.find("tue"), std::string::npos);
+}
