@@ -14,6 +14,7 @@ namespace {
 
 constexpr int ExitSuccess = 0;
 constexpr int ExitItemsFailed = 1;
+constexpr int ExitNotStarted = 2;
 
 // Order 3 has thousands of lines; line 2 of order 1 has no taxes; order 2 has no customer
 // (NULL) and order 5 one that does not exist; the line of order 999 and the note of order 998
@@ -184,4 +185,36 @@ TEST_F(TEmbeddingTest, AParentWhoseEmbeddedRowsPassADocumentFailsItsRowInTheRunA
     EXPECT_GT(bad.size(), 16u * 1024 * 1024) << "the bad-row file keeps the row whole";
     EXPECT_EQ(bad.find("mon"), std::string::npos) << "only the failed row is in it";
     EXPECT_NE(bad.find("tue"), std::string::npos);
+}
+
+// Embeddings a run cannot read stop it before anything is read or written, naming why.
+TEST_F(TEmbeddingTest, ATableWithoutKeyOrAnEmbeddingOfNothingDoesNotStart)
+{
+    RunSql("CREATE TABLE loose (id INT, customer_id INT);"
+           "INSERT INTO loose VALUES (1, 10);");
+    struct TCase
+    {
+        const char *Table;
+        const char *Embeddings;
+        std::string Reason;
+    };
+    const TCase cases[] = {
+        {"loose", Embeddings,
+         "The table " + m_database +
+             ".loose has no primary key or unique key of non-null columns: its rows cannot "
+             "embed the rows of other tables, which are read along that key"},
+        {"orders", "Embeddings=gone\r\nEmbed.gone.Table=nowhere\r\nEmbed.gone.Join=id=ref\r\n",
+         "The embedding gone names the table nowhere, which has no columns or does not exist"},
+        {"orders", "Embeddings=a.b\r\nEmbed.a.b.Table=notes\r\nEmbed.a.b.Join=id=order_ref\r\n",
+         "The embedding a.b has the field name a.b, which may neither start with $ nor hold a "
+         "dot"},
+    };
+    for (const TCase &item : cases) {
+        SCOPED_TRACE(item.Reason);
+        const std::string session = WriteSession(
+            "orders.uld", orderSession(m_database, "refused", item.Embeddings, item.Table));
+        EXPECT_EQ(run(session, {"writers=1"}), ExitNotStarted);
+        EXPECT_NE(LogText().find(item.Reason), std::string::npos) << LogText();
+        EXPECT_EQ(Count("refused"), 0);
+    }
 }
