@@ -129,21 +129,33 @@ void TTableSourceOptions::PrepareConvert()
     TDBSourceOptions::PrepareConvert();
     if (Embeddings.IsEmpty())
         return;
-    // A column choice made before the embeddings were added still reads them.
-    bool added = false;
-    for (const TEmbedding &embedding : Embeddings.Items()) {
-        const int origin = OriginColumnNames.IndexOf(embedding.Field);
-        if (origin < 0 || ColumnIndexes.IndexOf(std::to_string(origin)) >= 0)
+    // The reader hands out the table's chosen columns, then every embedded field in the
+    // embeddings' order: the choice follows it, a choice made before the embeddings were
+    // added included.
+    SyncIndexesFromNames();
+    TStringList indexes;
+    TStringList names;
+    for (const std::string &entry : ColumnIndexes) {
+        const int origin = StrToInt(entry);
+        const std::string name = origin >= 0 && origin < OriginColumnNames.Count()
+                                     ? OriginColumnNames[origin]
+                                     : std::string();
+        if (Embeddings.Find(name))
             continue;
-        ColumnIndexes.Add(std::to_string(origin));
-        if (!SelectedColumnNames.IsEmpty())
-            SelectedColumnNames.Add(embedding.Field);
-        added = true;
+        indexes.Add(entry);
+        names.Add(name);
     }
-    if (added) {
-        ApplySelectionToStruct();
-        ConfigureReader();
+    for (const TEmbedding &embedding : Embeddings.Items()) {
+        indexes.Add(std::to_string(OriginColumnNames.IndexOf(embedding.Field)));
+        names.Add(embedding.Field);
     }
+    if (indexes == ColumnIndexes)
+        return;
+    ColumnIndexes.Assign(indexes);
+    if (!SelectedColumnNames.IsEmpty())
+        SelectedColumnNames.Assign(names);
+    ApplySelectionToStruct();
+    ConfigureReader();
 }
 
 std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidates() const

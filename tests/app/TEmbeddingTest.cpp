@@ -98,6 +98,17 @@ protected:
         parameters.insert(parameters.end(), extra.begin(), extra.end());
         return RunSession(session, parameters);
     }
+
+    // Integers arrive as 32 or 64 bits depending on how the column is read.
+    std::vector<TStoredDocument> documents(const std::string &collection)
+    {
+        std::vector<TStoredDocument> stored = Documents(collection);
+        for (TStoredDocument &document : stored)
+            for (auto &[field, value] : document)
+                if (value.rfind("long:", 0) == 0)
+                    value = "int:" + value.substr(5);
+        return stored;
+    }
 };
 
 TEST_F(TEmbeddingTest, OrdersEmbedTheirLinesTaxesCustomerAndNotesWithOneWriterAndTwo)
@@ -142,14 +153,10 @@ TEST_F(TEmbeddingTest, OrdersEmbedTheirLinesTaxesCustomerAndNotesWithOneWriterAn
             "orders.uld",
             orderSession(m_database, collection, std::string(Embeddings) + "KeyRangeRows=2\r\n"));
         ASSERT_EQ(run(session, {writers}), ExitSuccess) << LogText();
-        std::vector<TStoredDocument> documents = Documents(collection);
-        for (TStoredDocument &document : documents)
-            for (auto &[field, value] : document)
-                if (value.rfind("long:", 0) == 0)
-                    value = "int:" + value.substr(5);
-        ASSERT_EQ(documents.size(), expected.size());
+        const std::vector<TStoredDocument> stored = documents(collection);
+        ASSERT_EQ(stored.size(), expected.size());
         for (size_t index = 0; index < expected.size(); ++index)
-            EXPECT_EQ(documents[index], expected[index]) << "document " << index + 1;
+            EXPECT_EQ(stored[index], expected[index]) << "document " << index + 1;
     }
 }
 
@@ -177,10 +184,10 @@ TEST_F(TEmbeddingTest, AParentWhoseEmbeddedRowsPassADocumentFailsItsRowInTheRunA
         EXPECT_NE(log.find("Rows read: 5 = written 4 + rejected 1"), std::string::npos)
             << log.substr(0, 4096);
     }
-    const std::vector<TStoredDocument> documents = Documents("orders");
-    ASSERT_EQ(documents.size(), 4u);
-    EXPECT_EQ(documents[0].at("attachments"), "array:[{\"body\": \"small\"}]");
-    EXPECT_EQ(documents[1].at("placed"), "string:\"wed\"") << "order 2 is left out";
+    const std::vector<TStoredDocument> stored = documents("orders");
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0].at("attachments"), "array:[{\"body\": \"small\"}]");
+    EXPECT_EQ(stored[1].at("placed"), "string:\"wed\"") << "order 2 is left out";
     const std::string bad = ReadFile(badFile);
     EXPECT_GT(bad.size(), 16u * 1024 * 1024) << "the bad-row file keeps the row whole";
     EXPECT_EQ(bad.find("mon"), std::string::npos) << "only the failed row is in it";
@@ -217,4 +224,26 @@ TEST_F(TEmbeddingTest, ATableWithoutKeyOrAnEmbeddingOfNothingDoesNotStart)
         EXPECT_NE(LogText().find(item.Reason), std::string::npos) << LogText();
         EXPECT_EQ(Count("refused"), 0);
     }
+}
+
+// A column choice and field map made before the embedding was added (the columns in another
+// order, the embedded field left out of both) still read it, under its own name.
+TEST_F(TEmbeddingTest, AnOlderColumnChoiceAndFieldMapStillReadTheEmbeddedField)
+{
+    const std::string embedding =
+        "Embeddings=customer\r\nEmbed.customer.Kind=ManyToOne\r\n"
+        "Embed.customer.Table=customers\r\nEmbed.customer.Join=customer_id=id\r\n"
+        "Columns=3|1\r\nSelectedColumnNames=placed|id\r\n";
+    std::string text = orderSession(m_database, "chosen", embedding);
+    text.replace(text.find("DestFields=_id|customer_id|placed"), 33, "DestFields=day|_id");
+    const std::string session = WriteSession("orders.uld", text);
+    ASSERT_EQ(run(session, {"writers=2"}), ExitSuccess) << LogText();
+    const std::vector<TStoredDocument> stored = documents("chosen");
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(stored[0],
+              (TStoredDocument{{"_id", "int:1"},
+                               {"day", "string:\"mon\""},
+                               {"customer", "object:{\"id\": 10, \"name\": \"Ada\", \"city\": "
+                                            "\"Paris\"}"}}));
+    EXPECT_EQ(stored[1], (TStoredDocument{{"_id", "int:2"}, {"day", "string:\"tue\""}}));
 }
