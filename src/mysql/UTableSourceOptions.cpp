@@ -63,6 +63,12 @@ void TTableSourceOptions::SetTableName(const std::string &name)
     TableOptions->Table = name;
     ItemName = name;
     DestItemName = name;
+    if (TableEmbeddings.empty())
+        return;
+    Embeddings.Clear();
+    for (const auto &[table, embeddings] : TableEmbeddings)
+        if (SameText(table, name))
+            Embeddings = embeddings;
 }
 
 std::string TTableSourceOptions::GetItemName() const
@@ -340,7 +346,10 @@ void TTableSourceOptions::SaveToIni(const std::string &fileName, const std::stri
         ini.WriteInteger(section, "KeyRangeRows", KeyRangeRows);
     if (!IncrementalColumn.empty() || ini.ValueExists(section, "IncrementalColumn"))
         ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
-    Embeddings.WriteIni(ini, section);
+    if (TableEmbeddings.empty())
+        Embeddings.WriteIni(ini, section);
+    for (const auto &[table, embeddings] : TableEmbeddings)
+        embeddings.WriteIni(ini, TableEmbeddingsSection + table);
     ini.UpdateFile();
 }
 
@@ -355,7 +364,26 @@ void TTableSourceOptions::LoadFromIni(const std::string &fileName, const std::st
     KeyRangeRows = std::max(0, ini.ReadInteger(section, "KeyRangeRows", 0));
     IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
     Embeddings.ReadIni(ini, section);
+    readTableEmbeddings(ini);
     readLegacyFieldList(ini, section);
+}
+
+void TTableSourceOptions::LoadItemSections(const std::string &fileName)
+{
+    readTableEmbeddings(TMyIniFile(ModelIni::FullPath(fileName)));
+}
+
+void TTableSourceOptions::readTableEmbeddings(const TMyIniFile &ini)
+{
+    TableEmbeddings.clear();
+    const std::string prefix = LowerCase(TableEmbeddingsSection);
+    for (const std::string &name : ini.ReadSections()) {
+        if (!LowerCase(name).starts_with(prefix) || name.size() == prefix.size())
+            continue;
+        TEmbeddings embeddings;
+        embeddings.ReadIni(ini, name);
+        TableEmbeddings[name.substr(prefix.size())] = std::move(embeddings);
+    }
 }
 
 void TTableSourceOptions::readLegacyFieldList(const TMyIniFile &ini, const std::string &section)
@@ -379,7 +407,7 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel &other) const
            TableOptions->SameAs(*options->TableOptions) && sameSelection(*options) &&
            KeyRangeRows == options->KeyRangeRows &&
            SameText(IncrementalColumn, options->IncrementalColumn) &&
-           Embeddings == options->Embeddings;
+           Embeddings == options->Embeddings && TableEmbeddings == options->TableEmbeddings;
 }
 
 std::string TTableSourceOptions::Describe() const

@@ -5,6 +5,7 @@
 #include "USourceSubOptions.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -35,6 +36,11 @@ public:
     // Rows of other tables embedded into each row, each under a field of its own that follows
     // the table's columns (a column of the source named by the field).
     TEmbeddings Embeddings;
+    // The kinds that read several tables keep each table's embeddings in a section of its own,
+    // "[Embed.<table>]", with the keys Embeddings holds in the item's section; by table name.
+    // While a table is the item, Embeddings holds a copy of its entry (none: no embeddings).
+    std::map<std::string, TEmbeddings> TableEmbeddings;
+    static constexpr const char *TableEmbeddingsSection = "Embed.";
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -73,6 +79,7 @@ public:
     std::vector<TEmbedding> ResolvedEmbeddings() const;
     TStringList EmbeddedFieldNames() const override;
     void PrepareConvert() override;
+    void LoadItemSections(const std::string &fileName) override;
 
     std::string SchemaName() const;
     std::string TableName() const;
@@ -82,6 +89,7 @@ public:
 private:
     void configureReader(const std::string &statement);
     void resolve(TEmbedding &embedding, int depth) const;
+    void readTableEmbeddings(const TMyIniFile &ini);
     // The chosen columns that are the table's own, not embedded rows.
     TStringList tableColumnNames() const;
     void readLegacyFieldList(const TMyIniFile &ini, const std::string &section);

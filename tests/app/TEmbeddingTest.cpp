@@ -100,9 +100,10 @@ protected:
     }
 
     // Integers arrive as 32 or 64 bits depending on how the column is read.
-    std::vector<TStoredDocument> documents(const std::string &collection)
+    std::vector<TStoredDocument> documents(const std::string &collection,
+                                           const std::string &sortField = "_id")
     {
-        std::vector<TStoredDocument> stored = Documents(collection);
+        std::vector<TStoredDocument> stored = Documents(collection, sortField);
         for (TStoredDocument &document : stored)
             for (auto &[field, value] : document)
                 if (value.rfind("long:", 0) == 0)
@@ -246,4 +247,49 @@ TEST_F(TEmbeddingTest, AnOlderColumnChoiceAndFieldMapStillReadTheEmbeddedField)
                                {"customer", "object:{\"id\": 10, \"name\": \"Ada\", \"city\": "
                                             "\"Paris\"}"}}));
     EXPECT_EQ(stored[1], (TStoredDocument{{"_id", "int:2"}, {"day", "string:\"tue\""}}));
+}
+
+// The tables-to-collections kind: each table's embeddings in a section of its own; the
+// embedded order lines are no collection of their own, the customers are one as well as a
+// sub-document of each order.
+TEST_F(TEmbeddingTest, TablesToCollectionsEmbedPerTableAndMayLeaveTheEmbeddedTableOut)
+{
+    for (const char *writers : {"writers=1", "writers=2"}) {
+        SCOPED_TRACE(writers);
+        const std::string prefix = std::string("set") + writers[8] + "_";
+        const std::string session = WriteSession(
+            "orders.ula",
+            "[Convert]\r\nConvertType=TableSetToMongoCollectionSet\r\nSourceType=TableSet\r\n"
+            "DestType=MongoCollectionSet\r\nSourceStoreType=\r\nSourceSchema=" +
+                m_database +
+                "\r\nShowViews=0\r\nSelectedItems=orders,customers\r\nCollectionMaps=-1;orders;" +
+                prefix + "orders|-1;customers;" + prefix +
+                "customers\r\nLoadRowsType=All\r\nLoadType=Replace\r\n"
+                "[Embed.orders]\r\nEmbeddings=lines,customer\r\n"
+                "Embed.lines.Table=order_lines\r\nEmbed.lines.Join=id=order_id\r\n"
+                "Embed.lines.Columns=sku\r\n"
+                "Embed.customer.Kind=ManyToOne\r\nEmbed.customer.Table=customers\r\n"
+                "Embed.customer.Join=customer_id=id\r\nEmbed.customer.Columns=name\r\n");
+        ASSERT_EQ(run(session, {writers}), ExitSuccess) << LogText();
+        const std::vector<TStoredDocument> orders = documents(prefix + "orders", "id");
+        ASSERT_EQ(orders.size(), 5u);
+        TStoredDocument first = orders[0];
+        first.erase("_id");
+        EXPECT_EQ(first,
+                  (TStoredDocument{{"id", "int:1"},
+                                   {"customer_id", "int:10"},
+                                   {"placed", "string:\"mon\""},
+                                   {"lines", "array:[{\"sku\": \"A-1\"}, {\"sku\": \"B\\\"2\"}]"},
+                                   {"customer", "object:{\"name\": \"Ada\"}"}}));
+        const std::string &many = orders[2].at("lines");
+        int skus = 0;
+        for (size_t at = many.find("\"sku\""); at != std::string::npos;
+             at = many.find("\"sku\"", at + 1))
+            ++skus;
+        EXPECT_EQ(skus, ManyLines);
+        const std::vector<TStoredDocument> customers = documents(prefix + "customers", "id");
+        ASSERT_EQ(customers.size(), 2u);
+        EXPECT_EQ(customers[0].count("lines"), 0u);
+        EXPECT_EQ(Count(prefix + "order_lines"), 0);
+    }
 }
