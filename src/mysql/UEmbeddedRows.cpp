@@ -219,14 +219,18 @@ void TEmbeddedRows::writeObject(int level)
         const int position = firstColumn + index;
         if (m_query->IsNull(position))
             continue;
+        const size_t before = m_text.size();
         if (!first)
             m_text.push_back(',');
-        first = false;
-        const std::string field = embedding.FieldOf(index);
-        writeString(field);
+        writeString(embedding.FieldOf(index));
         m_text.push_back(':');
-        m_documentBytes += ElementBytes + field.size();
-        writeValue(m_query->Field(position), m_query->Value(position));
+        if (!writeValue(m_query->Field(position), m_query->Value(position))) {
+            // No value after all (the zero date): the field is left out, as a NULL's.
+            m_text.resize(before);
+            continue;
+        }
+        first = false;
+        m_documentBytes += ElementBytes + embedding.FieldOf(index).size();
     }
     if (level == 2 || m_markerColumn < 0) {
         m_text.push_back('}');
@@ -239,6 +243,7 @@ void TEmbeddedRows::writeObject(int level)
     for (int key = 0; key < m_keyCount; ++key)
         m_lastKey[static_cast<size_t>(key)].assign(m_query->Value(m_keyFirst + key));
     const int64_t position = rowPosition();
+    const size_t before = m_text.size();
     if (!first)
         m_text.push_back(',');
     writeString(nested.Field);
@@ -262,7 +267,7 @@ void TEmbeddedRows::writeObject(int level)
     if (many)
         m_text.push_back(']');
     else if (!any)
-        m_text.append("null");
+        m_text.resize(before);
     m_text.push_back('}');
 }
 
@@ -294,13 +299,16 @@ void TEmbeddedRows::writeString(std::string_view text)
     m_text.push_back('"');
 }
 
-void TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
+bool TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
 {
+    // The table's own columns hand out NULL and empty text alike, and leave both out.
+    if (raw.empty())
+        return false;
     if (isIntegerType(field.DataType) || field.DataType == TFieldType::ftSingle ||
         field.DataType == TFieldType::ftFloat || field.DataType == TFieldType::ftBCD) {
         m_text.append(raw);
         m_documentBytes += 4;
-        return;
+        return true;
     }
     switch (field.DataType) {
     case TFieldType::ftFMTBcd:
@@ -308,27 +316,25 @@ void TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
         m_text.append(raw);
         m_text.append("\")");
         m_documentBytes += 16;
-        return;
+        return true;
     case TFieldType::ftBoolean: {
         bool set = false;
         for (const char byte : raw)
             set = set || byte != 0;
         m_text.append(set ? "true" : "false");
         m_documentBytes += 1;
-        return;
+        return true;
     }
     case TFieldType::ftDate:
     case TFieldType::ftDateTime: {
         const bool hasTime = field.DataType == TFieldType::ftDateTime;
-        if (raw.size() < (hasTime ? 19u : 10u) || raw.substr(0, 10) == "0000-00-00") {
-            m_text.append("null");
-            return;
-        }
+        if (raw.size() < (hasTime ? 19u : 10u) || raw.substr(0, 10) == "0000-00-00")
+            return false;
         if (raw.substr(5, 2) == "00" || raw.substr(8, 2) == "00") {
             // No date a document can hold: the source's text, as the table's own columns.
             writeString(raw);
             m_documentBytes += 5 + raw.size();
-            return;
+            return true;
         }
         char text[24] = {};
         const bool zoned = m_zone && field.MysqlType != MYSQL_TYPE_TIMESTAMP &&
@@ -345,13 +351,13 @@ void TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
         m_text.append(text, size);
         m_text.append("Z\")");
         m_documentBytes += 8;
-        return;
+        return true;
     }
     case TFieldType::ftTime: {
         const size_t point = raw.find('.');
         writeString(point == std::string_view::npos ? raw : raw.substr(0, point));
         m_documentBytes += 5 + raw.size();
-        return;
+        return true;
     }
     case TFieldType::ftBytes:
     case TFieldType::ftVarBytes:
@@ -361,10 +367,10 @@ void TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
         m_text.append(HexText(raw));
         m_text.push_back('"');
         m_documentBytes += 5 + 2 * raw.size();
-        return;
+        return true;
     default:
         writeString(raw);
         m_documentBytes += 5 + raw.size();
-        return;
+        return true;
     }
 }

@@ -36,7 +36,8 @@ struct TParentRange
 // Each parent's embedded rows are handed out as one JSON text (an array of objects, or one
 // object) in a buffer reused from row to row; values are typed as the source's types say:
 // numbers as numbers, wide decimals as NumberDecimal, dates as ISODate, BIT(1) as booleans,
-// binary strings as upper-case hexadecimal text, NULLs left out.
+// binary strings as upper-case hexadecimal text; NULLs and empty
+// texts left out, as the table's own columns leave them out.
 class TEmbeddedRows
 {
 public:
@@ -67,7 +68,8 @@ private:
     int64_t rowPosition() const;
     // One embedded row's object from the columns of the level, with its nested rows.
     void writeObject(int level);
-    void writeValue(const TUniField &field, std::string_view raw);
+    // False for a value that leaves its field out.
+    bool writeValue(const TUniField &field, std::string_view raw);
     void writeString(std::string_view text);
     bool sameNestingRow() const;
 

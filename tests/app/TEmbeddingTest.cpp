@@ -293,3 +293,103 @@ TEST_F(TEmbeddingTest, TablesToCollectionsEmbedPerTableAndMayLeaveTheEmbeddedTab
         EXPECT_EQ(Count(prefix + "order_lines"), 0);
     }
 }
+
+namespace {
+
+// Compares each embedded row of the parents with the document the flat conversion of the
+// same table made of it, value by value and type by type (32- and 64-bit integers alike);
+// prints one line per difference, and how many rows it compared.
+const char *const CompareScript = R"PYTHON(
+import sys
+import bson
+import pymongo
+
+host, port, user, password, auth_database, database, flat, nested, field = sys.argv[1:10]
+options = {}
+if user:
+    options = {"username": user, "password": password, "authSource": auth_database or "admin"}
+db = pymongo.MongoClient(host, int(port), serverSelectionTimeoutMS=10000, **options)[database]
+
+
+def typed(value):
+    if isinstance(value, bson.int64.Int64):
+        value = int(value)
+    return type(value).__name__, value
+
+
+flat_rows = {document["id"]: document for document in db[flat].find()}
+compared = 0
+for parent in db[nested].find().sort("_id", 1):
+    embedded = parent.get(field, [])
+    for row in embedded if isinstance(embedded, list) else [embedded]:
+        source = flat_rows.get(row["id"])
+        if source is None:
+            print("no flat row for", row["id"])
+            continue
+        source = {key: value for key, value in source.items() if key != "_id"}
+        for key in sorted(set(source) | set(row)):
+            if typed(source.get(key)) != typed(row.get(key)):
+                print("row", row["id"], key, typed(source.get(key)), typed(row.get(key)))
+        compared += 1
+print("compared", compared)
+)PYTHON";
+
+} // namespace
+
+// Every kind of value arrives in an embedded row as the flat conversion of its table stores
+// it: numbers, wide decimals, dates with and without fractions, times, booleans, binary
+// strings, texts with quotes, line breaks and other scripts; NULLs and the zero date leave
+// their field out. Both as array elements and as sub-documents.
+TEST_F(TEmbeddingTest, EmbeddedValuesAreTypedAsTheFlatConversionTypesThem)
+{
+    RunSql(R"SQL(
+SET SESSION sql_mode = '';
+CREATE TABLE typed (id INT PRIMARY KEY, parent_id INT, small INT, big BIGINT,
+    price DECIMAL(10, 2), wide DECIMAL(30, 5), ratio DOUBLE, stamp DATETIME(3), moment DATETIME,
+    day DATE, clock TIME, flag BIT(1), code VARBINARY(4), label VARCHAR(40), never DATE,
+    KEY (parent_id));
+CREATE TABLE parents (id INT PRIMARY KEY, typed_id INT);
+INSERT INTO typed VALUES
+    (1, 1, -5, 9007199254740993, 12.34, 12345678901234567890.12345, 0.1,
+     '2024-02-29 23:59:58.125', '1999-12-31 00:00:00', '2000-01-01', '12:34:56', 1, X'00FF10',
+     'say "hi"\nnew line ÄÖ 日本 \\ end', '0000-00-00'),
+    (2, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '', NULL),
+    (3, 2, 7, -1, -0.5, -0.00001, 1e300, '1970-01-01 00:00:00.000', '2038-01-19 03:14:08',
+     '1900-03-01', '00:00:00', 0, X'', 'x', NULL);
+INSERT INTO parents VALUES (1, 1), (2, 3), (3, NULL);
+)SQL");
+    // FerretDB 1 stores no Decimal128.
+    if (ServerIsFerretDB1())
+        RunSql("ALTER TABLE typed DROP COLUMN wide");
+    const std::string flat = WriteSession(
+        "typed.uld", "[Convert]\r\nConvertType=TableToMongoCollection\r\nSourceType=Table\r\n"
+                     "DestType=MongoCollection\r\nSourceStoreType=\r\nSourceSchema=" +
+                         m_database +
+                         "\r\nShowViews=0\r\nSourceTable=typed\r\nCollection=typed_flat\r\n"
+                         "LoadRowsType=All\r\nLoadType=Replace\r\n");
+    ASSERT_EQ(run(flat, {"writers=1"}), ExitSuccess) << LogText();
+    const std::string nested = WriteSession(
+        "parents.uld", orderSession(m_database, "typed_nested",
+                                    "Embeddings=many,one\r\nEmbed.many.Table=typed\r\n"
+                                    "Embed.many.Join=id=parent_id\r\nEmbed.one.Kind=ManyToOne\r\n"
+                                    "Embed.one.Table=typed\r\nEmbed.one.Join=typed_id=id\r\n",
+                                    "parents"));
+    std::string text = ReadFile(nested);
+    text.replace(text.find("DestFields=_id|customer_id|placed"), 34, "DestFields=_id|typed_id");
+    WriteFile(nested, text);
+    ASSERT_EQ(run(nested, {"writers=2"}), ExitSuccess) << LogText();
+
+    const std::string script = m_folder + "/compare_embedded.py";
+    WriteFile(script, CompareScript);
+    for (const auto &[field, rows] : {std::pair<std::string, int>{"many", 3}, {"one", 2}}) {
+        SCOPED_TRACE(field);
+        std::string output;
+        EXPECT_EQ(RunProgram({TestPython(), script, m_mongo.Host, std::to_string(m_mongo.Port),
+                              m_mongo.User, m_mongo.Password, m_mongo.AuthDatabase, m_database,
+                              "typed_flat", "typed_nested", field},
+                             output),
+                  0)
+            << output;
+        EXPECT_EQ(output, "compared " + std::to_string(rows) + "\n");
+    }
+}
