@@ -94,19 +94,31 @@ void TEmbeddedRows::open()
     const auto column = [this](const char *alias, const std::string &name) {
         return std::string(alias) + "." + m_helper.QuoteColumnName(name);
     };
-    // The range's rows with the columns the embedded rows join, numbered in key order.
+    // The range's rows with the columns the embedded rows join, numbered in key order: the
+    // range first (its key's index reads just its rows), then its rows numbered, so that
+    // numbering never reaches past the range.
     std::string parentColumns;
+    std::string rangeColumns;
     TStringList joined;
-    for (const std::string &name : child.ParentColumns)
-        if (joined.IndexOf(name) < 0) {
-            joined.Add(name);
+    const auto addColumn = [&](const std::string &name, bool numbered) {
+        for (const std::string &known : joined)
+            if (SameText(known, name))
+                return;
+        joined.Add(name);
+        rangeColumns += (rangeColumns.empty() ? "" : ", ") + m_helper.QuoteColumnName(name);
+        if (numbered)
             parentColumns += m_helper.QuoteColumnName(name) + ", ";
-        }
-    std::string range = "select " + parentColumns + "row_number() over (order by " +
-                        m_range.Order + ") as " + RowNumberColumn + " from " + m_range.Table;
+    };
+    for (const std::string &name : child.ParentColumns)
+        addColumn(name, true);
+    for (const std::string &name : m_range.KeyColumns)
+        addColumn(name, false);
+    std::string range = "select " + rangeColumns + " from " + m_range.Table;
     if (!m_range.Where.empty())
         range += " where " + m_range.Where;
     range += " order by " + m_range.Order + " limit " + std::to_string(m_range.Limit);
+    range = "select " + parentColumns + "row_number() over (order by " + m_range.Order + ") as " +
+            RowNumberColumn + " from (" + range + ") r";
 
     std::string select = std::string("p.") + RowNumberColumn;
     for (const std::string &name : child.Columns)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UEmbedding.h"
+#include "UStringList.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,9 +21,10 @@ void PutSourceDateTime(char *text, std::string_view raw, bool hasTime,
                        const TSourceTimeZone *zone);
 
 // The part of a keyed table a key range reads: the rows of Table that Where keeps, in the
-// order of Order, at most Limit of them.
+// order of Order (of the key's columns, KeyColumns), at most Limit of them.
 struct TParentRange
 {
+    TStringList KeyColumns;
     std::string Table;
     std::string Where;
     std::string Order;

@@ -420,8 +420,8 @@ void TUniDBReader::openKeyRange()
         statement += " where " + where;
     statement += " order by " + order + " limit " + std::to_string(m_keyRangeRows);
     TLog::GetLogger("Global").Debug("TUniDBReader: key range: " + statement);
-    const TParentRange range{m_helper->QualifiedName(SchemaName, TableName), where, order,
-                             m_keyRangeRows};
+    const TParentRange range{KeyColumns, m_helper->QualifiedName(SchemaName, TableName), where,
+                             order, m_keyRangeRows};
     for (const std::unique_ptr<TEmbeddedRows> &embedded : m_embedded)
         embedded->SetRange(range);
     m_query->Close();
