@@ -393,3 +393,23 @@ INSERT INTO parents VALUES (1, 1), (2, 3), (3, NULL);
         EXPECT_EQ(output, "compared " + std::to_string(rows) + "\n");
     }
 }
+
+// The parts of a split run embed what one run embeds: each part's key ranges bring their own
+// parents' children, none twice and none lost at a part's edge.
+TEST_F(TEmbeddingTest, TheTwoPartsOfASplitRunEmbedWhatOneRunEmbeds)
+{
+    const std::string embeddings = std::string(Embeddings) + "KeyRangeRows=1\r\n";
+    std::string whole = orderSession(m_database, "whole", embeddings);
+    const std::string wholeSession = WriteSession("whole.uld", whole);
+    ASSERT_EQ(run(wholeSession, {"writers=1"}), ExitSuccess) << LogText();
+    std::string split = orderSession(m_database, "split", embeddings);
+    split.replace(split.find("LoadType=Replace"), 16, "LoadType=Append");
+    const std::string splitSession = WriteSession("split.uld", split);
+    for (const char *part : {"partition=1/2", "partition=2/2"}) {
+        SCOPED_TRACE(part);
+        ASSERT_EQ(run(splitSession, {"writers=2", part}), ExitSuccess) << LogText();
+    }
+    const std::vector<TStoredDocument> expected = documents("whole");
+    ASSERT_EQ(expected.size(), 5u);
+    EXPECT_EQ(documents("split"), expected);
+}
