@@ -790,14 +790,6 @@ std::string TUniDBReader::EmbeddingRefusal(const std::string &schema, const std:
            "the rows of other tables, which are read along that key";
 }
 
-std::string TUniDBReader::EmbeddedStatement(const std::string &field) const
-{
-    for (size_t index = 0; index < Embeddings.size() && index < m_embedded.size(); ++index)
-        if (SameText(Embeddings[index].Field, field))
-            return m_embedded[index]->Statement();
-    return std::string();
-}
-
 std::string_view TUniDBReader::SourceText(int index)
 {
     if (index >= m_embeddedFrom)

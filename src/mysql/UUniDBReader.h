@@ -67,9 +67,6 @@ public:
 
     // Why a table without a key cannot embed rows.
     static std::string EmbeddingRefusal(const std::string &schema, const std::string &table);
-    // The statement that read the embedded rows of the field for the current key range; empty
-    // before its first row was asked for.
-    std::string EmbeddedStatement(const std::string &field) const;
 
 private:
     enum class TValueKind
