@@ -413,3 +413,32 @@ TEST_F(TEmbeddingTest, TheTwoPartsOfASplitRunEmbedWhatOneRunEmbeds)
     ASSERT_EQ(expected.size(), 5u);
     EXPECT_EQ(documents("split"), expected);
 }
+
+// The tables-into-one-collection kind: the orders embed their lines, the customers beside
+// them in the same collection embed nothing.
+TEST_F(TEmbeddingTest, TablesIntoOneCollectionEmbedPerTable)
+{
+    const std::string session = WriteSession(
+        "orders.uls",
+        "[Convert]\r\nConvertType=TableSetToMongoCollection\r\nSourceType=TableSet\r\n"
+        "DestType=MongoCollection\r\nSourceStoreType=\r\nSourceSchema=" +
+            m_database +
+            "\r\nShowViews=0\r\nSelectedItems=orders,customers\r\nCollection=mixed\r\n"
+            "LoadRowsType=All\r\nLoadType=Replace\r\n"
+            "[Embed.orders]\r\nEmbeddings=lines\r\nEmbed.lines.Table=order_lines\r\n"
+            "Embed.lines.Join=id=order_id\r\nEmbed.lines.Columns=sku\r\n");
+    ASSERT_EQ(run(session, {"writers=2"}), ExitSuccess) << LogText();
+    std::vector<TStoredDocument> stored = documents("mixed", "id");
+    ASSERT_EQ(stored.size(), 7u);
+    int withLines = 0;
+    for (TStoredDocument &document : stored) {
+        document.erase("_id");
+        withLines += document.count("lines") ? 1 : 0;
+    }
+    EXPECT_EQ(withLines, 5) << "every order, and no customer";
+    EXPECT_EQ(stored[0],
+              (TStoredDocument{{"id", "int:1"},
+                               {"customer_id", "int:10"},
+                               {"placed", "string:\"mon\""},
+                               {"lines", "array:[{\"sku\": \"A-1\"}, {\"sku\": \"B\\\"2\"}]"}}));
+}
