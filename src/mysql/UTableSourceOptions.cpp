@@ -166,14 +166,37 @@ void TTableSourceOptions::PrepareConvert()
 
 std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidates() const
 {
+    return EmbeddingCandidatesOf(SchemaName(), TableName());
+}
+
+TStringList TTableSourceOptions::EmbeddableColumns(const TEmbedding &embedding) const
+{
+    const TStringList types = m_factory->GetDictionary().GetDBFieldTypes(
+        embedding.Schema.empty() ? SchemaName() : embedding.Schema, embedding.Table);
+    TStringList names;
+    for (int index = 0; index < types.Count(); ++index)
+        names.Add(types.Names(index));
+    return names;
+}
+
+TEmbeddings &TTableSourceOptions::EmbeddingsOf(const std::string &table)
+{
+    for (auto &[name, embeddings] : TableEmbeddings)
+        if (SameText(name, table))
+            return embeddings;
+    return TableEmbeddings[table];
+}
+
+std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidatesOf(const std::string &schema,
+                                                                   const std::string &table) const
+{
     std::vector<TEmbedding> candidates;
-    for (const TForeignKey &key :
-         m_factory->GetDictionary().GetForeignKeys(SchemaName(), TableName())) {
-        const bool refersHere =
-            SameText(key.ReferencedTable, TableName()) &&
-            (SchemaName().empty() || SameText(key.ReferencedSchema, SchemaName()));
-        const bool ownKey = SameText(key.Table, TableName()) &&
-                            (SchemaName().empty() || SameText(key.Schema, SchemaName()));
+    const std::string own = schema.empty() ? SchemaName() : schema;
+    for (const TForeignKey &key : m_factory->GetDictionary().GetForeignKeys(own, table)) {
+        const bool refersHere = SameText(key.ReferencedTable, table) &&
+                                (own.empty() || SameText(key.ReferencedSchema, own));
+        const bool ownKey =
+            SameText(key.Table, table) && (own.empty() || SameText(key.Schema, own));
         if (refersHere) {
             TEmbedding embedding;
             embedding.Kind = TEmbedKind::OneToMany;
@@ -206,9 +229,7 @@ void TTableSourceOptions::resolve(TEmbedding &embedding, int depth) const
     TDBDictionary &dictionary = m_factory->GetDictionary();
     const std::string schema = embedding.Schema.empty() ? SchemaName() : embedding.Schema;
     if (embedding.Columns.IsEmpty()) {
-        const TStringList types = dictionary.GetDBFieldTypes(schema, embedding.Table);
-        for (int index = 0; index < types.Count(); ++index)
-            embedding.Columns.Add(types.Names(index));
+        embedding.Columns = EmbeddableColumns(embedding);
         if (embedding.Columns.IsEmpty())
             throw Exception("The embedding " + embedding.Field + " names the table " +
                             embedding.Table + ", which has no columns or does not exist");

@@ -74,6 +74,13 @@ public:
     // to a row (one-to-many, the field named by the referring table) and the row a row refers
     // to (many-to-one, named by the referred table), all columns, join columns filled.
     std::vector<TEmbedding> EmbeddingCandidates() const;
+    // The same for any table of the source: what an embedded table may embed in turn.
+    std::vector<TEmbedding> EmbeddingCandidatesOf(const std::string &schema,
+                                                  const std::string &table) const;
+    // The columns of the embedding's table, in table order: the rows of its field map.
+    TStringList EmbeddableColumns(const TEmbedding &embedding) const;
+    // The embeddings kept for a table by the kinds of several tables (made empty when new).
+    TEmbeddings &EmbeddingsOf(const std::string &table);
     // The embeddings as a run reads them: columns and reading keys filled from the
     // dictionary; fails naming the first problem.
     std::vector<TEmbedding> ResolvedEmbeddings() const;

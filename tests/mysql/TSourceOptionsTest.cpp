@@ -424,6 +424,16 @@ TEST_F(TSourceOptionsTest, EmbeddingCandidatesComeFromForeignKeysAndEmbeddedFiel
     EXPECT_EQ(buyer.ParentColumns, TStringList{"customer_id"});
     EXPECT_EQ(buyer.ChildColumns, TStringList{"id"});
 
+    // What an embedded table may embed in turn, and the columns of its field map.
+    const std::vector<TEmbedding> further = options.EmbeddingCandidatesOf("", "order_lines");
+    ASSERT_EQ(further.size(), 1u);
+    EXPECT_EQ(further[0].Kind, TEmbedKind::ManyToOne);
+    EXPECT_EQ(further[0].Table, "orders");
+    EXPECT_EQ(options.EmbeddableColumns(lines), (TStringList{"order_id", "line_no", "sku"}));
+    options.EmbeddingsOf("Orders").Add(lines);
+    EXPECT_EQ(options.EmbeddingsOf("orders").Count(), 1);
+    options.TableEmbeddings.clear();
+
     for (const TEmbedding &candidate : candidates)
         options.Embeddings.Add(candidate);
     options.SaveToIni(fileName, "Convert");
