@@ -224,7 +224,7 @@ std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidatesOf(const std::st
     return candidates;
 }
 
-void TTableSourceOptions::resolve(TEmbedding &embedding, int depth) const
+void TTableSourceOptions::resolve(TEmbedding &embedding) const
 {
     TDBDictionary &dictionary = m_factory->GetDictionary();
     const std::string schema = embedding.Schema.empty() ? SchemaName() : embedding.Schema;
@@ -238,7 +238,7 @@ void TTableSourceOptions::resolve(TEmbedding &embedding, int depth) const
     if (!embedding.Nested.empty() && embedding.ReadingKey.IsEmpty())
         throw Exception(TUniDBReader::EmbeddingRefusal(schema, embedding.Table));
     for (TEmbedding &nested : embedding.Nested)
-        resolve(nested, depth + 1);
+        resolve(nested);
 }
 
 std::vector<TEmbedding> TTableSourceOptions::ResolvedEmbeddings() const
@@ -246,8 +246,12 @@ std::vector<TEmbedding> TTableSourceOptions::ResolvedEmbeddings() const
     if (const std::string problem = Embeddings.Problem(); !problem.empty())
         throw Exception(problem);
     std::vector<TEmbedding> embeddings = Embeddings.Items();
-    for (TEmbedding &embedding : embeddings)
-        resolve(embedding, 1);
+    for (TEmbedding &embedding : embeddings) {
+        resolve(embedding);
+        // All of a table's columns may hold a name no field can have, or a nested field's.
+        if (const std::string problem = embedding.Problem(); !problem.empty())
+            throw Exception(problem);
+    }
     return embeddings;
 }
 

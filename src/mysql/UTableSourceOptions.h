@@ -95,7 +95,7 @@ public:
 
 private:
     void configureReader(const std::string &statement);
-    void resolve(TEmbedding &embedding, int depth) const;
+    void resolve(TEmbedding &embedding) const;
     void readTableEmbeddings(const TMyIniFile &ini);
     // The chosen columns that are the table's own, not embedded rows.
     TStringList tableColumnNames() const;

@@ -137,9 +137,18 @@ std::string TEmbedding::Problem(int depth) const
     if (!Fields.IsEmpty() && Fields.Count() != Columns.Count())
         return name + "names " + std::to_string(Fields.Count()) + " fields for " +
                std::to_string(Columns.Count()) + " columns";
-    for (int index = 0; index < Columns.Count(); ++index)
-        if (std::string problem = fieldProblem(FieldOf(index)); !problem.empty())
+    TStringList fields;
+    for (int index = 0; index < Columns.Count(); ++index) {
+        const std::string field = FieldOf(index);
+        if (std::string problem = fieldProblem(field); !problem.empty())
             return name + "maps the column " + Columns[index] + " to a field that " + problem;
+        if (fields.IndexOf(field) >= 0)
+            return name + "names the field " + field + " twice";
+        fields.Add(field);
+    }
+    for (const TEmbedding &nested : Nested)
+        if (fields.IndexOf(nested.Field) >= 0)
+            return name + "names the field " + nested.Field + " twice";
     if (Nested.size() > 1)
         return name + "embeds the rows of more than one table one level down";
     if (!Nested.empty() && depth >= MaxDepth)

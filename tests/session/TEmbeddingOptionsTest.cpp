@@ -113,6 +113,14 @@ TEST(TEmbeddingOptions, AnEmbeddingThatCannotBeReadNamesItsProblem)
          "The embedding taxes embeds further rows: embedded rows nest two levels at most"},
         {[](TEmbedding &embedding) { embedding.Nested.push_back(embedding.Nested.front()); },
          "The embedding lines embeds the rows of more than one table one level down"},
+        {[](TEmbedding &embedding) {
+             embedding.Fields = TStringList{"qty", ""};
+         },
+         "The embedding lines names the field qty twice"},
+        {[](TEmbedding &embedding) {
+             embedding.Fields = TStringList{"taxes", "x"};
+         },
+         "The embedding lines names the field taxes twice"},
         {[](TEmbedding &embedding) { embedding.UnknownKind = "ManyToMany"; },
          "The embedding lines has the kind ManyToMany, which is neither OneToMany nor "
          "ManyToOne"},
