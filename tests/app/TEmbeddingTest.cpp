@@ -173,7 +173,7 @@ TEST_F(TEmbeddingTest, AParentWhoseEmbeddedRowsPassADocumentFailsItsRowInTheRunA
         "Embed.attachments.Join=id=order_ref\r\nEmbed.attachments.Columns=body\r\n"
         "DestFields=_id|customer_id|placed|attachments\r\n";
     const std::string badFile = GetDocumentsFolder() + "/Tarvelox/orders_bad.csv";
-    for (const char *mode : {"dryrun=1", "writers=1"}) {
+    for (const char *mode : {"dryrun=1", "writers=1", "writers=2"}) {
         SCOPED_TRACE(mode);
         std::remove(badFile.c_str());
         const std::string session =
