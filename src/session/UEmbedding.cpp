@@ -112,11 +112,12 @@ std::string EmbedKindText(TEmbedKind kind)
     return kind == TEmbedKind::OneToMany ? "OneToMany" : "ManyToOne";
 }
 
-std::string TEmbedding::FieldOf(int index) const
+const std::string &TEmbedding::FieldOf(int index) const
 {
+    static const std::string none;
     if (index < Fields.Count() && !Fields[index].empty())
         return Fields[index];
-    return index < Columns.Count() ? Columns[index] : std::string();
+    return index < Columns.Count() ? Columns[index] : none;
 }
 
 std::string TEmbedding::Problem(int depth) const
@@ -139,7 +140,7 @@ std::string TEmbedding::Problem(int depth) const
                std::to_string(Columns.Count()) + " columns";
     TStringList fields;
     for (int index = 0; index < Columns.Count(); ++index) {
-        const std::string field = FieldOf(index);
+        const std::string &field = FieldOf(index);
         if (std::string problem = fieldProblem(field); !problem.empty())
             return name + "maps the column " + Columns[index] + " to a field that " + problem;
         if (fields.IndexOf(field) >= 0)

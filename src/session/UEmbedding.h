@@ -49,8 +49,8 @@ struct TEmbedding
     // The kind a session file gave that is neither kind: the embedding's problem.
     std::string UnknownKind;
 
-    // The field of the column at the index of Columns.
-    std::string FieldOf(int index) const;
+    // The field of the column at the index of Columns (read for every value of a run).
+    const std::string &FieldOf(int index) const;
     // Why the embedding cannot be read, or empty. depth: 1 for the item's own embeddings.
     std::string Problem(int depth = 1) const;
     bool operator==(const TEmbedding &other) const;

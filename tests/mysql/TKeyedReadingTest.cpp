@@ -389,6 +389,8 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsCostNothingPerRowWithinARange)
     children.ParentColumns = TStringList{"id"};
     children.ChildColumns = TStringList{"parent_id"};
     children.Columns = TStringList{"sku", "qty"};
+    // Names longer than a string keeps in place.
+    children.Fields = TStringList{"stock_keeping_unit", "quantity_ordered"};
     options.Embeddings.Add(children);
     options.PrepareConvert();
     TDataReader &reader = *options.DataReader();
@@ -401,8 +403,8 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsCostNothingPerRowWithinARange)
     const auto readRows = [&](int count) {
         for (int row = 0; row < count && reader.HasData(); ++row, ++read) {
             const std::string_view text = reader.Value(2);
-            for (size_t at = text.find("\"sku\""); at != std::string_view::npos;
-                 at = text.find("\"sku\"", at + 1))
+            for (size_t at = text.find("\"stock_keeping_unit\""); at != std::string_view::npos;
+                 at = text.find("\"stock_keeping_unit\"", at + 1))
                 ++embedded;
             // Row n's children are 2n - 1 and 2n.
             const int id = read + 1;
