@@ -27,7 +27,7 @@ struct TEmbedding
     TEmbedKind Kind = TEmbedKind::OneToMany;
     // The field of the embedding row that holds the embedded rows; no dots.
     std::string Field;
-    // The embedded table; an empty schema is the embedding table's.
+    // The embedded table; an empty schema is the schema of the item's table.
     std::string Schema;
     std::string Table;
     // The columns that join the two tables, pair by pair: ParentColumns of the embedding
