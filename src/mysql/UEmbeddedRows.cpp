@@ -324,9 +324,9 @@ bool TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
     }
     switch (field.DataType) {
     case TFieldType::ftFMTBcd:
-        m_text.append("NumberDecimal(\"");
+        m_text.append("{\"$numberDecimal\": \"");
         m_text.append(raw);
-        m_text.append("\")");
+        m_text.append("\"}");
         m_documentBytes += 16;
         return true;
     case TFieldType::ftBoolean: {
@@ -373,12 +373,23 @@ bool TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
     }
     case TFieldType::ftBytes:
     case TFieldType::ftVarBytes:
-    case TFieldType::ftBlob:
-    case TFieldType::ftBit:
         m_text.push_back('"');
         m_text.append(HexText(raw));
         m_text.push_back('"');
         m_documentBytes += 5 + 2 * raw.size();
+        return true;
+    case TFieldType::ftBlob:
+    case TFieldType::ftBit:
+        // Binary data, as the table's own blobs become.
+        m_text.append("HexData(0, \"");
+        m_text.append(HexText(raw));
+        m_text.append("\")");
+        m_documentBytes += 5 + raw.size();
+        return true;
+    case TFieldType::ftJSON:
+        // The server keeps only valid JSON in a JSON column; a document or array it stays.
+        m_text.append(raw);
+        m_documentBytes += raw.size();
         return true;
     default:
         writeString(raw);

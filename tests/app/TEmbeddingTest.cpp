@@ -338,8 +338,9 @@ print("compared", compared)
 
 // Every kind of value arrives in an embedded row as the flat conversion of its table stores
 // it: numbers, wide decimals, dates with and without fractions, times, booleans, binary
-// strings, texts with quotes, line breaks and other scripts; NULLs and the zero date leave
-// their field out. Both as array elements and as sub-documents.
+// strings, blobs and BIT(n) as binary data, JSON as documents and arrays, texts with quotes,
+// line breaks and other scripts; NULLs and the zero date leave their field out. Both as array
+// elements and as sub-documents.
 TEST_F(TEmbeddingTest, EmbeddedValuesAreTypedAsTheFlatConversionTypesThem)
 {
     RunSql(R"SQL(
@@ -347,15 +348,17 @@ SET SESSION sql_mode = '';
 CREATE TABLE typed (id INT PRIMARY KEY, parent_id INT, small INT, big BIGINT,
     price DECIMAL(10, 2), wide DECIMAL(30, 5), ratio DOUBLE, stamp DATETIME(3), moment DATETIME,
     day DATE, clock TIME, flag BIT(1), code VARBINARY(4), label VARCHAR(40), never DATE,
-    KEY (parent_id));
+    data BLOB, bits BIT(3), doc JSON, KEY (parent_id));
 CREATE TABLE parents (id INT PRIMARY KEY, typed_id INT);
 INSERT INTO typed VALUES
     (1, 1, -5, 9007199254740993, 12.34, 12345678901234567890.12345, 0.1,
      '2024-02-29 23:59:58.125', '1999-12-31 00:00:00', '2000-01-01', '12:34:56', 1, X'00FF10',
-     'say "hi"\nnew line ÄÖ 日本 \\ end', '0000-00-00'),
-    (2, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '', NULL),
+     'say "hi"\nnew line ÄÖ 日本 \\ end', '0000-00-00', X'0001FF', b'101',
+     '{"k": [1, "x", {"n": null, "d": 2.5}]}'),
+    (2, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '', NULL, NULL, NULL,
+     NULL),
     (3, 2, 7, -1, -0.5, -0.00001, 1e300, '1970-01-01 00:00:00.000', '2038-01-19 03:14:08',
-     '1900-03-01', '00:00:00', 0, X'', 'x', NULL);
+     '1900-03-01', '00:00:00', 0, X'', 'x', NULL, X'', b'000', '[1, 2]');
 INSERT INTO parents VALUES (1, 1), (2, 3), (3, NULL);
 )SQL");
     // FerretDB 1 stores no Decimal128.
