@@ -464,6 +464,37 @@
     </message>
 </context>
 <context>
+    <name>TDocumentPreviewController</name>
+    <message>
+        <source>Preview reads the first %n rows and shows them as the run will write them. Nothing is written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the first rows...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %n rows read, as the run will write them (Extended JSON, each value with its type). Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A document that cannot be shown: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source gives no rows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preview ended early: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TFieldMapView</name>
     <message>
         <source>Field #%1 names &quot;%2&quot; twice (&quot;/&quot; becomes &quot;_&quot;): one of its values would be lost.</source>
@@ -2342,10 +2373,6 @@ Run it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Incremental column</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Incremental column</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2363,6 +2390,26 @@ Run it?</source>
     </message>
     <message>
         <source>Once a table is loaded, its primary key, unique and other indexes become indexes of the collection, on the fields its columns went to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First &amp;documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reads the first rows and shows them as the run will write them, with the rows it would reject; nothing is written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incre&amp;mental column</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
