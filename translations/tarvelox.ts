@@ -465,9 +465,11 @@
 </context>
 <context>
     <name>TDocumentPreviewController</name>
-    <message>
+    <message numerus="yes">
         <source>Preview reads the first %n rows and shows them as the run will write them. Nothing is written.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
     <message>
         <source>Reading the first rows...</source>
@@ -477,9 +479,11 @@
         <source>No preview: %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1: %n rows read, as the run will write them (Extended JSON, each value with its type). Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
     <message>
         <source>A document that cannot be shown: %1</source>
