@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UBsonJson.h"
 #include "UStringUtils.h"
+#include "UUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,49 @@ TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
         EXPECT_FALSE(encoder.Encode(text, encoded));
         EXPECT_THROW(JsonToBson(text), EJsonDecodeException);
         EXPECT_THROW_MESSAGE(JsonToBson(text), "JSON text is not valid UTF-8");
+    }
+}
+
+TEST(TJsonBsonEncoder, Utf8IsCheckedWhereverItStands)
+{
+    // Sequences at their bounds, valid and not, at each offset around the sixteen bytes read
+    // at once, in keys and strings, plain and after escapes: a text is taken exactly when
+    // all of it is UTF-8, and then as the reader's bytes.
+    using namespace std::string_literals;
+    const std::string sequences[] = {
+        "\x7F"s, "\xC2\x80"s, "\xDF\xBF"s, "\xE0\xA0\x80"s, "\xED\x9F\xBF"s, "\xEE\x80\x80"s,
+        "\xEF\xBF\xBF"s, "\xF0\x90\x80\x80"s, "\xF4\x8F\xBF\xBF"s, "\xC3\xA9\xE4\xB8\xAD"s,
+        // Overlong forms, surrogates, beyond U+10FFFF, lone and missing continuation bytes,
+        // bytes that start nothing.
+        "\xC0\x80"s, "\xC1\xBF"s, "\xE0\x9F\xBF"s, "\xF0\x8F\xBF\xBF"s, "\xED\xA0\x80"s,
+        "\xED\xBF\xBF"s, "\xF4\x90\x80\x80"s, "\xF5\x80\x80\x80"s, "\x80"s, "\xBF"s,
+        "\xC3"s, "\xC3\x41"s, "\xE4\xB8"s, "\xE4\xB8\x41"s, "\xF0\x9F\x98"s, "\xF0\x9F\x98\x22"s,
+        "\xC3\xA9\xC3"s, "\xFE"s, "\xFF"s};
+    TJsonBsonEncoder encoder;
+    for (const std::string &sequence : sequences) {
+        for (size_t offset = 0; offset <= 18; ++offset) {
+            const std::string run(offset, 'x');
+            for (const std::string &text :
+                 {"{\"s\":\"" + run + sequence + "\"}", "{\"s\":\"" + run + sequence + "y\"}",
+                  "{\"" + run + sequence + "\":1}", "{\"a\\n" + run + sequence + "\":[1]}",
+                  "{\"s\":\"\\t" + run + sequence + "z\"}",
+                  "{\"s\":\"\\u00e9" + run + sequence + "\",\"t\":2}",
+                  "{\"a\":[\"" + run + "\",\"" + sequence + run + "\"]}"}) {
+                SCOPED_TRACE(HexText(text));
+                EXPECT_EQ(encodesAsTheReader(encoder, text), IsValidUtf8(text));
+            }
+            // Cut short by the text's end.
+            const std::string cut = "{\"s\":\"" + run + sequence;
+            EXPECT_FALSE(encodesAsTheReader(encoder, cut)) << HexText(cut);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+    // Outside keys and strings no such byte is taken.
+    for (const std::string &text :
+         {"{\"a\":1\xC2\xA0}"s, "{\"a\":\xC3\xA9}"s, "\xEF\xBB\xBF{\"a\":1}"s, "{\"a\":1}\xC3\xA9"s}) {
+        SCOPED_TRACE(HexText(text));
+        EXPECT_FALSE(encodesAsTheReader(encoder, text));
     }
 }
 
