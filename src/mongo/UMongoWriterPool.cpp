@@ -219,6 +219,10 @@ void TMongoWriterPool::refreshLearning()
     for (int i = 0; i < m_fields.Count(); ++i) {
         if (!m_leader.NumberKindCacheValue(m_fields[i]).empty())
             m_learning[static_cast<size_t>(i)] = TLearning::Known;
+        else if (m_leader.KindSettledBySource(i))
+            // The leader would type a thousand of its values (JSON documents, mostly) to
+            // find it never learns from them.
+            m_learning[static_cast<size_t>(i)] = TLearning::Never;
         else
             m_learningOpen = true;
     }
