@@ -248,15 +248,27 @@ bool scanEncodedNumber(std::string_view text, const char *begin, const char *&po
             const char next = *digit;
             // What else follows a number's digits makes ScanJsonNumber read it otherwise, or
             // decline it.
-            if (fractionDigits != 0 && integerDigits + fractionDigits <= 19 &&
-                magnitude <= (uint64_t(1) << 53) && next != '.' && next != 'e' && next != 'E' &&
-                next != '+' && next != '-') {
-                const double quotient =
-                    static_cast<double>(magnitude) / ExactPowersOfTen[fractionDigits];
-                number.Type = TBsonType::Double;
-                number.Float = negative ? -quotient : quotient;
-                position = digit;
-                return true;
+            if (fractionDigits != 0 && integerDigits + fractionDigits <= 19 && next != '.' &&
+                next != 'e' && next != 'E' && next != '+' && next != '-') {
+                if (magnitude <= (uint64_t(1) << 53)) {
+                    const double quotient =
+                        static_cast<double>(magnitude) / ExactPowersOfTen[fractionDigits];
+                    number.Type = TBsonType::Double;
+                    number.Float = negative ? -quotient : quotient;
+                    position = digit;
+                    return true;
+                }
+                // A double's seventeen digits, mostly: from_chars rounds correctly, as
+                // ScanJsonNumber's conversion does, so both give the one nearest double,
+                // without the second scan of the digits.
+                double nearest = 0;
+                const auto [end, error] = std::from_chars(position, digit, nearest);
+                if (error == std::errc() && end == digit) {
+                    number.Type = TBsonType::Double;
+                    number.Float = nearest;
+                    position = digit;
+                    return true;
+                }
             }
         }
     }
