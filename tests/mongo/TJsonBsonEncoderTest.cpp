@@ -422,8 +422,8 @@ TEST(TJsonBsonEncoder, Utf8IsCheckedWhereverItStands)
         // Overlong forms, surrogates, beyond U+10FFFF, lone and missing continuation bytes,
         // bytes that start nothing.
         "\xC0\x80"s, "\xC1\xBF"s, "\xE0\x9F\xBF"s, "\xF0\x8F\xBF\xBF"s, "\xED\xA0\x80"s,
-        "\xED\xBF\xBF"s, "\xF4\x90\x80\x80"s, "\xF5\x80\x80\x80"s, "\x80"s, "\xBF"s,
-        "\xC3"s, "\xC3\x41"s, "\xE4\xB8"s, "\xE4\xB8\x41"s, "\xF0\x9F\x98"s, "\xF0\x9F\x98\x22"s,
+        "\xED\xBF\xBF"s, "\xF4\x90\x80\x80"s, "\xF5\x80\x80\x80"s, "\x80"s, "\xBF"s, "\xC3"s,
+        "\xC3\x41"s, "\xE4\xB8"s, "\xE4\xB8\x41"s, "\xF0\x9F\x98"s, "\xF0\x9F\x98\x22"s,
         "\xC3\xA9\xC3"s, "\xFE"s, "\xFF"s};
     TJsonBsonEncoder encoder;
     for (const std::string &sequence : sequences) {
@@ -446,8 +446,8 @@ TEST(TJsonBsonEncoder, Utf8IsCheckedWhereverItStands)
         }
     }
     // Outside keys and strings no such byte is taken.
-    for (const std::string &text :
-         {"{\"a\":1\xC2\xA0}"s, "{\"a\":\xC3\xA9}"s, "\xEF\xBB\xBF{\"a\":1}"s, "{\"a\":1}\xC3\xA9"s}) {
+    for (const std::string &text : {"{\"a\":1\xC2\xA0}"s, "{\"a\":\xC3\xA9}"s,
+                                    "\xEF\xBB\xBF{\"a\":1}"s, "{\"a\":1}\xC3\xA9"s}) {
         SCOPED_TRACE(HexText(text));
         EXPECT_FALSE(encodesAsTheReader(encoder, text));
     }
