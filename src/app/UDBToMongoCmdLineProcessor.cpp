@@ -14,7 +14,9 @@
 #include "UStopSignals.h"
 #include "UStringUtils.h"
 #include "UTableSourceOptions.h"
+#include "UUniDBReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <iostream>
@@ -145,7 +147,7 @@ bool TDBToMongoCmdLineProcessor::Process()
         SetExitCode(ExitNotStarted);
         return false;
     }
-    if (!logon() || !checkPartitionedTables()) {
+    if (!logon() || !checkPartitionedTables() || !checkEmbeddingTables()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -267,6 +269,45 @@ bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
                                                                      table->TableName()));
                 return false;
             }
+        }
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const std::exception &error) {
+        Logger().Error(error.what());
+        return false;
+    }
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::checkEmbeddingTables()
+{
+    TSessionObjectFactory *factory = SessionObjectFactory();
+    if (!factory || SessionFile().empty() || !FileExists(SessionFile()) ||
+        !factory->IsValidSessionFile(SessionFile()))
+        return true;
+    // Most sessions embed nothing: they are not opened a second time for it.
+    const TMyIniFile ini(SessionFile());
+    const TStringList sections = ini.ReadSections();
+    if (std::none_of(sections.begin(), sections.end(), [&ini](const std::string &section) {
+            return !Trim(ini.ReadString(section, "Embeddings", "")).empty();
+        }))
+        return true;
+    try {
+        const std::unique_ptr<TConvertSession> session = factory->CreateSession(SessionFile());
+        if (!session)
+            return true;
+        for (int item = 0; item < session->ItemCount(); ++item) {
+            session->ConfigureItem(item);
+            const auto *table =
+                dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions());
+            if (!table || table->Embeddings.IsEmpty())
+                continue;
+            if (table->ReadingKey().IsEmpty()) {
+                Logger().Error(
+                    TUniDBReader::EmbeddingRefusal(table->SchemaName(), table->TableName()));
+                return false;
+            }
+            table->ResolvedEmbeddings();
         }
     } catch (const EInOutError &) {
         throw;

@@ -64,6 +64,9 @@ private:
     // After the logon: false, with the table named, when a split run meets an item it cannot
     // divide (a query, or a table without a key to read it by).
     bool checkPartitionedTables();
+    // A table that embeds rows must have a key to read them along, and its embeddings must
+    // name what exists; else the run does not start.
+    bool checkEmbeddingTables();
     bool logon();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;

@@ -65,6 +65,12 @@ public:
     // The primary key, unique and secondary indexes of the current item's table, read from
     // the source; none for a source that is no table.
     virtual std::vector<TSourceIndex> ReadIndexes() { return {}; }
+    // The columns the source adds after its own for rows of other tables it embeds; each
+    // keeps its name as its field where a field map made without it does not reach it.
+    virtual TStringList EmbeddedFieldNames() const { return {}; }
+    // Reads what the file keeps per item in sections of their own, without the shared keys
+    // of the item's section (which LoadFromIni reads too).
+    virtual void LoadItemSections(const std::string &fileName) { (void)fileName; }
 
     int SelectedColumnCount() const { return ColumnIndexes.Count(); }
     int OriginColumnCount() const { return OriginColumnNames.Count(); }
