@@ -9,6 +9,7 @@
 #include "UFieldMapModel.h"
 #include "UFieldsMapper.h"
 #include "UFileUtils.h"
+#include "UItemMapModel.h"
 #include "UWizardDlg.h"
 #include "WizardTestSupport.h"
 
@@ -226,4 +227,99 @@ TEST_F(TWizardTest, EmbedGridBuildsOrdersWithLinesAndCustomerByTicksAndTheSessio
     EXPECT_EQ(longIntegers(DocumentsWithoutId("orders", "id")), noNotes);
     m_sessionDialogs.YesNoAnswer = false;
     Click(Page(*reopened, "OutputDlg"), "btnClose");
+}
+
+// Tables into collections: the orders embed their lines and customer; the lines are left out
+// as a collection of their own, the customers stay one too.
+TEST_F(TWizardTest, ItemMapEmbedsIntoTheSelectedTableAndLeavesTheEmbeddedTableOut)
+{
+    RunSql(OrderTables);
+    const std::string sessionFile = m_folder + "/embedded shop.ula";
+    // The lines keep all their columns under their own names.
+    std::vector<TStoredDocument> expected = expectedOrders();
+    for (TStoredDocument &document : expected) {
+        document.erase("notes");
+        if (document.count("customer"))
+            document["customers"] = document["customer"];
+        document.erase("customer");
+    }
+    expected[0]["order_lines"] =
+        "array:[{\"order_id\": 1, \"line_no\": 1, \"sku\": \"A-1\", \"qty\": 2}, "
+        "{\"order_id\": 1, \"line_no\": 2, \"sku\": \"B-2\"}]";
+    expected[2]["order_lines"] =
+        "array:[{\"order_id\": 3, \"line_no\": 1, \"sku\": \"C-3\", \"qty\": 5}]";
+    {
+        std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+        wizard->OpenFirstPage();
+        PassSourceSet(*wizard, {"customers", "order_lines", "orders"});
+        Click(Page(*wizard, "DestMongoCollectionListDlg"), "btnNext");
+        TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+        ASSERT_NE(itemMap, nullptr);
+        auto *tables = Child<QTableView>(itemMap, "grdTables");
+        QTableView *embeds = embedGrid(itemMap);
+        EXPECT_EQ(embeds->model()->rowCount(), 0) << "no table is selected yet";
+        const int orders = RowOf(tables, TItemMapModel::SourceColumn, "orders");
+        ASSERT_GE(orders, 0);
+        tables->setCurrentIndex(tables->model()->index(orders, TItemMapModel::SourceColumn));
+        ASSERT_TRUE(WaitUntilAnswered(tables));
+        EXPECT_EQ(ColumnTexts(embeds, TEmbedGridModel::TableColumn),
+                  QStringList({"customers", "order_lines"}));
+        ToggleCheck(embeds, embedRow(embeds, "customers"));
+        ToggleCheck(embeds, embedRow(embeds, "order_lines"));
+        // Choosing a row lists its table's candidates first, as a user sees.
+        const int lines = RowOf(tables, TItemMapModel::SourceColumn, "order_lines");
+        tables->setCurrentIndex(tables->model()->index(lines, TItemMapModel::IncludeColumn));
+        ASSERT_TRUE(WaitUntilAnswered(tables));
+        ToggleCheck(tables, lines, TItemMapModel::IncludeColumn);
+        EXPECT_FALSE(Checked(tables, RowOf(tables, TItemMapModel::SourceColumn, "order_lines"),
+                             TItemMapModel::IncludeColumn));
+        // Another table shows its own candidates, none ticked; the orders keep theirs.
+        tables->setCurrentIndex(tables->model()->index(
+            RowOf(tables, TItemMapModel::SourceColumn, "customers"), TItemMapModel::SourceColumn));
+        ASSERT_TRUE(WaitUntilAnswered(tables));
+        EXPECT_EQ(ColumnTexts(embeds, TEmbedGridModel::TableColumn), QStringList({"orders"}));
+        EXPECT_FALSE(Checked(embeds, 0));
+        tables->setCurrentIndex(tables->model()->index(orders, TItemMapModel::SourceColumn));
+        ASSERT_TRUE(WaitUntilAnswered(tables));
+        EXPECT_TRUE(Checked(embeds, 0));
+        EXPECT_TRUE(Checked(embeds, 1));
+        SaveScreenshot(itemMap, "ItemMapDlg_Embed");
+
+        Click(itemMap, "btnNext");
+        Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+        ASSERT_TRUE(WaitForRunEnd(*wizard));
+        EXPECT_EQ(longIntegers(DocumentsWithoutId("orders", "id")), expected);
+        EXPECT_EQ(Count("customers"), 2);
+        EXPECT_EQ(Count("order_lines"), 0) << "the lines live only inside their orders";
+        TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
+        m_sessionDialogs.SaveAs = sessionFile;
+        Click(convert, "btnSaveConfig");
+        ASSERT_TRUE(FileExists(sessionFile));
+        Click(convert, "btnClose");
+    }
+
+    RunSql("update orders set placed = 'sun' where id = 2");
+    expected[1]["placed"] = "string:\"sun\"";
+    ASSERT_EQ(RunSession(sessionFile, PrefixedLogonParameters()), 0) << LogText();
+    EXPECT_EQ(longIntegers(DocumentsWithoutId("orders", "id")), expected);
+    EXPECT_EQ(Count("order_lines"), 0);
+
+    std::unique_ptr<TConvertWizard> reopened = NewWizard("TableSetToMongoCollectionSet");
+    reopened->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*reopened));
+    Click(Page(*reopened, "SimpleSummaryDlg"), "btnBack");
+    TWizardDlg *itemMap = Page(*reopened, "ItemMapDlg");
+    ASSERT_NE(itemMap, nullptr);
+    auto *tables = Child<QTableView>(itemMap, "grdTables");
+    EXPECT_FALSE(Checked(tables, RowOf(tables, TItemMapModel::SourceColumn, "order_lines"),
+                         TItemMapModel::IncludeColumn));
+    tables->setCurrentIndex(tables->model()->index(
+        RowOf(tables, TItemMapModel::SourceColumn, "orders"), TItemMapModel::SourceColumn));
+    ASSERT_TRUE(WaitUntilAnswered(tables));
+    QTableView *embeds = embedGrid(itemMap);
+    EXPECT_EQ(ColumnTexts(embeds, TEmbedGridModel::TableColumn),
+              QStringList({"customers", "order_lines"}));
+    EXPECT_TRUE(Checked(embeds, 0));
+    EXPECT_TRUE(Checked(embeds, 1));
+    Click(itemMap, "btnCancel");
 }

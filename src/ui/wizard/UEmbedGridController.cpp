@@ -75,13 +75,25 @@ void TEmbedGridController::SetSource(TTableSourceOptions *source)
             control->setVisible(shown);
 }
 
+void TEmbedGridController::SetItemTable(const std::string &table)
+{
+    m_perTable = true;
+    m_itemTable = table;
+    Refresh();
+}
+
+TEmbeddings &TEmbedGridController::embeddings() const
+{
+    return m_perTable ? m_source->EmbeddingsOf(m_itemTable) : m_source->Embeddings;
+}
+
 void TEmbedGridController::Refresh()
 {
     if (!m_source)
         return;
-    const std::string table = m_source->TableName();
+    const std::string table = m_perTable ? m_itemTable : m_source->TableName();
     const std::string listed = m_source->SchemaName() + "." + table;
-    const bool otherTable = !m_listed.empty() && !SameText(m_listed, listed);
+    const bool otherTable = !m_perTable && !m_listed.empty() && !SameText(m_listed, listed);
     m_listed = table.empty() ? std::string() : listed;
     bool dropped = false;
     if (otherTable && !m_source->Embeddings.IsEmpty()) {
@@ -95,9 +107,12 @@ void TEmbedGridController::Refresh()
     auto candidates = std::make_shared<std::vector<TEmbedding>>();
     TTableSourceOptions *source = m_source;
     QPointer<QObject> guard = m_guard;
+    const std::string schema = m_source->SchemaName();
     m_environment.Ask(
         m_controls.Grid->window(), m_environment.SourceWorker,
-        [source, candidates] { *candidates = source->EmbeddingCandidates(); },
+        [source, candidates, schema, table] {
+            *candidates = source->EmbeddingCandidatesOf(schema, table);
+        },
         [this, guard, candidates, dropped] {
             if (!guard)
                 return;
@@ -110,7 +125,7 @@ void TEmbedGridController::Refresh()
 void TEmbedGridController::fill(const std::vector<TEmbedding> &candidates)
 {
     std::vector<TEmbedGridRow> rows;
-    for (const TEmbedding &embedding : m_source->Embeddings.Items())
+    for (const TEmbedding &embedding : embeddings().Items())
         rows.push_back({true, embedding});
     for (const TEmbedding &candidate : candidates) {
         const bool embedded = std::any_of(rows.begin(), rows.end(), [&candidate](const auto &row) {
@@ -124,12 +139,16 @@ void TEmbedGridController::fill(const std::vector<TEmbedding> &candidates)
 
 void TEmbedGridController::Save()
 {
-    if (!m_source)
+    if (!m_source || (m_perTable && m_itemTable.empty()))
         return;
-    m_source->Embeddings.Clear();
+    TEmbeddings &kept = embeddings();
+    kept.Clear();
     for (const TEmbedGridRow &row : m_model->Rows())
         if (row.Include)
-            m_source->Embeddings.Add(row.Embedding);
+            kept.Add(row.Embedding);
+    // The options standing on the item's table hold a copy of its embeddings.
+    if (m_perTable && SameText(m_source->TableName(), m_itemTable))
+        m_source->Embeddings = kept;
 }
 
 void TEmbedGridController::edited()
@@ -306,6 +325,12 @@ void TEmbedGridController::JoinByHand()
 {
     if (!m_source)
         return;
+    if (m_perTable && m_itemTable.empty()) {
+        m_environment.Dialogs.ShowMessage(
+            m_controls.Grid->window(),
+            QObject::tr("Please choose the table whose documents embed the rows."));
+        return;
+    }
     TEmbedJoinDlg dialog(m_controls.Grid->window());
     dialog.OnRefused = [this](QWidget *parent, const QString &text) {
         m_environment.Dialogs.ShowMessage(parent, text);

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class TEmbedGridModel;
+class TEmbeddings;
 class TStringList;
 class TTableSourceOptions;
 class TWizardEnvironment;
@@ -43,6 +44,9 @@ public:
     // The table whose embeddings the grid shows; null hides the grid (a source that is no
     // table, or a kind that keeps embeddings per table).
     void SetSource(TTableSourceOptions *source);
+    // The kinds of several tables: the grid shows the embeddings the options keep for the
+    // table of the set (EmbeddingsOf), and lists them at once; an empty name empties it.
+    void SetItemTable(const std::string &table);
     // Lists the candidates of the source's table once the source worker has read them, the
     // embeddings of the options ticked first, in their order. Another table than the one
     // listed before drops the embeddings of that one (and tells OnChanged).
@@ -62,6 +66,8 @@ public:
 
 private:
     void fill(const std::vector<TEmbedding> &candidates);
+    // The options' embeddings the grid edits: the table's own, or those kept for the item.
+    TEmbeddings &embeddings() const;
     void edited();
     void showFields(int row, const TStringList &columns);
     void selectRow(int row);
@@ -72,5 +78,8 @@ private:
     TEmbedGridModel *m_model = nullptr;
     // "schema.table" of the rows listed.
     std::string m_listed;
+    // Set for the kinds of several tables.
+    bool m_perTable = false;
+    std::string m_itemTable;
     QPointer<QObject> m_guard;
 };
