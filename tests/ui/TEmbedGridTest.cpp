@@ -132,6 +132,17 @@ TEST_F(TWizardTest, EmbedGridBuildsOrdersWithLinesAndCustomerByTicksAndTheSessio
         EXPECT_EQ(embeds->model()->index(0, 0).data(Qt::AccessibleTextRole).toString(),
                   "Embed: not ticked");
 
+        // The kind is chosen from a drop-down list of the two.
+        const QModelIndex kind =
+            embeds->model()->index(embedRow(embeds, "customers"), TEmbedGridModel::KindColumn);
+        embeds->setCurrentIndex(kind);
+        embeds->edit(kind);
+        auto *kinds = embeds->viewport()->findChild<QComboBox *>();
+        ASSERT_NE(kinds, nullptr);
+        EXPECT_EQ(kinds->count(), 2);
+        EXPECT_EQ(kinds->currentText(), "sub-document");
+        QTest::keyClick(kinds, Qt::Key_Escape);
+
         ToggleCheck(embeds, embedRow(embeds, "order_lines"));
         ToggleCheck(embeds, embedRow(embeds, "customers"));
         typeCell(embeds, embedRow(embeds, "customers"), TEmbedGridModel::FieldColumn, "customer");

@@ -82,6 +82,31 @@ void TEmbedGridController::SetItemTable(const std::string &table)
     Refresh();
 }
 
+void TEmbedGridController::ListItemCandidates(const std::string &schema,
+                                              const std::vector<std::string> &tables)
+{
+    m_itemCandidates.clear();
+    m_itemSchema = schema;
+    if (!m_source || tables.empty())
+        return;
+    auto listed = std::make_shared<std::map<std::string, std::vector<TEmbedding>>>();
+    TTableSourceOptions *source = m_source;
+    QPointer<QObject> guard = m_guard;
+    m_environment.Ask(
+        m_controls.Grid->window(), m_environment.SourceWorker,
+        [source, listed, schema, tables] {
+            for (const std::string &table : tables)
+                (*listed)[table] = source->EmbeddingCandidatesOf(schema, table);
+        },
+        [this, guard, listed] {
+            if (!guard)
+                return;
+            m_itemCandidates = std::move(*listed);
+            if (m_perTable && !m_itemTable.empty())
+                Refresh();
+        });
+}
+
 TEmbeddings &TEmbedGridController::embeddings() const
 {
     return m_perTable ? m_source->EmbeddingsOf(m_itemTable) : m_source->Embeddings;
@@ -104,10 +129,18 @@ void TEmbedGridController::Refresh()
         m_model->SetRows({});
         return;
     }
+    if (m_perTable) {
+        const auto cached = m_itemCandidates.find(table);
+        if (cached != m_itemCandidates.end()) {
+            fill(cached->second);
+            return;
+        }
+    }
     auto candidates = std::make_shared<std::vector<TEmbedding>>();
     TTableSourceOptions *source = m_source;
     QPointer<QObject> guard = m_guard;
-    const std::string schema = m_source->SchemaName();
+    const std::string schema =
+        m_perTable && !m_itemSchema.empty() ? m_itemSchema : m_source->SchemaName();
     m_environment.Ask(
         m_controls.Grid->window(), m_environment.SourceWorker,
         [source, candidates, schema, table] {
@@ -179,21 +212,21 @@ QString TEmbedGridController::Problem(const TStringList &ownColumns)
         const QString table = QString::fromStdString(embedding.Table);
         QString text;
         if (embedding.Field.empty())
-            text = QObject::tr("The embedded table %1 needs a field to go into.").arg(table);
+            text = tr("The embedded table %1 needs a field to go into.").arg(table);
         for (const std::string &column : ownColumns)
             if (text.isEmpty() && SameText(column, embedding.Field))
-                text = QObject::tr("The field %1 of the embedded table %2 is named like a column "
-                                   "of the table: please name the field otherwise.")
+                text = tr("The field %1 of the embedded table %2 is named like a column "
+                          "of the table: please name the field otherwise.")
                            .arg(field, table);
         for (size_t earlier = 0; earlier < index && text.isEmpty(); ++earlier)
             if (rows[earlier].Include && SameText(rows[earlier].Embedding.Field, embedding.Field))
                 text =
-                    QObject::tr("The tables %1 and %2 are both embedded into the field %3: "
-                                "please name one of the fields otherwise.")
+                    tr("The tables %1 and %2 are both embedded into the field %3: "
+                       "please name one of the fields otherwise.")
                         .arg(QString::fromStdString(rows[earlier].Embedding.Table), table, field);
         if (text.isEmpty())
             if (const std::string problem = embedding.Problem(); !problem.empty())
-                text = QObject::tr("The embedded table %1 cannot be read: %2")
+                text = tr("The embedded table %1 cannot be read: %2")
                            .arg(table, QString::fromStdString(problem));
         if (!text.isEmpty()) {
             selectRow(row);
@@ -210,7 +243,7 @@ void TEmbedGridController::EditFields(int row)
     if (!m_source || row < 0 || row >= m_model->rowCount()) {
         m_environment.Dialogs.ShowMessage(
             m_controls.Grid->window(),
-            QObject::tr("Please choose the embedded table whose fields to map."));
+            tr("Please choose the embedded table whose fields to map."));
         return;
     }
     auto columns = std::make_shared<TStringList>();
@@ -233,7 +266,7 @@ void TEmbedGridController::showFields(int row, const TStringList &columns)
     if (columns.IsEmpty()) {
         m_environment.Dialogs.ShowMessage(
             m_controls.Grid->window(),
-            QObject::tr("The table %1 has no columns, or does not exist.").arg(table));
+            tr("The table %1 has no columns, or does not exist.").arg(table));
         return;
     }
     TMapFieldsDlg dialog(m_controls.Grid->window());
@@ -271,7 +304,7 @@ void TEmbedGridController::showFields(int row, const TStringList &columns)
                      [model] { model->SetAllIncluded(true); });
     QObject::connect(dialog.Controls().btnSelectNone, &QPushButton::clicked, model,
                      [model] { model->SetAllIncluded(false); });
-    dialog.SetItemText(QObject::tr("Fields of the embedded &table %1 in the field %2:")
+    dialog.SetItemText(tr("Fields of the embedded &table %1 in the field %2:")
                            .arg(table, QString::fromStdString(embedding.Field)));
     // The map as the embedding keeps it: every column under its own name is no map at all.
     const auto mapped = [model, &embedding] {
@@ -298,11 +331,10 @@ void TEmbedGridController::showFields(int row, const TStringList &columns)
         QString text;
         const auto &values = model->Rows();
         if (std::none_of(values.begin(), values.end(), [](const auto &v) { return v.Include; }))
-            text = QObject::tr("Please tick at least one column.");
+            text = tr("Please tick at least one column.");
         for (const TFieldMapRow &value : values)
             if (text.isEmpty() && value.Include && value.DestField.trimmed().isEmpty())
-                text =
-                    QObject::tr("Please name the field of the column %1.").arg(value.SourceColumn);
+                text = tr("Please name the field of the column %1.").arg(value.SourceColumn);
         if (text.isEmpty())
             text = QString::fromStdString(mapped().Problem());
         if (text.isEmpty())
@@ -328,7 +360,7 @@ void TEmbedGridController::JoinByHand()
     if (m_perTable && m_itemTable.empty()) {
         m_environment.Dialogs.ShowMessage(
             m_controls.Grid->window(),
-            QObject::tr("Please choose the table whose documents embed the rows."));
+            tr("Please choose the table whose documents embed the rows."));
         return;
     }
     TEmbedJoinDlg dialog(m_controls.Grid->window());

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QLabel;
@@ -27,6 +30,8 @@ struct TEmbedding;
 // as a session holds them; the grid shows the first level.
 class TEmbedGridController
 {
+    Q_DECLARE_TR_FUNCTIONS(TEmbedGridController)
+
 public:
     struct TControls
     {
@@ -47,6 +52,9 @@ public:
     // The kinds of several tables: the grid shows the embeddings the options keep for the
     // table of the set (EmbeddingsOf), and lists them at once; an empty name empties it.
     void SetItemTable(const std::string &table);
+    // Asks the source worker for the candidates of every table of the set at once, so that
+    // choosing a table shows its own without waiting for the server.
+    void ListItemCandidates(const std::string &schema, const std::vector<std::string> &tables);
     // Lists the candidates of the source's table once the source worker has read them, the
     // embeddings of the options ticked first, in their order. Another table than the one
     // listed before drops the embeddings of that one (and tells OnChanged).
@@ -81,5 +89,7 @@ private:
     // Set for the kinds of several tables.
     bool m_perTable = false;
     std::string m_itemTable;
+    std::string m_itemSchema;
+    std::map<std::string, std::vector<TEmbedding>> m_itemCandidates;
     QPointer<QObject> m_guard;
 };

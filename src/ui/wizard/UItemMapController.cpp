@@ -428,6 +428,7 @@ void TNToNItemMapController::LoadOptions()
     offerDestinations(rows, false);
     m_grid->SetRows(rows);
     m_schema = m_source->Schema();
+    listEmbeddingCandidates();
     m_fields->ConfigureUnmapped();
 }
 
@@ -444,6 +445,17 @@ void TNToNItemMapController::showEmbeddings(int row)
         return;
     const bool listed = row >= 0 && row < m_grid->rowCount();
     m_embeds->SetItemTable(listed ? m_grid->Row(row).SourceItem.toStdString() : std::string());
+}
+
+void TNToNItemMapController::listEmbeddingCandidates()
+{
+    if (!m_embeds)
+        return;
+    showEmbeddings(-1);
+    std::vector<std::string> tables;
+    for (const TItemMapRow &row : m_grid->Rows())
+        tables.push_back(row.SourceItem.toStdString());
+    m_embeds->ListItemCandidates(m_source->Schema(), tables);
 }
 
 void TNToNItemMapController::SourceChanged()
@@ -466,6 +478,7 @@ void TNToNItemMapController::SourceChanged()
     m_grid->SetRows(rows);
     m_schema = schema;
     SaveOptions();
+    listEmbeddingCandidates();
     m_fields->ConfigureUnmapped();
 }
 

@@ -158,6 +158,8 @@ private:
     void showRunResults();
     // The Embed grid shows the embeddings of the selected row's table.
     void showEmbeddings(int row);
+    // The candidates of the listed tables are asked for once the rows are listed.
+    void listEmbeddingCandidates();
 
     TItemMapUIPackage *m_package = nullptr;
     TItemMapModel *m_grid = nullptr;
