@@ -120,6 +120,7 @@ void TEmbedGridController::Refresh()
     const std::string listed = m_source->SchemaName() + "." + table;
     const bool otherTable = !m_perTable && !m_listed.empty() && !SameText(m_listed, listed);
     m_listed = table.empty() ? std::string() : listed;
+    m_filled = false;
     bool dropped = false;
     if (otherTable && !m_source->Embeddings.IsEmpty()) {
         m_source->Embeddings.Clear();
@@ -168,11 +169,12 @@ void TEmbedGridController::fill(const std::vector<TEmbedding> &candidates)
             rows.push_back({false, candidate});
     }
     m_model->SetRows(std::move(rows));
+    m_filled = true;
 }
 
 void TEmbedGridController::Save()
 {
-    if (!m_source || (m_perTable && m_itemTable.empty()))
+    if (!m_source || !m_filled || (m_perTable && m_itemTable.empty()))
         return;
     TEmbeddings &kept = embeddings();
     kept.Clear();

@@ -86,6 +86,9 @@ private:
     TEmbedGridModel *m_model = nullptr;
     // "schema.table" of the rows listed.
     std::string m_listed;
+    // The rows show the embeddings of the table listed: until then (or when its candidates
+    // could not be read) Save leaves the options' embeddings as they are.
+    bool m_filled = false;
     // Set for the kinds of several tables.
     bool m_perTable = false;
     std::string m_itemTable;
