@@ -111,6 +111,10 @@ void TFieldMapUIPackage::Bind(TSetMongoCollectionDlg &page)
 {
     bindControls(page, page.Controls());
     btnKeyToId = page.Controls().btnKeyToId;
+    lblEmbed = page.Controls().lblEmbed;
+    grdEmbed = page.Controls().grdEmbed;
+    btnEmbedFields = page.Controls().btnEmbedFields;
+    btnEmbedJoinByHand = page.Controls().btnEmbedJoinByHand;
 }
 
 void TFieldMapUIPackage::Bind(TMapFieldsDlg &dialog)
