@@ -1,0 +1,90 @@
+#pragma once
+
+#include "UBsonDocument.h"
+#include "UItemVerifier.h"
+#include "UMongoWriter.h"
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class TDataReader;
+class TTableStruct;
+
+// Holds what a run wrote into its collection against the rows of its source, read again: the
+// rows are typed by a writer that takes the run's column kinds, so a row becomes exactly the
+// document the run sent, and documents are compared by their BSON bytes, field by field.
+//
+// With a column going to _id (a plain key or a composite one) every document is found by its
+// row: the collection's _ids are read once, each row of the run's range must have its
+// document, a seeded random sample of the rows must equal theirs field by field, and the
+// documents no row of the whole table has are counted (orphans). Without one only counts can
+// be compared.
+class TMongoVerifier
+{
+public:
+    using TSay = std::function<void(const std::string &)>;
+
+    // runWriter: the item's writer after its run (its connection, fields and column kinds);
+    // sourceStruct: the source's columns, as the run's writer was given them.
+    TMongoVerifier(TMongoWriter &runWriter, TTableStruct *sourceStruct);
+
+    static constexpr int DefaultSampleSize = 1000;
+    static constexpr uint64_t DefaultSeed = 20240611;
+    // Differences told in the log; the others are only counted.
+    static constexpr int ReportedDifferences = 5;
+    int SampleSize = DefaultSampleSize;
+    uint64_t Seed = DefaultSeed;
+
+    // Whether a column goes to _id, so that each row's document can be found.
+    bool KeyGoesToId() const { return m_keyGoesToId; }
+
+    // With a key going to _id: the rows of the run's range, the reader open on its first row
+    // and giving the columns the writer took; sourceRows: their count, as the server counted
+    // them for the same condition. Tells the counts and the first differences.
+    TVerifyOutcome VerifyRange(TDataReader &reader, int64_t sourceRows, const TSay &say);
+    // After VerifyRange: the rows of the whole table, when the run's range was only part of
+    // it; documents matched by neither read are the orphans.
+    void MatchWholeTable(TDataReader &reader);
+    // Documents of the collection whose _id no source row has.
+    int64_t Orphans() const { return static_cast<int64_t>(m_unmatchedIds.size()); }
+
+    // Without a key going to _id: sourceRows against the collection's documents when the
+    // run's range is all the collection holds (wholeCollection), else against the rows the
+    // run wrote.
+    TVerifyOutcome VerifyCounts(int64_t sourceRows, int64_t rowsWritten, bool wholeCollection,
+                                const TSay &say);
+
+    // The documents of the collection, by the server's count.
+    int64_t CollectionCount();
+
+private:
+    struct TSampleRow
+    {
+        TVariant Id;
+        std::string IdKey;
+        std::string Document;
+    };
+    // The current row as the run's writer typed it, encoded.
+    std::string typeRow(TDataReader &reader);
+    // The _id element of an encoded document as a set key: its type and value bytes.
+    static std::string idKeyOf(std::string_view document);
+    void readCollectionIds();
+    // The ordinals (from 0) of the rows to compare, in order.
+    std::vector<int64_t> drawSample(int64_t rows) const;
+    // Compares the held rows with their documents; answers the differences found.
+    int64_t compareSample(const std::vector<TSampleRow> &rows, const TSay &say,
+                          int64_t &reported);
+    int64_t compareDocument(const TSampleRow &row, std::string_view stored, const TSay &say,
+                            int64_t &reported);
+
+    TMongoWriter &m_runWriter;
+    TMongoWriter m_typer;
+    bool m_keyGoesToId = false;
+    bool m_idsRead = false;
+    std::unordered_set<std::string> m_unmatchedIds;
+    int64_t m_collectionIds = 0;
+};
