@@ -184,7 +184,7 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     }
     TRunVerifier verifier;
     auto *verifyingExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
-    if (Verify && !m_dryRun) {
+    if (Verify) {
         if (!verifyingExecutor)
             throw Exception(
                 TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
@@ -234,7 +234,7 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         });
         completed = executor->Execute();
     }
-    if (Verify && !m_dryRun)
+    if (Verify)
         m_unverifiedItems = verifyingExecutor->UnverifiedItems().Count();
     const int signal = TStopSignals::Received();
     if (signal != 0)

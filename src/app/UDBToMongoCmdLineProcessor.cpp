@@ -84,7 +84,8 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    random rows field by field, and the documents without a source\n"
            "                    row are counted; without a column going to _id only counts.\n"
            "                    The log says \"verified\" or the first differences (default: the\n"
-           "                    session's Verify, else 0)\n"
+           "                    session's Verify, else 0). With dryrun=1 nothing is written and\n"
+           "                    the target is checked as it stands\n"
            "  partition=K/N     read only the K-th of N ranges of each table's key (default:\n"
            "                    the session's Partition); N runs with K = 1 to N read every\n"
            "                    row once. partition=k8s takes K - 1 from JOB_COMPLETION_INDEX\n"
@@ -382,7 +383,8 @@ void TDBToMongoCmdLineProcessor::runSession()
     handler.SetDryRun(m_dryRun);
     handler.Verify = m_verify;
     if (m_verify && m_dryRun)
-        Logger().Info("verify=1: a dry run writes nothing, so nothing is verified");
+        Logger().Info("verify=1 with dryrun=1: the target is checked as it stands; nothing is "
+                      "written");
     try {
         const bool succeeded = handler.Run(sessionFile, LogFile());
         // A failed item outweighs a difference: its rows are not all there to begin with.

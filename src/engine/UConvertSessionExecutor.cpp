@@ -144,8 +144,9 @@ void TConvertSessionExecutor::ConvertAll()
         else
             m_succeeded.Add(itemName);
         reportItemResult(partly ? ItemPartly : ItemSuccess);
-        // Only what was written whole can be held against its source.
-        if (canConvert && !partly && m_verifier && !m_converter->DryRun())
+        // Only what was written whole can be held against its source; a dry run holds the
+        // target as it stands against it.
+        if (canConvert && !partly && m_verifier)
             verifyItem(itemName);
     }
     m_stopped = false;
@@ -207,7 +208,8 @@ void TConvertSessionExecutor::verifyItem(const std::string &itemName)
     say("Verify " + itemName);
     try {
         const TVerifyOutcome outcome =
-            m_verifier->Verify(*m_converter->ConvertItem(), m_converter->Status().RowCount,
+            m_verifier->Verify(*m_converter->ConvertItem(),
+                               m_converter->DryRun() ? -1 : m_converter->Status().RowCount,
                                [this](const std::string &line) { say(line); });
         if (outcome == TVerifyOutcome::Verified) {
             say("Verify " + itemName + ": verified");

@@ -24,7 +24,8 @@ class TItemVerifier
 public:
     virtual ~TItemVerifier() = default;
     // The item as the converter left it (its reader closed, its writer after AfterWork);
-    // rowsWritten: the rows the run stored. Findings go to say, a line each. Throws when the
+    // rowsWritten: the rows the run stored, -1 for a dry run, which holds the destination as
+    // it stands against the source. Findings go to say, a line each. Throws when the
     // check itself fails (a server gone): the item then counts as not verified.
     virtual TVerifyOutcome Verify(TConvertItem &item, int64_t rowsWritten,
                                   const std::function<void(const std::string &)> &say) = 0;

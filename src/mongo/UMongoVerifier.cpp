@@ -114,6 +114,7 @@ int64_t TMongoVerifier::CollectionCount()
 void TMongoVerifier::readCollectionIds()
 {
     m_unmatchedIds.clear();
+    m_matchedIds.clear();
     m_collectionIds = 0;
     TMongoWireQuery cursor(wireOf(m_runWriter));
     cursor.Query(m_runWriter.CollectionName, NewBSONDocument(), 0,
@@ -162,9 +163,19 @@ TVerifyOutcome TMongoVerifier::VerifyRange(TDataReader &reader, int64_t sourceRo
     for (; reader.HasData(); reader.Next(), ++read) {
         const std::string document = typeRow(reader);
         std::string idKey = idKeyOf(document);
-        // A row matches one document; a second row of the same _id finds it gone.
+        // A row matches one document; a second row of the same _id (a column mapped to _id that
+        // is no key) finds it taken.
         if (m_unmatchedIds.erase(idKey) > 0) {
             ++present;
+            m_matchedIds.insert(idKey);
+        } else if (m_matchedIds.contains(idKey)) {
+            ++missing;
+            if (reported < ReportedDifferences) {
+                ++reported;
+                say("Difference: _id " + idText(m_typer.RowDocument().GetElement("_id")) +
+                    ": another source row has the same _id; one document holds one of them");
+            }
+            continue;
         } else {
             ++missing;
             if (reported < ReportedDifferences) {
@@ -189,7 +200,8 @@ TVerifyOutcome TMongoVerifier::VerifyRange(TDataReader &reader, int64_t sourceRo
     const int64_t compared = std::min<int64_t>(static_cast<int64_t>(sample.size()), present);
     say("Source rows in the run's range: " + std::to_string(sourceRows) + " counted, " +
         std::to_string(read) + " read; their documents in " + m_runWriter.CollectionName + ": " +
-        std::to_string(present) + ", missing: " + std::to_string(missing));
+        std::to_string(present) + ", missing: " + std::to_string(missing) +
+        " (the collection holds " + std::to_string(m_collectionIds) + " documents)");
     say("Sample: " + std::to_string(compared) + " rows compared field by field (seed " +
         std::to_string(Seed) + "), " + std::to_string(differing) + " differ");
     const bool countsAgree = read == sourceRows && missing == 0;
@@ -291,6 +303,11 @@ TVerifyOutcome TMongoVerifier::VerifyCounts(int64_t sourceRows, int64_t rowsWrit
         say("Source rows in the run's range: " + std::to_string(sourceRows) + "; documents in " +
             m_runWriter.CollectionName + ": " + std::to_string(documents));
         return documents == sourceRows ? TVerifyOutcome::Verified : TVerifyOutcome::Differs;
+    }
+    if (rowsWritten < 0) {
+        say("A dry run writes nothing, and documents of other runs cannot be told from the "
+            "run's own: the collection is not checked");
+        return TVerifyOutcome::Skipped;
     }
     // Documents of earlier runs may share the collection: only the run's own rows count.
     say("Source rows in the run's range: " + std::to_string(sourceRows) +

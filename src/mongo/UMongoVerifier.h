@@ -54,7 +54,7 @@ public:
 
     // Without a key going to _id: sourceRows against the collection's documents when the
     // run's range is all the collection holds (wholeCollection), else against the rows the
-    // run wrote.
+    // run wrote (not for a dry run's rowsWritten of -1: skipped).
     TVerifyOutcome VerifyCounts(int64_t sourceRows, int64_t rowsWritten, bool wholeCollection,
                                 const TSay &say);
 
@@ -85,6 +85,8 @@ private:
     TMongoWriter m_typer;
     bool m_keyGoesToId = false;
     bool m_idsRead = false;
+    // The _ids of the collection no row matched yet, and those a row matched.
     std::unordered_set<std::string> m_unmatchedIds;
+    std::unordered_set<std::string> m_matchedIds;
     int64_t m_collectionIds = 0;
 };
