@@ -39,14 +39,19 @@ const char *const LinesTable =
     " PRIMARY KEY (order_id, line));"
     "INSERT INTO order_lines SELECT seq DIV 4, seq MOD 4, seq FROM seq_1_to_2500;";
 
+// Upserting sessions send small batches: the test server stalls on large batches of upserts
+// whose documents exist.
 std::string session(const std::string &database, const std::string &table,
                     const std::string &collection, const std::string &fields,
                     const std::string &extra)
 {
+    const std::string batch =
+        extra.find("LoadType=Upsert") != std::string::npos ? "BatchSize=10\r\n" : "";
     return "[Convert]\r\nConvertType=TableToMongoCollection\r\nSourceType=Table\r\n"
            "DestType=MongoCollection\r\nSourceSchema=" +
            database + "\r\nSourceTable=" + table + "\r\nCollection=" + collection +
-           "\r\nDestFields=" + fields + "\r\nLoadRowsType=All\r\nKeyRangeRows=700\r\n" + extra;
+           "\r\nDestFields=" + fields + "\r\nLoadRowsType=All\r\nKeyRangeRows=700\r\n" + batch +
+           extra;
 }
 
 bool contains(const std::string &text, const std::string &part)
@@ -80,7 +85,7 @@ protected:
         connection.RunCommand(json);
     }
 
-    // Made before a run upserts into it. The test server's SQLite backend can stall two
+    // Made before a run writes into it. The test server's SQLite backend can stall two
     // writers' upserts into one collection until the reply time-out, so upserting runs here
     // take one writer; two writers are verified with Append and Replace.
     void CreateCollection(const std::string &collection)
@@ -103,7 +108,7 @@ struct TCleanRunCase
 const TCleanRunCase CleanRunCases[] = {
     {"Append, one writer", "items", ItemFields, "Append", "1",
      "without a source row: 0"},
-    {"Upsert, one writer", "items", ItemFields, "Upsert", "1", "without a source row: 0"},
+    {"Upsert, one writer", "small_items", ItemFields, "Upsert", "1", "without a source row: 0"},
     {"Replace, two writers", "items", ItemFields, "Replace", "2", "without a source row: 0"},
     {"composite key, Append, two writers", "order_lines", "_id.order|_id.line|qty", "Append", "2",
      "without a source row: 0"},
@@ -115,8 +120,11 @@ const TCleanRunCase CleanRunCases[] = {
 
 TEST_F(TVerifyTest, ACleanRunIsVerifiedForEveryLoadTypeAndWriterCount)
 {
-    // More rows than the sample, in several key ranges.
-    RunSql(itemsTable(2400) + LinesTable);
+    // More rows than the sample, in several key ranges; the test server's upserts of new
+    // documents scan the collection, so upserting runs get a table of their own, smaller.
+    RunSql(itemsTable(2400) + LinesTable +
+           "CREATE TABLE small_items LIKE items;"
+           "INSERT INTO small_items SELECT * FROM items WHERE id <= 300;");
     int number = 0;
     for (const TCleanRunCase &test : CleanRunCases) {
         SCOPED_TRACE(test.name);
@@ -133,7 +141,9 @@ TEST_F(TVerifyTest, ACleanRunIsVerifiedForEveryLoadTypeAndWriterCount)
         EXPECT_TRUE(contains(log, test.said)) << log;
         EXPECT_FALSE(contains(log, "Difference:")) << log;
         if (std::string(test.fields).starts_with("_id")) {
-            EXPECT_TRUE(contains(log, "Sample: 1000 rows compared field by field")) << log;
+            const std::string compared = std::string(test.table) == "small_items" ? "300" : "1000";
+            EXPECT_TRUE(contains(log, "Sample: " + compared + " rows compared field by field"))
+                << log;
             EXPECT_TRUE(contains(log, "missing: 0")) << log;
         }
     }
@@ -158,14 +168,15 @@ TEST_F(TVerifyTest, TheSessionsVerifyKeyTurnsItOnAndTheParameterOverridesIt)
 TEST_F(TVerifyTest, ChangedAndMissingDocumentsAreReportedAndEndWithCodeThree)
 {
     RunSql(itemsTable(300));
+    const std::string copy = WriteSession(
+        "copy.uld", session(m_database, "items", "audited", ItemFields, "LoadType=Append\r\n"));
+    ASSERT_EQ(Run(copy, {"writers=1"}), ExitSuccess) << LogText();
     const std::string file = WriteSession(
-        "changed.uld", session(m_database, "items", "changed", ItemFields, "LoadType=Upsert\r\n"));
-    CreateCollection("changed");
-    ASSERT_EQ(Run(file, {"writers=1"}), ExitSuccess) << LogText();
-    MongoCommand(R"({"update": "changed", "updates": [{"q": {"_id": 5},)"
+        "audited.uld", session(m_database, "items", "audited", ItemFields, "LoadType=Upsert\r\n"));
+    MongoCommand(R"({"update": "audited", "updates": [{"q": {"_id": 5},)"
                  R"( "u": {"$set": {"name": "renamed"}}}]})");
-    MongoCommand(R"({"delete": "changed", "deletes": [{"q": {"_id": 7}, "limit": 1}]})");
-    InsertDocument("changed", R"({"_id": 100000, "name": "stray"})");
+    MongoCommand(R"({"delete": "audited", "deletes": [{"q": {"_id": 7}, "limit": 1}]})");
+    InsertDocument("audited", R"({"_id": 100000, "name": "stray"})");
 
     EXPECT_EQ(Run(file, {"dryrun=1", "verify=1", "writers=1"}), ExitVerifyDifferences)
         << LogText();
@@ -173,23 +184,23 @@ TEST_F(TVerifyTest, ChangedAndMissingDocumentsAreReportedAndEndWithCodeThree)
     EXPECT_TRUE(contains(log, "Difference: _id 5, field name: source \"item 5\", target "
                               "\"renamed\""))
         << log;
-    EXPECT_TRUE(contains(log, "Difference: _id 7: the source row has no document in changed"))
+    EXPECT_TRUE(contains(log, "Difference: _id 7: the source row has no document in audited"))
         << log;
     EXPECT_TRUE(contains(log, "missing: 1")) << log;
-    EXPECT_TRUE(contains(log, "Documents in changed without a source row: 1")) << log;
+    EXPECT_TRUE(contains(log, "Documents in audited without a source row: 1")) << log;
     EXPECT_TRUE(contains(log, ": differences found")) << log;
-    EXPECT_EQ(Count("changed"), 300) << "the dry run wrote nothing";
+    EXPECT_EQ(Count("audited"), 300) << "the dry run wrote nothing";
 
     ASSERT_EQ(Run(file, {"verify=1", "writers=1"}), ExitSuccess) << LogText();
     log = LogText();
     EXPECT_TRUE(contains(log, ": verified\r\n")) << log;
-    EXPECT_TRUE(contains(log, "Documents in changed without a source row: 1")) << log;
+    EXPECT_TRUE(contains(log, "Documents in audited without a source row: 1")) << log;
 
     // Rows deleted from the source: an Upsert leaves their documents, which are counted.
     RunSql("DELETE FROM items WHERE id IN (1, 2, 3);");
     ASSERT_EQ(Run(file, {"verify=1", "writers=1"}), ExitSuccess) << LogText();
     log = LogText();
-    EXPECT_TRUE(contains(log, "Documents in changed without a source row: 4")) << log;
+    EXPECT_TRUE(contains(log, "Documents in audited without a source row: 4")) << log;
 }
 
 // A column mapped to _id that is no key: two rows become one document, which verify finds.
@@ -202,7 +213,6 @@ TEST_F(TVerifyTest, TwoRowsOfOneIdAreADifference)
     const std::string file = WriteSession(
         "people.uld", session(m_database, "people", "people", "number|_id|name",
                               "LoadType=Upsert\r\n"));
-    CreateCollection("people");
     EXPECT_EQ(Run(file, {"verify=1", "writers=1"}), ExitVerifyDifferences) << LogText();
     const std::string log = LogText();
     EXPECT_TRUE(contains(log, "Difference: _id \"a@example.org\", field name: source \"Ann\", "
@@ -211,16 +221,40 @@ TEST_F(TVerifyTest, TwoRowsOfOneIdAreADifference)
     EXPECT_TRUE(contains(log, "another source row has the same _id")) << log;
 }
 
-// Incremental Upsert runs over a table of 200,000 rows with inserts, updates and deletes
-// between them, each run verified: the range of each run (its rows from the mark on) has its
-// documents, and the deleted rows' documents stay, counted as without a source row.
+// A table of 200,000 rows copied by an Append run, then kept in sync by incremental Upsert runs
+// with inserts, updates and deletes between them, each run verified: the range of each run
+// (its rows from the mark on) has its documents, the sample of the whole copy compares equal,
+// and the deleted rows' documents stay, counted as without a source row. The test server's
+// upserts of new documents scan the collection, so the changes are few rows each.
 TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
 {
-    RunSql(itemsTable(200000));
-    const std::string file = WriteSession(
-        "sync.uld", session(m_database, "items", "sync", ItemFields,
-                            "LoadType=Upsert\r\nIncrementalColumn=changed\r\n"));
+    RunSql("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL,"
+           " price DECIMAL(10,2), seen DATETIME, ratio DOUBLE, note TEXT NULL,"
+           " changed DATETIME NOT NULL);"
+           "INSERT INTO items SELECT seq, CONCAT('item ', seq), seq * 1.25,"
+           " '2024-01-01 00:00:00' + INTERVAL seq MINUTE, seq / 7,"
+           " IF(seq % 3 = 0, NULL, CONCAT('note ', seq)),"
+           " '2024-01-01 00:00:00' + INTERVAL seq SECOND FROM seq_1_to_200000;");
     CreateCollection("sync");
+    const std::string load = WriteSession(
+        "load.uld", session(m_database, "items", "sync", ItemFields, "LoadType=Append\r\n"));
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run(load, {"verify=1", "writers=2"}), ExitSuccess) << LogText();
+    std::printf("[ sync     ] Append of 200000 rows, verified: %lld s\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count()));
+    EXPECT_TRUE(contains(LogText(), "Source rows in the run's range: 200000 counted, 200000 "
+                                    "read; their documents in sync: 200000, missing: 0"))
+        << LogText();
+    EXPECT_TRUE(contains(LogText(), ": verified\r\n")) << LogText();
+
+    // The sync job takes over from the copy: its state holds the copy's mark (the format
+    // "Incremental runs" documents).
+    const std::string file =
+        WriteSession("sync.uld", session(m_database, "items", "sync", ItemFields,
+                                         "LoadType=Upsert\r\nIncrementalColumn=changed\r\n"));
+    WriteFile(file + ".state", "[Incremental]\r\nColumn=changed\r\nMark=2024-01-03 07:33:20\r\n");
     struct TChange
     {
         const char *name;
@@ -231,30 +265,29 @@ TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
         int orphans;
     };
     const TChange changes[] = {
-        {"first run", "", 200000, 0},
+        // The row at the mark is read again.
         {"inserts",
          "INSERT INTO items SELECT 200000 + seq, CONCAT('new ', seq), seq, NULL, seq / 3, NULL,"
-         " '2024-02-01 00:00:00' FROM seq_1_to_5000;",
-         205000, 0},
+         " '2024-02-01 00:00:00' FROM seq_1_to_5;",
+         6, 0},
         {"updates",
          "UPDATE items SET name = CONCAT('renamed ', id), price = price + 1,"
-         " changed = '2024-03-01 00:00:00' WHERE id % 50 = 0;",
-         9000, 0},
+         " changed = '2024-03-01 00:00:00' WHERE id % 1000 = 0;",
+         205, 0},
         {"deletes and updates",
          "DELETE FROM items WHERE id BETWEEN 1000 AND 1999;"
          "UPDATE items SET note = 'late', changed = '2024-04-01 00:00:00' WHERE id < 100;",
-         4178, 1000},
+         298, 1000},
     };
     for (const TChange &change : changes) {
         SCOPED_TRACE(change.name);
-        if (*change.sql)
-            RunSql(change.sql);
-        const auto start = std::chrono::steady_clock::now();
+        RunSql(change.sql);
+        start = std::chrono::steady_clock::now();
         ASSERT_EQ(Run(file, {"verify=1", "writers=1"}), ExitSuccess) << LogText();
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::steady_clock::now() - start);
         std::printf("[ sync     ] %s: %lld s\n", change.name,
-                    static_cast<long long>(seconds.count()));
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                               std::chrono::steady_clock::now() - start)
+                                               .count()));
         const std::string log = LogText();
         EXPECT_TRUE(contains(log, ": verified\r\n")) << log;
         EXPECT_TRUE(contains(log, "Source rows in the run's range: " +
@@ -264,4 +297,5 @@ TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
                                       std::to_string(change.orphans)))
             << log;
     }
+    EXPECT_EQ(Count("sync"), 200005);
 }
