@@ -94,25 +94,25 @@ TVerifyOutcome TRunVerifier::Verify(TConvertItem &item, int64_t rowsWritten,
         const bool replace = LowerCase(target->LoadType) == "replace";
         return verifier.VerifyCounts(reader->RowCount(), rowsWritten, replace && !split, say);
     }
-    TVerifyOutcome outcome;
     {
         TOpenRead open(*reader);
         if (reader->RowCountUnknown() || reader->RowCount() < 0)
             throw Exception("Verify: the rows of the source cannot be counted");
-        outcome = verifier.VerifyRange(*reader, reader->RowCount(), say);
+        verifier.ReadRange(*reader, reader->RowCount());
     }
-    if (target->IsNTo1) {
-        say("Documents without a source row are not counted: several tables fill " +
-            target->Collection);
-        return outcome;
-    }
-    if (split || incremental) {
+    if (!target->IsNTo1 && (split || incremental)) {
         // The orphans are those of the whole table: a row outside the run's range still has
         // its document.
         uniReader.IncrementalFrom.reset();
         uniReader.Partition = TKeyPartition();
         TOpenRead open(*reader);
-        verifier.MatchWholeTable(*reader);
+        verifier.ReadWholeTable(*reader);
+    }
+    const TVerifyOutcome outcome = verifier.CompareWithCollection(say);
+    if (target->IsNTo1) {
+        say("Documents without a source row are not counted: several tables fill " +
+            target->Collection);
+        return outcome;
     }
     say("Documents in " + target->Collection +
         " without a source row: " + std::to_string(verifier.Orphans()) +

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Documents asked for by their _ids in one find.
-constexpr size_t FetchBatch = 100;
-
 TMongoWire &wireOf(const TMongoWriter &writer)
 {
     TMongoConnection *connection = writer.Connection();
@@ -111,20 +108,27 @@ int64_t TMongoVerifier::CollectionCount()
     return static_cast<int64_t>(documents);
 }
 
-void TMongoVerifier::readCollectionIds()
+std::string TMongoVerifier::idTextOf(const std::string &idKey)
 {
-    m_unmatchedIds.clear();
-    m_matchedIds.clear();
-    m_collectionIds = 0;
-    TMongoWireQuery cursor(wireOf(m_runWriter));
-    cursor.Query(m_runWriter.CollectionName, NewBSONDocument(), 0,
-                 BuildBSONDocument({"_id", 1}));
-    const PBSONDocument document = NewBSONDocument();
-    while (cursor.Next(document)) {
-        m_unmatchedIds.insert(idKeyOf(encoded(*document)));
-        ++m_collectionIds;
-    }
-    m_idsRead = true;
+    // The element back in a document of its own: length, element, terminator.
+    std::string document(4, '\0');
+    document += idKey.substr(0, 1);
+    document += "_id";
+    document += '\0';
+    document += idKey.substr(1);
+    document += '\0';
+    const auto size = static_cast<uint32_t>(document.size());
+    for (int byte = 0; byte < 4; ++byte)
+        document[static_cast<size_t>(byte)] = static_cast<char>((size >> (8 * byte)) & 0xFF);
+    return idText(decoded(document)->GetElement("_id"));
+}
+
+void TMongoVerifier::tell(const std::string &line, const TSay &say)
+{
+    if (m_reported >= ReportedDifferences)
+        return;
+    ++m_reported;
+    say(line);
 }
 
 std::vector<int64_t> TMongoVerifier::drawSample(int64_t rows) const
@@ -146,120 +150,113 @@ std::vector<int64_t> TMongoVerifier::drawSample(int64_t rows) const
     return std::vector<int64_t>(chosen.begin(), chosen.end());
 }
 
-TVerifyOutcome TMongoVerifier::VerifyRange(TDataReader &reader, int64_t sourceRows,
-                                           const TSay &say)
+void TMongoVerifier::ReadRange(TDataReader &reader, int64_t sourceRows)
 {
     if (!m_keyGoesToId)
         throw EInvalidOperation("Verify: no column goes to _id");
-    readCollectionIds();
+    m_sourceRows = sourceRows;
+    m_rangeRows.clear();
+    m_sample.clear();
+    m_duplicates = 0;
+    m_firstDuplicate.clear();
+    m_tableIds.clear();
+    m_tableRead = false;
     const std::vector<int64_t> sample = drawSample(sourceRows);
     size_t nextSample = 0;
-    std::vector<TSampleRow> held;
     int64_t read = 0;
-    int64_t present = 0;
-    int64_t missing = 0;
-    int64_t reported = 0;
-    int64_t differing = 0;
     for (; reader.HasData(); reader.Next(), ++read) {
-        const std::string document = typeRow(reader);
+        std::string document = typeRow(reader);
         std::string idKey = idKeyOf(document);
-        // A row matches one document; a second row of the same _id (a column mapped to _id that
-        // is no key) finds it taken.
-        if (m_unmatchedIds.erase(idKey) > 0) {
-            ++present;
-            m_matchedIds.insert(idKey);
-        } else if (m_matchedIds.contains(idKey)) {
-            ++missing;
-            if (reported < ReportedDifferences) {
-                ++reported;
-                say("Difference: _id " + idText(m_typer.RowDocument().GetElement("_id")) +
-                    ": another source row has the same _id; one document holds one of them");
-            }
-            continue;
-        } else {
-            ++missing;
-            if (reported < ReportedDifferences) {
-                ++reported;
-                say("Difference: _id " + idText(m_typer.RowDocument().GetElement("_id")) +
-                    ": the source row has no document in " + m_runWriter.CollectionName);
-            }
-            continue;
-        }
         while (nextSample < sample.size() && sample[nextSample] < read)
             ++nextSample;
-        if (nextSample < sample.size() && sample[nextSample] == read) {
-            held.push_back(
-                {m_typer.RowDocument().GetElement("_id"), std::move(idKey), document});
-            if (held.size() == FetchBatch) {
-                differing += compareSample(held, say, reported);
-                held.clear();
-            }
-        }
-    }
-    differing += compareSample(held, say, reported);
-    const int64_t compared = std::min<int64_t>(static_cast<int64_t>(sample.size()), present);
-    say("Source rows in the run's range: " + std::to_string(sourceRows) + " counted, " +
-        std::to_string(read) + " read; their documents in " + m_runWriter.CollectionName + ": " +
-        std::to_string(present) + ", missing: " + std::to_string(missing) +
-        " (the collection holds " + std::to_string(m_collectionIds) + " documents)");
-    say("Sample: " + std::to_string(compared) + " rows compared field by field (seed " +
-        std::to_string(Seed) + "), " + std::to_string(differing) + " differ");
-    const bool countsAgree = read == sourceRows && missing == 0;
-    if (read != sourceRows)
-        say("Difference: the range counted " + std::to_string(sourceRows) + " rows but " +
-            std::to_string(read) + " were read: the source changed during the check");
-    return countsAgree && differing == 0 ? TVerifyOutcome::Verified : TVerifyOutcome::Differs;
-}
-
-void TMongoVerifier::MatchWholeTable(TDataReader &reader)
-{
-    if (!m_idsRead)
-        throw EInvalidOperation("Verify: MatchWholeTable before VerifyRange");
-    for (; reader.HasData() && !m_unmatchedIds.empty(); reader.Next())
-        m_unmatchedIds.erase(idKeyOf(typeRow(reader)));
-}
-
-int64_t TMongoVerifier::compareSample(const std::vector<TSampleRow> &rows, const TSay &say,
-                                      int64_t &reported)
-{
-    if (rows.empty())
-        return 0;
-    auto ids = TVariantArray::Create(varVariant, static_cast<int>(rows.size()));
-    for (size_t row = 0; row < rows.size(); ++row)
-        ids->Items()[row] = rows[row].Id;
-    PBSONDocument in = NewBSONDocument();
-    in->SetElement("$in", TVariant::FromArray(std::move(ids)));
-    PBSONDocument filter = NewBSONDocument();
-    filter->SetElement("_id", TVariant::FromDocument(std::move(in)));
-    std::map<std::string, std::string> stored;
-    TMongoWireQuery cursor(wireOf(m_runWriter));
-    cursor.Query(m_runWriter.CollectionName, filter, 0);
-    const PBSONDocument document = NewBSONDocument();
-    while (cursor.Next(document)) {
-        std::string bytes = encoded(*document);
-        stored[idKeyOf(bytes)] = std::move(bytes);
-    }
-    int64_t differing = 0;
-    for (const TSampleRow &row : rows) {
-        const auto found = stored.find(row.IdKey);
-        // Read a moment ago: the document went in between.
-        if (found == stored.end()) {
-            ++differing;
-            if (reported < ReportedDifferences) {
-                ++reported;
-                say("Difference: _id " + idText(row.Id) + ": the document is gone from " +
-                    m_runWriter.CollectionName);
-            }
+        const bool sampled = nextSample < sample.size() && sample[nextSample] == read;
+        const auto [row, added] = m_rangeRows.try_emplace(idKey, TRangeRow{read, false});
+        if (!added) {
+            // A column mapped to _id that is no key: one document holds one of the rows.
+            if (m_duplicates++ == 0)
+                m_firstDuplicate = idKey;
             continue;
         }
-        if (compareDocument(row, found->second, say, reported) > 0)
-            ++differing;
+        if (sampled)
+            m_sample.emplace(std::move(idKey), std::move(document));
     }
-    return differing;
+    m_rowsRead = read;
 }
 
-int64_t TMongoVerifier::compareDocument(const TSampleRow &row, std::string_view stored,
-                                        const TSay &say, int64_t &reported)
+void TMongoVerifier::ReadWholeTable(TDataReader &reader)
+{
+    for (; reader.HasData(); reader.Next())
+        m_tableIds.insert(idKeyOf(typeRow(reader)));
+    m_tableRead = true;
+}
+
+TVerifyOutcome TMongoVerifier::CompareWithCollection(const TSay &say)
+{
+    m_reported = 0;
+    m_orphans = 0;
+    int64_t documents = 0;
+    int64_t present = 0;
+    int64_t differing = 0;
+    int64_t compared = 0;
+    TMongoWireQuery cursor(wireOf(m_runWriter));
+    cursor.Query(m_runWriter.CollectionName, NewBSONDocument(), 0);
+    const PBSONDocument document = NewBSONDocument();
+    while (cursor.Next(document)) {
+        ++documents;
+        const std::string stored = encoded(*document);
+        const std::string idKey = idKeyOf(stored);
+        const auto row = m_rangeRows.find(idKey);
+        if (row != m_rangeRows.end()) {
+            row->second.Found = true;
+            ++present;
+            const auto sampled = m_sample.find(idKey);
+            if (sampled != m_sample.end()) {
+                ++compared;
+                if (compareDocument(idKey, sampled->second, stored, say) > 0)
+                    ++differing;
+            }
+        }
+        const bool hasRow = m_tableRead ? m_tableIds.contains(idKey) : row != m_rangeRows.end();
+        if (!hasRow)
+            ++m_orphans;
+    }
+    // The rows without their document, first rows first.
+    std::vector<std::pair<int64_t, const std::string *>> missing;
+    for (const auto &[idKey, row] : m_rangeRows)
+        if (!row.Found)
+            missing.emplace_back(row.Ordinal, &idKey);
+    std::sort(missing.begin(), missing.end());
+    for (const auto &[ordinal, idKey] : missing)
+        tell("Difference: _id " + idTextOf(*idKey) + ": the source row has no document in " +
+                 m_runWriter.CollectionName,
+             say);
+    if (m_duplicates > 0)
+        tell("Difference: _id " + idTextOf(m_firstDuplicate) + ": " +
+                 std::to_string(m_duplicates + 1) +
+                 " source rows have the same _id; one document holds one of them",
+             say);
+    // Sampled rows whose document is missing are told above.
+    const int64_t sampleSize = static_cast<int64_t>(m_sample.size());
+    say("Source rows in the run's range: " + std::to_string(m_sourceRows) + " counted, " +
+        std::to_string(m_rowsRead) + " read; their documents in " + m_runWriter.CollectionName +
+        ": " + std::to_string(present) + ", missing: " +
+        std::to_string(static_cast<int64_t>(missing.size()) + m_duplicates) +
+        " (the collection holds " + std::to_string(documents) + " documents)");
+    say("Sample: " + std::to_string(compared) + " rows compared field by field (seed " +
+        std::to_string(Seed) + "), " + std::to_string(differing) + " differ" +
+        (compared < sampleSize
+             ? ", " + std::to_string(sampleSize - compared) + " without their document"
+             : ""));
+    if (m_rowsRead != m_sourceRows)
+        say("Difference: the range counted " + std::to_string(m_sourceRows) + " rows but " +
+            std::to_string(m_rowsRead) + " were read: the source changed during the check");
+    const bool agree = m_rowsRead == m_sourceRows && missing.empty() && m_duplicates == 0 &&
+                       differing == 0;
+    return agree ? TVerifyOutcome::Verified : TVerifyOutcome::Differs;
+}
+
+int64_t TMongoVerifier::compareDocument(const std::string &idKey, std::string_view written,
+                                        std::string_view stored, const TSay &say)
 {
     // Field by field, by name: the server may keep the fields in another order.
     std::map<std::string, std::string, std::less<>> storedFields;
@@ -267,11 +264,11 @@ int64_t TMongoVerifier::compareDocument(const TSampleRow &row, std::string_view 
         storedFields[std::string(element.Key)] =
             std::string(1, static_cast<char>(element.Type)) + std::string(element.Value);
     std::vector<std::string> differingFields;
-    for (const TBsonElementView &element : BsonElements(row.Document)) {
+    for (const TBsonElementView &element : BsonElements(written)) {
         const auto found = storedFields.find(element.Key);
-        const std::string written =
+        const std::string value =
             std::string(1, static_cast<char>(element.Type)) + std::string(element.Value);
-        if (found == storedFields.end() || found->second != written)
+        if (found == storedFields.end() || found->second != value)
             differingFields.emplace_back(element.Key);
         if (found != storedFields.end())
             storedFields.erase(found);
@@ -280,15 +277,12 @@ int64_t TMongoVerifier::compareDocument(const TSampleRow &row, std::string_view 
         differingFields.push_back(key);
     if (differingFields.empty())
         return 0;
-    const PBSONDocument source = decoded(row.Document);
+    const PBSONDocument source = decoded(written);
     const PBSONDocument target = decoded(stored);
-    for (const std::string &field : differingFields) {
-        if (reported >= ReportedDifferences)
-            break;
-        ++reported;
-        say("Difference: _id " + idText(row.Id) + ", field " + field + ": source " +
-            valueText(source, field) + ", target " + valueText(target, field));
-    }
+    for (const std::string &field : differingFields)
+        tell("Difference: _id " + idTextOf(idKey) + ", field " + field + ": source " +
+                 valueText(source, field) + ", target " + valueText(target, field),
+             say);
     return static_cast<int64_t>(differingFields.size());
 }
 

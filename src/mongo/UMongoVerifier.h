@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -42,15 +43,21 @@ public:
     // Whether a column goes to _id, so that each row's document can be found.
     bool KeyGoesToId() const { return m_keyGoesToId; }
 
-    // With a key going to _id: the rows of the run's range, the reader open on its first row
-    // and giving the columns the writer took; sourceRows: their count, as the server counted
-    // them for the same condition. Tells the counts and the first differences.
-    TVerifyOutcome VerifyRange(TDataReader &reader, int64_t sourceRows, const TSay &say);
-    // After VerifyRange: the rows of the whole table, when the run's range was only part of
-    // it; documents matched by neither read are the orphans.
-    void MatchWholeTable(TDataReader &reader);
-    // Documents of the collection whose _id no source row has.
-    int64_t Orphans() const { return static_cast<int64_t>(m_unmatchedIds.size()); }
+    // With a key going to _id, in this order:
+    // ReadRange: the rows of the run's range, the reader open on its first row and giving
+    // the columns the writer took; sourceRows: their count, as the server counted them for
+    // the same condition.
+    void ReadRange(TDataReader &reader, int64_t sourceRows);
+    // ReadWholeTable: the rows of the whole table, when the run's range was only part of it
+    // (without it the range is taken as the whole table), for the documents without a row.
+    void ReadWholeTable(TDataReader &reader);
+    // CompareWithCollection: reads the collection once, finding each row's document, comparing
+    // the sample's and counting the documents without a row; tells the counts and the first
+    // differences. One pass: servers that find documents by scanning (FerretDB) would read
+    // the collection once per _id asked for.
+    TVerifyOutcome CompareWithCollection(const TSay &say);
+    // Documents of the collection whose _id no source row has, after CompareWithCollection.
+    int64_t Orphans() const { return m_orphans; }
 
     // Without a key going to _id: sourceRows against the collection's documents when the
     // run's range is all the collection holds (wholeCollection), else against the rows the
@@ -62,31 +69,38 @@ public:
     int64_t CollectionCount();
 
 private:
-    struct TSampleRow
+    struct TRangeRow
     {
-        TVariant Id;
-        std::string IdKey;
-        std::string Document;
+        int64_t Ordinal = 0;
+        bool Found = false;
     };
     // The current row as the run's writer typed it, encoded.
     std::string typeRow(TDataReader &reader);
     // The _id element of an encoded document as a set key: its type and value bytes.
     static std::string idKeyOf(std::string_view document);
-    void readCollectionIds();
+    // The _id of such a key, as the log shows it.
+    static std::string idTextOf(const std::string &idKey);
     // The ordinals (from 0) of the rows to compare, in order.
     std::vector<int64_t> drawSample(int64_t rows) const;
-    // Compares the held rows with their documents; answers the differences found.
-    int64_t compareSample(const std::vector<TSampleRow> &rows, const TSay &say,
-                          int64_t &reported);
-    int64_t compareDocument(const TSampleRow &row, std::string_view stored, const TSay &say,
-                            int64_t &reported);
+    // Answers the fields that differ, told while fewer than ReportedDifferences were.
+    int64_t compareDocument(const std::string &idKey, std::string_view written,
+                            std::string_view stored, const TSay &say);
+    void tell(const std::string &line, const TSay &say);
 
     TMongoWriter &m_runWriter;
     TMongoWriter m_typer;
     bool m_keyGoesToId = false;
-    bool m_idsRead = false;
-    // The _ids of the collection no row matched yet, and those a row matched.
-    std::unordered_set<std::string> m_unmatchedIds;
-    std::unordered_set<std::string> m_matchedIds;
-    int64_t m_collectionIds = 0;
+    int64_t m_sourceRows = 0;
+    int64_t m_rowsRead = 0;
+    // The range's rows by _id, and the sampled ones' documents.
+    std::unordered_map<std::string, TRangeRow> m_rangeRows;
+    std::unordered_map<std::string, std::string> m_sample;
+    // Rows of the range whose _id an earlier row of it had, with the first of them.
+    int64_t m_duplicates = 0;
+    std::string m_firstDuplicate;
+    // The _ids of the whole table, when it was read apart from the range.
+    std::unordered_set<std::string> m_tableIds;
+    bool m_tableRead = false;
+    int64_t m_orphans = 0;
+    int64_t m_reported = 0;
 };

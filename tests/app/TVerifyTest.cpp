@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int ExitSuccess = 0;
+constexpr int ExitNotStarted = 2;
 constexpr int ExitVerifyDifferences = 3;
 
 // A table of the value kinds the writer types differently: integers, text, decimals, dates,
@@ -162,6 +163,21 @@ TEST_F(TVerifyTest, TheSessionsVerifyKeyTurnsItOnAndTheParameterOverridesIt)
     EXPECT_FALSE(contains(LogText(), ": verified\r\n")) << LogText();
 }
 
+TEST_F(TVerifyTest, AValueOtherThanOneOrZeroIsRefusedBeforeAnythingRuns)
+{
+    RunSql(itemsTable(5));
+    const std::string plain = WriteSession(
+        "plain.uld", session(m_database, "items", "plain", ItemFields, "LoadType=Append\r\n"));
+    EXPECT_EQ(Run(plain, {"verify=yes"}), ExitNotStarted) << LogText();
+    EXPECT_TRUE(contains(LogText(), "verify=yes: 1 or 0 expected")) << LogText();
+    const std::string keyed = WriteSession(
+        "keyed.uld", session(m_database, "items", "keyed", ItemFields,
+                             "LoadType=Append\r\nVerify=2\r\n"));
+    EXPECT_EQ(Run(keyed, {}), ExitNotStarted) << LogText();
+    EXPECT_TRUE(contains(LogText(), "the session's Verify=2: 1 or 0 expected")) << LogText();
+    EXPECT_EQ(Count("plain") + Count("keyed"), 0);
+}
+
 // The target changed behind the run's back: a dry run with verify=1 holds it as it stands
 // against the source, writes nothing, and ends with its own exit code; a real run puts the
 // documents right and leaves the stray one, counted.
@@ -218,7 +234,7 @@ TEST_F(TVerifyTest, TwoRowsOfOneIdAreADifference)
     EXPECT_TRUE(contains(log, "Difference: _id \"a@example.org\", field name: source \"Ann\", "
                               "target \"Bob\""))
         << log;
-    EXPECT_TRUE(contains(log, "another source row has the same _id")) << log;
+    EXPECT_TRUE(contains(log, "2 source rows have the same _id")) << log;
 }
 
 // A table of 200,000 rows copied by an Append run, then kept in sync by incremental Upsert runs
