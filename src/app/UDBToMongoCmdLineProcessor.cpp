@@ -152,8 +152,7 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !readDryRun() || !checkSession() || !readVerify() ||
-        !readPartition()) {
+    if (!readWriters() || !readDryRun() || !checkSession() || !readVerify() || !readPartition()) {
         SetExitCode(ExitNotStarted);
         return false;
     }

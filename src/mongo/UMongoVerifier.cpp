@@ -239,8 +239,8 @@ TVerifyOutcome TMongoVerifier::CompareWithCollection(const TSay &say)
     const int64_t sampleSize = static_cast<int64_t>(m_sample.size());
     say("Source rows in the run's range: " + std::to_string(m_sourceRows) + " counted, " +
         std::to_string(m_rowsRead) + " read; their documents in " + m_runWriter.CollectionName +
-        ": " + std::to_string(present) + ", missing: " +
-        std::to_string(static_cast<int64_t>(missing.size()) + m_duplicates) +
+        ": " + std::to_string(present) +
+        ", missing: " + std::to_string(static_cast<int64_t>(missing.size()) + m_duplicates) +
         " (the collection holds " + std::to_string(documents) + " documents)");
     say("Sample: " + std::to_string(compared) + " rows compared field by field (seed " +
         std::to_string(Seed) + "), " + std::to_string(differing) + " differ" +
@@ -250,8 +250,8 @@ TVerifyOutcome TMongoVerifier::CompareWithCollection(const TSay &say)
     if (m_rowsRead != m_sourceRows)
         say("Difference: the range counted " + std::to_string(m_sourceRows) + " rows but " +
             std::to_string(m_rowsRead) + " were read: the source changed during the check");
-    const bool agree = m_rowsRead == m_sourceRows && missing.empty() && m_duplicates == 0 &&
-                       differing == 0;
+    const bool agree =
+        m_rowsRead == m_sourceRows && missing.empty() && m_duplicates == 0 && differing == 0;
     return agree ? TVerifyOutcome::Verified : TVerifyOutcome::Differs;
 }
 

@@ -107,16 +107,15 @@ struct TCleanRunCase
 };
 
 const TCleanRunCase CleanRunCases[] = {
-    {"Append, one writer", "items", ItemFields, "Append", "1",
-     "without a source row: 0"},
+    {"Append, one writer", "items", ItemFields, "Append", "1", "without a source row: 0"},
     {"Upsert, one writer", "small_items", ItemFields, "Upsert", "1", "without a source row: 0"},
     {"Replace, two writers", "items", ItemFields, "Replace", "2", "without a source row: 0"},
     {"composite key, Append, two writers", "order_lines", "_id.order|_id.line|qty", "Append", "2",
      "without a source row: 0"},
     {"composite key, Replace, one writer", "order_lines", "_id.order|_id.line|qty", "Replace", "1",
      "without a source row: 0"},
-    {"no column to _id, Replace", "items", "id|name|price|seen|ratio|note|changed", "Replace",
-     "2", "No column goes to _id"},
+    {"no column to _id, Replace", "items", "id|name|price|seen|ratio|note|changed", "Replace", "2",
+     "No column goes to _id"},
 };
 
 TEST_F(TVerifyTest, ACleanRunIsVerifiedForEveryLoadTypeAndWriterCount)
@@ -131,10 +130,9 @@ TEST_F(TVerifyTest, ACleanRunIsVerifiedForEveryLoadTypeAndWriterCount)
         SCOPED_TRACE(test.name);
         const std::string collection = "clean" + std::to_string(++number);
         CreateCollection(collection);
-        const std::string file =
-            WriteSession(collection + ".uld",
-                         session(m_database, test.table, collection, test.fields,
-                                 "LoadType=" + std::string(test.loadType) + "\r\n"));
+        const std::string file = WriteSession(
+            collection + ".uld", session(m_database, test.table, collection, test.fields,
+                                         "LoadType=" + std::string(test.loadType) + "\r\n"));
         ASSERT_EQ(Run(file, {"verify=1", std::string("writers=") + test.writers}), ExitSuccess)
             << LogText();
         const std::string log = LogText();
@@ -153,9 +151,9 @@ TEST_F(TVerifyTest, ACleanRunIsVerifiedForEveryLoadTypeAndWriterCount)
 TEST_F(TVerifyTest, TheSessionsVerifyKeyTurnsItOnAndTheParameterOverridesIt)
 {
     RunSql(itemsTable(50));
-    const std::string file = WriteSession(
-        "keyed.uld", session(m_database, "items", "keyed", ItemFields,
-                             "LoadType=Upsert\r\nVerify=1\r\n"));
+    const std::string file =
+        WriteSession("keyed.uld", session(m_database, "items", "keyed", ItemFields,
+                                          "LoadType=Upsert\r\nVerify=1\r\n"));
     CreateCollection("keyed");
     ASSERT_EQ(Run(file, {"writers=1"}), ExitSuccess) << LogText();
     EXPECT_TRUE(contains(LogText(), ": verified\r\n")) << LogText();
@@ -170,9 +168,9 @@ TEST_F(TVerifyTest, AValueOtherThanOneOrZeroIsRefusedBeforeAnythingRuns)
         "plain.uld", session(m_database, "items", "plain", ItemFields, "LoadType=Append\r\n"));
     EXPECT_EQ(Run(plain, {"verify=yes"}), ExitNotStarted) << LogText();
     EXPECT_TRUE(contains(LogText(), "verify=yes: 1 or 0 expected")) << LogText();
-    const std::string keyed = WriteSession(
-        "keyed.uld", session(m_database, "items", "keyed", ItemFields,
-                             "LoadType=Append\r\nVerify=2\r\n"));
+    const std::string keyed =
+        WriteSession("keyed.uld", session(m_database, "items", "keyed", ItemFields,
+                                          "LoadType=Append\r\nVerify=2\r\n"));
     EXPECT_EQ(Run(keyed, {}), ExitNotStarted) << LogText();
     EXPECT_TRUE(contains(LogText(), "the session's Verify=2: 1 or 0 expected")) << LogText();
     EXPECT_EQ(Count("plain") + Count("keyed"), 0);
@@ -226,9 +224,9 @@ TEST_F(TVerifyTest, TwoRowsOfOneIdAreADifference)
            " name VARCHAR(40) NOT NULL);"
            "INSERT INTO people VALUES (1, 'a@example.org', 'Ann'), (2, 'a@example.org', 'Bob'),"
            " (3, 'c@example.org', 'Cy');");
-    const std::string file = WriteSession(
-        "people.uld", session(m_database, "people", "people", "number|_id|name",
-                              "LoadType=Upsert\r\n"));
+    const std::string file =
+        WriteSession("people.uld", session(m_database, "people", "people", "number|_id|name",
+                                           "LoadType=Upsert\r\n"));
     EXPECT_EQ(Run(file, {"verify=1", "writers=1"}), ExitVerifyDifferences) << LogText();
     const std::string log = LogText();
     EXPECT_TRUE(contains(log, "Difference: _id \"a@example.org\", field name: source \"Ann\", "
