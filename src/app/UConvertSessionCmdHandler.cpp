@@ -8,6 +8,7 @@
 #include "UMyIniFile.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
+#include "URunVerifier.h"
 #include "USessionExecutor.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
@@ -166,6 +167,7 @@ void TConvertSessionCmdHandler::storeProgress(TSyncState &state, TOutputer &outp
 bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::string &logFile)
 {
     m_started = false;
+    m_unverifiedItems = 0;
     std::unique_ptr<TConvertSession> session = m_factory.CreateSession(sessionFile);
     if (!session)
         throw Exception(TRttiUtil::CastErrorText("TConvertSession", "nil"));
@@ -179,6 +181,14 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
             throw Exception(
                 TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
         convertExecutor->SetDryRun(true);
+    }
+    TRunVerifier verifier;
+    auto *verifyingExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
+    if (Verify) {
+        if (!verifyingExecutor)
+            throw Exception(
+                TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
+        verifyingExecutor->SetVerifier(&verifier);
     }
     executor->SetOutputer(outputer.get());
     TSyncState state(sessionFile, Part);
@@ -224,6 +234,8 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         });
         completed = executor->Execute();
     }
+    if (Verify)
+        m_unverifiedItems = verifyingExecutor->UnverifiedItems().Count();
     const int signal = TStopSignals::Received();
     if (signal != 0)
         outputer->Message("Stopped by signal " + std::to_string(signal));

@@ -34,6 +34,11 @@ public:
     // The part of a split run ("K/N"; empty for a whole run): its progress and mark are kept
     // apart from the other parts'.
     std::string Part;
+    // verify=1: each item that converted completely is checked against its source; in a dry
+    // run the destination is checked as it stands.
+    bool Verify = false;
+    // After Run: items whose check found a difference or could not be made.
+    int UnverifiedItems() const { return m_unverifiedItems; }
 
 private:
     // Sets up recording how far the run gets (and, with Resume, continuing after where the
@@ -56,4 +61,5 @@ private:
     bool m_progressFailed = false;
     bool m_dryRun = false;
     bool m_nothingToResume = false;
+    int m_unverifiedItems = 0;
 };
