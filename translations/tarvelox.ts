@@ -2616,6 +2616,18 @@ Run it?</source>
         <source>Incre&amp;mental column</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Verify after the run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify after the run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once a table is loaded, the source&apos;s rows are counted and read again and held against the documents: the counts, and the fields of a sample of 1,000 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TSourceDataGridMapper</name>

@@ -61,6 +61,7 @@ void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
     edtErrorsToAllow = controls.edtErrorsToAllow;
     edtLogFile = controls.edtLogFile;
     chkCreateIndexes = controls.chkCreateIndexes;
+    chkVerify = controls.chkVerify;
 }
 
 void TOutputUIPackage::Bind(QWidget &form)

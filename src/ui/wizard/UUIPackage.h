@@ -106,6 +106,7 @@ public:
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
     QCheckBox *chkCreateIndexes = nullptr;
+    QCheckBox *chkVerify = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage
