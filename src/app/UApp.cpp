@@ -5,6 +5,7 @@
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "URunVerifier.h"
 #include "UStringUtils.h"
 #include "USystemUtils.h"
 
@@ -149,4 +150,5 @@ std::string TApp::GetSystemInfo() const
 void TDataApp::InitDefaults()
 {
     TEngineAccessPoints::MaxProgressStep = 1000;
+    TEngineAccessPoints::MakeItemVerifier = [] { return std::make_unique<TRunVerifier>(); };
 }

@@ -239,7 +239,8 @@ TEST_F(TVerifyTest, TwoRowsOfOneIdAreADifference)
 // with inserts, updates and deletes between them, each run verified: the range of each run
 // (its rows from the mark on) has its documents, the sample of the whole copy compares equal,
 // and the deleted rows' documents stay, counted as without a source row. The test server's
-// upserts of new documents scan the collection, so the changes are few rows each.
+// upserts scan the collection (seconds each at 200,000 documents), so the changes are a few
+// rows each; the deletes are a thousand.
 TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
 {
     RunSql("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL,"
@@ -282,16 +283,16 @@ TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
         // The row at the mark is read again.
         {"inserts",
          "INSERT INTO items SELECT 200000 + seq, CONCAT('new ', seq), seq, NULL, seq / 3, NULL,"
-         " '2024-02-01 00:00:00' FROM seq_1_to_5;",
-         6, 0},
+         " '2024-02-01 00:00:00' FROM seq_1_to_2;",
+         3, 0},
         {"updates",
          "UPDATE items SET name = CONCAT('renamed ', id), price = price + 1,"
-         " changed = '2024-03-01 00:00:00' WHERE id % 1000 = 0;",
-         205, 0},
+         " changed = '2024-03-01 00:00:00' WHERE id IN (10, 50000, 150000);",
+         5, 0},
         {"deletes and updates",
          "DELETE FROM items WHERE id BETWEEN 1000 AND 1999;"
-         "UPDATE items SET note = 'late', changed = '2024-04-01 00:00:00' WHERE id < 100;",
-         298, 1000},
+         "UPDATE items SET note = 'late', changed = '2024-04-01 00:00:00' WHERE id IN (20, 30);",
+         5, 1000},
     };
     for (const TChange &change : changes) {
         SCOPED_TRACE(change.name);
@@ -311,5 +312,5 @@ TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
                                       std::to_string(change.orphans)))
             << log;
     }
-    EXPECT_EQ(Count("sync"), 200005);
+    EXPECT_EQ(Count("sync"), 200002);
 }
