@@ -148,6 +148,28 @@ TEST_F(TVerifyTest, ACleanRunIsVerifiedForEveryLoadTypeAndWriterCount)
     }
 }
 
+// Each part of a split run is held to its own part of the key: the other part's rows, not
+// written yet, are neither missing nor counted as documents without a row.
+TEST_F(TVerifyTest, EachPartOfASplitRunIsVerifiedAlone)
+{
+    RunSql(itemsTable(2400));
+    CreateCollection("parts");
+    const std::string file = WriteSession(
+        "parts.uld", session(m_database, "items", "parts", ItemFields, "LoadType=Append\r\n"));
+    int64_t rows = 0;
+    for (const char *part : {"partition=1/2", "partition=2/2"}) {
+        SCOPED_TRACE(part);
+        ASSERT_EQ(Run(file, {"verify=1", "writers=2", part}), ExitSuccess) << LogText();
+        const std::string log = LogText();
+        EXPECT_TRUE(contains(log, ": verified\r\n")) << log;
+        EXPECT_TRUE(contains(log, "Documents in parts without a source row: 0")) << log;
+        const size_t at = log.find("Source rows in the run's range: ");
+        ASSERT_NE(at, std::string::npos) << log;
+        rows += std::stoll(log.substr(at + 32));
+    }
+    EXPECT_EQ(rows, 2400) << "the two ranges make the table";
+}
+
 TEST_F(TVerifyTest, TheSessionsVerifyKeyTurnsItOnAndTheParameterOverridesIt)
 {
     RunSql(itemsTable(50));
