@@ -5,7 +5,6 @@
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
-#include "URunVerifier.h"
 #include "UStringUtils.h"
 #include "USystemUtils.h"
 
@@ -150,5 +149,4 @@ std::string TApp::GetSystemInfo() const
 void TDataApp::InitDefaults()
 {
     TEngineAccessPoints::MaxProgressStep = 1000;
-    TEngineAccessPoints::MakeItemVerifier = [] { return std::make_unique<TRunVerifier>(); };
 }
