@@ -148,6 +148,28 @@ TEST_F(TVerifyTest, ACleanRunIsVerifiedForEveryLoadTypeAndWriterCount)
     }
 }
 
+// Each part of a split run is held to its own part of the key: the other part's rows, not
+// written yet, are neither missing nor counted as documents without a row.
+TEST_F(TVerifyTest, EachPartOfASplitRunIsVerifiedAlone)
+{
+    RunSql(itemsTable(2400));
+    CreateCollection("parts");
+    const std::string file = WriteSession(
+        "parts.uld", session(m_database, "items", "parts", ItemFields, "LoadType=Append\r\n"));
+    int64_t rows = 0;
+    for (const char *part : {"partition=1/2", "partition=2/2"}) {
+        SCOPED_TRACE(part);
+        ASSERT_EQ(Run(file, {"verify=1", "writers=2", part}), ExitSuccess) << LogText();
+        const std::string log = LogText();
+        EXPECT_TRUE(contains(log, ": verified\r\n")) << log;
+        EXPECT_TRUE(contains(log, "Documents in parts without a source row: 0")) << log;
+        const size_t at = log.find("Source rows in the run's range: ");
+        ASSERT_NE(at, std::string::npos) << log;
+        rows += std::stoll(log.substr(at + 32));
+    }
+    EXPECT_EQ(rows, 2400) << "the two ranges make the table";
+}
+
 TEST_F(TVerifyTest, TheSessionsVerifyKeyTurnsItOnAndTheParameterOverridesIt)
 {
     RunSql(itemsTable(50));
@@ -239,7 +261,8 @@ TEST_F(TVerifyTest, TwoRowsOfOneIdAreADifference)
 // with inserts, updates and deletes between them, each run verified: the range of each run
 // (its rows from the mark on) has its documents, the sample of the whole copy compares equal,
 // and the deleted rows' documents stay, counted as without a source row. The test server's
-// upserts of new documents scan the collection, so the changes are few rows each.
+// upserts scan the collection (seconds each at 200,000 documents), so the changes are a few
+// rows each; the deletes are a thousand.
 TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
 {
     RunSql("CREATE TABLE items (id INT PRIMARY KEY, name VARCHAR(40) NOT NULL,"
@@ -282,16 +305,16 @@ TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
         // The row at the mark is read again.
         {"inserts",
          "INSERT INTO items SELECT 200000 + seq, CONCAT('new ', seq), seq, NULL, seq / 3, NULL,"
-         " '2024-02-01 00:00:00' FROM seq_1_to_5;",
-         6, 0},
+         " '2024-02-01 00:00:00' FROM seq_1_to_2;",
+         3, 0},
         {"updates",
          "UPDATE items SET name = CONCAT('renamed ', id), price = price + 1,"
-         " changed = '2024-03-01 00:00:00' WHERE id % 1000 = 0;",
-         205, 0},
+         " changed = '2024-03-01 00:00:00' WHERE id IN (10, 50000, 150000);",
+         5, 0},
         {"deletes and updates",
          "DELETE FROM items WHERE id BETWEEN 1000 AND 1999;"
-         "UPDATE items SET note = 'late', changed = '2024-04-01 00:00:00' WHERE id < 100;",
-         298, 1000},
+         "UPDATE items SET note = 'late', changed = '2024-04-01 00:00:00' WHERE id IN (20, 30);",
+         5, 1000},
     };
     for (const TChange &change : changes) {
         SCOPED_TRACE(change.name);
@@ -311,5 +334,5 @@ TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
                                       std::to_string(change.orphans)))
             << log;
     }
-    EXPECT_EQ(Count("sync"), 200005);
+    EXPECT_EQ(Count("sync"), 200002);
 }
