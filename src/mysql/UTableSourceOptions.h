@@ -27,10 +27,6 @@ public:
     // sets it from the mark of the last successful run, it is not saved.
     std::string IncrementalColumn;
     std::optional<std::string> IncrementalFrom;
-    // A keyed read that resumes after a row of an earlier run, and is told how far the
-    // destination holds its rows (TDBReader's ResumeAfter and OnSettledKey); set by the run.
-    std::string ResumeAfter;
-    std::function<void(const std::string &key)> OnSettledKey;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -40,6 +36,8 @@ public:
     // "DB: <connection name>, Table: [schema.]table"
     std::string GetItemName() const override;
     std::string GetTableName() const override;
+    std::string ResumableTable() const override;
+    bool ReadsIncrementally() const override { return !IncrementalColumn.empty(); }
     void SetItem(const std::string &name) override;
     TDataReader *DataReader() override;
     void ConfigureReader() override;
