@@ -462,6 +462,49 @@
         <source>binary</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Upsert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upsert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each row replaces the collection&apos;s document with its _id, or is added when there is none: run again, it brings the collection up to date without duplicates. A table going to a collection to be created sends its primary key to _id; for an existing collection, map a column to _id with Fields...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TDocumentPreviewController</name>
+    <message>
+        <source>Preview reads the first %n rows and shows them as the run will write them. Nothing is written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the first rows...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %n rows read, as the run will write them (Extended JSON, each value with its type). Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A document that cannot be shown: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source gives no rows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The preview ended early: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFieldMapView</name>
@@ -618,6 +661,10 @@ Accept Once trusts the key for this connection only; Accept and Remember stores 
     </message>
     <message>
         <source>You need choice a destination item before config fields.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Type Upsert replaces each document by its _id, but no column of these tables goes to the field _id: %1. Map a column to _id with Fields..., or choose another Load Type.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2075,6 +2122,18 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <source>Close wizard and see import results</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue the run that failed or was stopped after the last row the server answered for: the rows written stay, none is written twice and none is left out</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TQuerySourceController</name>
@@ -2342,10 +2401,6 @@ Run it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Incremental column</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Incremental column</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2363,6 +2418,26 @@ Run it?</source>
     </message>
     <message>
         <source>Once a table is loaded, its primary key, unique and other indexes become indexes of the collection, on the fields its columns went to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First &amp;documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reads the first rows and shows them as the run will write them, with the rows it would reject; nothing is written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>First documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incre&amp;mental column</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
