@@ -477,9 +477,11 @@
 </context>
 <context>
     <name>TDocumentPreviewController</name>
-    <message>
+    <message numerus="yes">
         <source>Preview reads the first %n rows and shows them as the run will write them. Nothing is written.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
     <message>
         <source>Reading the first rows...</source>
@@ -489,9 +491,11 @@
         <source>No preview: %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1: %n rows read, as the run will write them (Extended JSON, each value with its type). Nothing was written.</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
     <message>
         <source>A document that cannot be shown: %1</source>
@@ -503,6 +507,142 @@
     </message>
     <message>
         <source>The preview ended early: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TEmbedGridController</name>
+    <message>
+        <source>The embedded table %1 needs a field to go into.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The field %1 of the embedded table %2 is named like a column of the table: please name the field otherwise.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The tables %1 and %2 are both embedded into the field %3: please name one of the fields otherwise.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedded table %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please choose the embedded table whose fields to map.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has no columns, or does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fields of the embedded &amp;table %1 in the field %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please tick at least one column.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please name the field of the column %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please choose the table whose documents embed the rows.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TEmbedGridModel</name>
+    <message>
+        <source>array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>sub-document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Foreign key %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Columns of this table = columns of the embedded table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TEmbedJoinDlg</name>
+    <message>
+        <source>Join by Hand</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows of a table that no foreign key joins to this one: name the table and the columns that join them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Join (this table = embedded table)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>id = order_id, ...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Field</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the table&apos;s name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please name the table to embed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please name the join: a column of this table, &quot;=&quot;, a column of the embedded table; pairs separated by commas.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The join &quot;%1&quot; is not of the form &quot;column = column&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TEmbedKindDelegate</name>
+    <message>
+        <source>Kind</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -688,6 +828,38 @@ Accept Once trusts the key for this connection only; Accept and Remember stores 
     </message>
     <message>
         <source>Select N&amp;one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Embed into the selected table&apos;s documents</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embedded tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tick a table to embed its rows into each document of the selected table; untick it among the tables above to keep it only inside the documents that embed it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Fields...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chooses the columns of the selected embedded table and the field each becomes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fields of the embedded table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join by &amp;Hand...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embeds a table that no foreign key joins to the selected one, over columns you name</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2357,6 +2529,38 @@ Run it?</source>
         <source>Map the primary key to _id</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Embed: rows of other tables in each document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embedded tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tick a table to embed its rows: as an array of sub-documents (the rows that refer to this row) or as a sub-document (the row this row refers to)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Fields...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chooses the columns of the selected embedded table and the field each becomes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fields of the embedded table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Join by &amp;Hand...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embeds a table that no foreign key joins to this one, over columns you name</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TSimpleSummaryDlg</name>
@@ -2438,6 +2642,18 @@ Run it?</source>
     </message>
     <message>
         <source>Incre&amp;mental column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Verify after the run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify after the run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Once a table is loaded, the source&apos;s rows are counted and read again and held against the documents: the counts, and the fields of a sample of 1,000 rows</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -18,6 +18,9 @@ enum TCmdLineExitCode : int
     ExitItemsFailed = 1,
     // The run could not start: logon, session file or log file.
     ExitNotStarted = 2,
+    // verify=1: every item converted whole, but a check found the target differing from the
+    // source (or could not be made).
+    ExitVerifyDifferences = 3,
 };
 
 // The unattended run: name=value parameters, a log file, and whatever Process makes of them.

@@ -7,6 +7,7 @@
 #include "UOutputer.h"
 #include "URttiUtil.h"
 #include "URunProgress.h"
+#include "URunVerifier.h"
 #include "USessionExecutor.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
@@ -50,6 +51,7 @@ void storeMark(TTableSourceOptions &table, TSyncState &state, TOutputer &outpute
 bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::string &logFile)
 {
     m_started = false;
+    m_unverifiedItems = 0;
     std::unique_ptr<TConvertSession> session = m_factory.CreateSession(sessionFile);
     if (!session)
         throw Exception(TRttiUtil::CastErrorText("TConvertSession", "nil"));
@@ -63,6 +65,14 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
             throw Exception(
                 TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
         convertExecutor->SetDryRun(true);
+    }
+    TRunVerifier verifier;
+    auto *verifyingExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
+    if (Verify) {
+        if (!verifyingExecutor)
+            throw Exception(
+                TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
+        verifyingExecutor->SetVerifier(&verifier);
     }
     executor->SetOutputer(outputer.get());
     TSyncState state(sessionFile, Part);
@@ -107,6 +117,8 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         });
         completed = executor->Execute();
     }
+    if (Verify)
+        m_unverifiedItems = verifyingExecutor->UnverifiedItems().Count();
     const int signal = TStopSignals::Received();
     if (signal != 0)
         outputer->Message("Stopped by signal " + std::to_string(signal));

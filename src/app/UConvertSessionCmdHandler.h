@@ -28,9 +28,15 @@ public:
     // The part of a split run ("K/N"; empty for a whole run): its progress and mark are kept
     // apart from the other parts'.
     std::string Part;
+    // verify=1: each item that converted completely is checked against its source; in a dry
+    // run the destination is checked as it stands.
+    bool Verify = false;
+    // After Run: items whose check found a difference or could not be made.
+    int UnverifiedItems() const { return m_unverifiedItems; }
 
 private:
     TSessionObjectFactory &m_factory;
     bool m_started = false;
     bool m_dryRun = false;
+    int m_unverifiedItems = 0;
 };

@@ -14,7 +14,9 @@
 #include "UStopSignals.h"
 #include "UStringUtils.h"
 #include "UTableSourceOptions.h"
+#include "UUniDBReader.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <iostream>
@@ -78,6 +80,14 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    drop, no collection, no claim, no bad-row file; the log tells\n"
            "                    per item the rows that would be rejected, by reason, and the\n"
            "                    exit code is 1 when there are any\n"
+           "  verify=1          after each item that converted completely, hold the target\n"
+           "                    against the source: the rows of the run's range (its part,\n"
+           "                    its incremental mark) against their documents by _id, 1,000\n"
+           "                    random rows field by field, and the documents without a source\n"
+           "                    row are counted; without a column going to _id only counts.\n"
+           "                    The log says \"verified\" or the first differences (default: the\n"
+           "                    session's Verify, else 0). With dryrun=1 nothing is written and\n"
+           "                    the target is checked as it stands\n"
            "  partition=K/N     read only the K-th of N ranges of each table's key (default:\n"
            "                    the session's Partition); N runs with K = 1 to N read every\n"
            "                    row once. partition=k8s takes K - 1 from JOB_COMPLETION_INDEX\n"
@@ -99,7 +109,10 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "     (rows rejected, error allowance exceeded); see the log file\n"
            "  2  the run could not start: a logon failed, the session file is missing,\n"
            "     invalid or damaged, a split run (partition=) cannot be split so, or the\n"
-           "     log file cannot be written\n";
+           "     log file cannot be written\n"
+           "  3  verify=1: every item converted completely, but the target differs from the\n"
+           "     source (a row without its document, a sampled field that differs) or the\n"
+           "     check could not be made; the log tells the first differences\n";
 }
 
 bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out)
@@ -141,11 +154,11 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !readDryRun() || !checkSession() || !readPartition()) {
+    if (!readWriters() || !readDryRun() || !checkSession() || !readVerify() || !readPartition()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
-    if (!logon() || !checkPartitionedTables()) {
+    if (!logon() || !checkPartitionedTables() || !checkEmbeddingTables()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -201,6 +214,21 @@ bool TDBToMongoCmdLineProcessor::readDryRun()
     if (text.empty() || text == "0" || text == "1")
         return true;
     Logger().Error("dryrun=" + text + ": 1 or 0 expected");
+    return false;
+}
+
+bool TDBToMongoCmdLineProcessor::readVerify()
+{
+    std::string text = Trim(ParamValue("verify"));
+    std::string origin = "verify=";
+    if (text.empty() && !SessionFile().empty() && FileExists(SessionFile())) {
+        text = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "Verify", ""));
+        origin = "the session's Verify=";
+    }
+    m_verify = text == "1";
+    if (text.empty() || text == "0" || text == "1")
+        return true;
+    Logger().Error(origin + text + ": 1 or 0 expected");
     return false;
 }
 
@@ -267,6 +295,45 @@ bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
                                                                      table->TableName()));
                 return false;
             }
+        }
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const std::exception &error) {
+        Logger().Error(error.what());
+        return false;
+    }
+    return true;
+}
+
+bool TDBToMongoCmdLineProcessor::checkEmbeddingTables()
+{
+    TSessionObjectFactory *factory = SessionObjectFactory();
+    if (!factory || SessionFile().empty() || !FileExists(SessionFile()) ||
+        !factory->IsValidSessionFile(SessionFile()))
+        return true;
+    // Most sessions embed nothing: they are not opened a second time for it.
+    const TMyIniFile ini(SessionFile());
+    const TStringList sections = ini.ReadSections();
+    if (std::none_of(sections.begin(), sections.end(), [&ini](const std::string &section) {
+            return !Trim(ini.ReadString(section, "Embeddings", "")).empty();
+        }))
+        return true;
+    try {
+        const std::unique_ptr<TConvertSession> session = factory->CreateSession(SessionFile());
+        if (!session)
+            return true;
+        for (int item = 0; item < session->ItemCount(); ++item) {
+            session->ConfigureItem(item);
+            const auto *table =
+                dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions());
+            if (!table || table->Embeddings.IsEmpty())
+                continue;
+            if (table->ReadingKey().IsEmpty()) {
+                Logger().Error(
+                    TUniDBReader::EmbeddingRefusal(table->SchemaName(), table->TableName()));
+                return false;
+            }
+            table->ResolvedEmbeddings();
         }
     } catch (const EInOutError &) {
         throw;
@@ -354,9 +421,16 @@ void TDBToMongoCmdLineProcessor::runSession()
     if (m_partition.IsSplit())
         handler.Part = m_partition.Text();
     handler.SetDryRun(m_dryRun);
+    handler.Verify = m_verify;
+    if (m_verify && m_dryRun)
+        Logger().Info("verify=1 with dryrun=1: the target is checked as it stands; nothing is "
+                      "written");
     try {
         const bool succeeded = handler.Run(sessionFile, LogFile());
-        SetExitCode(succeeded ? ExitSuccess : ExitItemsFailed);
+        // A failed item outweighs a difference: its rows are not all there to begin with.
+        SetExitCode(!succeeded                      ? ExitItemsFailed
+                    : handler.UnverifiedItems() > 0 ? ExitVerifyDifferences
+                                                    : ExitSuccess);
     } catch (...) {
         m_started = handler.Started();
         SetExitCode(m_started ? ExitItemsFailed : ExitNotStarted);

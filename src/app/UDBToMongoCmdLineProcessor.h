@@ -57,6 +57,9 @@ private:
     // The "dryrun" parameter: 1 checks every row and writes nothing, 0 (or none) runs; false,
     // with the reason logged, for any other text.
     bool readDryRun();
+    // The "verify" parameter, else the session's Verify key: 1 checks each item after it
+    // converted, 0 (or none) does not; false, with the reason logged, for any other text.
+    bool readVerify();
     // The "partition" parameter, else the session's Partition key, into the source object
     // factory; false, with the reason logged, when it names no part or the session's Load
     // Type would let the parts undo each other.
@@ -64,6 +67,9 @@ private:
     // After the logon: false, with the table named, when a split run meets an item it cannot
     // divide (a query, or a table without a key to read it by).
     bool checkPartitionedTables();
+    // A table that embeds rows must have a key to read them along, and its embeddings must
+    // name what exists; else the run does not start.
+    bool checkEmbeddingTables();
     bool logon();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;
@@ -77,5 +83,6 @@ private:
     TCmdLineLogon *m_targetLogon = nullptr;
     bool m_started = false;
     bool m_dryRun = false;
+    bool m_verify = false;
     TKeyPartition m_partition;
 };

@@ -71,6 +71,15 @@ void TConvertItem::Prepare()
         // keeps the source's column names rather than failing for want of fields.
         if (DestOptions->DestFieldNames.IsEmpty() && !SourceOptions->SelectedColumnNames.IsEmpty())
             DestOptions->SetDestFields(SourceOptions->SelectedColumnNames);
+        if (const TStringList embedded = SourceOptions->EmbeddedFieldNames();
+            !embedded.IsEmpty() &&
+            DestOptions->DestFieldNames.Count() < SourceOptions->SelectedColumnNames.Count()) {
+            TStringList fields = DestOptions->DestFieldNames;
+            for (int index = fields.Count(); index < SourceOptions->SelectedColumnNames.Count();
+                 ++index)
+                fields.Add(SourceOptions->SelectedColumnNames[index]);
+            DestOptions->SetDestFields(fields);
+        }
         step("DestOptions.DataWriter");
         Writer = DestOptions->DataWriter();
     } else if (DestOptions->RemapEachItem() &&

@@ -7,6 +7,7 @@
 #include "UExceptionStat.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "UItemVerifier.h"
 #include "ULog.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
@@ -115,6 +116,7 @@ void TConvertSessionExecutor::ConvertAll()
     m_attempted = 0;
     m_failed.Clear();
     m_succeeded.Clear();
+    m_unverified.Clear();
     say("Start Convert");
     if (m_converter->DryRun())
         say("Dry run: every row is read and checked; nothing is written to the target.");
@@ -142,6 +144,10 @@ void TConvertSessionExecutor::ConvertAll()
         else
             m_succeeded.Add(itemName);
         reportItemResult(partly ? ItemPartly : ItemSuccess);
+        // Only what was written whole can be held against its source; a dry run holds the
+        // target as it stands against it.
+        if (canConvert && !partly && m_verifier)
+            verifyItem(itemName);
     }
     m_stopped = false;
     sayTotals(noun);
@@ -195,6 +201,30 @@ bool TConvertSessionExecutor::convertItem(const std::string &itemName)
     sayItemNotes();
     sayStoppedTarget();
     return true;
+}
+
+void TConvertSessionExecutor::verifyItem(const std::string &itemName)
+{
+    say("Verify " + itemName);
+    try {
+        const TVerifyOutcome outcome =
+            m_verifier->Verify(*m_converter->ConvertItem(),
+                               m_converter->DryRun() ? -1 : m_converter->Status().RowCount,
+                               [this](const std::string &line) { say(line); });
+        if (outcome == TVerifyOutcome::Verified) {
+            say("Verify " + itemName + ": verified");
+            return;
+        }
+        if (outcome == TVerifyOutcome::Skipped) {
+            say("Verify " + itemName + ": not verified");
+            return;
+        }
+        say("Verify " + itemName + ": differences found");
+    } catch (const std::exception &error) {
+        say("Verify " + itemName + ": the check failed: " + error.what());
+        globalLog().Error("In TConvertSessionExecutor verify " + itemName + ", " + error.what());
+    }
+    m_unverified.Add(itemName);
 }
 
 void TConvertSessionExecutor::sayItemNotes()

@@ -12,6 +12,7 @@
 class TConvertSession;
 class TConvertOutputer;
 class TBatchOutputer;
+class TItemVerifier;
 
 // Item outcomes as the batch outputers receive them.
 inline constexpr const char *ItemSuccess = "Success";
@@ -45,6 +46,12 @@ public:
     // per item the rows that would be rejected, by reason. Items with such rows fail.
     void SetDryRun(bool dryRun) { m_converter->SetDryRun(dryRun); }
 
+    // Checks each item that converted completely against its destination (not in a dry
+    // run); not owned, null: no check.
+    void SetVerifier(TItemVerifier *verifier) { m_verifier = verifier; }
+    // Items of the last run whose check found a difference or could not be made.
+    const TStringList &UnverifiedItems() const { return m_unverified; }
+
     TGridDataConverter &Converter() const { return *m_converter; }
     bool Stopped() const { return m_stopped; }
     int ItemCount() const { return m_itemCount; }
@@ -69,6 +76,9 @@ private:
     // What became of the item's indexes; of a dry run's item what was read and what would be
     // rejected, by reason.
     void sayItemNotes();
+    // After an item converted completely: the verifier's findings, the item counted in
+    // m_unverified when it differs or cannot be checked.
+    void verifyItem(const std::string &itemName);
     void reportFailure(const std::exception &error, const std::string &place);
     void reportItemResult(const std::string &outcome);
 
@@ -82,6 +92,8 @@ private:
     std::unique_ptr<TGridDataConverter> m_converter;
     TConvertOutputer *m_convertOutputer = nullptr;
     TBatchOutputer *m_batchOutputer = nullptr;
+    TItemVerifier *m_verifier = nullptr;
+    TStringList m_unverified;
     TStringList m_failed;
     TStringList m_succeeded;
 };

@@ -55,6 +55,7 @@ inline const char *addDigits(const char *position, uint64_t &magnitude)
 }
 
 // Bytes that end a quoted text's plain run: a quote or a backslash, and for keys a NUL byte too.
+// Bytes from 0x80 up end a run as well, for their UTF-8 sequences to be checked.
 constexpr unsigned char EndsString = 1;
 constexpr unsigned char EndsKey = 2;
 
@@ -64,6 +65,8 @@ constexpr std::array<unsigned char, 256> quotedRunEnds()
     ends['"'] = EndsString | EndsKey;
     ends['\\'] = EndsString | EndsKey;
     ends[0] = EndsKey;
+    for (size_t byte = 0x80; byte < 0x100; ++byte)
+        ends[byte] = EndsString | EndsKey;
     return ends;
 }
 
@@ -100,7 +103,9 @@ template <unsigned char Ends> inline const char *quotedRunEnd(const char *positi
             _mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes));
         if constexpr ((Ends & EndsKey) != 0)
             ends = _mm_or_si128(ends, _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-        const auto endBits = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        // The high bits are the bytes from 0x80 up.
+        const auto endBits = static_cast<unsigned>(_mm_movemask_epi8(ends)) |
+                             static_cast<unsigned>(_mm_movemask_epi8(bytes));
         if (endBits != 0)
             return position + std::countr_zero(endBits);
     }
@@ -119,6 +124,60 @@ template <unsigned char Ends> inline const char *quotedRunEnd(const char *positi
             return position + 3;
     }
 #endif
+}
+
+// Passes the UTF-8 sequences from the position on, up to the next byte below 0x80; answers
+// where that byte is, or nothing at a byte that is no valid sequence's. Strict as DecodeUtf8:
+// no overlong forms, no surrogates, nothing above U+10FFFF. A sequence cut short by the text's
+// end meets the padding's quotes, which are no continuation bytes.
+inline const char *passUtf8(const char *position)
+{
+    const auto continues = [](const char *byte) {
+        return (static_cast<unsigned char>(*byte) & 0xC0) == 0x80;
+    };
+    for (;;) {
+        const auto lead = static_cast<unsigned char>(*position);
+        if (lead < 0x80)
+            return position;
+        const auto second = static_cast<unsigned char>(position[1]);
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if ((second & 0xC0) != 0x80)
+                return nullptr;
+            position += 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            // E0 needs A0..BF after it (no overlong form), ED 80..9F (no surrogate).
+            const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+            if (second < low || second > high || !continues(position + 2))
+                return nullptr;
+            position += 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            // F0 needs 90..BF after it (no overlong form), F4 80..8F (up to U+10FFFF).
+            const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+            const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+            if (second < low || second > high || !continues(position + 2) ||
+                !continues(position + 3))
+                return nullptr;
+            position += 4;
+        } else {
+            return nullptr;
+        }
+    }
+}
+
+// The end of a quoted text's plain run past its valid UTF-8 sequences: at a quote, a backslash
+// (or for keys a NUL byte); nothing at bytes that are no UTF-8. Bytes the encoder copies as
+// they are would otherwise make BSON a server refuses; checked here, they are read once.
+template <unsigned char Ends> inline const char *checkedRunEnd(const char *position)
+{
+    for (;;) {
+        position = quotedRunEnd<Ends>(position);
+        if (static_cast<unsigned char>(*position) < 0x80) [[likely]]
+            return position;
+        position = passUtf8(position);
+        if (position == nullptr)
+            return nullptr;
+    }
 }
 
 // A number element's type and value, as written.
@@ -189,15 +248,27 @@ bool scanEncodedNumber(std::string_view text, const char *begin, const char *&po
             const char next = *digit;
             // What else follows a number's digits makes ScanJsonNumber read it otherwise, or
             // decline it.
-            if (fractionDigits != 0 && integerDigits + fractionDigits <= 19 &&
-                magnitude <= (uint64_t(1) << 53) && next != '.' && next != 'e' && next != 'E' &&
-                next != '+' && next != '-') {
-                const double quotient =
-                    static_cast<double>(magnitude) / ExactPowersOfTen[fractionDigits];
-                number.Type = TBsonType::Double;
-                number.Float = negative ? -quotient : quotient;
-                position = digit;
-                return true;
+            if (fractionDigits != 0 && integerDigits + fractionDigits <= 19 && next != '.' &&
+                next != 'e' && next != 'E' && next != '+' && next != '-') {
+                if (magnitude <= (uint64_t(1) << 53)) {
+                    const double quotient =
+                        static_cast<double>(magnitude) / ExactPowersOfTen[fractionDigits];
+                    number.Type = TBsonType::Double;
+                    number.Float = negative ? -quotient : quotient;
+                    position = digit;
+                    return true;
+                }
+                // A double's seventeen digits, mostly: from_chars rounds correctly, as
+                // ScanJsonNumber's conversion does, so both give the one nearest double,
+                // without the second scan of the digits.
+                double nearest = 0;
+                const auto [end, error] = std::from_chars(position, digit, nearest);
+                if (error == std::errc() && end == digit) {
+                    number.Type = TBsonType::Double;
+                    number.Float = nearest;
+                    position = digit;
+                    return true;
+                }
             }
         }
     }
@@ -292,10 +363,8 @@ inline char *putNumber(char *target, std::string_view key, const TEncodedNumber 
 
 bool TJsonBsonEncoder::Encode(std::string_view text, TMemoryStream &output)
 {
-    // Its strings and keys are copied as they are: bytes that are no UTF-8 would make BSON a
-    // server refuses. The reader says why.
-    if (!IsValidUtf8(text))
-        return false;
+    // Bytes that are no UTF-8 (checked where the strings and keys are read: outside them,
+    // any byte from 0x80 up is declined anyway) leave it to the reader, which says why.
     const size_t start = output.Size();
     if (encode(text, output))
         return true;
@@ -344,7 +413,9 @@ const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *be
     char *target = m_text.data();
     const char *run = position + 1;
     for (;;) {
-        const char *const runEnd = quotedRunEnd<EndsString>(run);
+        const char *const runEnd = checkedRunEnd<EndsString>(run);
+        if (runEnd == nullptr)
+            return nullptr;
         // KeyCopySize bytes a step, as runs are mostly short; what a step copies past the run
         // is overwritten by what follows, or lies past the decoded text.
         const auto runSize = static_cast<size_t>(runEnd - run);
@@ -367,9 +438,11 @@ const char *TJsonBsonEncoder::decodeString(std::string_view text, const char *be
         run = runEnd + 2;
     }
     // Code points and surrogate pairs: the reader's decoding.
-    auto offset = static_cast<size_t>(position - begin);
+    const auto start = static_cast<size_t>(position - begin);
+    auto offset = start;
     bool closed = false;
-    if (DecodeJsonQuoted(text, offset, m_text, closed) || !closed)
+    if (DecodeJsonQuoted(text, offset, m_text, closed) || !closed ||
+        !IsValidUtf8(text.substr(start, offset - start)))
         return nullptr;
     const size_t decodedSize = m_text.size();
     m_text.append(KeyCopySize, '\0');
@@ -547,14 +620,16 @@ TJsonBsonEncoder::TPass<ChecksRoom>::readMemberKey(std::string_view &key)
     if (*m_position != '"')
         return false;
     const char *const keyStart = m_position + 1;
-    const char *const keyEnd = quotedRunEnd<EndsKey>(keyStart);
-    if (keyEnd >= m_end)
+    const char *const keyEnd = checkedRunEnd<EndsKey>(keyStart);
+    if (keyEnd == nullptr || keyEnd >= m_end)
         return false;
     if (*keyEnd != '"') [[unlikely]] {
-        auto offset = static_cast<size_t>(m_position - m_begin);
+        const auto start = static_cast<size_t>(m_position - m_begin);
+        auto offset = start;
         bool closed = false;
         if (DecodeJsonQuoted(m_text, offset, m_encoder.m_key, closed) || !closed ||
-            m_encoder.m_key.find('\0') != std::string::npos)
+            m_encoder.m_key.find('\0') != std::string::npos ||
+            !IsValidUtf8(m_text.substr(start, offset - start)))
             return false;
         key = m_encoder.keptKey(m_encoder.m_key);
         m_position = m_begin + offset;
@@ -605,8 +680,8 @@ template <bool ChecksRoom>
 TJsonBsonEncoder::TPass<ChecksRoom>::putStringValue(std::string_view key)
 {
     const char *const stringStart = m_position + 1;
-    const char *const stringEnd = quotedRunEnd<EndsString>(stringStart);
-    if (stringEnd >= m_end)
+    const char *const stringEnd = checkedRunEnd<EndsString>(stringStart);
+    if (stringEnd == nullptr || stringEnd >= m_end)
         return false;
     std::string_view string;
     if (*stringEnd == '"') [[likely]] {

@@ -101,6 +101,7 @@ private:
     // The shell's constructors and literals: ObjectId("..."), NumberInt(..), NumberLong(..),
     // NumberDecimal("..."), /pattern/flags.
     bool readShellScalar(TVariant &value);
+    void readHexData(TVariant &value);
     // At "/": a regular expression literal /pattern/flags.
     void readRegexLiteral(TVariant &value);
     std::string readShellArgument(const char *message);
@@ -277,6 +278,8 @@ bool TJsonReader::readScalar(TVariant &value)
         std::string rebuilt = "ISODate(\"";
         rebuilt.append(dateText).append("\")");
         value.SetDate(ParseISODateText(rebuilt));
+    } else if (first == 'H') {
+        readHexData(value);
     } else if (first == 't') {
         ++m_position;
         expectWord("rue", "JSON true misspelled");
@@ -307,6 +310,32 @@ bool TJsonReader::readScalar(TVariant &value)
         return m_shell && readShellScalar(value);
     }
     return true;
+}
+
+void TJsonReader::readHexData(TVariant &value)
+{
+    // HexData(0, "<hex digits>"): binary data of subtype 0, as the shell writes it; the rows
+    // of an embedded table bring their blobs so.
+    ++m_position;
+    expectWord("exData(", "JSON HexData misspelled");
+    skipBlanks();
+    expect('0', "JSON HexData needs the subtype 0");
+    skipBlanks();
+    expect(',', "JSON HexData misspelled");
+    skipBlanks();
+    expect('"', "JSON HexData needs its bytes in quotes");
+    const size_t start = m_position;
+    while (!atEnd() && m_text[m_position] != '"')
+        ++m_position;
+    std::string bytes;
+    if (!AssignHexBytes(bytes, m_text.substr(start, m_position - start))) {
+        m_position = start;
+        fail("JSON HexData needs hexadecimal digits");
+    }
+    expect('"', "JSON HexData misspelled");
+    skipBlanks();
+    expect(')', "JSON HexData misspelled");
+    value = TVariant::FromBytes(bytes);
 }
 
 std::string TJsonReader::readShellArgument(const char *message)

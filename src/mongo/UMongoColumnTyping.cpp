@@ -150,8 +150,7 @@ std::string BinaryAsText(TBinaryAs value)
 }
 
 TMongoColumnTyping::TMongoColumnTyping(const TDecimalAs &decimalAs, const TBinaryAs &binaryAs)
-    : m_decimalAs(decimalAs), m_binaryAs(binaryAs),
-      m_dateParser(std::make_unique<TDateFormatParser>())
+    : m_decimalAs(decimalAs), m_binaryAs(binaryAs)
 {}
 
 TMongoColumnTyping::~TMongoColumnTyping() = default;
@@ -194,6 +193,28 @@ std::string TMongoColumnTyping::NumberKindCacheValue(std::string_view columnName
         break;
     }
     return "not_number";
+}
+
+TDateFormatParser &TMongoColumnTyping::dateParser()
+{
+    if (!m_dateParser)
+        m_dateParser = std::make_unique<TDateFormatParser>();
+    return *m_dateParser;
+}
+
+bool TMongoColumnTyping::KindSettledBySource(int index) const
+{
+    // Store's own cases for these kinds return before any cache.
+    switch (sourceKind(index)) {
+    case TSourceKind::Json:
+    case TSourceKind::HexBinary:
+    case TSourceKind::Bytes:
+    case TSourceKind::Decimal:
+    case TSourceKind::WideDecimal:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TMongoColumnTyping::ShareColumnKinds(TMongoColumnTyping &other) const
@@ -240,7 +261,7 @@ void TMongoColumnTyping::learnColumn(TColumnKind &kind, std::string_view text,
     case TSourceKind::Unknown:
         break;
     }
-    const std::string_view format = m_dateParser->Detect(text);
+    const std::string_view format = dateParser().Detect(text);
     kind.DateFormat = isDateFormat(format) ? std::string(format) : std::string();
     kind.DateLayout = DateDigitsLayoutOf(kind.DateFormat);
     if (TryStrToInt64(text))
@@ -262,15 +283,15 @@ void TMongoColumnTyping::setCachedValue(TVariant &value, TColumnKind &kind, std:
             value.SetDateMilliseconds(*milliseconds);
             return;
         }
-        if (const std::optional<TDateTime> date = m_dateParser->TryParse(text, kind.DateFormat)) {
+        if (const std::optional<TDateTime> date = dateParser().TryParse(text, kind.DateFormat)) {
             value.SetDate(*date);
             return;
         }
         // Date columns of text sources mix precisions (with and without fractions, with and
         // without a zone): a value of another date form is still a date.
-        const std::string_view own = m_dateParser->Detect(text);
+        const std::string_view own = dateParser().Detect(text);
         if (isDateFormat(own)) {
-            if (const std::optional<TDateTime> date = m_dateParser->TryParse(text, own)) {
+            if (const std::optional<TDateTime> date = dateParser().TryParse(text, own)) {
                 value.SetDate(*date);
                 return;
             }

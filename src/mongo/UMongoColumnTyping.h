@@ -89,6 +89,8 @@ public:
     // Gives another typing of the same fields the kinds this one's columns learned from their
     // first values, over whatever that one knew.
     void ShareColumnKinds(TMongoColumnTyping &other) const;
+    // Whether the column's values never reach the caches: its source's type alone types them.
+    bool KindSettledBySource(int index) const;
 
 private:
     enum class TNumberKind : uint8_t
@@ -138,6 +140,10 @@ private:
     }
     TColumnKind &findColumnKind(int index);
     void learnColumn(TColumnKind &kind, std::string_view text, TSourceKind sourceKind);
+    // Made when a value first needs it: its expressions take milliseconds to compile, and
+    // most columns, and the writers of a pool, which take their kinds from the leader, never
+    // ask.
+    TDateFormatParser &dateParser();
     void setCachedValue(TVariant &value, TColumnKind &kind, std::string_view text);
     // A JSON object, array or (JSON columns) scalar; false when the text is no JSON of the
     // kind, with the reader's error raised instead when required.

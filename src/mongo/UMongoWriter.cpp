@@ -160,6 +160,11 @@ void TMongoWriter::ShareColumnKinds(TMongoWriter &other) const
     m_typing.ShareColumnKinds(other.m_typing);
 }
 
+bool TMongoWriter::KindSettledBySource(int index) const
+{
+    return m_typing.KindSettledBySource(index);
+}
+
 void TMongoWriter::DropCollectionIfNeed()
 {
     if (LowerCase(LoadType) == "replace")

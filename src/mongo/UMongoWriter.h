@@ -80,6 +80,9 @@ public:
     // first values, over whatever that writer knew: the writers of one run type every column
     // alike, whichever of them sees the column's first value.
     void ShareColumnKinds(TMongoWriter &other) const;
+    // Whether the column's values never reach the column caches: the source's type of the
+    // column types them.
+    bool KindSettledBySource(int index) const;
     // Rows other writers loaded into this writer's collection in this run (a pool's writers
     // fill the collection this one made), for what it tells when a Replace drops them.
     void AddLoadedRows(int64_t rows) { m_loadedRows += rows; }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -60,11 +61,60 @@ bool mayBypassKinds(std::string_view text)
 
 } // namespace
 
+void TMongoWriterPool::TSlabText::release()
+{
+    m_bytes.reset();
+    m_size = 0;
+    m_capacity = 0;
+}
+
+void TMongoWriterPool::TSlabText::grow(size_t count)
+{
+    const size_t capacity = std::max({m_capacity * 2, m_size + count, size_t(4096)});
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size > 0)
+        std::memcpy(bytes.get(), m_bytes.get(), m_size);
+    m_bytes = std::move(bytes);
+    m_capacity = capacity;
+}
+
+void TMongoWriterPool::TSlabText::append(std::string_view text)
+{
+    const size_t count = text.size();
+    if (m_capacity - m_size < count) [[unlikely]]
+        grow(count);
+    char *const target = m_bytes.get() + m_size;
+    const char *const source = text.data();
+    // Up to sixteen bytes as two copies of a fixed size that overlap where the text is
+    // shorter, reading no byte outside it.
+    if (count >= 8 && count <= 16) {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        std::memcpy(&head, source, 8);
+        std::memcpy(&tail, source + count - 8, 8);
+        std::memcpy(target, &head, 8);
+        std::memcpy(target + count - 8, &tail, 8);
+    } else if (count >= 4 && count < 8) {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, source, 4);
+        std::memcpy(&tail, source + count - 4, 4);
+        std::memcpy(target, &head, 4);
+        std::memcpy(target + count - 4, &tail, 4);
+    } else if (count < 4) {
+        for (size_t index = 0; index < count; ++index)
+            target[index] = source[index];
+    } else {
+        std::memcpy(target, source, count);
+    }
+    m_size += count;
+}
+
 void TMongoWriterPool::TRowSlab::Clear(size_t keep)
 {
     Text.clear();
     if (Text.capacity() > keep)
-        std::string().swap(Text);
+        Text.release();
     ValueEnds.clear();
     RowEnds.clear();
     RowNumbers.clear();
@@ -86,19 +136,19 @@ void TMongoWriterPool::TRowSlab::DropOpenRow()
 {
     const uint32_t values = RowEnds.empty() ? 0 : RowEnds.back();
     ValueEnds.resize(values);
-    Text.resize(values == 0 ? 0 : ValueEnds[values - 1]);
+    Text.truncate(values == 0 ? 0 : ValueEnds[values - 1]);
 }
 
 std::string_view TMongoWriterPool::TRowSlab::Value(uint32_t index) const
 {
     const uint32_t start = index == 0 ? 0 : ValueEnds[index - 1];
-    return std::string_view(Text).substr(start, ValueEnds[index] - start);
+    return Text.view().substr(start, ValueEnds[index] - start);
 }
 
 void TMongoWriterPool::TRowSlab::TakeOpenRow(TRowSlab &from)
 {
     const auto base = static_cast<uint32_t>(Text.size());
-    Text.append(from.Text);
+    Text.append(from.Text.view());
     for (const uint32_t end : from.ValueEnds)
         ValueEnds.push_back(base + end);
     from.Clear();
@@ -219,6 +269,10 @@ void TMongoWriterPool::refreshLearning()
     for (int i = 0; i < m_fields.Count(); ++i) {
         if (!m_leader.NumberKindCacheValue(m_fields[i]).empty())
             m_learning[static_cast<size_t>(i)] = TLearning::Known;
+        else if (m_leader.KindSettledBySource(i))
+            // The leader would type a thousand of its values (JSON documents, mostly) to
+            // find it never learns from them.
+            m_learning[static_cast<size_t>(i)] = TLearning::Never;
         else
             m_learningOpen = true;
     }

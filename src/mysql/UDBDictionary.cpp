@@ -171,6 +171,14 @@ TStringList TDBDictionary::GetSingleColumnUniqueKeys(const std::string &schema,
     return keys;
 }
 
+std::vector<TForeignKey> TDBDictionary::GetForeignKeys(const std::string &schema,
+                                                       const std::string &table)
+{
+    (void)schema;
+    (void)table;
+    return {};
+}
+
 std::vector<TSourceIndex> TDBDictionary::GetIndexes(const std::string &schema,
                                                     const std::string &table)
 {

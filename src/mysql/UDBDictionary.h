@@ -14,6 +14,19 @@
 class TDBHelper;
 class TUniConnection;
 
+// A declared foreign key: Columns of Schema.Table refer to ReferencedColumns of
+// ReferencedSchema.ReferencedTable, pair by pair in key order.
+struct TForeignKey
+{
+    std::string Name;
+    std::string Schema;
+    std::string Table;
+    TStringList Columns;
+    std::string ReferencedSchema;
+    std::string ReferencedTable;
+    TStringList ReferencedColumns;
+};
+
 // Catalogue questions about the source database: schemas, tables, views, column types and the
 // full structure of a table. This class answers what the client layer's metadata can; each
 // kind's dictionary answers the rest in its own way.
@@ -50,6 +63,10 @@ public:
     // kinds that can tell the primary key and the columns' order in each index say so.
     virtual std::vector<TSourceIndex> GetIndexes(const std::string &schema,
                                                  const std::string &table);
+    // The foreign keys declared on the table and those that refer to it, by table and name.
+    // Empty where the kind cannot say.
+    virtual std::vector<TForeignKey> GetForeignKeys(const std::string &schema,
+                                                    const std::string &table);
     virtual std::string GetDropTableStatement(const std::string &schema,
                                               const std::string &table) const;
     // The number of rows of each base table of the schema as the server's statistics estimate

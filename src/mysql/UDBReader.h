@@ -1,12 +1,14 @@
 #pragma once
 
 #include "UDataReader.h"
+#include "UEmbedding.h"
 #include "UKeyPartition.h"
 #include "UStringList.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TUniQuery;
 
@@ -56,6 +58,11 @@ public:
     // key of the row up to which the destination holds every row read.
     std::string ResumeAfter;
     std::function<void(const std::string &key)> OnSettledKey;
+
+    // Rows of other tables embedded into each row, each handed out as one more column after
+    // the table's own (named by its field): a JSON array of objects, or one object. Only a
+    // keyed read embeds rows; their columns and reading keys are filled by the options.
+    std::vector<TEmbedding> Embeddings;
 
     // The query holding the open result; may be null.
     virtual TUniQuery *DataSet() const = 0;

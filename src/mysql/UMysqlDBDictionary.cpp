@@ -261,3 +261,39 @@ std::vector<TSourceIndex> TMysqlDBDictionary::GetIndexes(const std::string &sche
     }
     return indexes;
 }
+
+std::vector<TForeignKey> TMysqlDBDictionary::GetForeignKeys(const std::string &schema,
+                                                            const std::string &table)
+{
+    const std::string schemaText = schemaLiteral(schema);
+    const std::string tableText = literal(table);
+    TUniQuery query(m_connection);
+    query.SQL = "SELECT CONSTRAINT_NAME, TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, "
+                "REFERENCED_TABLE_SCHEMA, REFERENCED_TABLE_NAME, REFERENCED_COLUMN_NAME FROM "
+                "INFORMATION_SCHEMA.KEY_COLUMN_USAGE WHERE REFERENCED_TABLE_NAME IS NOT NULL "
+                "and ((TABLE_SCHEMA=" +
+                schemaText + " and TABLE_NAME=" + tableText +
+                ") or (REFERENCED_TABLE_SCHEMA=" + schemaText +
+                " and REFERENCED_TABLE_NAME=" + tableText +
+                ")) ORDER BY TABLE_SCHEMA, TABLE_NAME, CONSTRAINT_NAME, ORDINAL_POSITION";
+    query.Open();
+    std::vector<TForeignKey> keys;
+    for (; !query.Eof(); query.Next()) {
+        const std::string name(query.Value(0));
+        const std::string owner(query.Value(1));
+        const std::string owningTable(query.Value(2));
+        if (keys.empty() || keys.back().Name != name || keys.back().Schema != owner ||
+            keys.back().Table != owningTable) {
+            TForeignKey key;
+            key.Name = name;
+            key.Schema = owner;
+            key.Table = owningTable;
+            key.ReferencedSchema = std::string(query.Value(4));
+            key.ReferencedTable = std::string(query.Value(5));
+            keys.push_back(std::move(key));
+        }
+        keys.back().Columns.Add(std::string(query.Value(3)));
+        keys.back().ReferencedColumns.Add(std::string(query.Value(6)));
+    }
+    return keys;
+}

@@ -30,6 +30,9 @@ public:
     // indexes by name, each with its columns in their order.
     std::vector<TSourceIndex> GetIndexes(const std::string &schema,
                                          const std::string &table) override;
+    // From the information schema's KEY_COLUMN_USAGE.
+    std::vector<TForeignKey> GetForeignKeys(const std::string &schema,
+                                            const std::string &table) override;
 
 private:
     std::string literal(const std::string &text) const;

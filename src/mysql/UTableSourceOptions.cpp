@@ -9,6 +9,7 @@
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 #include "UUniDBReader.h"
+#include "UUniQuery.h"
 
 #include <algorithm>
 
@@ -62,6 +63,12 @@ void TTableSourceOptions::SetTableName(const std::string &name)
     TableOptions->Table = name;
     ItemName = name;
     DestItemName = name;
+    if (TableEmbeddings.empty())
+        return;
+    Embeddings.Clear();
+    for (const auto &[table, embeddings] : TableEmbeddings)
+        if (SameText(table, name))
+            Embeddings = embeddings;
 }
 
 std::string TTableSourceOptions::GetItemName() const
@@ -103,6 +110,7 @@ void TTableSourceOptions::configureReader(const std::string &statement)
     m_reader->IncrementalFrom.reset();
     m_reader->ResumeAfter.clear();
     m_reader->OnSettledKey = nullptr;
+    m_reader->Embeddings.clear();
     m_reader->SourceKind = "Table";
     m_reader->SchemaName = SchemaName();
     m_reader->TableName = TableName();
@@ -114,6 +122,142 @@ void TTableSourceOptions::configureReader(const std::string &statement)
 void TTableSourceOptions::ConfigureSampleReader()
 {
     configureReader("select * from " + m_helper->QualifiedName(SchemaName(), TableName()));
+    // The embedded fields are columns of the preview too, without values.
+    for (const TEmbedding &embedding : Embeddings.Items())
+        m_reader->Embeddings.push_back(embedding);
+}
+
+TStringList TTableSourceOptions::EmbeddedFieldNames() const
+{
+    TStringList names;
+    for (const TEmbedding &embedding : Embeddings.Items())
+        names.Add(embedding.Field);
+    return names;
+}
+
+void TTableSourceOptions::PrepareConvert()
+{
+    TDBSourceOptions::PrepareConvert();
+    if (Embeddings.IsEmpty())
+        return;
+    // The reader hands out the table's chosen columns, then every embedded field in the
+    // embeddings' order: the choice follows it, a choice made before the embeddings were
+    // added included.
+    SyncIndexesFromNames();
+    TStringList indexes;
+    TStringList names;
+    for (const std::string &entry : ColumnIndexes) {
+        const int origin = StrToInt(entry);
+        const std::string name = origin >= 0 && origin < OriginColumnNames.Count()
+                                     ? OriginColumnNames[origin]
+                                     : std::string();
+        if (Embeddings.Find(name))
+            continue;
+        indexes.Add(entry);
+        names.Add(name);
+    }
+    for (const TEmbedding &embedding : Embeddings.Items()) {
+        indexes.Add(std::to_string(OriginColumnNames.IndexOf(embedding.Field)));
+        names.Add(embedding.Field);
+    }
+    if (indexes == ColumnIndexes)
+        return;
+    ColumnIndexes.Assign(indexes);
+    if (!SelectedColumnNames.IsEmpty())
+        SelectedColumnNames.Assign(names);
+    ApplySelectionToStruct();
+    ConfigureReader();
+}
+
+std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidates() const
+{
+    return EmbeddingCandidatesOf(SchemaName(), TableName());
+}
+
+TStringList TTableSourceOptions::EmbeddableColumns(const TEmbedding &embedding) const
+{
+    const TStringList types = m_factory->GetDictionary().GetDBFieldTypes(
+        embedding.Schema.empty() ? SchemaName() : embedding.Schema, embedding.Table);
+    TStringList names;
+    for (int index = 0; index < types.Count(); ++index)
+        names.Add(types.Names(index));
+    return names;
+}
+
+TEmbeddings &TTableSourceOptions::EmbeddingsOf(const std::string &table)
+{
+    for (auto &[name, embeddings] : TableEmbeddings)
+        if (SameText(name, table))
+            return embeddings;
+    return TableEmbeddings[table];
+}
+
+std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidatesOf(const std::string &schema,
+                                                                   const std::string &table) const
+{
+    std::vector<TEmbedding> candidates;
+    const std::string own = schema.empty() ? SchemaName() : schema;
+    for (const TForeignKey &key : m_factory->GetDictionary().GetForeignKeys(own, table)) {
+        const bool refersHere = SameText(key.ReferencedTable, table) &&
+                                (own.empty() || SameText(key.ReferencedSchema, own));
+        const bool ownKey =
+            SameText(key.Table, table) && (own.empty() || SameText(key.Schema, own));
+        if (refersHere) {
+            TEmbedding embedding;
+            embedding.Kind = TEmbedKind::OneToMany;
+            embedding.Field = key.Table;
+            embedding.Schema = SameText(key.Schema, SchemaName()) ? std::string() : key.Schema;
+            embedding.Table = key.Table;
+            embedding.ParentColumns = key.ReferencedColumns;
+            embedding.ChildColumns = key.Columns;
+            embedding.ForeignKey = key.Name;
+            candidates.push_back(std::move(embedding));
+        }
+        if (ownKey) {
+            TEmbedding embedding;
+            embedding.Kind = TEmbedKind::ManyToOne;
+            embedding.Field = key.ReferencedTable;
+            embedding.Schema = SameText(key.ReferencedSchema, SchemaName()) ? std::string()
+                                                                            : key.ReferencedSchema;
+            embedding.Table = key.ReferencedTable;
+            embedding.ParentColumns = key.Columns;
+            embedding.ChildColumns = key.ReferencedColumns;
+            embedding.ForeignKey = key.Name;
+            candidates.push_back(std::move(embedding));
+        }
+    }
+    return candidates;
+}
+
+void TTableSourceOptions::resolve(TEmbedding &embedding) const
+{
+    TDBDictionary &dictionary = m_factory->GetDictionary();
+    const std::string schema = embedding.Schema.empty() ? SchemaName() : embedding.Schema;
+    if (embedding.Columns.IsEmpty()) {
+        embedding.Columns = EmbeddableColumns(embedding);
+        if (embedding.Columns.IsEmpty())
+            throw Exception("The embedding " + embedding.Field + " names the table " +
+                            embedding.Table + ", which has no columns or does not exist");
+    }
+    embedding.ReadingKey = dictionary.GetReadingKey(schema, embedding.Table);
+    if (!embedding.Nested.empty() && embedding.ReadingKey.IsEmpty())
+        throw Exception(TUniDBReader::EmbeddingRefusal(schema, embedding.Table));
+    for (TEmbedding &nested : embedding.Nested)
+        resolve(nested);
+}
+
+std::vector<TEmbedding> TTableSourceOptions::ResolvedEmbeddings() const
+{
+    if (const std::string problem = Embeddings.Problem(); !problem.empty())
+        throw Exception(problem);
+    std::vector<TEmbedding> embeddings = Embeddings.Items();
+    for (TEmbedding &embedding : embeddings) {
+        resolve(embedding);
+        // All of a table's columns may hold a name no field can have, or a nested field's.
+        if (const std::string problem = embedding.Problem(); !problem.empty())
+            throw Exception(problem);
+    }
+    return embeddings;
 }
 
 void TTableSourceOptions::ConfigureReader()
@@ -126,13 +270,18 @@ void TTableSourceOptions::ConfigureReader()
     m_reader->OnSettledKey = OnSettledKey;
     const TStringList key = ReadingKey();
     const TKeyPartition &partition = m_factory->Partition;
+    if (!Embeddings.IsEmpty()) {
+        if (key.IsEmpty())
+            throw Exception(TUniDBReader::EmbeddingRefusal(SchemaName(), TableName()));
+        m_reader->Embeddings = ResolvedEmbeddings();
+    }
     if (key.IsEmpty()) {
         if (partition.IsSplit())
             throw Exception(PartitionRefusal(SchemaName(), TableName()));
         return;
     }
     m_reader->Partition = partition;
-    TStringList columns = GetSelectedColumnNames();
+    TStringList columns = tableColumnNames();
     int added = 0;
     for (const std::string &column : key) {
         const bool chosen =
@@ -173,9 +322,18 @@ TStringList TTableSourceOptions::ReadingKey() const
     return m_factory->GetDictionary().GetReadingKey(SchemaName(), TableName());
 }
 
+TStringList TTableSourceOptions::tableColumnNames() const
+{
+    TStringList names;
+    for (const std::string &name : GetSelectedColumnNames())
+        if (!Embeddings.Find(name))
+            names.Add(name);
+    return names;
+}
+
 std::string TTableSourceOptions::GetSelectStatement() const
 {
-    return "select " + m_helper->ColumnList(GetSelectedColumnNames()) + " from " +
+    return "select " + m_helper->ColumnList(tableColumnNames()) + " from " +
            m_helper->QualifiedName(SchemaName(), TableName());
 }
 
@@ -197,6 +355,13 @@ void TTableSourceOptions::ApplySelectionToStruct()
     m_tableStruct->SchemaName = SchemaName();
     m_tableStruct->TableName = TableName();
     m_tableStruct->FillStruct(SchemaName(), TableName());
+    // Each embedding's rows come as JSON text, typed as a JSON column's.
+    for (const TEmbedding &embedding : Embeddings.Items()) {
+        m_tableStruct->FieldNames.Add(embedding.Field);
+        m_tableStruct->FieldTypes.Add(embedding.Field + "=" + FieldTypeName(TFieldType::ftJSON));
+        m_tableStruct->DBFieldTypes.Add(embedding.Field + "=embedded " +
+                                        EmbedKindText(embedding.Kind) + " " + embedding.Table);
+    }
     if (!OriginColumnNames.IsEmpty())
         m_tableStruct->SetSelectedFields(GetSelectedColumnNames());
 }
@@ -211,6 +376,10 @@ void TTableSourceOptions::SaveToIni(const std::string &fileName, const std::stri
         ini.WriteInteger(section, "KeyRangeRows", KeyRangeRows);
     if (!IncrementalColumn.empty() || ini.ValueExists(section, "IncrementalColumn"))
         ini.WriteString(section, "IncrementalColumn", IncrementalColumn);
+    if (TableEmbeddings.empty())
+        Embeddings.WriteIni(ini, section);
+    for (const auto &[table, embeddings] : TableEmbeddings)
+        embeddings.WriteIni(ini, TableEmbeddingsSection + table);
     ini.UpdateFile();
 }
 
@@ -224,7 +393,27 @@ void TTableSourceOptions::LoadFromIni(const std::string &fileName, const std::st
     TableOptions->ShowViews = SchemaOptions->ShowViews;
     KeyRangeRows = std::max(0, ini.ReadInteger(section, "KeyRangeRows", 0));
     IncrementalColumn = Trim(ini.ReadString(section, "IncrementalColumn", ""));
+    Embeddings.ReadIni(ini, section);
+    readTableEmbeddings(ini);
     readLegacyFieldList(ini, section);
+}
+
+void TTableSourceOptions::LoadItemSections(const std::string &fileName)
+{
+    readTableEmbeddings(TMyIniFile(ModelIni::FullPath(fileName)));
+}
+
+void TTableSourceOptions::readTableEmbeddings(const TMyIniFile &ini)
+{
+    TableEmbeddings.clear();
+    const std::string prefix = LowerCase(TableEmbeddingsSection);
+    for (const std::string &name : ini.ReadSections()) {
+        if (!LowerCase(name).starts_with(prefix) || name.size() == prefix.size())
+            continue;
+        TEmbeddings embeddings;
+        embeddings.ReadIni(ini, name);
+        TableEmbeddings[name.substr(prefix.size())] = std::move(embeddings);
+    }
 }
 
 void TTableSourceOptions::readLegacyFieldList(const TMyIniFile &ini, const std::string &section)
@@ -247,7 +436,8 @@ bool TTableSourceOptions::SameAs(const TDataConvertModel &other) const
     return options && SchemaOptions->SameAs(*options->SchemaOptions) &&
            TableOptions->SameAs(*options->TableOptions) && sameSelection(*options) &&
            KeyRangeRows == options->KeyRangeRows &&
-           SameText(IncrementalColumn, options->IncrementalColumn);
+           SameText(IncrementalColumn, options->IncrementalColumn) &&
+           Embeddings == options->Embeddings && TableEmbeddings == options->TableEmbeddings;
 }
 
 std::string TTableSourceOptions::Describe() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "UDBSourceOptions.h"
+#include "UEmbedding.h"
 #include "USourceSubOptions.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,14 @@ public:
     // sets it from the mark of the last successful run, it is not saved.
     std::string IncrementalColumn;
     std::optional<std::string> IncrementalFrom;
+    // Rows of other tables embedded into each row, each under a field of its own that follows
+    // the table's columns (a column of the source named by the field).
+    TEmbeddings Embeddings;
+    // The kinds that read several tables keep each table's embeddings in a section of its own,
+    // "[Embed.<table>]", with the keys Embeddings holds in the item's section; by table name.
+    // While a table is the item, Embeddings holds a copy of its entry (none: no embeddings).
+    std::map<std::string, TEmbeddings> TableEmbeddings;
+    static constexpr const char *TableEmbeddingsSection = "Embed.";
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;
@@ -58,6 +68,24 @@ public:
     // The largest value of IncrementalColumn as the last read began (the next run's mark).
     std::optional<std::string> IncrementalMark() const;
 
+    // What the table's rows may embed, from the declared foreign keys: the rows that refer
+    // to a row (one-to-many, the field named by the referring table) and the row a row refers
+    // to (many-to-one, named by the referred table), all columns, join columns filled.
+    std::vector<TEmbedding> EmbeddingCandidates() const;
+    // The same for any table of the source: what an embedded table may embed in turn.
+    std::vector<TEmbedding> EmbeddingCandidatesOf(const std::string &schema,
+                                                  const std::string &table) const;
+    // The columns of the embedding's table, in table order: the rows of its field map.
+    TStringList EmbeddableColumns(const TEmbedding &embedding) const;
+    // The embeddings kept for a table by the kinds of several tables (made empty when new).
+    TEmbeddings &EmbeddingsOf(const std::string &table);
+    // The embeddings as a run reads them: columns and reading keys filled from the
+    // dictionary; fails naming the first problem.
+    std::vector<TEmbedding> ResolvedEmbeddings() const;
+    TStringList EmbeddedFieldNames() const override;
+    void PrepareConvert() override;
+    void LoadItemSections(const std::string &fileName) override;
+
     std::string SchemaName() const;
     std::string TableName() const;
     void SetSchemaName(const std::string &name);
@@ -65,6 +93,10 @@ public:
 
 private:
     void configureReader(const std::string &statement);
+    void resolve(TEmbedding &embedding) const;
+    void readTableEmbeddings(const TMyIniFile &ini);
+    // The chosen columns that are the table's own, not embedded rows.
+    TStringList tableColumnNames() const;
     void readLegacyFieldList(const TMyIniFile &ini, const std::string &section);
 
     std::unique_ptr<TDBHelper> m_helper;

@@ -95,6 +95,15 @@ void putDateTime(char *text, std::string_view raw, bool hasTime, const TSourceTi
     putDigits(text, 17, 2, static_cast<int>(second % 60));
 }
 
+} // namespace
+
+void PutSourceDateTime(char *text, std::string_view raw, bool hasTime, const TSourceTimeZone *zone)
+{
+    putDateTime(text, raw, hasTime, zone);
+}
+
+namespace {
+
 // The milliseconds of a ".ffffff" fraction, or empty when the fraction is all zeros.
 std::string_view millisecondsOf(std::string_view fraction)
 {
@@ -219,6 +228,8 @@ void TUniDBReader::Open()
     newQuery();
     m_keyRangeRows = 0;
     prepareIncrementalCondition();
+    if (!Embeddings.empty() && !keyed())
+        throw Exception(EmbeddingRefusal(SchemaName, TableName));
     if (keyed()) {
         openKeyed();
         return;
@@ -301,6 +312,10 @@ void TUniDBReader::openKeyed()
                                                             : KeySelect + " where " + condition);
     m_keyRangeRows = std::max(1, KeyRangeRows);
     m_lastKey.clear();
+    m_embedded.clear();
+    for (const TEmbedding &embedding : Embeddings)
+        m_embedded.push_back(
+            std::make_unique<TEmbeddedRows>(embedding, SchemaName, *m_connection, *m_helper));
     openKeyRange();
     fillFieldNames();
     m_keyPositions.clear();
@@ -405,6 +420,10 @@ void TUniDBReader::openKeyRange()
         statement += " where " + where;
     statement += " order by " + order + " limit " + std::to_string(m_keyRangeRows);
     TLog::GetLogger("Global").Debug("TUniDBReader: key range: " + statement);
+    const TParentRange range{KeyColumns, m_helper->QualifiedName(SchemaName, TableName), where,
+                             order, m_keyRangeRows};
+    for (const std::unique_ptr<TEmbeddedRows> &embedded : m_embedded)
+        embedded->SetRange(range);
     m_query->Close();
     m_query->Unidirectional = true;
     m_query->QueryRecCount = false;
@@ -559,9 +578,13 @@ void TUniDBReader::fillFieldNames()
     const size_t columns = m_query->Fields().size();
     const auto added = static_cast<size_t>(std::max(0, KeyExtraColumns));
     const size_t handedOut = m_keyRangeRows > 0 && added < columns ? columns - added : columns;
-    if (FieldNames.IsEmpty())
+    if (FieldNames.IsEmpty()) {
         for (size_t index = 0; index < handedOut && index < m_query->Fields().size(); ++index)
             FieldNames.Add(m_query->Fields()[index].Name);
+        m_embeddedFrom = Embeddings.empty() ? INT_MAX : FieldNames.Count();
+        for (const TEmbedding &embedding : Embeddings)
+            FieldNames.Add(embedding.Field);
+    }
     prepareColumns();
 }
 
@@ -673,6 +696,8 @@ void TUniDBReader::CalcRecordCount()
 
 void TUniDBReader::Close()
 {
+    for (const std::unique_ptr<TEmbeddedRows> &embedded : m_embedded)
+        embedded->Close();
     reportPartialZeroDates();
     FieldNames.Clear();
     m_query->Close();
@@ -731,6 +756,8 @@ void TUniDBReader::Next()
 
 inline std::string_view TUniDBReader::valueOf(int index)
 {
+    if (index >= m_embeddedFrom) [[unlikely]]
+        return embeddedValue(index - m_embeddedFrom);
     const std::string_view raw = m_query->Value(index);
     const auto column = static_cast<size_t>(index);
     if (raw.empty() || column >= m_kinds.size() || m_kinds[column] == TValueKind::Plain)
@@ -748,8 +775,25 @@ std::string_view TUniDBReader::Value(int index)
     return valueOf(index);
 }
 
+std::string_view TUniDBReader::embeddedValue(int index)
+{
+    // A preview reads no embedded rows.
+    if (m_keyRangeRows == 0 || static_cast<size_t>(index) >= m_embedded.size() || !HasData())
+        return std::string_view();
+    return m_embedded[static_cast<size_t>(index)]->TextOf(m_rowsInRange + 1, m_zone.get());
+}
+
+std::string TUniDBReader::EmbeddingRefusal(const std::string &schema, const std::string &table)
+{
+    return "The table " + (schema.empty() ? table : schema + "." + table) +
+           " has no primary key or unique key of non-null columns: its rows cannot embed "
+           "the rows of other tables, which are read along that key";
+}
+
 std::string_view TUniDBReader::SourceText(int index)
 {
+    if (index >= m_embeddedFrom)
+        return embeddedValue(index - m_embeddedFrom);
     const auto column = static_cast<size_t>(index);
     if (column < m_kinds.size() &&
         (m_kinds[column] == TValueKind::DateTime || m_kinds[column] == TValueKind::Date))

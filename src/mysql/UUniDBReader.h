@@ -2,13 +2,16 @@
 
 #include "UDBConvertObjectFactory.h"
 #include "UDBReader.h"
+#include "UEmbeddedRows.h"
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class TDBHelper;
+class TEmbeddedRows;
 class TSourceTimeZone;
 class TUniConnection;
 class TUniScript;
@@ -62,6 +65,9 @@ public:
     // program's error display and the script goes on.
     std::function<void(const std::string &message)> OnUnhandledError;
 
+    // Why a table without a key cannot embed rows.
+    static std::string EmbeddingRefusal(const std::string &schema, const std::string &table);
+
 private:
     enum class TValueKind
     {
@@ -77,6 +83,7 @@ private:
     // What Value and FilteredValue give: most values as the server sent them, the others
     // by convertedValue. Not virtual: it is asked for every value of every row.
     std::string_view valueOf(int index);
+    std::string_view embeddedValue(int index);
     std::string_view convertedValue(size_t column, std::string_view raw);
     // DATETIME and DATE: written once from the server's text into the column's own text.
     std::string_view dateValue(size_t column, std::string_view raw);
@@ -146,6 +153,10 @@ private:
     std::vector<std::string> m_lastKey;
     // ANDed to every range's condition: the split run's part of the table.
     std::string m_partitionCondition;
+
+    // One per embedding, and the column index of the first one (INT_MAX: none).
+    std::vector<std::unique_ptr<TEmbeddedRows>> m_embedded;
+    int m_embeddedFrom = INT_MAX;
 
     // The condition of an incremental read ("" for a whole read); the statement without it
     // and with it, for a read opened again.

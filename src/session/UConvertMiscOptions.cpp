@@ -9,6 +9,10 @@ void TConvertMiscOptions::SaveToIni(const std::string &fileName, const std::stri
     ini.WriteString(section, "LogFile", LogFile);
     if (HasSourceIndexes)
         ini.WriteBool(section, "CreateIndexes", CreateIndexes);
+    if (Verify)
+        ini.WriteBool(section, "Verify", true);
+    else
+        ini.DeleteKey(section, "Verify");
     ini.UpdateFile();
 }
 
@@ -18,11 +22,12 @@ void TConvertMiscOptions::LoadFromIni(const std::string &fileName, const std::st
     ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", 50);
     LogFile = ini.ReadString(section, "LogFile", "");
     CreateIndexes = HasSourceIndexes && ini.ReadBool(section, "CreateIndexes", false);
+    Verify = ini.ReadInteger(section, "Verify", 0) == 1;
 }
 
 bool TConvertMiscOptions::SameAs(const TDataConvertModel &other) const
 {
     const auto *options = dynamic_cast<const TConvertMiscOptions *>(&other);
     return options && ErrorsToAllow == options->ErrorsToAllow && LogFile == options->LogFile &&
-           CreateIndexes == options->CreateIndexes;
+           CreateIndexes == options->CreateIndexes && Verify == options->Verify;
 }

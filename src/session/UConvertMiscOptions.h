@@ -15,6 +15,9 @@ public:
     // New sessions of table kinds have it; a session file without the key keeps working as it
     // did.
     bool CreateIndexes = false;
+    // "Verify": each item that converted completely is held against its source read again.
+    // Written only when set, so that a session without it keeps the file it had.
+    bool Verify = false;
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

@@ -75,6 +75,12 @@ public:
     virtual std::string ResumableTable() const { return std::string(); }
     // Whether a run reads only the rows from the last run's mark on.
     virtual bool ReadsIncrementally() const { return false; }
+    // The columns the source adds after its own for rows of other tables it embeds; each
+    // keeps its name as its field where a field map made without it does not reach it.
+    virtual TStringList EmbeddedFieldNames() const { return {}; }
+    // Reads what the file keeps per item in sections of their own, without the shared keys
+    // of the item's section (which LoadFromIni reads too).
+    virtual void LoadItemSections(const std::string &fileName) { (void)fileName; }
 
     int SelectedColumnCount() const { return ColumnIndexes.Count(); }
     int OriginColumnCount() const { return OriginColumnNames.Count(); }

@@ -75,6 +75,8 @@ void TNItemSourceSetOptions::LoadFromIni(const std::string &fileName,
     }
     if (loadSource)
         SourceOptions().LoadFromIni(fileName, section);
+    else
+        SourceOptions().LoadItemSections(fileName);
     SourceOptions().SetItem(m_choice->FirstItem());
     SourceOptions().Prepare();
 }

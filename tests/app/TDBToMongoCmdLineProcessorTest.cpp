@@ -394,6 +394,8 @@ TEST_F(TDBToMongoCmdLineProcessorTest, HelpPrintsTheUsageAndRunsNothing)
         EXPECT_TRUE(processor.Run({help}, out));
         EXPECT_EQ(out.str(), TDBToMongoCmdLineProcessor::UsageText());
         EXPECT_NE(out.str().find("  2  the run could not start"), std::string::npos);
+        EXPECT_NE(out.str().find("  verify=1  "), std::string::npos);
+        EXPECT_NE(out.str().find("  3  verify=1: "), std::string::npos);
         EXPECT_EQ(processor.ExitCode(), ExitSuccess);
     }
     EXPECT_TRUE(source.calls.empty());

@@ -192,9 +192,12 @@ TEST_F(TResumeTest, AnAppendKilledAtSeededPointsAndResumedHoldsEveryRowOnce)
                 expectEveryRowOnce(collection);
                 continue;
             }
+            // A kill before the run recorded that it began (which it does before its first
+            // row goes out) leaves no progress: nothing of it can be in the target.
             EXPECT_TRUE(contains(log, "continues after the key") ||
                         contains(log, "starts again from the first row, no row of the last run "
-                                      "having been acknowledged"))
+                                      "having been acknowledged") ||
+                        contains(log, "no progress of an earlier run"))
                 << log;
             expectEveryRowOnce(collection);
         }

@@ -112,6 +112,29 @@ TEST(TBsonJson, ReadingErrorsCarryTheirContext)
               "JSON Invalid espace sequence\r\n(#11)\"...a\":\"\\u12 >>> G <<< 4\"}\"");
     EXPECT_EQ(decodeError("{\"a\":ISODat(\"x\")}").rfind("JSON ISODate misspelled", 0), 0u);
     EXPECT_EQ(decodeError("{\"a\":new Dote(1,2,3)}").rfind("JSON Date misspelled", 0), 0u);
+    EXPECT_EQ(
+        decodeError("{\"a\":HexData(1, \"00\")}").rfind("JSON HexData needs the subtype 0", 0),
+        0u);
+    EXPECT_EQ(decodeError("{\"a\":HexData(0, \"0G\")}")
+                  .rfind("JSON HexData needs hexadecimal digits", 0),
+              0u);
+}
+
+// Blobs of embedded rows arrive as the shell's HexData: binary data of subtype 0.
+TEST(TBsonJson, HexDataIsBinaryData)
+{
+    const PBSONDocument document =
+        JsonToBson("{\"a\": [HexData(0, \"00ff10\"), HexData( 0 ,\"\")]}");
+    const TVariant &array = document->PutElement("a");
+    ASSERT_TRUE(array.IsArray());
+    const TVariantArray &values = *array.ArrayValue();
+    ASSERT_EQ(values.HighBound() - values.LowBound() + 1, 2);
+    const std::string expected[] = {std::string("\x00\xff\x10", 3), std::string()};
+    for (size_t index = 0; index < 2; ++index) {
+        const TVariant element = values.Element(index);
+        ASSERT_TRUE(element.IsArray() && element.ArrayValue()->IsBytes());
+        EXPECT_EQ(element.ArrayValue()->Bytes(), expected[index]);
+    }
 }
 
 TEST(TBsonJson, ErrorPositionsCountUtf16Units)

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UBsonJson.h"
 #include "UStringUtils.h"
+#include "UUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -234,19 +235,82 @@ TEST(TJsonBsonEncoder, NumbersGiveTheReadersValues)
     // Each number as a member and as array elements after a 64-bit integer: the value, its
     // type and the reader's acceptance must all be the reader's.
     const char *numbers[] = {
-        "0", "-0", "0.0", "-0.0", "-0.000", "7", "007", "00012.50", "-00.000001", "2147483647",
-        "2147483648", "-2147483648", "-2147483649", "9223372036854775807",
-        "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-        "18446744073709551615", "18446744073709551616", "99999999999999999999",
-        "1234567890123456789", "0.1", "0.2", "0.30000000000000004", "2821.79", "87.5", "6.25",
-        "4.35", "1.0000000000000002", "0.000000000000000001", "0.0000000000000000001",
-        "9007199254740992.0", "900719925474099.2", "900719925474099.3", "0.9007199254740993",
-        "9007199254740993.0", "123456789012345678.9", "1234567890123456789.5",
+        "0",
+        "-0",
+        "0.0",
+        "-0.0",
+        "-0.000",
+        "7",
+        "007",
+        "00012.50",
+        "-00.000001",
+        "2147483647",
+        "2147483648",
+        "-2147483648",
+        "-2147483649",
+        "9223372036854775807",
+        "9223372036854775808",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "99999999999999999999",
+        "1234567890123456789",
+        "0.1",
+        "0.2",
+        "0.30000000000000004",
+        "2821.79",
+        "87.5",
+        "6.25",
+        "4.35",
+        "1.0000000000000002",
+        "0.000000000000000001",
+        "0.0000000000000000001",
+        "9007199254740992.0",
+        "900719925474099.2",
+        "900719925474099.3",
+        "0.9007199254740993",
+        "9007199254740993.0",
+        "123456789012345678.9",
+        "1234567890123456789.5",
+        // Doubles as programs print them, seventeen digits: beyond 2^53 as integers.
+        "1.8341091503470408",
+        "63.07582017235469",
+        "-99.99999999999999",
+        "0.30000000000000004",
+        "-0.30000000000000004",
+        "9007199254740993.5",
+        "4503599627370497.5",
+        "1.0000000000000002",
+        "00000000000000001.5",
         "1.00000000000000011102230246251565404236316680908203125",
         "0.1000000000000000055511151231257827021181583404541015625",
-        "1.7976931348623157e308", "2.2250738585072011e-308", "5e-324", "1e5", "1E5",
-        "1.5e-3", "-1.5E+3", "0.1e1", "1e400", "-1e400", "1e-400", "1.", ".5", "-.5", "1.e5",
-        "1.5.5", "1.5e", "1e+", "1.5-2", "1.5+", "--1", "-", "+1", "1-", "0x10", "1.5x",
+        "1.7976931348623157e308",
+        "2.2250738585072011e-308",
+        "5e-324",
+        "1e5",
+        "1E5",
+        "1.5e-3",
+        "-1.5E+3",
+        "0.1e1",
+        "1e400",
+        "-1e400",
+        "1e-400",
+        "1.",
+        ".5",
+        "-.5",
+        "1.e5",
+        "1.5.5",
+        "1.5e",
+        "1e+",
+        "1.5-2",
+        "1.5+",
+        "--1",
+        "-",
+        "+1",
+        "1-",
+        "0x10",
+        "1.5x",
     };
     TJsonBsonEncoder encoder;
     for (const char *number : numbers) {
@@ -343,6 +407,49 @@ TEST(TJsonBsonEncoder, WhatItDoesNotTakeIsLeftToTheReader)
         EXPECT_FALSE(encoder.Encode(text, encoded));
         EXPECT_THROW(JsonToBson(text), EJsonDecodeException);
         EXPECT_THROW_MESSAGE(JsonToBson(text), "JSON text is not valid UTF-8");
+    }
+}
+
+TEST(TJsonBsonEncoder, Utf8IsCheckedWhereverItStands)
+{
+    // Sequences at their bounds, valid and not, at each offset around the sixteen bytes read
+    // at once, in keys and strings, plain and after escapes: a text is taken exactly when
+    // all of it is UTF-8, and then as the reader's bytes.
+    using namespace std::string_literals;
+    const std::string sequences[] = {
+        "\x7F"s, "\xC2\x80"s, "\xDF\xBF"s, "\xE0\xA0\x80"s, "\xED\x9F\xBF"s, "\xEE\x80\x80"s,
+        "\xEF\xBF\xBF"s, "\xF0\x90\x80\x80"s, "\xF4\x8F\xBF\xBF"s, "\xC3\xA9\xE4\xB8\xAD"s,
+        // Overlong forms, surrogates, beyond U+10FFFF, lone and missing continuation bytes,
+        // bytes that start nothing.
+        "\xC0\x80"s, "\xC1\xBF"s, "\xE0\x9F\xBF"s, "\xF0\x8F\xBF\xBF"s, "\xED\xA0\x80"s,
+        "\xED\xBF\xBF"s, "\xF4\x90\x80\x80"s, "\xF5\x80\x80\x80"s, "\x80"s, "\xBF"s, "\xC3"s,
+        "\xC3\x41"s, "\xE4\xB8"s, "\xE4\xB8\x41"s, "\xF0\x9F\x98"s, "\xF0\x9F\x98\x22"s,
+        "\xC3\xA9\xC3"s, "\xFE"s, "\xFF"s};
+    TJsonBsonEncoder encoder;
+    for (const std::string &sequence : sequences) {
+        for (size_t offset = 0; offset <= 18; ++offset) {
+            const std::string run(offset, 'x');
+            for (const std::string &text :
+                 {"{\"s\":\"" + run + sequence + "\"}", "{\"s\":\"" + run + sequence + "y\"}",
+                  "{\"" + run + sequence + "\":1}", "{\"a\\n" + run + sequence + "\":[1]}",
+                  "{\"s\":\"\\t" + run + sequence + "z\"}",
+                  "{\"s\":\"\\u00e9" + run + sequence + "\",\"t\":2}",
+                  "{\"a\":[\"" + run + "\",\"" + sequence + run + "\"]}"}) {
+                SCOPED_TRACE(HexText(text));
+                EXPECT_EQ(encodesAsTheReader(encoder, text), IsValidUtf8(text));
+            }
+            // Cut short by the text's end.
+            const std::string cut = "{\"s\":\"" + run + sequence;
+            EXPECT_FALSE(encodesAsTheReader(encoder, cut)) << HexText(cut);
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+    // Outside keys and strings no such byte is taken.
+    for (const std::string &text : {"{\"a\":1\xC2\xA0}"s, "{\"a\":\xC3\xA9}"s,
+                                    "\xEF\xBB\xBF{\"a\":1}"s, "{\"a\":1}\xC3\xA9"s}) {
+        SCOPED_TRACE(HexText(text));
+        EXPECT_FALSE(encodesAsTheReader(encoder, text));
     }
 }
 

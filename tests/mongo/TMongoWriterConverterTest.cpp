@@ -15,6 +15,7 @@
 #include "UMongoWriterPool.h"
 #include "USourceOptions.h"
 #include "UStringUtils.h"
+#include "UTableStruct.h"
 
 #include "MockMongoServer.h"
 #include "TMongoWriterTestSupport.h"
@@ -105,7 +106,10 @@ public:
         SelectAllColumns();
     }
     TDataReader *DataReader() override { return &Reader; }
-    TTableStruct *TableStruct() override { return nullptr; }
+    // The columns' types where a run gives them, else none.
+    TTableStruct *TableStruct() override { return Types.FieldNames.IsEmpty() ? nullptr : &Types; }
+
+    TTableStruct Types;
 };
 
 std::vector<std::string> sortedLines(const std::string &text)
@@ -165,6 +169,8 @@ struct TRunSettings
     // A preview: a dry run of at most PreviewRows rows keeping PreviewRecords documents.
     int PreviewRows = 0;
     int PreviewRecords = 0;
+    // The source's type of each column ("ftJSON", ...); empty: the source gives none.
+    std::vector<std::string> SourceTypes;
 };
 
 TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
@@ -182,6 +188,10 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     for (const std::string &column : settings.Columns)
         source.Reader.Columns.Add(column);
     source.Reader.Rows = rows;
+    for (size_t column = 0; column < settings.SourceTypes.size(); ++column) {
+        source.Types.FieldNames.Add(settings.Columns[column]);
+        source.Types.FieldTypes.Add(settings.Columns[column] + "=" + settings.SourceTypes[column]);
+    }
     source.Reader.BadFile = folder + "/rows_bad.csv";
     TPoolDestOptions dest;
     dest.PoolWriters = settings.PoolWriters;
@@ -444,6 +454,38 @@ TEST(TMongoWriterConverter, TwoWritersTypeAColumnByItsFirstValueInTheSourcesOrde
         convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
     expectSameRun(two, one);
     EXPECT_NE(one.Documents.find("amount=string:20240300"), std::string::npos) << one.Documents;
+}
+
+TEST(TMongoWriterConverter, TwoWritersTypeColumnsTheSourceTypesAsOneWriter)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    // Columns whose source type alone types their values (JSON documents, arrays and
+    // scalars, decimals, bytes) beside one typed by its first value.
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string n = std::to_string(i);
+        rows.push_back({n,
+                        i % 7 == 0    ? "[" + n + ", \"x\"]"
+                        : i % 11 == 0 ? n
+                                      : "{\"n\": " + n + ", \"s\": \"d\\u00e9\"}",
+                        n + ".25", "41" + std::string(i % 3 == 0 ? "42" : ""),
+                        i % 5 == 0 ? "{\"a\": 1}" : n});
+    }
+    TRunSettings settings;
+    settings.Columns = {"_id", "doc", "amount", "bytes", "note"};
+    settings.SourceTypes = {"ftInteger", "ftJSON", "ftBCD", "ftBlob", "ftString"};
+    const std::string collection = freshCollection(server, "sourcekinds");
+    const TRunOutcome one =
+        convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
+    settings.Writers = 2;
+    const TRunOutcome two =
+        convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
+    expectSameRun(two, one);
+    EXPECT_EQ(one.RowCount, 300);
+    EXPECT_NE(one.Documents.find("_id=int64:1 doc=document:{n=int32:1,s=string:d\xC3\xA9}"),
+              std::string::npos)
+        << one.Documents;
 }
 
 TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)

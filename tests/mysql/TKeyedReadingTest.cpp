@@ -367,3 +367,63 @@ TEST(TKeyPartition, PartsAreReadFromTheirTextOrTheJobsVariables)
         EXPECT_EQ(error.Message(), "partition_bounds=rows: span or values expected");
     }
 }
+
+// Embedded rows merge with their parents in one pass: a range costs its statements, a parent's
+// embedded rows nothing on the heap once the text buffer has grown; every child row is handed
+// out once, with its own parent.
+TEST_F(TKeyedReadingTest, EmbeddedRowsCostNothingPerRowWithinARange)
+{
+    Exec("create table parents (id int primary key, name varchar(40))");
+    Exec("create table children (id int primary key, parent_id int, sku varchar(20), qty int, "
+         "key (parent_id))");
+    Exec("insert into parents select seq, concat('parent ', seq) from seq_1_to_20000");
+    // Parents 1 to 10000 have two children each, the others none.
+    Exec("insert into children select seq, (seq + 1) div 2, concat('S', seq), seq % 9 "
+         "from seq_1_to_20000");
+    TTableSourceOptions options;
+    options.SetTableName("parents");
+    options.KeyRangeRows = 1000;
+    TEmbedding children;
+    children.Field = "children";
+    children.Table = "children";
+    children.ParentColumns = TStringList{"id"};
+    children.ChildColumns = TStringList{"parent_id"};
+    children.Columns = TStringList{"sku", "qty"};
+    // Names longer than a string keeps in place.
+    children.Fields = TStringList{"stock_keeping_unit", "quantity_ordered"};
+    options.Embeddings.Add(children);
+    options.PrepareConvert();
+    TDataReader &reader = *options.DataReader();
+    reader.Open();
+    ASSERT_EQ(reader.ColumnCount(), 3);
+    EXPECT_EQ(reader.ColumnName(2), "children");
+    int read = 0;
+    int embedded = 0;
+    std::string mismatch;
+    const auto readRows = [&](int count) {
+        for (int row = 0; row < count && reader.HasData(); ++row, ++read) {
+            const std::string_view text = reader.Value(2);
+            for (size_t at = text.find("\"stock_keeping_unit\""); at != std::string_view::npos;
+                 at = text.find("\"stock_keeping_unit\"", at + 1))
+                ++embedded;
+            // Row n's children are 2n - 1 and 2n.
+            const int id = read + 1;
+            const bool expected = id <= 10000 ? text.find("\"S" + std::to_string(2 * id) + "\"") !=
+                                                    std::string_view::npos
+                                              : text == "[]";
+            if (!expected && mismatch.empty())
+                mismatch = "row " + std::to_string(id) + ": " + std::string(text);
+            reader.Next();
+        }
+    };
+    readRows(1000);
+    const long allocations = AllocationsOf([&] { readRows(18000); });
+    std::printf("%ld allocations for 18 ranges of 1000 parents\n", allocations);
+    EXPECT_LT(allocations, 18 * 200) << "allocations per row";
+    readRows(2000);
+    EXPECT_EQ(read, 20000);
+    EXPECT_EQ(embedded, 20000);
+    EXPECT_EQ(mismatch, "");
+    EXPECT_FALSE(reader.HasData());
+    reader.Close();
+}

@@ -163,3 +163,35 @@ TEST_F(TMysqlDBDictionaryTest, StatementsForTheSqlWindow)
                                                   ":" + std::to_string(Connection().Port) + ":" +
                                                   Schema());
 }
+
+TEST_F(TMysqlDBDictionaryTest, ForeignKeysOfATableAndThoseReferringToItInKeyOrder)
+{
+    Exec("create table customers (id int primary key)");
+    Exec("create table orders (id int primary key, customer_id int, "
+         "constraint buyer foreign key (customer_id) references customers (id))");
+    Exec("create table order_lines (order_id int, line_no int, primary key (order_id, line_no),"
+         " key (line_no, order_id), constraint lines_of_order foreign key (order_id) references "
+         "orders (id))");
+    Exec("create table line_taxes (order_id int, line_no int, tax_no int, constraint "
+         "taxed_line foreign key (line_no, order_id) references order_lines (line_no, order_id))");
+    const std::vector<TForeignKey> keys = Dictionary.GetForeignKeys(Schema(), "orders");
+    ASSERT_EQ(keys.size(), 2u);
+    const bool linesFirst = keys[0].Name == "lines_of_order";
+    const TForeignKey &lines = keys[linesFirst ? 0 : 1];
+    const TForeignKey &buyer = keys[linesFirst ? 1 : 0];
+    EXPECT_EQ(lines.Name, "lines_of_order");
+    EXPECT_EQ(lines.Table, "order_lines");
+    EXPECT_EQ(lines.Columns, TStringList{"order_id"});
+    EXPECT_EQ(lines.ReferencedTable, "orders");
+    EXPECT_EQ(lines.ReferencedColumns, TStringList{"id"});
+    EXPECT_EQ(buyer.Name, "buyer");
+    EXPECT_EQ(buyer.Table, "orders");
+    EXPECT_EQ(buyer.Columns, TStringList{"customer_id"});
+    EXPECT_EQ(buyer.ReferencedTable, "customers");
+    // A composite key keeps its own column order, pair by pair.
+    const std::vector<TForeignKey> composite = Dictionary.GetForeignKeys("", "line_taxes");
+    ASSERT_EQ(composite.size(), 1u);
+    EXPECT_EQ(composite[0].Columns, (TStringList{"line_no", "order_id"}));
+    EXPECT_EQ(composite[0].ReferencedColumns, (TStringList{"line_no", "order_id"}));
+    EXPECT_TRUE(Dictionary.GetForeignKeys(Schema(), "nowhere").empty());
+}

@@ -393,3 +393,64 @@ TEST_F(TSourceOptionsTest, ShowViewsAddsTheSchemasViews)
     schema.RefreshObjects();
     EXPECT_EQ(schema.SchemaObjects, (TStringList{"t", "v"}));
 }
+
+TEST_F(TSourceOptionsTest, EmbeddingCandidatesComeFromForeignKeysAndEmbeddedFieldsAreColumns)
+{
+    Exec("create table customers (id int primary key, name varchar(10))");
+    Exec("create table orders (id int primary key, customer_id int, constraint buyer "
+         "foreign key (customer_id) references customers (id))");
+    Exec("create table order_lines (order_id int, line_no int, sku varchar(10), primary key "
+         "(order_id, line_no), constraint lines_of_order foreign key (order_id) references "
+         "orders (id))");
+    const std::string fileName =
+        SessionFile("SourceTable=orders\nSourceSchema=" + Schema() + "\n");
+    TTableSourceOptions options;
+    options.LoadFromIni(fileName, "Convert");
+    EXPECT_TRUE(options.Embeddings.IsEmpty());
+
+    const std::vector<TEmbedding> candidates = options.EmbeddingCandidates();
+    ASSERT_EQ(candidates.size(), 2u);
+    const bool linesFirst = candidates[0].Kind == TEmbedKind::OneToMany;
+    const TEmbedding &lines = candidates[linesFirst ? 0 : 1];
+    const TEmbedding &buyer = candidates[linesFirst ? 1 : 0];
+    EXPECT_EQ(lines.Kind, TEmbedKind::OneToMany);
+    EXPECT_EQ(lines.Field, "order_lines");
+    EXPECT_EQ(lines.Table, "order_lines");
+    EXPECT_EQ(lines.ParentColumns, TStringList{"id"});
+    EXPECT_EQ(lines.ChildColumns, TStringList{"order_id"});
+    EXPECT_EQ(lines.ForeignKey, "lines_of_order");
+    EXPECT_EQ(buyer.Kind, TEmbedKind::ManyToOne);
+    EXPECT_EQ(buyer.Table, "customers");
+    EXPECT_EQ(buyer.ParentColumns, TStringList{"customer_id"});
+    EXPECT_EQ(buyer.ChildColumns, TStringList{"id"});
+
+    // What an embedded table may embed in turn, and the columns of its field map.
+    const std::vector<TEmbedding> further = options.EmbeddingCandidatesOf("", "order_lines");
+    ASSERT_EQ(further.size(), 1u);
+    EXPECT_EQ(further[0].Kind, TEmbedKind::ManyToOne);
+    EXPECT_EQ(further[0].Table, "orders");
+    EXPECT_EQ(options.EmbeddableColumns(lines), (TStringList{"order_id", "line_no", "sku"}));
+    options.EmbeddingsOf("Orders").Add(lines);
+    EXPECT_EQ(options.EmbeddingsOf("orders").Count(), 1);
+    options.TableEmbeddings.clear();
+
+    for (const TEmbedding &candidate : candidates)
+        options.Embeddings.Add(candidate);
+    options.SaveToIni(fileName, "Convert");
+    TTableSourceOptions loaded;
+    loaded.LoadFromIni(fileName, "Convert");
+    EXPECT_TRUE(loaded.SameAs(options));
+    loaded.PrepareConvert();
+    // The table's columns are read; each embedding is a JSON column after them.
+    EXPECT_EQ(loaded.Reader().KeySelect,
+              "select `id`,`customer_id` from `" + Schema() + "`.`orders`");
+    EXPECT_EQ(loaded.GetSelectedColumnNames(),
+              (TStringList{"id", "customer_id", candidates[0].Field, candidates[1].Field}));
+    EXPECT_EQ(loaded.DBTableStruct().GetFieldTypeNames()[2], candidates[0].Field + "=ftJSON");
+    ASSERT_EQ(loaded.Reader().Embeddings.size(), 2u);
+    // All columns of an embedding that names none, and the embedded table's key.
+    EXPECT_EQ(loaded.Reader().Embeddings[linesFirst ? 0 : 1].Columns,
+              (TStringList{"order_id", "line_no", "sku"}));
+    EXPECT_EQ(loaded.Reader().Embeddings[linesFirst ? 0 : 1].ReadingKey,
+              (TStringList{"order_id", "line_no"}));
+}

@@ -1046,6 +1046,49 @@ insert into notes values
     EXPECT_EQ(documents[0].at("born"), "date:2021-03-04T05:06:07.000");
 }
 
+// Verify on the summary page: the run holds the collection against the table read again, a
+// saved session keeps the tick for the command line, and a session without it keeps no key.
+TEST_F(TWizardTest, VerifyTickChecksTheRunAndIsSavedWithTheSession)
+{
+    RunSql(CustomersTable);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    QTableView *grid = fieldGrid(target);
+    typeField(grid, rowOf(grid, "id"), "_id");
+    Click(target, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    auto *verify = Child<QCheckBox>(summary, "chkVerify");
+    EXPECT_FALSE(verify->isChecked()) << "a new session does not verify unasked";
+    QTest::mouseClick(verify, Qt::LeftButton, {}, QPoint(4, verify->height() / 2));
+    ASSERT_TRUE(verify->isChecked());
+
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    const QStringList lines = OutputLines(convert);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.startsWith("Verify ") && line.endsWith(".customers: verified");
+    })) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("Documents in customers without a source row: 0 (rows deleted "
+                               "from the source stay in the collection: Append and Upsert runs "
+                               "remove no documents)"))
+        << lines.join('\n').toStdString();
+
+    const std::string sessionFile = m_folder + "/verified.uld";
+    wizard->Configuration().SaveAll();
+    wizard->Session().SaveToFile(sessionFile);
+    EXPECT_NE(ReadFile(sessionFile).find("Verify=1"), std::string::npos);
+    Click(convert, "btnBack");
+    QTest::mouseClick(verify, Qt::LeftButton, {}, QPoint(4, verify->height() / 2));
+    wizard->Configuration().SaveAll();
+    wizard->Session().SaveToFile(sessionFile);
+    EXPECT_EQ(ReadFile(sessionFile).find("Verify"), std::string::npos);
+}
+
 TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)
 {
     RunSql(CustomersTable);

@@ -26,6 +26,7 @@ void TConvertMiscController::InitUI()
     if (m_options) {
         m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
         showCreateIndexes();
+        m_package->chkVerify->setChecked(m_options->Verify);
     }
     TFileNameEdit &logFile = *m_package->edtLogFile;
     // A log file is chosen, not typed, so that every name was checked when it was set.
@@ -67,6 +68,7 @@ void TConvertMiscController::SaveOptions()
     m_options->LogFile = m_package->edtLogFile->FileName().toStdString();
     if (m_options->HasSourceIndexes)
         m_options->CreateIndexes = m_package->chkCreateIndexes->isChecked();
+    m_options->Verify = m_package->chkVerify->isChecked();
 }
 
 void TConvertMiscController::showCreateIndexes()
@@ -82,6 +84,7 @@ void TConvertMiscController::LoadOptions()
     m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
     m_package->edtLogFile->SetFileName(QString::fromStdString(m_options->LogFile));
     showCreateIndexes();
+    m_package->chkVerify->setChecked(m_options->Verify);
 }
 
 void TConvertMiscController::SetModel(TDataConvertModel *model)

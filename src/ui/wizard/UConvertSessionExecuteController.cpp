@@ -137,6 +137,7 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
         return;
     }
     m_executor->ClearStop();
+    m_executor->SetVerifier(m_session->MiscOptions().Verify ? &m_verifier : nullptr);
     // The run's error dialog names the errors of this run only.
     TExceptionStat::Clear();
     m_finished = std::move(finished);

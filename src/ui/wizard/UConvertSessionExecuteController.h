@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "URunVerifier.h"
 
 #include <QObject>
 
@@ -73,6 +74,8 @@ private:
 
     TConvertSession *m_session = nullptr;
     std::unique_ptr<TConvertSessionExecutor> m_executor;
+    // The summary page's Verify: used by the run's thread while it runs.
+    TRunVerifier m_verifier;
     std::unique_ptr<TProgressConvertOutputer> m_outputer;
     std::unique_ptr<TQueuedRunDisplay> m_display;
     // Receives the run's end; gone with the controller.

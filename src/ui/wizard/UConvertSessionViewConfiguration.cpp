@@ -6,11 +6,13 @@
 #include "UConvertRowsSelectOptions.h"
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
+#include "UConvertTypeOptions.h"
 #include "UDataConvertController.h"
 #include "UDestSetOptions.h"
 #include "UFieldMapController.h"
 #include "UItemMapOptions.h"
 #include "ULog.h"
+#include "UMongoCollectionFieldMapController.h"
 #include "USourceOptions.h"
 #include "USourceSetOptions.h"
 #include "UUIPackage.h"
@@ -85,6 +87,10 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     m_destSet->Init(&package.DestArea());
     m_itemMap->Init(&package.ItemMap());
     m_fieldMap->Init(&package.FieldMap());
+    // The kinds of several tables keep embeddings per table, which the target page's grid
+    // does not edit.
+    if (auto *map = dynamic_cast<TMongoCollectionFieldMapController *>(m_fieldMap.get()))
+        map->OfferEmbeddings(type.Is1To1() && type.SourceType == "Table");
     m_preview->Init(&package.Preview());
     m_rowsSelect->Init(&package.RowsSelect());
     m_execute->Init(&package.Execute());

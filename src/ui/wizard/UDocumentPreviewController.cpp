@@ -17,15 +17,6 @@
 
 #include <memory>
 
-namespace {
-
-QString tr(const char *text, int count = -1)
-{
-    return QCoreApplication::translate("TDocumentPreviewController", text, nullptr, count);
-}
-
-} // namespace
-
 void TDocumentPreviewUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TSimpleSummaryDlg>(form));
@@ -52,10 +43,11 @@ void TDocumentPreviewController::clear()
 {
     if (!m_package)
         return;
-    m_package->memPreview->setPlainText(
-        tr("Preview reads the first %n rows and shows them as the run will write them. "
-           "Nothing is written.",
-           PreviewRows));
+    m_package->memPreview->setPlainText(QCoreApplication::translate(
+        "TDocumentPreviewController",
+        "Preview reads the first %n rows and shows them as the run will write them. "
+        "Nothing is written.",
+        nullptr, PreviewRows));
 }
 
 void TDocumentPreviewController::Preview()
@@ -70,7 +62,8 @@ void TDocumentPreviewController::Preview()
         m_package->memPreview->setPlainText(QString::fromStdString(error.what()));
         return;
     }
-    m_package->memPreview->setPlainText(tr("Reading the first rows..."));
+    m_package->memPreview->setPlainText(
+        QCoreApplication::translate("TDocumentPreviewController", "Reading the first rows..."));
     TWizardEnvironment &environment = Environment();
     const TWizardEnvironment::TTargetLogon target = environment.CopyTargetLogon();
     auto preview = std::make_shared<TConvertPreview>();
@@ -85,8 +78,9 @@ void TDocumentPreviewController::Preview()
         },
         [this, preview] { m_package->memPreview->setPlainText(PreviewText(*preview)); },
         [this](std::exception_ptr error) {
-            m_package->memPreview->setPlainText(tr("No preview: %1")
-                                                    .arg(TWizardEnvironment::ErrorText(error)));
+            m_package->memPreview->setPlainText(
+                QCoreApplication::translate("TDocumentPreviewController", "No preview: %1")
+                    .arg(TWizardEnvironment::ErrorText(error)));
         });
 }
 
@@ -94,9 +88,11 @@ QString TDocumentPreviewController::PreviewText(const TConvertPreview &preview)
 {
     QStringList parts;
     const int kept = static_cast<int>(preview.Records.size());
-    parts << tr("%1: %n rows read, as the run will write them (Extended JSON, each value with "
-                "its type). Nothing was written.",
-                preview.RowsRead)
+    parts << QCoreApplication::translate(
+                 "TDocumentPreviewController",
+                 "%1: %n rows read, as the run will write them (Extended JSON, each value with "
+                 "its type). Nothing was written.",
+                 nullptr, preview.RowsRead)
                  .arg(QString::fromStdString(preview.ItemName));
     for (const std::string &record : preview.Records) {
         TMemoryStream stream(record);
@@ -106,15 +102,20 @@ QString TDocumentPreviewController::PreviewText(const TConvertPreview &preview)
             parts << QString::fromStdString(
                 ExtendedJson(TVariant::FromDocument(document), TExtendedJsonMode::Canonical));
         } catch (const std::exception &error) {
-            parts << tr("A document that cannot be shown: %1").arg(error.what());
+            parts << QCoreApplication::translate("TDocumentPreviewController",
+                                                 "A document that cannot be shown: %1")
+                         .arg(error.what());
         }
     }
     if (kept == 0 && preview.Rejected.empty() && preview.Failure.empty())
-        parts << tr("The source gives no rows.");
+        parts << QCoreApplication::translate("TDocumentPreviewController",
+                                             "The source gives no rows.");
     // In the run log's words, which name the row and column as the bad-row file does.
     for (const auto &reason : preview.Rejected)
         parts << QString::fromStdString(reason.Line());
     if (!preview.Failure.empty())
-        parts << tr("The preview ended early: %1").arg(QString::fromStdString(preview.Failure));
+        parts << QCoreApplication::translate("TDocumentPreviewController",
+                                             "The preview ended early: %1")
+                     .arg(QString::fromStdString(preview.Failure));
     return parts.join("\n\n");
 }

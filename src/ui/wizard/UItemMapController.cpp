@@ -5,6 +5,7 @@
 #include "UDestFieldPaths.h"
 #include "UDestSetContainOptions.h"
 #include "UDestSetOptions.h"
+#include "UEmbedGridController.h"
 #include "UExceptions.h"
 #include "UFieldsMapStringTranslator.h"
 #include "UFieldsMapper.h"
@@ -20,6 +21,7 @@
 #include "USourceSetOptions.h"
 #include "USourceSubOptions.h"
 #include "UStringUtils.h"
+#include "UTableSourceOptions.h"
 #include "UUserDialogs.h"
 #include "UValueTextHelpers.h"
 #include "UViewDataForm.h"
@@ -29,6 +31,8 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -84,6 +88,10 @@ void TItemMapUIPackage::Bind(TItemMapDlg &page)
     grdTables = controls.grdTables;
     btnSelectAll = controls.btnSelectAll;
     btnSelectNone = controls.btnSelectNone;
+    lblEmbed = controls.lblEmbed;
+    grdEmbed = controls.grdEmbed;
+    btnEmbedFields = controls.btnEmbedFields;
+    btnEmbedJoinByHand = controls.btnEmbedJoinByHand;
 }
 
 void TItemMapColumnController::InitUI()
@@ -316,6 +324,17 @@ void TNToNItemMapController::InitUI()
     showResults(false);
     QObject::connect(m_grid, &TItemMapModel::IncludeEdited, m_grid,
                      [this] { ControlChanged(m_package->grdTables); });
+    if (m_package->grdEmbed) {
+        m_embeds = std::make_unique<TEmbedGridController>(
+            Environment(), TEmbedGridController::TControls{
+                               m_package->lblEmbed, m_package->grdEmbed, m_package->btnEmbedFields,
+                               m_package->btnEmbedJoinByHand});
+        QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, m_grid,
+                         [this](const QModelIndex &current) { showEmbeddings(current.row()); });
+        // A refilled grid has no row chosen: the Embed grid shows no table's.
+        QObject::connect(m_grid, &QAbstractItemModel::modelReset, m_grid,
+                         [this] { showEmbeddings(-1); });
+    }
     QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
                      [this] {
                          m_grid->SetAllIncluded(true);
@@ -411,7 +430,34 @@ void TNToNItemMapController::LoadOptions()
     offerDestinations(rows, false);
     m_grid->SetRows(rows);
     m_schema = m_source->Schema();
+    listEmbeddingCandidates();
     m_fields->ConfigureUnmapped();
+}
+
+void TNToNItemMapController::showEmbeddings(int row)
+{
+    if (!m_embeds)
+        return;
+    auto *source =
+        m_options && m_options->SourceSet()
+            ? dynamic_cast<TTableSourceOptions *>(&m_options->SourceSet()->SourceOptions())
+            : nullptr;
+    m_embeds->SetSource(source);
+    if (!source)
+        return;
+    const bool listed = row >= 0 && row < m_grid->rowCount();
+    m_embeds->SetItemTable(listed ? m_grid->Row(row).SourceItem.toStdString() : std::string());
+}
+
+void TNToNItemMapController::listEmbeddingCandidates()
+{
+    if (!m_embeds)
+        return;
+    showEmbeddings(-1);
+    std::vector<std::string> tables;
+    for (const TItemMapRow &row : m_grid->Rows())
+        tables.push_back(row.SourceItem.toStdString());
+    m_embeds->ListItemCandidates(m_source->Schema(), tables);
 }
 
 void TNToNItemMapController::SourceChanged()
@@ -434,6 +480,7 @@ void TNToNItemMapController::SourceChanged()
     m_grid->SetRows(rows);
     m_schema = schema;
     SaveOptions();
+    listEmbeddingCandidates();
     m_fields->ConfigureUnmapped();
 }
 
@@ -456,6 +503,9 @@ void TNToNItemMapController::destChosen(int row)
 
 bool TNToNItemMapController::ValidateOptions()
 {
+    if (m_embeds)
+        if (const QString problem = m_embeds->Problem(TStringList()); !problem.isEmpty())
+            return Reject(m_package->grdEmbed, problem);
     const TItemMapModel &model = *m_grid;
     bool any = false;
     for (int row = 0; row < model.rowCount(); ++row) {

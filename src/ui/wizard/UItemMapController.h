@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+class TEmbedGridController;
 class TFieldsMapper;
 class TItemMapDlg;
 class TStringList;
@@ -28,6 +29,10 @@ public:
     QTableView *grdTables = nullptr;
     QPushButton *btnSelectAll = nullptr;
     QPushButton *btnSelectNone = nullptr;
+    QLabel *lblEmbed = nullptr;
+    QTableView *grdEmbed = nullptr;
+    QPushButton *btnEmbedFields = nullptr;
+    QPushButton *btnEmbedJoinByHand = nullptr;
 };
 
 // Base of the three column controllers: each works on its own column of the grid that the
@@ -154,6 +159,10 @@ private:
     TStringList &fieldsMaps() const;
     void destChosen(int row);
     void showRunResults();
+    // The Embed grid shows the embeddings of the selected row's table.
+    void showEmbeddings(int row);
+    // The candidates of the listed tables are asked for once the rows are listed.
+    void listEmbeddingCandidates();
 
     TItemMapUIPackage *m_package = nullptr;
     TItemMapModel *m_grid = nullptr;
@@ -161,6 +170,7 @@ private:
     std::unique_ptr<TTableItemMapSourceColumnController> m_source;
     std::unique_ptr<TMongoCollectionItemMapDestColumnController> m_dest;
     std::unique_ptr<TMongoCollectionItemMapFiledsConfigColumnController> m_fields;
+    std::unique_ptr<TEmbedGridController> m_embeds;
     const TItemRunRecorder *m_recorder = nullptr;
     // The schema the rows were listed from: another schema's tables keep no maps.
     std::string m_schema;

@@ -1,16 +1,24 @@
 #include "UMongoCollectionFieldMapController.h"
 
+#include "UEmbedGridController.h"
 #include "UFieldMapModel.h"
 #include "UMongoCollectionDestOptions.h"
 #include "USourceOptions.h"
 #include "UStringUtils.h"
 #include "UTableSourceOptions.h"
 #include "UUIPackage.h"
+#include "UWizardEnvironment.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTableView>
+
+#include <map>
+
+TMongoCollectionFieldMapController::TMongoCollectionFieldMapController() = default;
+
+TMongoCollectionFieldMapController::~TMongoCollectionFieldMapController() = default;
 
 // The texts keep the translation context of the class that first showed them.
 void TMongoCollectionFieldMapController::InitUI()
@@ -31,6 +39,57 @@ void TMongoCollectionFieldMapController::InitUI()
             ViewChanged(nullptr);
         });
     }
+    if (package.grdEmbed) {
+        m_embeds = std::make_unique<TEmbedGridController>(
+            Environment(),
+            TEmbedGridController::TControls{package.lblEmbed, package.grdEmbed,
+                                            package.btnEmbedFields, package.btnEmbedJoinByHand});
+        m_embeds->SetSource(nullptr);
+        m_embeds->OnChanged = [this] { embeddingsChanged(); };
+    }
+}
+
+void TMongoCollectionFieldMapController::OfferEmbeddings(bool offered)
+{
+    if (m_embeds)
+        m_embeds->SetSource(offered ? dynamic_cast<TTableSourceOptions *>(SourceOptions())
+                                    : nullptr);
+}
+
+void TMongoCollectionFieldMapController::LoadOptions()
+{
+    TFieldMapController::LoadOptions();
+    if (m_embeds)
+        m_embeds->Refresh();
+}
+
+void TMongoCollectionFieldMapController::SaveOptions()
+{
+    if (m_embeds)
+        m_embeds->Save();
+    TFieldMapController::SaveOptions();
+}
+
+void TMongoCollectionFieldMapController::embeddingsChanged()
+{
+    std::map<QString, TFieldMapRow> earlier;
+    for (const TFieldMapRow &row : MapModel().Rows())
+        earlier[row.SourceColumn] = row;
+    TSourceOptions *source = SourceOptions();
+    Environment().Ask(
+        Package().grdFields->window(), Environment().SourceWorker, [source] { source->Prepare(); },
+        [this, earlier] {
+            TFillingControls filling(*this);
+            FillSourceColumns();
+            for (int row = 0; row < RowCount(); ++row) {
+                const auto found = earlier.find(SourceColumn(row));
+                if (found != earlier.end())
+                    MapModel().SetRow(row, found->second);
+                else
+                    MapRow(row, SourceColumn(row).trimmed());
+            }
+        });
+    Environment().Then([this] { ViewChanged(nullptr); });
 }
 
 void TMongoCollectionFieldMapController::IncludeChanged(int)
@@ -61,6 +120,20 @@ QString TMongoCollectionFieldMapController::upsertTarget() const
 
 bool TMongoCollectionFieldMapController::ValidateControls()
 {
+    // An embedded field is a row of the map too: its own message comes before the map's.
+    if (m_embeds) {
+        // The preview lists the embedded fields after the table's own columns.
+        const auto *table = dynamic_cast<const TTableSourceOptions *>(SourceOptions());
+        TStringList own;
+        if (table) {
+            const int count = table->OriginColumnNames.Count() - table->Embeddings.Count();
+            for (int column = 0; column < count; ++column)
+                own.Add(table->OriginColumnNames[column]);
+        }
+        const QString problem = m_embeds->Problem(own);
+        if (!problem.isEmpty())
+            return Reject(&m_embeds->Grid(), problem);
+    }
     if (!TFieldMapController::ValidateControls())
         return false;
     const QString collection = upsertTarget();
@@ -171,6 +244,8 @@ void TMongoCollectionFieldMapController::SourceChanged()
     FillSourceColumns();
     AutoMap();
     ViewChanged(nullptr);
+    if (m_embeds)
+        m_embeds->Refresh();
 }
 
 void TMongoCollectionFieldMapController::DestChanged()

@@ -2,12 +2,26 @@
 
 #include "UFieldMapController.h"
 
+#include <memory>
+
+class TEmbedGridController;
+
 // The columns map of the one-collection target page (and of the "Map Fields" dialog). The
 // field column is typed freely (every "/" becomes "_") or chosen from the collection's fields.
 class TMongoCollectionFieldMapController : public TFieldMapController
 {
 public:
+    TMongoCollectionFieldMapController();
+    ~TMongoCollectionFieldMapController() override;
+
     void InitUI() override;
+    void LoadOptions() override;
+    void SaveOptions() override;
+    // The Embed grid is shown for a kind whose source is one table (the others keep their
+    // embeddings per table); hidden otherwise.
+    void OfferEmbeddings(bool offered);
+    // The Embed grid of the target page; null in the Map Fields dialog.
+    TEmbedGridController *Embeds() const { return m_embeds.get(); }
     void FillSourceColumns() override;
     void FillDestFields() override;
     void SourceChanged() override;
@@ -24,7 +38,8 @@ public:
 
 protected:
     // Upsert finds the document a row replaces by its _id: while the target is filled so, the
-    // map is refused unless a converted column goes to _id.
+    // map is refused unless a converted column goes to _id. The ticked embeddings must be
+    // readable, each under a field of its own.
     bool ValidateControls() override;
     void IncludeChanged(int row) override;
     void DestFieldChosen(int row) override;
@@ -35,4 +50,10 @@ private:
     QStringList collectionFields() const;
     // The collection an Upsert fills, a null text for any other load type.
     QString upsertTarget() const;
+    // A tick, kind, field or field map of the Embed grid changed the source's columns: the
+    // source worker reads them again, and the map keeps what it held for the columns that
+    // stay; a new embedded field goes to the field of its name.
+    void embeddingsChanged();
+
+    std::unique_ptr<TEmbedGridController> m_embeds;
 };

@@ -61,6 +61,7 @@ void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
     edtErrorsToAllow = controls.edtErrorsToAllow;
     edtLogFile = controls.edtLogFile;
     chkCreateIndexes = controls.chkCreateIndexes;
+    chkVerify = controls.chkVerify;
 }
 
 void TOutputUIPackage::Bind(QWidget &form)
@@ -111,6 +112,10 @@ void TFieldMapUIPackage::Bind(TSetMongoCollectionDlg &page)
 {
     bindControls(page, page.Controls());
     btnKeyToId = page.Controls().btnKeyToId;
+    lblEmbed = page.Controls().lblEmbed;
+    grdEmbed = page.Controls().grdEmbed;
+    btnEmbedFields = page.Controls().btnEmbedFields;
+    btnEmbedJoinByHand = page.Controls().btnEmbedJoinByHand;
 }
 
 void TFieldMapUIPackage::Bind(TMapFieldsDlg &dialog)

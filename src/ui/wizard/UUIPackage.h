@@ -106,6 +106,7 @@ public:
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
     QCheckBox *chkCreateIndexes = nullptr;
+    QCheckBox *chkVerify = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage
@@ -149,6 +150,11 @@ public:
     QPushButton *btnSelectNone = nullptr;
     // Only the target page has it: maps the source table's primary key to _id.
     QPushButton *btnKeyToId = nullptr;
+    // Only the target page has them: the tables embedded into each document.
+    QLabel *lblEmbed = nullptr;
+    QTableView *grdEmbed = nullptr;
+    QPushButton *btnEmbedFields = nullptr;
+    QPushButton *btnEmbedJoinByHand = nullptr;
 
 private:
     template <typename TControls> void bindControls(QWidget &form, const TControls &controls);
