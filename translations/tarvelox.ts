@@ -462,6 +462,18 @@
         <source>binary</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Upsert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upsert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Each row replaces the collection&apos;s document with its _id, or is added when there is none: run again, it brings the collection up to date without duplicates. A table going to a collection to be created sends its primary key to _id; for an existing collection, map a column to _id with Fields...</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TDocumentPreviewController</name>
@@ -789,6 +801,10 @@ Accept Once trusts the key for this connection only; Accept and Remember stores 
     </message>
     <message>
         <source>You need choice a destination item before config fields.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Type Upsert replaces each document by its _id, but no column of these tables goes to the field _id: %1. Map a column to _id with Fields..., or choose another Load Type.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2276,6 +2292,18 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
     </message>
     <message>
         <source>Close wizard and see import results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue the run that failed or was stopped after the last row the server answered for: the rows written stay, none is written twice and none is left out</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

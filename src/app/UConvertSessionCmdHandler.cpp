@@ -4,10 +4,9 @@
 #include "UConvertSessionExecutor.h"
 #include "UDestOptions.h"
 #include "UExceptions.h"
-#include "UMongoCollectionDestOptions.h"
-#include "UMyIniFile.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
+#include "URunProgress.h"
 #include "URunVerifier.h"
 #include "USessionExecutor.h"
 #include "USessionObjectFactory.h"
@@ -47,122 +46,7 @@ void storeMark(TTableSourceOptions &table, TSyncState &state, TOutputer &outpute
     outputer.Message("Incremental column " + column + ": mark stored " + *mark);
 }
 
-bool mapsColumnToId(const std::string &sessionFile)
-{
-    const TMyIniFile ini(sessionFile);
-    for (const std::string &name :
-         SplitDestFields(Trim(ini.ReadString("Convert", "DestFields", ""))))
-        if (ReplaceAll(name, "/", "_") == "_id")
-            return true;
-    return false;
-}
-
 } // namespace
-
-bool TConvertSessionCmdHandler::prepareResume(const std::string &sessionFile, int items,
-                                              TTableSourceOptions *source,
-                                              TMongoCollectionDestOptions *target,
-                                              TSyncState &state, TOutputer &outputer)
-{
-    const std::string loadType = target ? LowerCase(target->LoadType) : std::string();
-    const bool replace = loadType == "replace";
-    const bool incremental = source && !source->IncrementalColumn.empty();
-    // Appends and upserts into the target itself leave what they wrote when a run breaks off;
-    // a Replace run loads aside and leaves the target as it was, and an incremental run
-    // starts again from its mark, which its upserts take without harm.
-    const bool tracked = source && target && items == 1 && !replace && !incremental;
-    if (Resume && !tracked) {
-        outputer.Message(std::string("resume=1: ") +
-                         (replace ? "a Replace run starts again from the first row"
-                          : incremental
-                              ? "an incremental run starts again from its mark"
-                              : "only a run of one table appending or upserting resumes; it "
-                                "starts again from the first row"));
-    }
-    if (!tracked)
-        return false;
-    const std::string table = source->SchemaName() + "." + source->TableName();
-    std::optional<std::string> key;
-    m_nothingToResume = false;
-    if (Resume && state.LastRunCompleted(table)) {
-        // The last run may have been killed after its end: its rows are all there.
-        outputer.Message("resume=1: the last run of " + table + " completed; nothing to resume");
-        m_nothingToResume = true;
-        return false;
-    }
-    if (Resume) {
-        key = state.Progress(table);
-        if (!key) {
-            outputer.Message("resume=1: no progress of an earlier run of " + table + " in " +
-                             state.FileName() + ", every row is read");
-        } else {
-            if (loadType != "upsert") {
-                // The rows on their way when the run broke off may be stored or not: sent
-                // again, those the server refuses for their _id being there are stored once.
-                if (!mapsColumnToId(sessionFile))
-                    throw Exception("resume=1: the session appends without a column going to "
-                                    "_id, so the rows on their way when the last run broke "
-                                    "off could be stored twice; map the key to _id, or run "
-                                    "without resume=1");
-                target->TakeStoredIds = true;
-            }
-            source->ResumeAfter = *key;
-            const std::string upserted =
-                loadType != "upsert" ? "; a row whose _id is already stored counts as written"
-                                     : "";
-            outputer.Message(key->empty()
-                                 ? "resume=1: " + table +
-                                       " starts again from the first row, no row of "
-                                       "the last run having been acknowledged" +
-                                       upserted
-                                 : "resume=1: " + table + " continues after the key " + *key +
-                                       " (hexadecimal values) that the last run's "
-                                       "rows reached" +
-                                       upserted);
-        }
-    }
-    try {
-        // Before any row goes out: a run killed before its first batch is acknowledged is
-        // known to have begun, and a resumed run takes the rows it stored as written.
-        if (!key)
-            state.StoreProgress(table, std::string());
-    } catch (const std::exception &error) {
-        outputer.Message("The progress of the run cannot be recorded: " +
-                         std::string(error.what()));
-        return false;
-    }
-    m_progressTable = table;
-    m_progressKey.reset();
-    m_progressFailed = false;
-    m_progressWritten = {};
-    source->OnSettledKey = [this, &state, &outputer](const std::string &key) {
-        m_progressKey = key;
-        // A few writes a second at most: a key stored late only makes a resumed run send
-        // again rows that are stored, which it takes as written.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - m_progressWritten >= ProgressInterval)
-            storeProgress(state, outputer);
-    };
-    return true;
-}
-
-void TConvertSessionCmdHandler::storeProgress(TSyncState &state, TOutputer &outputer)
-{
-    if (m_progressFailed || !m_progressKey)
-        return;
-    m_progressWritten = std::chrono::steady_clock::now();
-    try {
-        state.StoreProgress(m_progressTable, *m_progressKey);
-        m_progressKey.reset();
-    } catch (const std::exception &error) {
-        // The progress last stored stays behind the rows written, which a resumed run sends
-        // again, taking those already stored as written: safe, only slower. Said once, the
-        // run goes on.
-        m_progressFailed = true;
-        outputer.Message("The progress of the run cannot be recorded: " +
-                         std::string(error.what()));
-    }
-}
 
 bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::string &logFile)
 {
@@ -193,11 +77,10 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     executor->SetOutputer(outputer.get());
     TSyncState state(sessionFile, Part);
     auto *source = dynamic_cast<TTableSourceOptions *>(&session->CurrentSourceOptions());
-    auto *target = dynamic_cast<TMongoCollectionDestOptions *>(&session->CurrentDestOptions());
+    TRunProgress progress(sessionFile, Part);
     // A dry run writes nothing: it neither records nor clears how far a run got.
-    const bool tracked = !m_dryRun && prepareResume(sessionFile, session->ItemCount(), source,
-                                                    target, state, *outputer);
-    if (m_nothingToResume) {
+    const bool tracked = !m_dryRun && progress.Prepare(*session, Resume, *outputer);
+    if (progress.NothingToResume()) {
         m_started = true;
         return true;
     }
@@ -244,11 +127,8 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     // the next run reads its rows again.
     if (table && succeeded && !m_dryRun)
         storeMark(*table, state, *outputer);
-    // A run that completed leaves nothing to resume; one that did not, how far it got.
-    if (tracked && succeeded)
-        state.ClearProgress(m_progressTable);
-    else if (tracked)
-        storeProgress(state, *outputer);
+    if (tracked)
+        progress.Finish(succeeded, *outputer);
     executor.reset();
     outputer.reset();
     session.reset();

@@ -1,14 +1,8 @@
 #pragma once
 
-#include <chrono>
-#include <optional>
 #include <string>
 
-class TMongoCollectionDestOptions;
-class TOutputer;
 class TSessionObjectFactory;
-class TSyncState;
-class TTableSourceOptions;
 
 // Loads a session file, runs it with the factory's executor and log-file outputer, and frees
 // all three again.
@@ -41,25 +35,8 @@ public:
     int UnverifiedItems() const { return m_unverifiedItems; }
 
 private:
-    // Sets up recording how far the run gets (and, with Resume, continuing after where the
-    // last one got); answers whether the run records it.
-    bool prepareResume(const std::string &sessionFile, int items, TTableSourceOptions *source,
-                       TMongoCollectionDestOptions *target, TSyncState &state,
-                       TOutputer &outputer);
-    // Writes the latest key the run's rows reached, if not yet written.
-    void storeProgress(TSyncState &state, TOutputer &outputer);
-
-    static constexpr std::chrono::milliseconds ProgressInterval{250};
-
     TSessionObjectFactory &m_factory;
     bool m_started = false;
-    // How far the run's rows reached: the table, its latest key not yet written, when the
-    // state file was last written, and whether writing it failed.
-    std::string m_progressTable;
-    std::optional<std::string> m_progressKey;
-    std::chrono::steady_clock::time_point m_progressWritten;
-    bool m_progressFailed = false;
     bool m_dryRun = false;
-    bool m_nothingToResume = false;
     int m_unverifiedItems = 0;
 };

@@ -27,8 +27,6 @@ public:
     std::string Collection;
     // "Append", "Replace" or "Upsert" (TMongoWriter::LoadType); any other text appends.
     std::string LoadType;
-    // Set for a resumed run, not saved (TMongoWriter::TakeStoredIds).
-    bool TakeStoredIds = false;
     // The top-level fields of the collection's first document, sorted, as of the last Prepare.
     TStringList FieldNames;
     // Rows per insert message (the main section's "BatchSize"); 1 writes row by row.
@@ -60,6 +58,7 @@ public:
     std::string GetDestName() const override;
     bool AcceptsFormat(const std::string &fieldName) const override;
     TDateFormatMatcher *DateFormatMatcher() const override { return m_dateFormatMatcher.get(); }
+    std::optional<std::string> GetLoadType() const override { return LoadType; }
 
 protected:
     // From the process-wide MongoDB convert object factory, bound to its connection.

@@ -7,6 +7,7 @@
 #include "UMyIniFile.h"
 #include "USourceOptions.h"
 #include "USourceSetOptions.h"
+#include "UStringUtils.h"
 
 TMongoCollectionItemMapDestColumnOptions::TMongoCollectionItemMapDestColumnOptions()
     : m_translator(std::make_unique<TFieldsMapStringTranslator>())
@@ -87,11 +88,20 @@ void TMongoCollectionItemMapDestColumnOptions::PrepareItemFields(const std::stri
         return;
     }
     // A new collection, or a table whose map was never stored: every column under its own
-    // name.
+    // name. Upsert replaces documents by their _id, so there the primary key goes to _id (each
+    // of a compound key's columns to a field of it); a table without one is refused by the
+    // writer, which names the collection.
+    const TMongoCollectionsContainOptions *contain = container();
+    const bool keyToId = contain && LowerCase(contain->LoadType) == "upsert";
+    const TStringList &keys = source.KeyColumnNames;
     source.SelectAllColumns();
     dest.ClearFields();
-    for (const std::string &name : source.SelectedColumnNames)
-        dest.AddItem(TDestItemInfo{name, std::string(), std::string(), false});
+    for (const std::string &name : source.SelectedColumnNames) {
+        std::string field = name;
+        if (keyToId && keys.IndexOf(name) >= 0)
+            field = keys.Count() == 1 ? "_id" : "_id." + name;
+        dest.AddItem(TDestItemInfo{field, std::string(), std::string(), false});
+    }
     if (IsNewCollection)
         FieldsMaps.SetValues(sourceItemName, m_translator->OptionsToText());
 }

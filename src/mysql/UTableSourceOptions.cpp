@@ -85,6 +85,11 @@ std::string TTableSourceOptions::GetTableName() const
     return Trim(TableName());
 }
 
+std::string TTableSourceOptions::ResumableTable() const
+{
+    return SchemaName() + "." + TableName();
+}
+
 void TTableSourceOptions::SetItem(const std::string &name)
 {
     SetTableName(name);

@@ -29,10 +29,6 @@ public:
     // sets it from the mark of the last successful run, it is not saved.
     std::string IncrementalColumn;
     std::optional<std::string> IncrementalFrom;
-    // A keyed read that resumes after a row of an earlier run, and is told how far the
-    // destination holds its rows (TDBReader's ResumeAfter and OnSettledKey); set by the run.
-    std::string ResumeAfter;
-    std::function<void(const std::string &key)> OnSettledKey;
     // Rows of other tables embedded into each row, each under a field of its own that follows
     // the table's columns (a column of the source named by the field).
     TEmbeddings Embeddings;
@@ -50,6 +46,8 @@ public:
     // "DB: <connection name>, Table: [schema.]table"
     std::string GetItemName() const override;
     std::string GetTableName() const override;
+    std::string ResumableTable() const override;
+    bool ReadsIncrementally() const override { return !IncrementalColumn.empty(); }
     void SetItem(const std::string &name) override;
     TDataReader *DataReader() override;
     void ConfigureReader() override;

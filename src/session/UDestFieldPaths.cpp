@@ -94,3 +94,9 @@ TDestFieldProblem FindDestFieldProblem(const std::vector<std::string> &names)
     }
     return TDestFieldProblem();
 }
+
+bool GoesToId(std::string_view name)
+{
+    const std::string field = DestFieldOfName(name);
+    return field == "_id" || field.starts_with("_id.");
+}

@@ -34,6 +34,9 @@ struct TDestFieldProblem
 
 // The field the writer makes of a destination name: every "/" becomes "_".
 std::string DestFieldOfName(std::string_view name);
+// Whether the destination name fills the document's _id: "_id" itself, or a field of it (a
+// compound key, "_id.a"). Upsert finds the document a row replaces by it.
+bool GoesToId(std::string_view name);
 // The first problem of the list of destination names (in the writer's form or not), or none.
 // Empty names are left alone: they are columns left out.
 TDestFieldProblem FindDestFieldProblem(const std::vector<std::string> &names);

@@ -3,6 +3,7 @@
 #include "UDataConvertModel.h"
 #include "UStringList.h"
 
+#include <optional>
 #include <string>
 
 class TDataWriter;
@@ -38,6 +39,9 @@ public:
     bool IsNTo1 = false;
     bool IsFirstItem = false;
     bool IsLastItem = false;
+    // Set for a resumed run, not saved: the writer takes a row refused for its _id being
+    // stored already as written.
+    bool TakeStoredIds = false;
 
     virtual void ConfigureDataWriter() = 0;
     // The writer, owned by the options.
@@ -53,6 +57,9 @@ public:
     virtual bool AcceptsFormat(const std::string &fieldName) const;
     // The matcher that proposes a column's date format on the field map; none by default.
     virtual TDateFormatMatcher *DateFormatMatcher() const { return nullptr; }
+    // How the destination is loaded ("Append", "Replace", "Upsert", any other text appends);
+    // none for a destination without load types.
+    virtual std::optional<std::string> GetLoadType() const { return std::nullopt; }
 
     void ClearFields();
     void AddItem(const TDestItemInfo &item);

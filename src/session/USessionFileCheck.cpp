@@ -3,6 +3,7 @@
 #include "UDestFieldPaths.h"
 #include "UDestOptions.h"
 #include "UFileUtils.h"
+#include "UItemMapItem.h"
 #include "UMyIniFile.h"
 #include "UStringUtils.h"
 
@@ -88,14 +89,61 @@ void checkFieldsMaps(const TMyIniFile &ini)
     }
 }
 
+// The tables-into-collections kind upserts table by table. A table without a stored map (or
+// going to a collection to be created) sends its primary key to _id, which only the run
+// learns; a stored map for an existing collection is used as it stands, so it must send a
+// column to _id.
+void checkUpsertMaps(const TMyIniFile &ini, const std::string &loadType)
+{
+    TItemMapItems items;
+    const std::string itemsText = ini.ReadString(MainSection, "CollectionMaps", "");
+    try {
+        items = CollectionMaps::FromText(itemsText);
+    } catch (const Exception &error) {
+        invalid("the key CollectionMaps has the value " + quoted(itemsText) + ", which " +
+                "cannot be read: " + error.Message());
+    }
+    TStringList maps;
+    maps.Delimiter = ',';
+    maps.QuoteChar = '"';
+    maps.StrictDelimiter = true;
+    maps.SetDelimitedText(ini.ReadString(MainSection, "FieldsMaps", ""));
+    std::string tables;
+    for (const TItemMapItem &item : items) {
+        if (SameText(item.DestName, ToBeCreatedDestName))
+            continue;
+        const std::string map = maps.Values(item.SourceName);
+        if (map.empty())
+            continue;
+        bool toId = false;
+        for (const std::string &entry : TStringList::SplitAt(map, '|')) {
+            const TStringList parts = TStringList::SplitAt(entry, ';');
+            if (parts.Count() > 2 && TryStrToBool(parts[0]).value_or(false) &&
+                GoesToId(Trim(parts[2])))
+                toId = true;
+        }
+        if (!toId)
+            tables += (tables.empty() ? "" : ", ") + item.SourceName;
+    }
+    if (!tables.empty())
+        invalid("the key LoadType has the value " + quoted(loadType) +
+                ", but the field map (FieldsMaps) of the table(s) " + tables +
+                " sends no column to the field _id: Upsert replaces documents by their _id; " +
+                "map a column to _id");
+}
+
 // Upsert finds the document a row replaces by its _id: a session that maps no column to _id
 // would only ever insert. A session without DestFields keeps the source's column names, which
 // only the run learns; the writer checks those.
 void checkUpsertKey(const TMyIniFile &ini, const std::string &kind)
 {
     const std::string loadType = Trim(ini.ReadString(MainSection, "LoadType", ""));
-    if (LowerCase(loadType) != "upsert" || kind == "TableSetToMongoCollectionSet")
+    if (LowerCase(loadType) != "upsert")
         return;
+    if (kind == "TableSetToMongoCollectionSet") {
+        checkUpsertMaps(ini, loadType);
+        return;
+    }
     const std::string text = Trim(ini.ReadString(MainSection, "DestFields", ""));
     if (text.empty())
         return;

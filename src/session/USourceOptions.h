@@ -3,6 +3,7 @@
 #include "UDataConvertModel.h"
 #include "UStringList.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,11 @@ public:
     // session was saved) leaves the source without columns and the load goes on, so that the
     // pages open and say what is missing. Runs never set it.
     bool KeepLoadingWithoutPreview = false;
+    // A read in key order that resumes after a row of an earlier run, and is told how far the
+    // destination holds its rows (the reader's ResumeAfter and OnSettledKey); set by the run
+    // (TRunProgress), used by a source that reads a table.
+    std::string ResumeAfter;
+    std::function<void(const std::string &key)> OnSettledKey;
 
     virtual std::string GetItemName() const = 0;
     virtual std::string GetTableName() const = 0;
@@ -65,6 +71,10 @@ public:
     // The primary key, unique and secondary indexes of the current item's table, read from
     // the source; none for a source that is no table.
     virtual std::vector<TSourceIndex> ReadIndexes() { return {}; }
+    // The table a run may resume ("schema.table"); empty for a source that is no table.
+    virtual std::string ResumableTable() const { return std::string(); }
+    // Whether a run reads only the rows from the last run's mark on.
+    virtual bool ReadsIncrementally() const { return false; }
     // The columns the source adds after its own for rows of other tables it embeds; each
     // keeps its name as its field where a field map made without it does not reach it.
     virtual TStringList EmbeddedFieldNames() const { return {}; }

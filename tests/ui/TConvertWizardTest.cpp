@@ -735,6 +735,112 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     EXPECT_EQ(m_ui->Target.GetConnection().Wire(), windowWire);
 }
 
+namespace {
+
+// The records the output's last "Total Convert Records" line counts.
+long long totalRecords(const QStringList &lines)
+{
+    const QString total = "Total Convert Records: ";
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (line->startsWith(total))
+            return line->mid(total.size()).toLongLong();
+    return -1;
+}
+
+} // namespace
+
+// A run of a keyed table appending to a collection, stopped with rows written (a stop records
+// how far the run got as a failure does), continues by the convert page's Resume after the last
+// row the server answered for: the collection then holds each row of the table once. The
+// session was never saved: the window keeps the progress.
+TEST_F(TWizardTest, ResumeContinuesAStoppedAppendAfterItsLastAnsweredRow)
+{
+    RunSql(R"SQL(
+create table resumed (id int primary key, name varchar(40));
+insert into resumed select seq, concat('row ', seq) from seq_1_to_200000;
+)SQL");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "resumed");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    Choose(Child<QComboBox>(target, "cbbLoadType"), "Append");
+    Click(target, "btnKeyToId");
+    Click(target, "btnNext");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    auto *resume = Child<QPushButton>(convert, "btnResume");
+    EXPECT_FALSE(resume->isVisible()) << "nothing to continue while a run lasts";
+    auto *bar = Child<QProgressBar>(convert, "pbConvert");
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000));
+    Click(convert, "btnStop");
+    ASSERT_TRUE(WaitForRunEnd(*wizard, 5000));
+    const long long stopped = Count("resumed");
+    ASSERT_GT(stopped, 0);
+    ASSERT_LT(stopped, 200000) << "the stop came before the end";
+    ASSERT_TRUE(resume->isVisible());
+    EXPECT_TRUE(resume->isEnabled());
+    EXPECT_EQ(resume->text(), "&Resume");
+    EXPECT_EQ(resume->accessibleName(), "Resume");
+    EXPECT_TRUE(resume->toolTip().contains("after the last row the server answered for"));
+    SaveScreenshot(convert, "TableWizard_Resumable");
+
+    Click(convert, "btnResume");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    const QStringList lines = OutputLines(convert);
+    const QString continues =
+        QString::fromStdString("Resume: " + m_database + ".resumed continues after the key ");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&continues](const QString &line) {
+        return line.startsWith(continues);
+    })) << lines.join('\n').toStdString();
+    // It read the rest only (the rows of the batches on their way when the run was stopped
+    // once more), and no row is missing; each _id is stored once, so no row is twice.
+    const long long read = totalRecords(lines);
+    EXPECT_GT(read, 0) << lines.join('\n').toStdString();
+    EXPECT_LE(read, 200000 - stopped + 20000) << lines.join('\n').toStdString();
+    EXPECT_LT(read, 200000);
+    EXPECT_EQ(Count("resumed"), 200000);
+    EXPECT_FALSE(resume->isVisible()) << "a run that completed leaves nothing to continue";
+}
+
+// A saved session keeps the window run's progress in its state file, where the command line's
+// resume=1 finds it.
+TEST_F(TWizardTest, AWindowRunOfASavedSessionIsResumedByTheCommandLine)
+{
+    RunSql(R"SQL(
+create table resumed (id int primary key, name varchar(40));
+insert into resumed select seq, concat('row ', seq) from seq_1_to_200000;
+)SQL");
+    const std::string sessionFile =
+        WriteSession("resumed.uld", "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
+                                    "SourceType=Table\r\nDestType=MongoCollection\r\n"
+                                    "SourceSchema=" +
+                                        m_database +
+                                        "\r\nSourceTable=resumed\r\nCollection=resumed\r\n"
+                                        "DestFields=_id|name\r\nLoadType=Append\r\n");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*wizard));
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    auto *bar = Child<QProgressBar>(convert, "pbConvert");
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000));
+    Click(convert, "btnStop");
+    ASSERT_TRUE(WaitForRunEnd(*wizard, 5000));
+    ASSERT_LT(Count("resumed"), 200000);
+    EXPECT_TRUE(Child<QPushButton>(convert, "btnResume")->isVisible());
+    Click(convert, "btnClose");
+
+    std::vector<std::string> parameters = PrefixedLogonParameters();
+    parameters.push_back("resume=1");
+    ASSERT_EQ(RunSession(sessionFile, parameters), 0) << LogText();
+    EXPECT_NE(LogText().find("resume=1: " + m_database + ".resumed continues after the key "),
+              std::string::npos)
+        << LogText();
+    EXPECT_EQ(Count("resumed"), 200000);
+}
+
 TEST_F(TWizardTest, StopSaysWhatBecameOfTheTarget)
 {
     struct TCase

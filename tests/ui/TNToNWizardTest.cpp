@@ -410,3 +410,98 @@ TEST_F(TWizardTest, ChosenCollectionGetsAFieldMap)
     EXPECT_EQ(NewMessages(),
               QStringList{"You need choice a destination item before config fields."});
 }
+
+// Upsert keeps every table's collection in step with it: a collection to be created gets the
+// table's primary key as _id, and a second run replaces the changed rows and adds the new ones.
+TEST_F(TWizardTest, UpsertKeepsEveryCollectionInStepWithItsTable)
+{
+    RunSql(ShopSchema);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenFirstPage();
+    PassSourceSet(*wizard, {"customers", "orders"});
+    TWizardDlg *target = Page(*wizard, "DestMongoCollectionListDlg");
+    auto *upsert = Child<QRadioButton>(target, "rbUpsert");
+    EXPECT_EQ(upsert->text(), "&Upsert");
+    EXPECT_EQ(upsert->accessibleName(), "Upsert");
+    upsert->click();
+    Click(target, "btnNext");
+    TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+    Click(itemMap, "btnNext");
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(Child<QLabel>(summary, "lblLoadType")->text().startsWith("Load Type: Upsert"));
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
+    EXPECT_TRUE(OutputLines(convert).contains("Succeeded 2 tables"))
+        << OutputLines(convert).join('\n').toStdString();
+
+    RunSql("update customers set city = 'Paris' where id = 1;"
+           "insert into customers values (4, 'Mary', 'Bath');"
+           "update orders set total = 1.00 where id = 13;");
+    Click(convert, "btnBack");
+    Click(summary, "btnBack");
+    ASSERT_EQ(wizard->CurrentPage(), itemMap);
+    EXPECT_EQ(ColumnTexts(itemGrid(itemMap), TItemMapModel::DestColumn),
+              QStringList({"customers", "orders"}));
+    Click(itemMap, "btnNext");
+    EXPECT_TRUE(NewMessages().isEmpty());
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+
+    // A NULL leaves its field out.
+    EXPECT_EQ(
+        Documents("customers"),
+        (std::vector<TStoredDocument>{
+            {{"_id", "long:1"}, {"name", "string:\"Ada\""}, {"city", "string:\"Paris\""}},
+            {{"_id", "long:2"}, {"name", "string:\"Grace\""}, {"city", "string:\"New York\""}},
+            {{"_id", "long:3"}, {"name", "string:\"Edith\""}},
+            {{"_id", "long:4"}, {"name", "string:\"Mary\""}, {"city", "string:\"Bath\""}}}));
+    const std::vector<TStoredDocument> orders = Documents("orders");
+    ASSERT_EQ(orders.size(), 4u) << "no row twice";
+    EXPECT_EQ(
+        orders[3],
+        (TStoredDocument{{"_id", "long:13"}, {"customer_id", "long:3"}, {"total", "double:1.0"}}));
+}
+
+// Upsert into an existing collection needs the table's map to send a column to _id: the item
+// map page names the tables whose map does not, and so does the command line's session check.
+TEST_F(TWizardTest, UpsertIsRefusedForATableWhoseMapSendsNothingToId)
+{
+    RunSql(ShopSchema);
+    InsertDocument("orders", R"({"_id": 10, "customer_id": 1})");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenFirstPage();
+    PassSourceSet(*wizard, {"customers", "orders"});
+    TWizardDlg *target = Page(*wizard, "DestMongoCollectionListDlg");
+    Child<QRadioButton>(target, "rbUpsert")->click();
+    Click(target, "btnNext");
+    TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+    EXPECT_EQ(ColumnTexts(itemGrid(itemMap), TItemMapModel::DestColumn),
+              QStringList({"To Be Created", "orders"}));
+    NewMessages();
+    Click(itemMap, "btnNext");
+    EXPECT_EQ(NewMessages(),
+              QStringList{"Load Type Upsert replaces each document by its _id, but no column of "
+                          "these tables goes to the field _id: orders. Map a column to _id with "
+                          "Fields..., or choose another Load Type."});
+    EXPECT_EQ(wizard->CurrentPage(), itemMap) << "the page stays";
+    Click(itemMap, "btnCancel");
+
+    const std::string file = WriteSession(
+        "upsert.ula",
+        "[Convert]\r\nConvertType=TableSetToMongoCollectionSet\r\nSourceType=TableSet\r\n"
+        "DestType=MongoCollectionSet\r\nSourceSchema=" +
+            m_database +
+            "\r\nSelectedItems=customers,orders\r\nLoadType=Upsert\r\n"
+            "CollectionMaps=-1;customers;To Be Created|-1;orders;orders\r\n"
+            "FieldsMaps=orders=-1;id;id;;0|-1;customer_id;customer_id;;0|-1;total;total;;0\r\n");
+    EXPECT_NE(RunSession(file, PrefixedLogonParameters()), 0);
+    EXPECT_NE(LogText().find("invalid session file: " + file +
+                             ": the key LoadType has the value \"Upsert\", but the field map "
+                             "(FieldsMaps) of the table(s) orders sends no column to the field "
+                             "_id"),
+              std::string::npos)
+        << LogText();
+    EXPECT_EQ(Count("orders"), 1) << "nothing ran";
+}

@@ -10,6 +10,7 @@
 #include "UMongoRunConnection.h"
 #include "UProgressConvertOutputer.h"
 #include "URunDisplay.h"
+#include "URunProgress.h"
 #include "UServerWorker.h"
 #include "UUIPackage.h"
 #include "UUserDialogs.h"
@@ -23,10 +24,12 @@
 TConvertSessionExecuteController::TConvertSessionExecuteController()
     : m_executor(std::make_unique<TConvertSessionExecutor>()),
       m_outputer(std::make_unique<TProgressConvertOutputer>()),
-      m_receiver(std::make_unique<QObject>()), m_gate(std::make_shared<TRunGate>())
+      m_receiver(std::make_unique<QObject>()), m_gate(std::make_shared<TRunGate>()),
+      m_progress(std::make_unique<TRunProgress>())
 {
     m_executor->SetOutputer(m_outputer.get());
     m_executor->SetGUIMode(true);
+    m_progress->ResumeName = "Resume";
 }
 
 TConvertSessionExecuteController::~TConvertSessionExecuteController()
@@ -66,6 +69,8 @@ void TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
 {
     TWizardEnvironment &environment = Environment();
     TDBLogon &logon = environment.Source.GetLogon();
+    const bool resume = m_resume;
+    m_resume = false;
     // The logon reports a failed reopening through its handler, on the worker's thread: the
     // texts are kept and shown once the check has ended.
     auto errors = std::make_shared<QStringList>();
@@ -76,7 +81,8 @@ void TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
         std::lock_guard<std::mutex> lock(*mutex);
         errors->append(QString::fromStdString(text));
     };
-    const auto checked = [this, &environment, &logon, showError, errors, usable, mutex, finished] {
+    const auto checked = [this, &environment, &logon, showError, errors, usable, mutex, finished,
+                          resume] {
         logon.OnShowError = showError;
         QStringList texts;
         {
@@ -86,7 +92,7 @@ void TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
         if (!texts.isEmpty())
             environment.Dialogs.ShowError(Page(), texts.join('\n'));
         if (*usable)
-            startRun(finished);
+            startRun(finished, resume);
         else if (finished)
             finished(false);
     };
@@ -102,14 +108,34 @@ void TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
         });
 }
 
-void TConvertSessionExecuteController::startRun(std::function<void(bool result)> finished)
+void TConvertSessionExecuteController::startRun(std::function<void(bool result)> finished,
+                                                bool resume)
 {
     m_outputer->FileName = m_session->MiscOptions().LogFile;
     m_outputer->Clear();
     m_outputer->Message(
         QCoreApplication::translate("TConvertSessionExecuteController", "Converting...")
             .toStdString());
+    // A saved session keeps its progress in its state file, as the command line does; a
+    // resumed run reads it where the run it continues left it.
+    if (!resume)
+        m_progress->SetSessionFile(m_session->FileName);
+    m_tracked = false;
+    try {
+        m_tracked = m_progress->Prepare(*m_session, resume, *m_outputer);
+    } catch (const std::exception &error) {
+        m_outputer->Message(error.what());
+        FlushDisplay();
+        if (finished)
+            finished(false);
+        return;
+    }
     FlushDisplay();
+    if (m_progress->NothingToResume()) {
+        if (finished)
+            finished(true);
+        return;
+    }
     m_executor->ClearStop();
     m_executor->SetVerifier(m_session->MiscOptions().Verify ? &m_verifier : nullptr);
     // The run's error dialog names the errors of this run only.
@@ -152,12 +178,31 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
             m_running = false;
             if (job.Failed)
                 m_outputer->Message(job.Error.toStdString());
-            FlushDisplay();
-            const std::function<void(bool)> finished = std::move(m_finished);
-            m_finished = nullptr;
-            if (finished)
-                finished(*result && !job.Failed);
+            endRun(*result && !job.Failed);
         });
+}
+
+void TConvertSessionExecuteController::endRun(bool succeeded)
+{
+    if (m_tracked) {
+        m_tracked = false;
+        try {
+            m_progress->Finish(succeeded && m_executor->AllItemsSucceeded(), *m_outputer);
+        } catch (const std::exception &error) {
+            m_outputer->Message("The progress of the run cannot be recorded: " +
+                                std::string(error.what()));
+        }
+    }
+    FlushDisplay();
+    const std::function<void(bool)> finished = std::move(m_finished);
+    m_finished = nullptr;
+    if (finished)
+        finished(succeeded);
+}
+
+bool TConvertSessionExecuteController::CanResume() const
+{
+    return m_session && !m_running && m_progress->CanResume(*m_session);
 }
 
 void TConvertSessionExecuteController::Stop()

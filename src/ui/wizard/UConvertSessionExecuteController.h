@@ -15,6 +15,7 @@ class TConvertSessionExecutor;
 class TItemRunRecorder;
 class TProgressConvertOutputer;
 class TQueuedRunDisplay;
+class TRunProgress;
 
 // Runs a session on the source worker and shows its progress on the convert page. The run
 // reads the MySQL connection, which that worker owns, and writes over a MongoDB connection of
@@ -38,6 +39,12 @@ public:
     // Ends the running conversion after its current row.
     void Stop();
     bool IsRunning() const { return m_running; }
+    // The next Execute continues after the last row the server answered for in the session's
+    // last run, as the command line's resume=1 does (TRunProgress).
+    void ResumeNextRun() { m_resume = true; }
+    // Whether the last run (of one keyed table appending or upserting) failed or was stopped
+    // after rows were written, so that a run could continue after them.
+    bool CanResume() const;
 
     TConvertSessionExecutor &Executor() const { return *m_executor; }
     // What each item of the last run came to; null where the page shows one item only.
@@ -61,7 +68,9 @@ private:
         bool Running = false;
     };
 
-    void startRun(std::function<void(bool result)> finished);
+    void startRun(std::function<void(bool result)> finished, bool resume);
+    // Ends the run on the window's thread: records how far it got, then tells finished.
+    void endRun(bool succeeded);
 
     TConvertSession *m_session = nullptr;
     std::unique_ptr<TConvertSessionExecutor> m_executor;
@@ -73,5 +82,9 @@ private:
     std::unique_ptr<QObject> m_receiver;
     std::function<void(bool result)> m_finished;
     std::shared_ptr<TRunGate> m_gate;
+    // How far the session's runs got: in its state file once it is saved, else here.
+    std::unique_ptr<TRunProgress> m_progress;
+    bool m_tracked = false;
+    bool m_resume = false;
     bool m_running = false;
 };

@@ -69,6 +69,7 @@ void TConvertWizard::Build()
     m_convertDialog->OnStop = [this] { m_configuration->Stop(); };
     m_convertDialog->OnSaveSession = [this] { m_configuration->SaveSession(); };
     m_convertDialog->OnView = [this] { m_configuration->ViewDestination(); };
+    m_convertDialog->OnResume = [this] { runConvert(true); };
     m_convertDialog->SetViewAvailable(static_cast<bool>(m_environment.ViewQuery));
 
     m_package = CreateWizardObject<TConvertUIPackage>(
@@ -351,7 +352,7 @@ void TConvertWizard::startConvert(TWizardDlg &page)
     });
 }
 
-void TConvertWizard::runConvert()
+void TConvertWizard::runConvert(bool resume)
 {
     try {
         m_configuration->SaveAll();
@@ -363,7 +364,15 @@ void TConvertWizard::runConvert()
     const auto finished = [this](bool) {
         m_convertDialog->AfterConvert();
         m_configuration->ItemMap().ConvertFinished();
+        try {
+            m_convertDialog->SetResumeAvailable(m_configuration->ExecuteController().CanResume());
+        } catch (const std::exception &error) {
+            m_convertDialog->SetResumeAvailable(false);
+            m_environment.Dialogs.ShowError(m_convertDialog, QString::fromStdString(error.what()));
+        }
     };
+    if (resume)
+        m_configuration->ExecuteController().ResumeNextRun();
     try {
         m_configuration->Execute(finished);
     } catch (const std::exception &error) {

@@ -103,7 +103,8 @@ private:
     // holds one the session cannot take.
     bool saveFromPages(TWizardDlg &page);
     void startConvert(TWizardDlg &page);
-    void runConvert();
+    // resume: continue after the last row the server answered for in the last run.
+    void runConvert(bool resume = false);
     void goBack(TWizardDlg &page);
     void closeAllPages(TWizardDlg &page);
     bool canClose(TWizardDlg &page);

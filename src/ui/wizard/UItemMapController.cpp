@@ -2,6 +2,7 @@
 
 #include "ui_UItemMapDlg.h"
 
+#include "UDestFieldPaths.h"
 #include "UDestSetContainOptions.h"
 #include "UDestSetOptions.h"
 #include "UEmbedGridController.h"
@@ -19,6 +20,7 @@
 #include "USourceOptions.h"
 #include "USourceSetOptions.h"
 #include "USourceSubOptions.h"
+#include "UStringUtils.h"
 #include "UTableSourceOptions.h"
 #include "UUserDialogs.h"
 #include "UValueTextHelpers.h"
@@ -518,7 +520,43 @@ bool TNToNItemMapController::ValidateOptions()
     for (int row = 0; row < model.rowCount(); ++row)
         if (model.Row(row).Include && !model.ToBeCreated(row) && !validateFieldMaps(row))
             return false;
-    return true;
+    return validateUpsertKeys();
+}
+
+bool TNToNItemMapController::validateUpsertKeys()
+{
+    const auto *destSet = dynamic_cast<const TNItemDestSetOptions *>(m_options->DestSet());
+    const auto *contain =
+        destSet ? dynamic_cast<const TMongoCollectionsContainOptions *>(&destSet->Contain())
+                : nullptr;
+    if (!contain || LowerCase(contain->LoadType) != "upsert")
+        return true;
+    // A collection to be created gets the table's primary key as _id when it runs; an existing
+    // one is filled by its map, which must send a column to _id.
+    QStringList tables;
+    int first = -1;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        const TItemMapRow &item = m_grid->Row(row);
+        if (!item.Include || m_grid->ToBeCreated(row))
+            continue;
+        const std::vector<TFieldsMapEntry> entries =
+            ParseFieldsMap(fieldsMaps().Values(item.SourceItem.toStdString()));
+        if (std::any_of(entries.begin(), entries.end(), [](const TFieldsMapEntry &entry) {
+                return entry.Include && GoesToId(Trim(entry.DestField));
+            }))
+            continue;
+        tables.append(item.SourceItem);
+        if (first < 0)
+            first = row;
+    }
+    if (tables.isEmpty())
+        return true;
+    return rejectRow(first, QCoreApplication::translate(
+                                "TItemMapController",
+                                "Load Type Upsert replaces each document by its _id, but no "
+                                "column of these tables goes to the field _id: %1. Map a column "
+                                "to _id with Fields..., or choose another Load Type.")
+                                .arg(tables.join(", ")));
 }
 
 bool TNToNItemMapController::validateFieldMaps(int row)

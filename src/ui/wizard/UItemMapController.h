@@ -153,6 +153,9 @@ private:
     // (a collection dropped since the session was saved) is offered as it stands.
     void offerDestinations(std::vector<TItemMapRow> &rows, bool proposeEmpty) const;
     bool validateFieldMaps(int row);
+    // Under Load Type Upsert every included table going to an existing collection sends a
+    // column to _id; refuses naming those that do not.
+    bool validateUpsertKeys();
     TStringList &fieldsMaps() const;
     void destChosen(int row);
     void showRunResults();

@@ -122,7 +122,7 @@ void TMongoCollectionsContainController::LoadOptions()
 {
     const TMongoCollectionsContainUIPackage &package = *m_package;
     TFillingControls filling(*this);
-    // Anything but "Replace" appends when the session runs: so the page shows it.
+    // Any other text appends when the session runs: so the page shows it.
     if (!SetConvertType(QString::fromStdString(m_options->LoadType)))
         SetConvertType("Append");
     if (package.cbbDecimalAs)

@@ -18,7 +18,7 @@ public:
     void Bind(QWidget &form) override;
     void Bind(TDestMongoCollectionListDlg &page);
     QTableView *grdCollectionList = nullptr;
-    // A group of radio buttons, "Replace" and "Append".
+    // A group of radio buttons, "Replace", "Append" and "Upsert".
     QGroupBox *rgConvertType = nullptr;
     QComboBox *cbbDecimalAs = nullptr;
     QComboBox *cbbBinaryAs = nullptr;

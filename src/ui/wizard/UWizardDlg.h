@@ -115,6 +115,9 @@ public:
     std::function<void()> OnStop;
     std::function<void()> OnSaveSession;
     std::function<void()> OnView;
+    // Runs the session again after the last row the server answered for in the run that
+    // failed or was stopped.
+    std::function<void()> OnResume;
 
     // While a run lasts only Stop is usable.
     virtual void BeforeConvert() = 0;
@@ -123,4 +126,6 @@ public:
     virtual void SetViewAvailable(bool available) = 0;
     // The run was asked to stop (by Stop, or by closing the wizard).
     virtual void ShowStopped() = 0;
+    // Whether the last run can be continued (offered by a page that can).
+    virtual void SetResumeAvailable(bool available) { (void)available; }
 };

@@ -125,6 +125,7 @@ TOutputDlg::TOutputDlg(QWidget *parent)
     row->insertWidget(0, m_ui->btnView);
     row->insertWidget(1, m_ui->btnSaveConfig);
     row->addWidget(m_ui->btnStop);
+    row->addWidget(m_ui->btnResume);
     row->addWidget(m_ui->btnClose);
     paintBlue(*m_ui->lblNotify);
     m_ui->memOutput->setMaximumBlockCount(20000);
@@ -145,6 +146,16 @@ TOutputDlg::TOutputDlg(QWidget *parent)
             OnView();
     });
     connect(m_ui->btnClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_ui->btnResume, &QPushButton::clicked, this, [this] {
+        if (OnResume)
+            OnResume();
+    });
+}
+
+void TOutputDlg::SetResumeAvailable(bool available)
+{
+    m_ui->btnResume->setVisible(available);
+    m_ui->btnResume->setEnabled(available && !m_ui->btnStop->isEnabled());
 }
 
 void TOutputDlg::ShowStopped()
@@ -183,6 +194,9 @@ void TOutputDlg::setRunning(bool running)
     m_ui->btnSaveConfig->setEnabled(!running);
     m_ui->btnView->setEnabled(!running && m_viewAvailable);
     m_ui->btnStop->setEnabled(running);
+    // A run under way has made the last one's progress its own.
+    if (running)
+        m_ui->btnResume->hide();
     (running ? m_ui->btnStop : m_ui->btnClose)->setFocus();
 }
 

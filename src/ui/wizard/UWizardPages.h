@@ -95,6 +95,7 @@ public:
     void AfterConvert() override;
     void SetViewAvailable(bool available) override;
     void ShowStopped() override;
+    void SetResumeAvailable(bool available) override;
 
 protected:
     // Puts the widget above the item's progress.
