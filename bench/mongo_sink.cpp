@@ -5,6 +5,7 @@
 //
 // Listens on 127.0.0.1 (PORT, default a free one), prints the port on the first line and serves
 // until SIGTERM or SIGINT, then prints "sink: N documents, M inserts, C connections" and ends.
+// SINK_INSERT_DELAY_MS=N makes every message with documents take N ms before its reply.
 // A command {sinkStats: 1} answers the same counts while it runs. The handshake (OP_QUERY
 // isMaster) announces no authentication mechanisms, so a client without a user logs straight
 // on. insert answers n = its documents; find, listCollections and aggregate answer empty
@@ -18,6 +19,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +47,10 @@ constexpr int32_t LargestMessage = 64 * 1024 * 1024;
 std::atomic<int64_t> documentCount{0};
 std::atomic<int64_t> insertCount{0};
 std::atomic<int64_t> connectionCount{0};
+// SINK_INSERT_DELAY_MS: how long each message with documents takes to be stored, as on a
+// server across a network or one that writes to disk; each connection waits on its own, so
+// the sink then stands for a server with room for more connections. Set once in main.
+std::chrono::milliseconds insertDelay{0};
 
 int32_t int32At(std::string_view data, size_t position)
 {
@@ -209,6 +215,8 @@ PBSONDocument answerMessage(std::string_view data)
         }
         position += static_cast<size_t>(length);
     }
+    if (sequenceCount > 0 && insertDelay.count() > 0)
+        std::this_thread::sleep_for(insertDelay);
     return answer(body, sequenceCount);
 }
 
@@ -275,6 +283,8 @@ int main(int argc, char **argv)
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    if (const char *delay = std::getenv("SINK_INSERT_DELAY_MS"))
+        insertDelay = std::chrono::milliseconds(std::atoi(delay));
 
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     const int on = 1;
