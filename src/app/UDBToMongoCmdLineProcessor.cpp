@@ -271,11 +271,12 @@ bool TDBToMongoCmdLineProcessor::readPartition()
     return true;
 }
 
-bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
+bool TDBToMongoCmdLineProcessor::checkTables(
+    const std::function<bool(const TTableSourceOptions *table)> &check)
 {
     TSessionObjectFactory *factory = SessionObjectFactory();
-    if (!m_partition.IsSplit() || !factory || SessionFile().empty() ||
-        !FileExists(SessionFile()) || !factory->IsValidSessionFile(SessionFile()))
+    if (!factory || SessionFile().empty() || !FileExists(SessionFile()) ||
+        !factory->IsValidSessionFile(SessionFile()))
         return true;
     try {
         const std::unique_ptr<TConvertSession> session = factory->CreateSession(SessionFile());
@@ -283,18 +284,9 @@ bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
             return true;
         for (int item = 0; item < session->ItemCount(); ++item) {
             session->ConfigureItem(item);
-            const auto *table =
-                dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions());
-            if (!table) {
-                Logger().Error("partition=" + m_partition.Text() +
-                               ": the session reads a query, which has no key to divide");
+            if (!check(
+                    dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions())))
                 return false;
-            }
-            if (table->ReadingKey().IsEmpty()) {
-                Logger().Error(TTableSourceOptions::PartitionRefusal(table->SchemaName(),
-                                                                     table->TableName()));
-                return false;
-            }
         }
     } catch (const EInOutError &) {
         throw;
@@ -303,6 +295,25 @@ bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
         return false;
     }
     return true;
+}
+
+bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
+{
+    if (!m_partition.IsSplit())
+        return true;
+    return checkTables([this](const TTableSourceOptions *table) {
+        if (!table) {
+            Logger().Error("partition=" + m_partition.Text() +
+                           ": the session reads a query, which has no key to divide");
+            return false;
+        }
+        if (table->ReadingKey().IsEmpty()) {
+            Logger().Error(
+                TTableSourceOptions::PartitionRefusal(table->SchemaName(), table->TableName()));
+            return false;
+        }
+        return true;
+    });
 }
 
 bool TDBToMongoCmdLineProcessor::checkEmbeddingTables()
@@ -318,30 +329,17 @@ bool TDBToMongoCmdLineProcessor::checkEmbeddingTables()
             return !Trim(ini.ReadString(section, "Embeddings", "")).empty();
         }))
         return true;
-    try {
-        const std::unique_ptr<TConvertSession> session = factory->CreateSession(SessionFile());
-        if (!session)
+    return checkTables([this](const TTableSourceOptions *table) {
+        if (!table || table->Embeddings.IsEmpty())
             return true;
-        for (int item = 0; item < session->ItemCount(); ++item) {
-            session->ConfigureItem(item);
-            const auto *table =
-                dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions());
-            if (!table || table->Embeddings.IsEmpty())
-                continue;
-            if (table->ReadingKey().IsEmpty()) {
-                Logger().Error(
-                    TUniDBReader::EmbeddingRefusal(table->SchemaName(), table->TableName()));
-                return false;
-            }
-            table->ResolvedEmbeddings();
+        if (table->ReadingKey().IsEmpty()) {
+            Logger().Error(
+                TUniDBReader::EmbeddingRefusal(table->SchemaName(), table->TableName()));
+            return false;
         }
-    } catch (const EInOutError &) {
-        throw;
-    } catch (const std::exception &error) {
-        Logger().Error(error.what());
-        return false;
-    }
-    return true;
+        table->ResolvedEmbeddings();
+        return true;
+    });
 }
 
 bool TDBToMongoCmdLineProcessor::logonFromParameters() const

@@ -3,6 +3,7 @@
 #include "UCmdLineProcessor.h"
 #include "UKeyPartition.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ class TDBObjectFactory;
 class TMongoObjectFactory;
 class TDBConvertObjectFactory;
 class TMongoConvertObjectFactory;
+class TTableSourceOptions;
 class TCmdLineLogon;
 
 // The unattended MySQL-to-MongoDB run: log on to both servers, from the parameters or from
@@ -70,6 +72,10 @@ private:
     // A table that embeds rows must have a key to read them along, and its embeddings must
     // name what exists; else the run does not start.
     bool checkEmbeddingTables();
+    // Opens the session once more and hands each item's table to check (null for a query),
+    // which logs why and answers false to refuse the run; a session that cannot be opened so
+    // is refused with its reason.
+    bool checkTables(const std::function<bool(const TTableSourceOptions *table)> &check);
     bool logon();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;
