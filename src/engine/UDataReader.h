@@ -34,6 +34,16 @@ public:
     virtual std::string_view Value(int index) = 0;
     // The text handed to the writer for the column.
     virtual std::string_view FilteredValue(int index);
+    // Whether the column's values are bytes that FilteredValue gives as upper-case
+    // hexadecimal digits; BytesValue then gives the bytes themselves, half the size and not
+    // converted, for a writer that takes them so. Fixed for a column once the reader is open.
+    virtual bool GivesBytes(int index)
+    {
+        (void)index;
+        return false;
+    }
+    // Of a column that GivesBytes: the bytes whose digits FilteredValue would give.
+    virtual std::string_view BytesValue(int index) { return FilteredValue(index); }
     // -1 when the source cannot be counted.
     virtual int RowCount() = 0;
     virtual int ColumnCount() = 0;

@@ -3,6 +3,7 @@
 #include "UExceptions.h"
 #include "UObject.h"
 #include "UStringList.h"
+#include "UStringUtils.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,11 @@ public:
         (void)index;
         (void)text;
     }
+    // Whether SetBytes takes the bytes of binary columns (see TDataReader::GivesBytes) with
+    // less work than their digits.
+    virtual bool TakesBytes() { return false; }
+    // Stores exactly what SetValue stores with the bytes' upper-case hexadecimal digits.
+    virtual void SetBytes(int index, std::string_view bytes) { SetValue(index, HexText(bytes)); }
     // An exception means the record was rejected.
     virtual void Write() {}
     // The writer buffers records and reports failures per batch.

@@ -45,6 +45,24 @@ std::string_view TPartColumnDataReader::FilteredValue(int index)
     return column == -1 ? std::string_view() : Inner->FilteredValue(column);
 }
 
+bool TPartColumnDataReader::GivesBytes(int index)
+{
+    // A line that names no column fails when the column is read, with its own message, not
+    // when the converter asks how values come.
+    try {
+        const int column = innerColumn(index);
+        return column != -1 && Inner->GivesBytes(column);
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+std::string_view TPartColumnDataReader::BytesValue(int index)
+{
+    const int column = innerColumn(index);
+    return column == -1 ? std::string_view() : Inner->BytesValue(column);
+}
+
 TPartColumnDataReader *TPartColumnDataReaderAdapter::Wrap(TDataReader *inner,
                                                           const TStringList *columnMap)
 {

@@ -28,6 +28,8 @@ public:
     std::string ColumnName(int index) override { return Inner->ColumnName(index); }
     std::string_view Value(int index) override { return Inner->Value(index); }
     std::string_view FilteredValue(int index) override { return Inner->FilteredValue(index); }
+    bool GivesBytes(int index) override { return Inner->GivesBytes(index); }
+    std::string_view BytesValue(int index) override { return Inner->BytesValue(index); }
     int RowCount() override { return Inner->RowCount(); }
     int ColumnCount() override { return Inner->ColumnCount(); }
     std::string Description() override { return Inner->Description(); }
@@ -55,6 +57,8 @@ public:
     std::string ColumnName(int index) override;
     std::string_view Value(int index) override;
     std::string_view FilteredValue(int index) override;
+    bool GivesBytes(int index) override;
+    std::string_view BytesValue(int index) override;
 
 private:
     // The inner column of column index, -1 for none; a line that is no number fails with

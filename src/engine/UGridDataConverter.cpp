@@ -111,6 +111,12 @@ void TGridDataConverter::Init()
     m_badFile->StartCreate();
     m_badFileStarted = true;
     m_columnCount = m_reader->ColumnCount();
+    // Binary values go as their bytes where both sides can: their digits are twice the size,
+    // and the writer would only turn them back into bytes.
+    const bool takesBytes = m_writer->TakesBytes();
+    m_bytesColumns.assign(static_cast<size_t>(std::max(0, m_columnCount)), 0);
+    for (int i = 0; takesBytes && i < m_columnCount; ++i)
+        m_bytesColumns[static_cast<size_t>(i)] = m_reader->GivesBytes(i) ? 1 : 0;
 }
 
 bool TGridDataConverter::SkipConvert()
@@ -180,8 +186,9 @@ void TGridDataConverter::ConvertOneRecord()
     m_writer->BeginRecord();
     for (int i = 0; i < m_columnCount; ++i) {
         std::string_view value;
+        const bool bytes = m_bytesColumns[static_cast<size_t>(i)] != 0;
         try {
-            value = m_reader->FilteredValue(i);
+            value = bytes ? m_reader->BytesValue(i) : m_reader->FilteredValue(i);
         } catch (const std::exception &error) {
             globalLog().Debug("TGridDataConverter.ConvertOneRecord DataReader.FilteredValue(" +
                               std::to_string(i) + ")");
@@ -190,11 +197,15 @@ void TGridDataConverter::ConvertOneRecord()
             return;
         }
         try {
-            m_writer->SetValue(i, value);
+            if (bytes)
+                m_writer->SetBytes(i, value);
+            else
+                m_writer->SetValue(i, value);
         } catch (const std::exception &error) {
             globalLog().Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetValue(" +
                               std::to_string(i) + ")");
-            setValueError(i, value, error);
+            // The log shows the value as the reader's text, as for every other column.
+            setValueError(i, bytes ? m_reader->FilteredValue(i) : value, error);
             return;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "UIterativeConverter.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -115,6 +116,8 @@ private:
     void reportSettledRows();
 
     int m_columnCount = 0;
+    // Per column: its values go to the writer as bytes (SetBytes).
+    std::vector<uint8_t> m_bytesColumns;
     TDataReader *m_reader = nullptr;
     TDataWriter *m_writer = nullptr;
     TBadFileCreator *m_badFile = nullptr;

@@ -8,19 +8,39 @@ size_t TMemoryStream::Read(void *buffer, size_t count)
     if (m_position >= m_size)
         return 0;
     const size_t available = std::min(count, m_size - m_position);
-    std::memcpy(buffer, m_data.data() + m_position, available);
+    std::memcpy(buffer, m_data.get() + m_position, available);
     m_position += available;
     return available;
+}
+
+TMemoryStream &TMemoryStream::operator=(const TMemoryStream &other)
+{
+    if (this != &other) {
+        Assign(other.Bytes());
+        m_position = other.m_position;
+    }
+    return *this;
+}
+
+void TMemoryStream::reserve(size_t capacity)
+{
+    if (capacity <= m_capacity)
+        return;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (m_size > 0)
+        std::memcpy(data.get(), m_data.get(), m_size);
+    m_data = std::move(data);
+    m_capacity = capacity;
 }
 
 void TMemoryStream::growTo(size_t size)
 {
     if (size <= m_size)
         return;
-    if (size > m_data.size())
-        m_data.resize(std::max(size, m_data.size() * 2));
+    if (size > m_capacity)
+        reserve(grownCapacity(size));
     // A cleared stream keeps its old bytes in the buffer: what the data gains starts as zero.
-    std::memset(m_data.data() + m_size, 0, size - m_size);
+    std::memset(m_data.get() + m_size, 0, size - m_size);
     m_size = size;
 }
 
@@ -33,11 +53,11 @@ size_t TMemoryStream::Write(const void *buffer, size_t count)
         // Only the gap between the data's end and the position needs zeros.
         if (m_position > m_size)
             growTo(m_position);
-        if (end > m_data.size())
-            m_data.resize(std::max(end, m_data.size() * 2));
+        if (end > m_capacity)
+            reserve(grownCapacity(end));
         m_size = end;
     }
-    std::memcpy(m_data.data() + m_position, buffer, count);
+    std::memcpy(m_data.get() + m_position, buffer, count);
     m_position = end;
     return count;
 }
@@ -60,6 +80,35 @@ void TMemoryStream::Clear()
     m_position = 0;
 }
 
+void TMemoryStream::Release()
+{
+    Clear();
+    m_data.reset();
+    m_capacity = 0;
+}
+
+void TMemoryStream::Shrink(size_t size)
+{
+    const size_t kept = std::min(size, m_size);
+    const size_t capacity = std::max(kept, size_t(4096));
+    if (capacity >= m_capacity)
+        return;
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    if (kept > 0)
+        std::memcpy(data.get(), m_data.get(), kept);
+    m_data = std::move(data);
+    m_capacity = capacity;
+    m_size = kept;
+    m_position = std::min(m_position, kept);
+}
+
+size_t TMemoryStream::grownCapacity(size_t size) const
+{
+    // Doubling keeps appends cheap; a large write (a document's 16 MB value) gets an eighth
+    // to spare instead, so that the few bytes after it do not double the buffer again.
+    return std::max(size + size / 8, m_capacity * 2);
+}
+
 void TMemoryStream::SetSize(size_t size)
 {
     if (size > m_size)
@@ -72,10 +121,15 @@ void TMemoryStream::SetSize(size_t size)
 
 void TMemoryStream::Assign(std::string_view bytes)
 {
-    if (bytes.size() > m_data.size())
-        m_data.resize(bytes.size());
-    if (!bytes.empty())
-        std::memmove(m_data.data(), bytes.data(), bytes.size());
+    if (bytes.size() > m_capacity) {
+        // The bytes may be the stream's own.
+        auto data = std::make_unique_for_overwrite<char[]>(bytes.size());
+        std::memcpy(data.get(), bytes.data(), bytes.size());
+        m_data = std::move(data);
+        m_capacity = bytes.size();
+    } else if (!bytes.empty()) {
+        std::memmove(m_data.get(), bytes.data(), bytes.size());
+    }
     m_size = bytes.size();
     m_position = 0;
 }
@@ -91,19 +145,19 @@ void TMemoryStream::PutInt32At(size_t offset, int32_t value)
 {
     if (offset + 4 > m_size)
         growTo(offset + 4);
-    StoreInt32LE(m_data.data() + offset, value);
+    StoreInt32LE(m_data.get() + offset, value);
 }
 
 int32_t TMemoryStream::Int32At(size_t offset) const
 {
     if (offset + 4 > m_size)
         return 0;
-    return LoadInt32LE(m_data.data() + offset);
+    return LoadInt32LE(m_data.get() + offset);
 }
 
 int64_t TMemoryStream::Int64At(size_t offset) const
 {
     if (offset + 8 > m_size)
         return 0;
-    return LoadInt64LE(m_data.data() + offset);
+    return LoadInt64LE(m_data.get() + offset);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ public:
 // A growable in-memory stream. Clear keeps the allocation, so a stream that composes one
 // message or document after another allocates only while it grows. The buffer (m_data) is
 // kept at its capacity and m_size marks the data, so appending is a bounds check and a copy.
+// Growing writes nothing into the room it makes: a 16 MB document's message would otherwise
+// fill (and hold in memory) twice its size.
 inline void StoreInt32LE(char *target, int32_t value);
 inline void StoreInt64LE(char *target, int64_t value);
 
@@ -34,8 +37,12 @@ class TMemoryStream : public TStream
 {
 public:
     TMemoryStream() = default;
-    explicit TMemoryStream(size_t capacity) { m_data.resize(capacity); }
-    explicit TMemoryStream(std::string_view bytes) : m_data(bytes), m_size(bytes.size()) {}
+    explicit TMemoryStream(size_t capacity) { reserve(capacity); }
+    explicit TMemoryStream(std::string_view bytes) { Assign(bytes); }
+    TMemoryStream(const TMemoryStream &other) { *this = other; }
+    TMemoryStream &operator=(const TMemoryStream &other);
+    TMemoryStream(TMemoryStream &&other) noexcept = default;
+    TMemoryStream &operator=(TMemoryStream &&other) noexcept = default;
 
     size_t Read(void *buffer, size_t count) override;
     size_t Write(const void *buffer, size_t count) override;
@@ -43,11 +50,15 @@ public:
 
     // Empties the stream without giving its memory back.
     void Clear();
+    // Empties the stream and gives its memory back.
+    void Release();
+    // Keeps the first size bytes (at most the data) in a buffer of about that size.
+    void Shrink(size_t size);
     void SetSize(size_t size);
     size_t Size() const { return m_size; }
-    const char *Memory() const { return m_data.data(); }
-    char *Memory() { return m_data.data(); }
-    std::string_view Bytes() const { return std::string_view(m_data.data(), m_size); }
+    const char *Memory() const { return m_data ? m_data.get() : &m_empty; }
+    char *Memory() { return m_data ? m_data.get() : &m_empty; }
+    std::string_view Bytes() const { return std::string_view(Memory(), m_size); }
     void Assign(std::string_view bytes);
 
     // The encoders' hot path: a write without the virtual call, appending in place when the
@@ -70,9 +81,9 @@ public:
     // have to grow, or is written elsewhere than at its end (then Write does the work).
     [[gnu::always_inline]] char *Extend(size_t count)
     {
-        if (m_position != m_size || m_data.size() - m_size < count)
+        if (m_position != m_size || m_capacity - m_size < count)
             return nullptr;
-        char *const room = m_data.data() + m_size;
+        char *const room = m_data.get() + m_size;
         m_size += count;
         m_position = m_size;
         return room;
@@ -100,10 +111,17 @@ public:
 private:
     // Makes the data size bytes long; bytes it adds are zero.
     void growTo(size_t size);
+    // Makes the buffer hold at least capacity bytes, keeping the data.
+    void reserve(size_t capacity);
+    // The capacity to grow to for size bytes.
+    size_t grownCapacity(size_t size) const;
 
-    std::string m_data;
+    std::unique_ptr<char[]> m_data;
+    size_t m_capacity = 0;
     size_t m_size = 0;
     size_t m_position = 0;
+    // What Memory points at before there is a buffer (never written: the size is 0).
+    char m_empty = 0;
 };
 
 inline void StoreInt32LE(char *target, int32_t value)

@@ -467,22 +467,75 @@ void TMongoColumnTyping::requireDecimal128Server(std::string_view text)
         throw EConvertError("'" + std::string(text) + "' not written: " + m_decimalRefusal);
 }
 
+bool TMongoColumnTyping::StoresBinaryData(int index) const
+{
+    switch (sourceKind(index)) {
+    case TSourceKind::Bytes:
+        return m_binaryAs != TBinaryAs::Hex;
+    case TSourceKind::HexBinary:
+        return m_binaryAs == TBinaryAs::Binary;
+    default:
+        return false;
+    }
+}
+
 void TMongoColumnTyping::setBinary(TVariant &value, int index, std::string_view hexText)
 {
-    const bool asBinary = sourceKind(index) == TSourceKind::Bytes
-                              ? m_binaryAs != TBinaryAs::Hex
-                              : m_binaryAs == TBinaryAs::Binary;
-    if (!asBinary) {
+    if (!StoresBinaryData(index)) {
         value.SetString(hexText);
         return;
     }
+    m_holdsLargeValues |= hexText.size() / 2 > LargeValueBytes;
+    if (!AssignHexBytes(binaryBytes(value, index), hexText))
+        throw EConvertError("'" + std::string(hexText) + "' is no hexadecimal text of bytes");
+    m_binaryValues[static_cast<size_t>(index)]->UpdateByteCount();
+}
+
+std::string &TMongoColumnTyping::binaryBytes(TVariant &value, int index)
+{
     std::shared_ptr<TVariantArray> &bytes = m_binaryValues[static_cast<size_t>(index)];
     if (!bytes)
         bytes = TVariantArray::Create(varByte, 0);
-    if (!AssignHexBytes(bytes->Bytes(), hexText))
-        throw EConvertError("'" + std::string(hexText) + "' is no hexadecimal text of bytes");
-    bytes->UpdateByteCount();
     value.SetArray(bytes);
+    return bytes->Bytes();
+}
+
+void TMongoColumnTyping::releaseLargeValues()
+{
+    for (const std::shared_ptr<TVariantArray> &bytes : m_binaryValues) {
+        if (bytes && bytes->Bytes().capacity() > LargeValueBytes) {
+            std::string().swap(bytes->Bytes());
+            bytes->UpdateByteCount();
+        }
+    }
+    m_holdsLargeValues = false;
+}
+
+TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::string_view bytes,
+                                                           TMongoRowValues &row)
+{
+    const auto column = static_cast<size_t>(index);
+    TVariant &value = row.Put(column);
+    if (bytes.empty()) {
+        value.SetNull();
+        return TStored();
+    }
+    refuseLargerThanADocument(bytes.size());
+    m_holdsLargeValues |= bytes.size() > LargeValueBytes;
+    binaryBytes(value, index).assign(bytes);
+    m_binaryValues[column]->UpdateByteCount();
+    return TStored{&value, false};
+}
+
+void TMongoColumnTyping::refuseLargerThanADocument(size_t bytes)
+{
+    // MongoDB's documents hold 16 MiB at most, whatever a server says of its own limit; a
+    // value just below that goes the way of every document too large for its server.
+    constexpr size_t largestValue = 16 * 1024 * 1024;
+    if (bytes > largestValue) [[unlikely]]
+        throw EConvertError("a value of " + std::to_string(bytes) +
+                            " bytes is larger than a document can be (" +
+                            std::to_string(largestValue) + " bytes)");
 }
 
 TMongoColumnTyping::TSourceKind TMongoColumnTyping::sourceKindOf(std::string_view typeName)
@@ -537,15 +590,8 @@ TMongoColumnTyping::TStored TMongoColumnTyping::Store(int index, std::string_vie
     // A value no document can hold is refused before anything copies it: a copy of a value
     // of hundreds of megabytes (and the copies of its rejection) is what would exhaust memory.
     // Binary values arrive as two hexadecimal digits a byte.
-    // MongoDB's documents hold 16 MiB at most, whatever a server says of its own limit; a
-    // value just below that goes the way of every document too large for its server.
-    constexpr size_t largestValue = 16 * 1024 * 1024;
     const bool hexadecimal = source == TSourceKind::HexBinary || source == TSourceKind::Bytes;
-    const size_t bytes = hexadecimal ? text.size() / 2 : text.size();
-    if (bytes > largestValue) [[unlikely]]
-        throw EConvertError("a value of " + std::to_string(bytes) +
-                            " bytes is larger than a document can be (" +
-                            std::to_string(largestValue) + " bytes)");
+    refuseLargerThanADocument(hexadecimal ? text.size() / 2 : text.size());
     switch (source) {
     case TSourceKind::Json:
         setJson(index, text, true, row);

@@ -80,6 +80,18 @@ public:
     // Types the column's text and puts the value among the row's; the exceptions of a value
     // the column cannot hold fail the row.
     TStored Store(int index, std::string_view text, TMongoRowValues &row);
+    // Whether the column's values become binary data: StoreBytes then takes a value's bytes
+    // in place of its hexadecimal digits.
+    bool StoresBinaryData(int index) const;
+    // Of a column that StoresBinaryData: what Store stores with the bytes' digits.
+    TStored StoreBytes(int index, std::string_view bytes, TMongoRowValues &row);
+    // Once the row is encoded: binary values of megabytes give their memory back, which the
+    // columns would keep for the next row otherwise. The row's binary values are then gone.
+    void ReleaseLargeValues()
+    {
+        if (m_holdsLargeValues)
+            releaseLargeValues();
+    }
 
     // The column caches as name=value lists would show them: the column's date format or
     // "not_date"; "int64", "float", "bool" or "not_number"; empty while the column has not
@@ -154,6 +166,11 @@ private:
     void setDecimal(TVariant &value, std::string_view text, bool wide);
     void setDecimal128(TVariant &value, std::string_view text);
     void setBinary(TVariant &value, int index, std::string_view hexText);
+    // The column's reused array of bytes, as value.
+    std::string &binaryBytes(TVariant &value, int index);
+    // Fails the row with a value no document can hold, before anything copies it.
+    static void refuseLargerThanADocument(size_t bytes);
+    void releaseLargeValues();
     // Fails the row when the server cannot store Decimal128 values; asked once per run.
     void requireDecimal128Server(std::string_view text);
 
@@ -174,6 +191,9 @@ private:
     std::vector<std::shared_ptr<TRawBSONDocument>> m_jsonDocuments;
     // Column index to the bytes of its binary values, refilled row after row.
     std::vector<std::shared_ptr<TVariantArray>> m_binaryValues;
+    // Some of m_binaryValues hold more than LargeValueBytes.
+    bool m_holdsLargeValues = false;
+    static constexpr size_t LargeValueBytes = 1024 * 1024;
     // Whether the server of this run can store Decimal128, once asked: empty when it can,
     // else why not.
     bool m_decimalServerKnown = false;

@@ -81,7 +81,13 @@ void TMongoInsertBatch::beginMessage()
 void TMongoInsertBatch::Restart()
 {
     // The body stays as it is; only the documents go.
-    m_message.SetSize(m_sequenceStart + 1 + 4 + sequenceName().size() + 1);
+    const size_t body = m_sequenceStart + 1 + 4 + sequenceName().size() + 1;
+    // A message that held a document of megabytes gives them back: every writer of a pool
+    // would keep one such message otherwise, though such documents are rare in most tables.
+    if (m_largestDocument > LargeDocumentBytes)
+        m_message.Shrink(body);
+    m_largestDocument = 0;
+    m_message.SetSize(body);
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
     m_count = 0;
     m_documentStarts.clear();
@@ -97,6 +103,7 @@ TMongoInsertBatch::TAppendResult TMongoInsertBatch::finishAppend(size_t start)
 {
     const size_t end = m_message.Size();
     m_lastDocumentSize = static_cast<int64_t>(end - start);
+    m_largestDocument = std::max(m_largestDocument, m_lastDocumentSize);
     if (m_lastDocumentSize > m_maxDocumentSize) {
         m_message.SetSize(start);
         m_message.SetPosition(static_cast<int64_t>(start));
@@ -124,7 +131,11 @@ void TMongoInsertBatch::AppendCarried()
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
     m_documentStarts.push_back(static_cast<uint32_t>(m_message.Size()));
     m_message.Write(m_carried.data(), m_carried.size());
-    m_carried.clear();
+    m_largestDocument = std::max(m_largestDocument, static_cast<int64_t>(m_carried.size()));
+    if (m_carried.capacity() > LargeDocumentBytes)
+        std::string().swap(m_carried);
+    else
+        m_carried.clear();
     ++m_count;
     finishSequence();
 }

@@ -127,6 +127,10 @@ private:
     // Where each document of the message starts.
     std::vector<uint32_t> m_documentStarts;
     int64_t m_lastDocumentSize = 0;
+    // The largest document appended since Restart, and the size from which Restart gives
+    // the message's memory back.
+    int64_t m_largestDocument = 0;
+    static constexpr int64_t LargeDocumentBytes = 1024 * 1024;
     std::string m_carried;
 
     TMemoryStream m_reply;

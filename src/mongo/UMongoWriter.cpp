@@ -365,12 +365,37 @@ void TMongoWriter::InitBySourceTableStruct(TTableStruct *tableStruct)
 
 void TMongoWriter::SetValue(int index, std::string_view text)
 {
-    if (index < 0 || index >= m_fieldNames.Count())
-        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    if (!m_batching) {
-        m_typing.Store(index, text, m_row);
+    prepareRawValue(index);
+    const TMongoColumnTyping::TStored stored = m_typing.Store(index, text, m_row);
+    if (m_batching)
+        keepRawValue(index, text, stored);
+}
+
+void TMongoWriter::SetBytes(int index, std::string_view bytes)
+{
+    if (index < 0 || index >= m_fieldNames.Count() || !m_typing.StoresBinaryData(index)) {
+        AssignHex(m_bytesDigits, bytes);
+        SetValue(index, m_bytesDigits);
         return;
     }
+    prepareRawValue(index);
+    const TMongoColumnTyping::TStored stored = m_typing.StoreBytes(index, bytes, m_row);
+    if (!m_batching)
+        return;
+    // The binary value in the message gives the digits back for a rejected row.
+    TRawValue raw;
+    raw.Column = static_cast<uint32_t>(index);
+    raw.Origin = stored.Value ? TRawOrigin::Binary : TRawOrigin::Empty;
+    m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
+    m_rawValues.push_back(raw);
+}
+
+void TMongoWriter::prepareRawValue(int index)
+{
+    if (index < 0 || index >= m_fieldNames.Count())
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    if (!m_batching)
+        return;
     // While a row's columns come in their order, as the converter sets them, none of them can
     // have been set before in the row.
     const size_t position = m_rawValues.size() - m_committedValues;
@@ -380,7 +405,6 @@ void TMongoWriter::SetValue(int index, std::string_view text)
         m_columnsInOrder = false;
         keepOverwrittenValue(index);
     }
-    keepRawValue(index, text, m_typing.Store(index, text, m_row));
 }
 
 inline void TMongoWriter::keepRawValue(int index, std::string_view text,
@@ -598,6 +622,7 @@ void TMongoWriter::writeBatched()
         const std::string message =
             tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize());
         rejectRow(current, message);
+        m_typing.ReleaseLargeValues();
         dropUncommittedValues();
         throw EMongoCommandError(message);
     }
@@ -615,6 +640,8 @@ void TMongoWriter::writeBatched()
         }
         m_batch.AppendCarried();
         commitRow(TBatchRow{0, current.ValueCount, current.RowNumber, 0});
+        // The row's values are in the message now.
+        m_typing.ReleaseLargeValues();
         if (!accepted)
             throw EMongoCommandError(m_batchErrorMessage);
         return;
@@ -624,6 +651,7 @@ void TMongoWriter::writeBatched()
     }
     commitRow(
         TBatchRow{current.FirstValue, current.ValueCount, current.RowNumber, m_batch.Count() - 1});
+    m_typing.ReleaseLargeValues();
     if (m_batch.Count() >= m_maxBatchCount && !sendBatch())
         throw EMongoCommandError(m_batchErrorMessage);
 }

@@ -98,6 +98,8 @@ public:
     bool AbortWork(bool lastItem) override;
     void BeginRecord() override;
     void SetValue(int index, std::string_view text) override;
+    bool TakesBytes() override { return true; }
+    void SetBytes(int index, std::string_view bytes) override;
     void Write() override;
     bool IsBatch() override { return m_batching; }
     std::string BatchErrorRows() override { return m_batchErrorRows; }
@@ -192,6 +194,9 @@ private:
     void keepRawValue(int index, std::string_view text, TMongoColumnTyping::TStored stored);
     // A column set again in the same row: its earlier text is copied before the document's
     // value is overwritten.
+    // Before a batched row's column is set: the column's index is checked, and an earlier
+    // value of the row in the column keeps its text.
+    void prepareRawValue(int index);
     void keepOverwrittenValue(int index);
     static bool isUpperCaseHexOf(std::string_view text, const TVariant &value);
     void copyRawText(TRawValue &raw, std::string_view text);
@@ -237,6 +242,8 @@ private:
     // written.
     uint32_t m_committedValues = 0;
     uint32_t m_committedBytes = 0;
+    // The digits of a value that came as bytes into a column that keeps digits.
+    std::string m_bytesDigits;
     // Column index to the last of m_rawValues that the column set.
     std::vector<uint32_t> m_columnValues;
     // The row being written set its columns 0, 1, 2... so far.

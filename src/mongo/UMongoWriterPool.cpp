@@ -116,14 +116,16 @@ void TMongoWriterPool::TRowSlab::Clear(size_t keep)
     if (Text.capacity() > keep)
         Text.release();
     ValueEnds.clear();
+    ValueIsBytes.clear();
     RowEnds.clear();
     RowNumbers.clear();
 }
 
-void TMongoWriterPool::TRowSlab::AddValue(std::string_view text)
+void TMongoWriterPool::TRowSlab::AddValue(std::string_view text, bool bytes)
 {
     Text.append(text);
     ValueEnds.push_back(static_cast<uint32_t>(Text.size()));
+    ValueIsBytes.push_back(bytes ? 1 : 0);
 }
 
 void TMongoWriterPool::TRowSlab::EndRow(int rowNumber)
@@ -136,6 +138,7 @@ void TMongoWriterPool::TRowSlab::DropOpenRow()
 {
     const uint32_t values = RowEnds.empty() ? 0 : RowEnds.back();
     ValueEnds.resize(values);
+    ValueIsBytes.resize(values);
     Text.truncate(values == 0 ? 0 : ValueEnds[values - 1]);
 }
 
@@ -145,12 +148,29 @@ std::string_view TMongoWriterPool::TRowSlab::Value(uint32_t index) const
     return Text.view().substr(start, ValueEnds[index] - start);
 }
 
+std::string_view TMongoWriterPool::TRowSlab::ValueText(uint32_t index, std::string &digits) const
+{
+    if (!ValueIsBytes[index])
+        return Value(index);
+    AssignHex(digits, Value(index));
+    return digits;
+}
+
+void TMongoWriterPool::TRowSlab::SetIn(TMongoWriter &writer, int column, uint32_t index) const
+{
+    if (ValueIsBytes[index])
+        writer.SetBytes(column, Value(index));
+    else
+        writer.SetValue(column, Value(index));
+}
+
 void TMongoWriterPool::TRowSlab::TakeOpenRow(TRowSlab &from)
 {
     const auto base = static_cast<uint32_t>(Text.size());
     Text.append(from.Text.view());
     for (const uint32_t end : from.ValueEnds)
         ValueEnds.push_back(base + end);
+    ValueIsBytes.insert(ValueIsBytes.end(), from.ValueIsBytes.begin(), from.ValueIsBytes.end());
     from.Clear();
 }
 
@@ -471,6 +491,20 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
         m_leader.SetValue(index, text);
         return;
     }
+    takeValue(index, text, false);
+}
+
+void TMongoWriterPool::SetBytes(int index, std::string_view bytes)
+{
+    if (m_direct) {
+        m_leader.SetBytes(index, bytes);
+        return;
+    }
+    takeValue(index, bytes, true);
+}
+
+void TMongoWriterPool::takeValue(int index, std::string_view text, bool bytes)
+{
     if (index < 0 || index >= static_cast<int>(m_learning.size()))
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
     // The converter sets a row's values in the columns' order: with its _id the row's writer
@@ -488,7 +522,7 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
         m_rowWriter->Filling.TakeOpenRow(m_row);
         m_rowSlab = &m_rowWriter->Filling;
     }
-    m_rowSlab->AddValue(text);
+    m_rowSlab->AddValue(text, bytes);
     m_rowBytes += text.size();
 }
 
@@ -535,7 +569,8 @@ void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
         TLearning &learning = m_learning[column];
         if (learning != TLearning::Open)
             continue;
-        const std::string_view text = column < values ? slab.Value(first + column) : "";
+        const std::string_view text =
+            column < values ? slab.ValueText(first + column, m_learningDigits) : "";
         if (text.empty()) {
             m_learningOpen = true;
             continue;
@@ -778,7 +813,7 @@ void TMongoWriterPool::writeSlab(TPoolWriter &writer)
         bool set = true;
         for (uint32_t column = 0; column < values && set; ++column) {
             try {
-                mongoWriter.SetValue(static_cast<int>(column), slab.Value(first + column));
+                slab.SetIn(mongoWriter, static_cast<int>(column), first + column);
             } catch (const std::exception &error) {
                 result.Failures.push_back(
                     setValueFailure(slab, row, static_cast<int>(column), error));
@@ -819,10 +854,11 @@ TMongoWriterPool::TFailure TMongoWriterPool::setValueFailure(const TRowSlab &sla
     failure.Error = std::current_exception();
     const uint32_t first = slab.FirstValue(row);
     const uint32_t values = slab.RowEnds[static_cast<size_t>(row)] - first;
+    std::string digits;
     for (uint32_t index = 0; index < values; ++index) {
         if (index > 0)
             failure.ErrorRows += ',';
-        TBadFileCreator::AppendQuoted(failure.ErrorRows, slab.Value(first + index));
+        TBadFileCreator::AppendQuoted(failure.ErrorRows, slab.ValueText(first + index, digits));
     }
     const std::string columnName = static_cast<size_t>(column) < m_columnNames.size()
                                        ? m_columnNames[static_cast<size_t>(column)]
@@ -830,8 +866,8 @@ TMongoWriterPool::TFailure TMongoWriterPool::setValueFailure(const TRowSlab &sla
     failure.ErrorText =
         "Set Value Error, at  Row " + std::to_string(slab.RowNumbers[static_cast<size_t>(row)]) +
         ", Col: " + std::to_string(column) + " [" + columnName + "]" +
-        ", Value: " + std::string(slab.Value(first + static_cast<uint32_t>(column))) + "\r\n" +
-        error.what();
+        ", Value: " + std::string(slab.ValueText(first + static_cast<uint32_t>(column), digits)) +
+        "\r\n" + error.what();
     return failure;
 }
 

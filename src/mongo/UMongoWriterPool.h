@@ -71,6 +71,8 @@ public:
     bool AbortWork(bool lastItem) override;
     void BeginRecord() override;
     void SetValue(int index, std::string_view text) override;
+    bool TakesBytes() override { return true; }
+    void SetBytes(int index, std::string_view bytes) override;
     void Write() override;
     bool IsBatch() override;
     std::string BatchErrorRows() override;
@@ -121,6 +123,8 @@ private:
     {
         TSlabText Text;
         std::vector<uint32_t> ValueEnds;
+        // Per value: 1 where it holds the bytes of a binary value (SetBytes), not a text.
+        std::vector<uint8_t> ValueIsBytes;
         // Per row: the end of its values in ValueEnds, and its number in the item.
         std::vector<uint32_t> RowEnds;
         std::vector<int> RowNumbers;
@@ -129,13 +133,17 @@ private:
         // Empties the slab; memory beyond keep bytes of text (left by a row wider than a
         // slab) goes back.
         void Clear(size_t keep = SIZE_MAX);
-        void AddValue(std::string_view text);
+        void AddValue(std::string_view text, bool bytes);
         void EndRow(int rowNumber);
         // Drops the values added after the last ended row: a row that was never written.
         void DropOpenRow();
         // The values of a row: first and count in ValueEnds.
         uint32_t FirstValue(int row) const { return row == 0 ? 0 : RowEnds[row - 1]; }
         std::string_view Value(uint32_t index) const;
+        // The value as the converter had it: its text, or a binary value's digits (in digits).
+        std::string_view ValueText(uint32_t index, std::string &digits) const;
+        // Sets the value in the writer as the converter gave it.
+        void SetIn(TMongoWriter &writer, int column, uint32_t index) const;
         // Appends the values of the row not yet ended in from, and empties it.
         void TakeOpenRow(TRowSlab &from);
     };
@@ -206,6 +214,7 @@ private:
     // Before a row starts: sends and waits until the rows held are within the bytes allowed.
     void makeRoom();
     size_t slabBytes() const;
+    void takeValue(int index, std::string_view value, bool bytes);
     void learnKinds(const TRowSlab &slab, int row);
     void refreshLearning();
     // Hands the filled slab to its writer's thread, waiting for the slab before it.
@@ -282,6 +291,8 @@ private:
     std::vector<TLearning> m_learning;
     // Per column: values the leader was given that left its kind open.
     std::vector<int> m_learningTries;
+    // The digits of a binary value the leader learns from.
+    std::string m_learningDigits;
     bool m_learningOpen = false;
     std::mutex m_kindsMutex;
     std::atomic<uint64_t> m_kindsVersion = 0;

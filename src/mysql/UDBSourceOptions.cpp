@@ -21,6 +21,21 @@ constexpr int SampleRowCount = 10;
 // The preview stops taking rows past this many bytes of values (after its first row), so that a
 // table of 16 MB values does not keep ten of them, twice over as hex, while a session is open.
 constexpr size_t SampleByteLimit = 8 * 1024 * 1024;
+// A binary value shows at most this many bytes' digits in the preview, followed by
+// "... (N bytes)": the digits of a 16 MB value would take 32 MB, twice, and nobody reads them.
+constexpr size_t SampleBinaryBytes = 64 * 1024;
+
+// The preview's text of a binary value: its digits, or the digits of its first
+// SampleBinaryBytes bytes and its size.
+void assignSampleDigits(std::string &digits, std::string_view bytes)
+{
+    if (bytes.size() <= SampleBinaryBytes) {
+        AssignHex(digits, bytes);
+        return;
+    }
+    AssignHex(digits, bytes.substr(0, SampleBinaryBytes));
+    digits += "... (" + std::to_string(bytes.size()) + " bytes)";
+}
 
 std::string joinStored(const TStringList &list)
 {
@@ -145,10 +160,18 @@ void TDBSourceOptions::readPreview(int sampleRowCount)
     }
     const int rows = std::min(rowCount, sampleRowCount);
     size_t bytes = 0;
+    std::string digits;
     for (int row = 1; row <= rows && bytes <= SampleByteLimit; ++row) {
         TStringList values;
         TStringList texts;
         for (int column = 0; column < columnCount; ++column) {
+            if (reader.GivesBytes(column)) {
+                assignSampleDigits(digits, reader.BytesValue(column));
+                values.Add(digits);
+                texts.Add(std::string());
+                bytes += digits.size();
+                continue;
+            }
             const std::string_view value = reader.Value(column);
             const std::string_view text = reader.SourceText(column);
             values.Add(std::string(value));

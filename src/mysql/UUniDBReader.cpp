@@ -699,6 +699,12 @@ void TUniDBReader::Close()
     for (const std::unique_ptr<TEmbeddedRows> &embedded : m_embedded)
         embedded->Close();
     reportPartialZeroDates();
+    // The digits of a large binary value (a preview's) would stay through the run that
+    // follows on this reader, which gives binary values as bytes.
+    for (std::string &buffer : m_buffers) {
+        if (buffer.capacity() > LargeBufferBytes)
+            std::string().swap(buffer);
+    }
     FieldNames.Clear();
     m_query->Close();
     RecordCount = 0;
@@ -773,6 +779,19 @@ std::string_view TUniDBReader::FilteredValue(int index)
 std::string_view TUniDBReader::Value(int index)
 {
     return valueOf(index);
+}
+
+bool TUniDBReader::GivesBytes(int index)
+{
+    // An embedded row is one JSON text of its own.
+    const auto column = static_cast<size_t>(index);
+    return index >= 0 && index < m_embeddedFrom && column < m_kinds.size() &&
+           m_kinds[column] == TValueKind::Binary;
+}
+
+std::string_view TUniDBReader::BytesValue(int index)
+{
+    return m_query->Value(index);
 }
 
 std::string_view TUniDBReader::embeddedValue(int index)

@@ -47,6 +47,10 @@ public:
     void Next() override;
     std::string_view Value(int index) override;
     std::string_view FilteredValue(int index) override;
+    // BLOB, BINARY, VARBINARY and BIT columns of the table's own: their bytes as the server
+    // sent them.
+    bool GivesBytes(int index) override;
+    std::string_view BytesValue(int index) override;
     // The value as a person reads it in the source: DATE, DATETIME and TIMESTAMP as the
     // server's own text, not moved to UTC; every other value as Value gives it.
     std::string_view SourceText(int index);
@@ -127,6 +131,8 @@ private:
     std::vector<TValueKind> m_kinds;
     std::vector<size_t> m_widths;
     std::vector<std::string> m_buffers;
+    // A buffer larger than this is given back when the reader closes.
+    static constexpr size_t LargeBufferBytes = 1024 * 1024;
     // Per date column: its last text, and the server's text it was made of.
     struct TDateText
     {

@@ -62,6 +62,23 @@ public:
     int ColumnCount() override { return Columns.Count(); }
     std::string Description() override { return "From Table: rows"; }
     std::string BadFileName() override { return BadFile; }
+    // Columns whose values (hexadecimal digits) are also given as their bytes.
+    std::vector<bool> BytesColumns;
+    int BytesValuesRead = 0;
+    bool GivesBytes(int index) override
+    {
+        return static_cast<size_t>(index) < BytesColumns.size() &&
+               BytesColumns[static_cast<size_t>(index)];
+    }
+    std::string_view BytesValue(int index) override
+    {
+        ++BytesValuesRead;
+        EXPECT_TRUE(AssignHexBytes(m_bytes, Value(index)));
+        return m_bytes;
+    }
+
+private:
+    std::string m_bytes;
 };
 
 // The destination with a pool of its own over its writer, of any number of writers (the
@@ -137,6 +154,7 @@ struct TRunOutcome
     int64_t ReadCount = 0;
     // Rows the reader handed out.
     int RowsRead = 0;
+    int BytesValuesRead = 0;
     // The item's failure; empty when it ran to its end.
     std::string Failure;
     std::string BadRows;
@@ -171,6 +189,8 @@ struct TRunSettings
     int PreviewRecords = 0;
     // The source's type of each column ("ftJSON", ...); empty: the source gives none.
     std::vector<std::string> SourceTypes;
+    // The columns the source gives as bytes too.
+    std::vector<bool> BytesColumns;
 };
 
 TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
@@ -188,6 +208,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     for (const std::string &column : settings.Columns)
         source.Reader.Columns.Add(column);
     source.Reader.Rows = rows;
+    source.Reader.BytesColumns = settings.BytesColumns;
     for (size_t column = 0; column < settings.SourceTypes.size(); ++column) {
         source.Types.FieldNames.Add(settings.Columns[column]);
         source.Types.FieldTypes.Add(settings.Columns[column] + "=" + settings.SourceTypes[column]);
@@ -243,6 +264,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     outcome.SkippedCount = status.SkippedCount;
     outcome.ReadCount = status.ReadCount;
     outcome.RowsRead = source.Reader.LastRowRead;
+    outcome.BytesValuesRead = source.Reader.BytesValuesRead;
     if (dest.Pool)
         outcome.PeakBytesInFlight = dest.Pool->PeakBytesInFlight();
     for (const std::string &record : converter.KeptRecords())
@@ -486,6 +508,56 @@ TEST(TMongoWriterConverter, TwoWritersTypeColumnsTheSourceTypesAsOneWriter)
     EXPECT_NE(one.Documents.find("_id=int64:1 doc=document:{n=int32:1,s=string:d\xC3\xA9}"),
               std::string::npos)
         << one.Documents;
+}
+
+// Binary values the source gives as bytes go to the writers so: the documents, the bad-row
+// file and the log are those of their hexadecimal digits, with one writer and with two, for
+// rows refused while set and rows the server refuses.
+TEST(TMongoWriterConverter, BinaryValuesGivenAsBytesStoreAndFailAsTheirDigits)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const auto blobOf = [](int i) {
+        std::string blob;
+        for (int byte = 0; byte < i % 40; ++byte)
+            blob += static_cast<char>((i * 7 + byte * 31) % 256);
+        return blob;
+    };
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 300; ++i) {
+        const std::string n = std::to_string(i);
+        // Every 50th row repeats the key before it; every 13th holds no JSON.
+        rows.push_back({std::to_string(i % 50 == 0 ? i - 1 : i),
+                        i % 10 == 0 ? "" : HexText(blobOf(i)), HexText(n),
+                        i % 13 == 0 ? "{no json" : "{\"n\": " + n + "}"});
+    }
+    TRunSettings settings;
+    settings.Columns = {"_id", "blob", "vb", "doc"};
+    settings.SourceTypes = {"ftInteger", "ftBlob", "ftVarBytes", "ftJSON"};
+    for (const int writers : {1, 2}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        settings.Writers = writers;
+        settings.BytesColumns.clear();
+        const std::string collection = freshCollection(server, "bytes");
+        const TRunOutcome digits =
+            convertRows(server, *connection, collection, 20, rows, 0, "Append", settings);
+        const std::string digitsBytes = storedBytes(server, collection, "_id");
+        freshCollection(server, "bytes");
+        settings.BytesColumns = {false, true, true, false};
+        const TRunOutcome bytes =
+            convertRows(server, *connection, collection, 20, rows, 0, "Append", settings);
+        EXPECT_EQ(bytes.BytesValuesRead, 600);
+        expectSameRun(bytes, digits);
+        EXPECT_EQ(storedBytes(server, collection, "_id"), digitsBytes);
+        // 23 rows without JSON, and 5 repeated keys (row 300 repeats the key of a row
+        // refused for its JSON).
+        EXPECT_EQ(digits.ErrorCount, 23 + 5);
+        // Refused while set and by the server.
+        for (const int refused : {13, 50}) {
+            EXPECT_NE(bytes.BadRows.find(HexText(blobOf(refused))), std::string::npos)
+                << bytes.BadRows;
+        }
+    }
 }
 
 TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)

@@ -482,3 +482,41 @@ TEST(TMongoWriterTyping, SourceColumnTypesKeepDecimalsBinariesAndJsonExact)
             EXPECT_EQ(outcome.substr(0, expected.size()), expected) << outcome;
     }
 }
+
+// A binary column's value may come as its bytes rather than its digits: the writer stores the
+// same value, or refuses it with the same reason, whatever the column's type and BinaryAs.
+TEST(TMongoWriterTyping, BytesStoreWhatTheirHexadecimalDigitsStore)
+{
+    const std::string large(16 * 1024 * 1024 + 1, '\x5A');
+    const std::string values[] = {std::string("\x00\xFF\x10", 3), "", "0", large};
+    struct TCase
+    {
+        const char *Type;
+        TBinaryAs Binary;
+    };
+    const TCase cases[] = {
+        {"ftBlob", TBinaryAs::Auto},    {"ftBlob", TBinaryAs::Hex},
+        {"ftBit", TBinaryAs::Auto},     {"ftVarBytes", TBinaryAs::Auto},
+        {"ftBytes", TBinaryAs::Binary}, {"ftInteger", TBinaryAs::Auto},
+    };
+    for (const TCase &entry : cases) {
+        for (const std::string &bytes : values) {
+            SCOPED_TRACE(std::string(entry.Type) + " " + BinaryAsText(entry.Binary) + " " +
+                         std::to_string(bytes.size()) + " bytes");
+            const auto digitsWriter = typedWriter(entry.Type, TDecimalAs::Auto, entry.Binary);
+            const std::string digitsOutcome = setValueError(*digitsWriter, 0, HexText(bytes));
+            const auto bytesWriter = typedWriter(entry.Type, TDecimalAs::Auto, entry.Binary);
+            bytesWriter->BeginRecord();
+            std::string bytesOutcome = "(accepted)";
+            try {
+                bytesWriter->SetBytes(0, bytes);
+            } catch (const EConvertError &error) {
+                bytesOutcome = "EConvertError: " + error.Message();
+            }
+            EXPECT_EQ(bytesOutcome.substr(0, 200), digitsOutcome.substr(0, 200));
+            if (digitsOutcome == "(accepted)") {
+                EXPECT_EQ(typed(*bytesWriter, "v"), typed(*digitsWriter, "v"));
+            }
+        }
+    }
+}

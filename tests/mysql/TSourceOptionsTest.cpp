@@ -277,6 +277,24 @@ TEST_F(TSourceOptionsTest, QueryPreviewRunsTheWholeQueryAndWrapsANarrowerSelecti
 }
 
 // The writer keeps values exact by these types; the sample rows show every digit and byte.
+// A binary value of megabytes shows the digits of its first 64 KiB and its size: the whole
+// value's digits are twice its size, and the run that follows needs none of them.
+TEST_F(TSourceOptionsTest, PreviewShowsTheStartOfALargeBinaryValueAndItsSize)
+{
+    Exec("create table blobs (id int, body longblob)");
+    Exec("insert into blobs values (1, repeat(0xA5, 3000000)), (2, 0x00FF), (3, null)");
+    TTableSourceOptions options;
+    options.SetTableName("blobs");
+    options.Prepare();
+    ASSERT_EQ(options.SampleRows.size(), 3u);
+    std::string digits;
+    for (int i = 0; i < 64 * 1024; ++i)
+        digits += "A5";
+    EXPECT_EQ(options.SampleRows[0][1], digits + "... (3000000 bytes)");
+    EXPECT_EQ(options.SampleRows[1][1], "00FF");
+    EXPECT_EQ(options.SampleRows[2][1], "");
+}
+
 TEST_F(TSourceOptionsTest, ColumnTypesTellExactKindsAndSampleRowsKeepEveryDigit)
 {
     Exec("create table wide (j json, tx text, d15 decimal(15,2), d16 decimal(16,2), "
