@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UAppendBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,7 +68,7 @@ public:
     [[gnu::always_inline]] void WriteBytes(const void *buffer, size_t count)
     {
         if (char *room = Extend(count))
-            std::memcpy(room, buffer, count);
+            CopyBytes(room, static_cast<const char *>(buffer), count);
         else
             TMemoryStream::Write(buffer, count);
     }

@@ -825,7 +825,7 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
             continue;
         }
         if (raw.Origin == TRawOrigin::Copied) {
-            texts.emplace_back(m_batchValues, raw.Start, raw.End - raw.Start);
+            texts.emplace_back(m_batchValues.data() + raw.Start, raw.End - raw.Start);
             continue;
         }
         const std::string &key = m_fieldNames[static_cast<int>(raw.Column)];
@@ -924,7 +924,7 @@ void TMongoWriter::commitRow(const TBatchRow &row)
 void TMongoWriter::dropSentRows()
 {
     const uint32_t sentBytes = m_committedBytes;
-    m_batchValues.erase(0, sentBytes);
+    m_batchValues.eraseFront(sentBytes);
     m_rawValues.erase(m_rawValues.begin(), m_rawValues.begin() + m_committedValues);
     for (TRawValue &raw : m_rawValues) {
         if (raw.Origin == TRawOrigin::Copied) {
@@ -939,7 +939,7 @@ void TMongoWriter::dropSentRows()
 
 void TMongoWriter::dropUncommittedValues()
 {
-    m_batchValues.resize(m_committedBytes);
+    m_batchValues.truncate(m_committedBytes);
     m_rawValues.resize(m_committedValues);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UAppendBuffer.h"
 #include "UBsonDocument.h"
 #include "UBsonJson.h"
 #include "UDataWriter.h"
@@ -236,7 +237,7 @@ private:
     // The raw values of the rows in the batch, for the bad-row file and the log, and the
     // texts of those that the documents cannot give back.
     std::vector<TRawValue> m_rawValues;
-    std::string m_batchValues;
+    TAppendBuffer m_batchValues;
     std::vector<TBatchRow> m_batchRows;
     // Values and copied bytes of the rows in m_batchRows; later ones belong to the row being
     // written.

@@ -61,55 +61,6 @@ bool mayBypassKinds(std::string_view text)
 
 } // namespace
 
-void TMongoWriterPool::TSlabText::release()
-{
-    m_bytes.reset();
-    m_size = 0;
-    m_capacity = 0;
-}
-
-void TMongoWriterPool::TSlabText::grow(size_t count)
-{
-    const size_t capacity = std::max({m_capacity * 2, m_size + count, size_t(4096)});
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    if (m_size > 0)
-        std::memcpy(bytes.get(), m_bytes.get(), m_size);
-    m_bytes = std::move(bytes);
-    m_capacity = capacity;
-}
-
-void TMongoWriterPool::TSlabText::append(std::string_view text)
-{
-    const size_t count = text.size();
-    if (m_capacity - m_size < count) [[unlikely]]
-        grow(count);
-    char *const target = m_bytes.get() + m_size;
-    const char *const source = text.data();
-    // Up to sixteen bytes as two copies of a fixed size that overlap where the text is
-    // shorter, reading no byte outside it.
-    if (count >= 8 && count <= 16) {
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        std::memcpy(&head, source, 8);
-        std::memcpy(&tail, source + count - 8, 8);
-        std::memcpy(target, &head, 8);
-        std::memcpy(target + count - 8, &tail, 8);
-    } else if (count >= 4 && count < 8) {
-        uint32_t head = 0;
-        uint32_t tail = 0;
-        std::memcpy(&head, source, 4);
-        std::memcpy(&tail, source + count - 4, 4);
-        std::memcpy(target, &head, 4);
-        std::memcpy(target + count - 4, &tail, 4);
-    } else if (count < 4) {
-        for (size_t index = 0; index < count; ++index)
-            target[index] = source[index];
-    } else {
-        std::memcpy(target, source, count);
-    }
-    m_size += count;
-}
-
 void TMongoWriterPool::TRowSlab::Clear(size_t keep)
 {
     Text.clear();

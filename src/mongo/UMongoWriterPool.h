@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UAppendBuffer.h"
 #include "UDataWriter.h"
 
 #include <algorithm>
@@ -96,32 +97,10 @@ public:
     bool RowsInDestinationAfterWork() override;
 
 private:
-    // Bytes appended one value after another: most values are a few bytes, for which a
-    // string's append (and its terminator) costs several times the copy.
-    class TSlabText
-    {
-    public:
-        size_t size() const { return m_size; }
-        size_t capacity() const { return m_capacity; }
-        std::string_view view() const { return std::string_view(m_bytes.get(), m_size); }
-        void clear() { m_size = 0; }
-        // Shortens the text to size bytes.
-        void truncate(size_t size) { m_size = std::min(m_size, size); }
-        // Gives the memory back.
-        void release();
-        void append(std::string_view text);
-
-    private:
-        void grow(size_t count);
-
-        std::unique_ptr<char[]> m_bytes;
-        size_t m_size = 0;
-        size_t m_capacity = 0;
-    };
     // The texts of rows back to back, and where each value and row ends.
     struct TRowSlab
     {
-        TSlabText Text;
+        TAppendBuffer Text;
         std::vector<uint32_t> ValueEnds;
         // Per value: 1 where it holds the bytes of a binary value (SetBytes), not a text.
         std::vector<uint8_t> ValueIsBytes;
