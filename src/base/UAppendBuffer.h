@@ -6,13 +6,21 @@
 #include <memory>
 #include <string_view>
 
-// Copies count bytes: up to 32 of them as two copies of a fixed size that overlap where the
-// count is smaller, reading and writing no byte outside them; more by memcpy. Most values of a
-// row are short, and for them the call to memcpy costs more than the copy.
+// Copies count bytes: up to 64 of them as two copies of a fixed size that overlap where the
+// count is smaller, reading and writing no byte outside them (both halves are read before
+// either is written, so source and target may overlap); more by memcpy. Most values of a row
+// are short, and for them the call to memcpy costs more than the copy.
 [[gnu::always_inline]] inline void CopyBytes(char *target, const char *source, size_t count)
 {
-    if (count > 32) {
+    if (count > 64) {
         std::memcpy(target, source, count);
+    } else if (count >= 32) {
+        char head[32];
+        char tail[32];
+        std::memcpy(head, source, 32);
+        std::memcpy(tail, source + count - 32, 32);
+        std::memcpy(target, head, 32);
+        std::memcpy(target + count - 32, tail, 32);
     } else if (count >= 16) {
         char head[16];
         char tail[16];

@@ -1,5 +1,7 @@
 #include "UBsonVariant.h"
 
+#include "UAppendBuffer.h"
+
 #include "UBsonDocument.h"
 #include "UStringUtils.h"
 
@@ -133,6 +135,12 @@ void TVariant::SetDate(TDateTime value)
 void TVariant::SetString(std::string_view value)
 {
     m_kind = varOleStr;
+    // A row's short texts land in the string its column held in the row before.
+    if (value.size() <= 64 && value.size() <= m_string.capacity()) {
+        m_string.resize(value.size());
+        CopyBytes(m_string.data(), value.data(), value.size());
+        return;
+    }
     m_string.assign(value);
 }
 

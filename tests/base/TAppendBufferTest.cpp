@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(TAppendBuffer, EveryLengthCopiesExactlyItsBytes)
@@ -20,6 +21,23 @@ TEST(TAppendBuffer, EveryLengthCopiesExactlyItsBytes)
             EXPECT_EQ(target.substr(0, offset), std::string(offset, '#'));
             EXPECT_EQ(target.substr(offset, count), source.substr(3, count));
             EXPECT_EQ(target.substr(offset + count), std::string(96 - offset - count, '#'));
+        }
+    }
+}
+
+// Up to 64 bytes the source may overlap the target, as memmove allows.
+TEST(TAppendBuffer, ShortCopiesMayOverlap)
+{
+    for (size_t count = 0; count <= 64; ++count) {
+        for (const int shift : {-3, 0, 5}) {
+            SCOPED_TRACE("count " + std::to_string(count) + ", shift " + std::to_string(shift));
+            std::string bytes(100, '\0');
+            for (size_t index = 0; index < bytes.size(); ++index)
+                bytes[index] = static_cast<char>('0' + index % 64);
+            std::string expected = bytes;
+            std::memmove(expected.data() + 10 + shift, expected.data() + 10, count);
+            CopyBytes(bytes.data() + 10 + shift, bytes.data() + 10, count);
+            EXPECT_EQ(bytes, expected);
         }
     }
 }
