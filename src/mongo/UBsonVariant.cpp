@@ -1,7 +1,6 @@
 #include "UBsonVariant.h"
 
 #include "UAppendBuffer.h"
-
 #include "UBsonDocument.h"
 #include "UStringUtils.h"
 

@@ -148,7 +148,8 @@ void TDBSourceOptions::readPreview(int sampleRowCount)
     m_tableStruct->Clear();
     ConfigureSampleReader();
     TUniDBReader &reader = *m_reader;
-    reader.OpenFirst(sampleRowCount);
+    const int limit = previewLimit(sampleRowCount);
+    reader.OpenFirst(limit);
     const int rowCount = reader.RowCount();
     const int columnCount = reader.ColumnCount();
     KeyColumnNames.Clear();
@@ -158,7 +159,7 @@ void TDBSourceOptions::readPreview(int sampleRowCount)
         if (query && column < query->FieldCount() && (query->Field(column).Flags & PRI_KEY_FLAG))
             KeyColumnNames.Add(reader.ColumnName(column));
     }
-    const int rows = std::min(rowCount, sampleRowCount);
+    const int rows = std::min(rowCount, limit);
     size_t bytes = 0;
     std::string digits;
     for (int row = 1; row <= rows && bytes <= SampleByteLimit; ++row) {
@@ -166,10 +167,13 @@ void TDBSourceOptions::readPreview(int sampleRowCount)
         TStringList texts;
         for (int column = 0; column < columnCount; ++column) {
             if (reader.GivesBytes(column)) {
-                assignSampleDigits(digits, reader.BytesValue(column));
+                const std::string_view value = reader.BytesValue(column);
+                assignSampleDigits(digits, value);
                 values.Add(digits);
                 texts.Add(std::string());
-                bytes += digits.size();
+                // The budget counts the value, not the part shown: it bounds the rows read
+                // too, and a preview of a table of 16 MB blobs needs no more than one.
+                bytes += 2 * value.size();
                 continue;
             }
             const std::string_view value = reader.Value(column);
@@ -184,6 +188,27 @@ void TDBSourceOptions::readPreview(int sampleRowCount)
             reader.Next();
     }
     reader.Close();
+}
+
+int TDBSourceOptions::previewLimit(int sampleRowCount)
+{
+    // The server sends every row of the preview's limit, read or not: ten rows of 16 MB took
+    // 0.6 s to pass over. A table's first row tells how many rows the byte budget holds.
+    TUniDBReader &reader = *m_reader;
+    if (sampleRowCount <= 1 || reader.SourceKind != "Table")
+        return sampleRowCount;
+    reader.OpenFirst(1);
+    size_t bytes = 0;
+    if (reader.HasData()) {
+        for (int column = 0; column < reader.ColumnCount(); ++column)
+            bytes += reader.GivesBytes(column) ? 2 * reader.BytesValue(column).size()
+                                               : reader.Value(column).size();
+    }
+    reader.Close();
+    // The limit went into the reader's statement.
+    ConfigureSampleReader();
+    const size_t fitting = SampleByteLimit / std::max<size_t>(bytes, 1) + 1;
+    return static_cast<int>(std::min<size_t>(fitting, static_cast<size_t>(sampleRowCount)));
 }
 
 void TDBSourceOptions::PrepareConvert()

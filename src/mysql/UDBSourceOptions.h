@@ -53,6 +53,9 @@ public:
 protected:
     void preparePreview(int sampleRowCount);
     void readPreview(int sampleRowCount);
+    // The rows to ask for: sampleRowCount, or fewer where a table's rows are so large that
+    // the byte budget holds fewer.
+    int previewLimit(int sampleRowCount);
     // "Columns", "SelectedColumnNames", "MapColumns".
     void writeSelection(TMyIniFile &ini, const std::string &section) const;
     void readSelection(const TMyIniFile &ini, const std::string &section);

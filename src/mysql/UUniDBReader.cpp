@@ -542,6 +542,8 @@ void TUniDBReader::OpenFirst(int rowCount)
     }
     m_keyRangeRows = 0;
     prepareZone();
+    const std::string table = m_helper->QualifiedName(SchemaName, TableName);
+    const bool wholeTable = !TableName.empty() && Statement.ends_with(" from " + table);
     Statement = m_helper->LimitStatement(Statement, rowCount);
     TLogger &logger = TLog::GetLogger("Global");
     logger.Debug("TUniDBReader.OpenFirst");
@@ -551,6 +553,15 @@ void TUniDBReader::OpenFirst(int rowCount)
     m_query->SQL = Statement;
     m_precount.reset();
     m_precountStatement.clear();
+    if (wholeTable) {
+        // The server cannot merge a limited derived table into the count: it would copy the
+        // first rows' values into a temporary table (0.7 s for ten 16 MB blobs). The table's
+        // first rows, without their values, count the same.
+        m_query->QueryRecCount = false;
+        m_precountStatement = Statement;
+        m_precount =
+            countWithStatement(true, m_helper->LimitStatement("select 1 from " + table, rowCount));
+    }
     try {
         m_query->Open();
     } catch (const Exception &error) {

@@ -282,17 +282,25 @@ TEST_F(TSourceOptionsTest, QueryPreviewRunsTheWholeQueryAndWrapsANarrowerSelecti
 TEST_F(TSourceOptionsTest, PreviewShowsTheStartOfALargeBinaryValueAndItsSize)
 {
     Exec("create table blobs (id int, body longblob)");
-    Exec("insert into blobs values (1, repeat(0xA5, 3000000)), (2, 0x00FF), (3, null)");
+    Exec("insert into blobs values (1, repeat(0xA5, 3000000)), (2, 0x00FF), (3, null), "
+         "(4, repeat(0x5A, 3000000)), (5, 0x01)");
     TTableSourceOptions options;
     options.SetTableName("blobs");
     options.Prepare();
-    ASSERT_EQ(options.SampleRows.size(), 3u);
+    // The byte budget counts the values' digits, shown or not, and by the first row's
+    // 6 MB of digits holds two rows: no more are asked for.
+    ASSERT_EQ(options.SampleRows.size(), 2u);
     std::string digits;
     for (int i = 0; i < 64 * 1024; ++i)
         digits += "A5";
     EXPECT_EQ(options.SampleRows[0][1], digits + "... (3000000 bytes)");
     EXPECT_EQ(options.SampleRows[1][1], "00FF");
-    EXPECT_EQ(options.SampleRows[2][1], "");
+    Exec("delete from blobs where id = 1");
+    options.Prepare();
+    // A small first row: every row, the large one's 6 MB within the budget.
+    ASSERT_EQ(options.SampleRows.size(), 4u);
+    EXPECT_EQ(options.SampleRows[1][1], "");
+    EXPECT_EQ(options.SampleRows[3][1], "01");
 }
 
 TEST_F(TSourceOptionsTest, ColumnTypesTellExactKindsAndSampleRowsKeepEveryDigit)
