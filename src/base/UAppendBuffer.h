@@ -6,42 +6,36 @@
 #include <memory>
 #include <string_view>
 
+// Copies count bytes, from size to twice size, as two copies of size bytes that overlap where
+// the count is smaller: both are read before either is written.
+template <size_t size>
+[[gnu::always_inline]] inline void CopyOverlappingHalves(char *target, const char *source,
+                                                         size_t count)
+{
+    char head[size];
+    char tail[size];
+    std::memcpy(head, source, size);
+    std::memcpy(tail, source + count - size, size);
+    std::memcpy(target, head, size);
+    std::memcpy(target + count - size, tail, size);
+}
+
 // Copies count bytes: up to 64 of them as two copies of a fixed size that overlap where the
-// count is smaller, reading and writing no byte outside them (both halves are read before
-// either is written, so source and target may overlap); more by memcpy. Most values of a row
-// are short, and for them the call to memcpy costs more than the copy.
+// count is smaller, reading and writing no byte outside them (source and target may overlap);
+// more by memcpy. Most values of a row are short, and for them the call to memcpy costs more
+// than the copy.
 [[gnu::always_inline]] inline void CopyBytes(char *target, const char *source, size_t count)
 {
     if (count > 64) {
         std::memcpy(target, source, count);
     } else if (count >= 32) {
-        char head[32];
-        char tail[32];
-        std::memcpy(head, source, 32);
-        std::memcpy(tail, source + count - 32, 32);
-        std::memcpy(target, head, 32);
-        std::memcpy(target + count - 32, tail, 32);
+        CopyOverlappingHalves<32>(target, source, count);
     } else if (count >= 16) {
-        char head[16];
-        char tail[16];
-        std::memcpy(head, source, 16);
-        std::memcpy(tail, source + count - 16, 16);
-        std::memcpy(target, head, 16);
-        std::memcpy(target + count - 16, tail, 16);
+        CopyOverlappingHalves<16>(target, source, count);
     } else if (count >= 8) {
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        std::memcpy(&head, source, 8);
-        std::memcpy(&tail, source + count - 8, 8);
-        std::memcpy(target, &head, 8);
-        std::memcpy(target + count - 8, &tail, 8);
+        CopyOverlappingHalves<8>(target, source, count);
     } else if (count >= 4) {
-        uint32_t head = 0;
-        uint32_t tail = 0;
-        std::memcpy(&head, source, 4);
-        std::memcpy(&tail, source + count - 4, 4);
-        std::memcpy(target, &head, 4);
-        std::memcpy(target + count - 4, &tail, 4);
+        CopyOverlappingHalves<4>(target, source, count);
     } else {
         for (size_t index = 0; index < count; ++index)
             target[index] = source[index];

@@ -93,20 +93,61 @@ void TMemoryLogAppender::Append(const std::string &line)
         return;
     }
     m_addCount = 0;
-    const std::string text = textLocked();
-    if (static_cast<long long>(text.size()) <= MaxSize)
+    trimLocked();
+}
+
+void TMemoryLogAppender::trimLocked()
+{
+    // The text cut to its last MaxSize - 6 bytes behind "......" and read back into lines, but
+    // without making the text: the debug log holds half a megabyte, and joining, cutting and
+    // splitting it held several copies at once, every thousand lines.
+    const auto limit = static_cast<size_t>(MaxSize);
+    size_t total = 0;
+    for (const std::string &line : m_lines)
+        total += line.size() + 2;
+    if (total <= limit)
         return;
-    const std::string kept = "......" + text.substr(text.size() - (MaxSize - 6));
-    m_lines.clear();
+    const size_t keep = limit > 6 ? limit - 6 : 0;
+    size_t suffix = 0;
+    size_t first = m_lines.size();
+    while (suffix < keep && first > 0) {
+        --first;
+        suffix += m_lines[first].size() + 2;
+    }
+    std::vector<std::string> kept;
+    kept.reserve(m_lines.size() - first);
+    // The cut falls into the first kept line or its line break.
+    const std::string &cut = m_lines[first];
+    const size_t offset = suffix - keep;
+    std::string piece = "......";
+    if (offset <= cut.size())
+        piece.append(cut, offset).append("\r\n");
+    else
+        piece.append(std::string_view("\r\n").substr(offset - cut.size()));
+    appendLines(kept, piece);
+    for (size_t index = first + 1; index < m_lines.size(); ++index) {
+        std::string &line = m_lines[index];
+        if (line.find_first_of("\r\n") == std::string::npos)
+            kept.push_back(std::move(line));
+        else
+            appendLines(kept, line + "\r\n");
+    }
+    m_lines = std::move(kept);
+}
+
+void TMemoryLogAppender::appendLines(std::vector<std::string> &lines, std::string_view text)
+{
+    // A line ends at "\r\n", "\r" or "\n".
     size_t start = 0;
-    while (start < kept.size()) {
-        size_t end = kept.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            m_lines.push_back(kept.substr(start));
-            break;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            return;
         }
-        m_lines.push_back(kept.substr(start, end - start));
-        start = end + ((kept[end] == '\r' && end + 1 < kept.size() && kept[end + 1] == '\n') ? 2 : 1);
+        lines.emplace_back(text.substr(start, end - start));
+        start =
+            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
     }
 }
 

@@ -24,11 +24,15 @@ TMemoryStream &TMemoryStream::operator=(const TMemoryStream &other)
 
 void TMemoryStream::reserve(size_t capacity)
 {
-    if (capacity <= m_capacity)
-        return;
+    if (capacity > m_capacity)
+        reallocate(capacity, m_size);
+}
+
+void TMemoryStream::reallocate(size_t capacity, size_t kept)
+{
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    if (m_size > 0)
-        std::memcpy(data.get(), m_data.get(), m_size);
+    if (kept > 0)
+        std::memcpy(data.get(), m_data.get(), kept);
     m_data = std::move(data);
     m_capacity = capacity;
 }
@@ -93,11 +97,7 @@ void TMemoryStream::Shrink(size_t size)
     const size_t capacity = std::max(kept, size_t(4096));
     if (capacity >= m_capacity)
         return;
-    auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    if (kept > 0)
-        std::memcpy(data.get(), m_data.get(), kept);
-    m_data = std::move(data);
-    m_capacity = capacity;
+    reallocate(capacity, kept);
     m_size = kept;
     m_position = std::min(m_position, kept);
 }

@@ -115,6 +115,8 @@ private:
     void growTo(size_t size);
     // Makes the buffer hold at least capacity bytes, keeping the data.
     void reserve(size_t capacity);
+    // A new buffer of capacity bytes holding the first kept bytes of the data.
+    void reallocate(size_t capacity, size_t kept);
     // The capacity to grow to for size bytes.
     size_t grownCapacity(size_t size) const;
 

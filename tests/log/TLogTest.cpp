@@ -104,6 +104,49 @@ TEST(TMemoryLogAppender, SizeIsCheckedOnceEveryThousandAndOneAppends)
     EXPECT_EQ(text.substr(text.size() - 6), "last\r\n");
 }
 
+// The kept lines are exactly what cutting the whole text to its last bytes behind "......"
+// and reading it back into lines gives, line breaks inside lines and cuts inside a line break
+// included.
+TEST(TMemoryLogAppender, TrimmingKeepsWhatCuttingTheWholeTextKeeps)
+{
+    const auto cutAndSplit = [](const std::vector<std::string> &lines, size_t maxSize) {
+        std::string text;
+        for (const std::string &line : lines)
+            text += line + "\r\n";
+        if (text.size() <= maxSize)
+            return lines;
+        const std::string kept = "......" + text.substr(text.size() - (maxSize - 6));
+        std::vector<std::string> result;
+        size_t start = 0;
+        while (start < kept.size()) {
+            const size_t end = kept.find_first_of("\r\n", start);
+            if (end == std::string::npos) {
+                result.push_back(kept.substr(start));
+                break;
+            }
+            result.push_back(kept.substr(start, end - start));
+            start = end +
+                    (kept[end] == '\r' && end + 1 < kept.size() && kept[end + 1] == '\n' ? 2 : 1);
+        }
+        return result;
+    };
+    const std::string shapes[] = {"plain",  "",     "two\r\nlines", "bare\nbreak",
+                                  "ends\r", "\r\n", "lone\rreturn"};
+    for (int maxSize = 200; maxSize <= 260; ++maxSize) {
+        SCOPED_TRACE("MaxSize " + std::to_string(maxSize));
+        TMemoryLogAppender memory;
+        memory.MaxSize = maxSize;
+        for (int i = 0; i < 1000; ++i)
+            memory.Append(shapes[(i + maxSize) % std::size(shapes)]);
+        std::vector<std::string> before = memory.Lines();
+        memory.Append("last");
+        const std::vector<std::string> after = memory.Lines();
+        ASSERT_FALSE(after.empty());
+        before.push_back(after.back());
+        EXPECT_EQ(after, cutAndSplit(before, static_cast<size_t>(maxSize)));
+    }
+}
+
 TEST(TMemoryLogAppender, NoLimitKeepsEverything)
 {
     TMemoryLogAppender memory;
