@@ -87,18 +87,7 @@ std::string TStringList::Text() const
 void TStringList::SetText(std::string_view text)
 {
     m_lines.clear();
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            m_lines.emplace_back(text.substr(start));
-            return;
-        }
-        m_lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
-    }
+    AppendLines(m_lines, text);
 }
 
 std::string TStringList::Names(int index) const

@@ -487,3 +487,19 @@ std::string Utf8Left(std::string_view text, size_t count)
 {
     return std::string(Utf8Part(text, 0, count));
 }
+
+void AppendLines(std::vector<std::string> &lines, std::string_view text)
+{
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            return;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+}

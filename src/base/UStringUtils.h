@@ -42,6 +42,9 @@ enum class THexCase
 
 // The value of a hexadecimal digit (either letter case), or -1 for any other character.
 int HexDigitValue(char c);
+// Appends the lines of text: a line ends at "\r\n", "\r" or "\n", and a last line without an
+// end counts too.
+void AppendLines(std::vector<std::string> &lines, std::string_view text);
 // Replaces the target with the bytes as hexadecimal digits, two per byte; the target's memory
 // is reused.
 void AssignHex(std::string &target, std::string_view bytes, THexCase letters = THexCase::Upper);

@@ -2,6 +2,7 @@
 
 #include "UBaseLog.h"
 #include "UExceptions.h"
+#include "UStringUtils.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -124,31 +125,15 @@ void TMemoryLogAppender::trimLocked()
         piece.append(cut, offset).append("\r\n");
     else
         piece.append(std::string_view("\r\n").substr(offset - cut.size()));
-    appendLines(kept, piece);
+    AppendLines(kept, piece);
     for (size_t index = first + 1; index < m_lines.size(); ++index) {
         std::string &line = m_lines[index];
         if (line.find_first_of("\r\n") == std::string::npos)
             kept.push_back(std::move(line));
         else
-            appendLines(kept, line + "\r\n");
+            AppendLines(kept, line + "\r\n");
     }
     m_lines = std::move(kept);
-}
-
-void TMemoryLogAppender::appendLines(std::vector<std::string> &lines, std::string_view text)
-{
-    // A line ends at "\r\n", "\r" or "\n".
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            return;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start =
-            end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
 }
 
 std::string TMemoryLogAppender::GetText() const

@@ -48,7 +48,6 @@ private:
     std::string textLocked() const;
     // Keeps the last MaxSize bytes of the text, the first line beginning with "......".
     void trimLocked();
-    static void appendLines(std::vector<std::string> &lines, std::string_view text);
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
