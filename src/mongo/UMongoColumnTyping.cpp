@@ -515,12 +515,13 @@ TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::strin
                                                            TMongoRowValues &row)
 {
     const auto column = static_cast<size_t>(index);
+    // As Store: a value refused for its size does not join the row's fields.
+    refuseLargerThanADocument(bytes.size());
     TVariant &value = row.Put(column);
     if (bytes.empty()) {
         value.SetNull();
         return TStored();
     }
-    refuseLargerThanADocument(bytes.size());
     m_holdsLargeValues |= bytes.size() > LargeValueBytes;
     binaryBytes(value, index).assign(bytes);
     m_binaryValues[column]->UpdateByteCount();

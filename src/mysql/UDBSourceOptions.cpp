@@ -201,8 +201,10 @@ int TDBSourceOptions::previewLimit(int sampleRowCount)
     size_t bytes = 0;
     if (reader.HasData()) {
         for (int column = 0; column < reader.ColumnCount(); ++column)
+            // The source's own text: a date read here would be counted again among the
+            // preview's partial zero dates.
             bytes += reader.GivesBytes(column) ? 2 * reader.BytesValue(column).size()
-                                               : reader.Value(column).size();
+                                               : reader.SourceText(column).size();
     }
     reader.Close();
     // The limit went into the reader's statement.
