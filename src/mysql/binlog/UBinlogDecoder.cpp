@@ -73,6 +73,14 @@ TMariadbBinlogDecoder::~TMariadbBinlogDecoder() = default;
 void TMariadbBinlogDecoder::SetTables(std::vector<TBinlogTableName> tables)
 {
     m_tables = std::move(tables);
+    m_noTables = false;
+    m_tablesById.clear();
+}
+
+void TMariadbBinlogDecoder::WantNoTables()
+{
+    m_tables.clear();
+    m_noTables = true;
     m_tablesById.clear();
 }
 
@@ -97,6 +105,8 @@ const TBinlogTable &TMariadbBinlogDecoder::Table() const
 
 bool TMariadbBinlogDecoder::wanted(const std::string &schema, const std::string &table) const
 {
+    if (m_noTables)
+        return false;
     if (m_tables.empty())
         return true;
     return std::any_of(m_tables.begin(), m_tables.end(), [&](const TBinlogTableName &name) {
@@ -278,6 +288,8 @@ TBinlogStatementKind TMariadbBinlogDecoder::StatementKind(std::string_view text)
 
 bool TMariadbBinlogDecoder::mentionsWantedTable(const TBinlogStatement &statement) const
 {
+    if (m_noTables)
+        return false;
     if (m_tables.empty())
         return true;
     const std::string_view text = statement.Text;

@@ -126,6 +126,8 @@ public:
 
     // The tables whose changes are wanted; none: every table.
     void SetTables(std::vector<TBinlogTableName> tables);
+    // No table's rows are wanted: for a reader that follows only positions and transactions.
+    void WantNoTables();
     // Where a table's declaration is found when the log does not tell a column's type (INET6,
     // UUID, FLOAT(M,D)); none: such columns read as the log's types say (BINARY(16), FLOAT).
     void SetCatalogue(IBinlogCatalogue *catalogue) { m_catalogue = catalogue; }
@@ -173,6 +175,7 @@ private:
     size_t postHeaderLength(TBinlogEventType type, size_t fallback) const;
 
     std::vector<TBinlogTableName> m_tables;
+    bool m_noTables = false;
     IBinlogCatalogue *m_catalogue = nullptr;
     const TSourceTimeZone *m_zone = nullptr;
 

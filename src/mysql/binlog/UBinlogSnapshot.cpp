@@ -1,8 +1,40 @@
 #include "UBinlogSnapshot.h"
 
+#include "UBinlogDecoder.h"
+#include "UBinlogStream.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
+
+namespace {
+
+// The GTID position at a transaction boundary of the log, read from the file's start: the list
+// the file begins with and every transaction up to the boundary.
+TBinlogGtidState gtidsUpTo(const TUniConnection &logon, const TBinlogPosition &position)
+{
+    TMariadbBinlogStream stream(logon);
+    stream.StopAtEnd = true;
+    const TBinlogPosition start{position.File, 4};
+    stream.OpenAt(start);
+    TMariadbBinlogDecoder decoder;
+    decoder.WantNoTables();
+    decoder.Start(start, TBinlogGtidState());
+    TBinlogEvent event;
+    while (stream.Next(event)) {
+        decoder.Take(event);
+        if (decoder.Position().File != position.File || decoder.Position().Offset < position.Offset)
+            continue;
+        if (decoder.Position().Offset == position.Offset && decoder.AtTransactionBoundary())
+            return decoder.GtidPosition();
+        break;
+    }
+    if (decoder.Position() == position)
+        return decoder.GtidPosition();
+    throw EBinlogError("The binary log has no transaction boundary at " + position.Text() +
+                       ", where the snapshot stands");
+}
+
+} // namespace
 
 TBinlogSnapshotPoint BeginConsistentSnapshot(TUniConnection &connection)
 {
@@ -38,11 +70,12 @@ TBinlogSnapshotPoint SnapshotPoint(TUniConnection &connection)
         gtid.SQL = "SELECT BINLOG_GTID_POS(_utf8mb4 X'" + HexText(point.Position.File) + "', " +
                    std::to_string(point.Position.Offset) + ")";
         gtid.Open();
-        if (gtid.Eof() || gtid.IsNull(0))
-            throw EBinlogError("The server cannot name the GTID position of the snapshot at " +
-                               point.Position.Text());
-        point.Gtids = TBinlogGtidState::Parse(gtid.Value(0));
+        const bool named = !gtid.Eof() && !gtid.IsNull(0);
+        if (named)
+            point.Gtids = TBinlogGtidState::Parse(gtid.Value(0));
         gtid.Close();
+        if (!named)
+            point.Gtids = gtidsUpTo(connection, point.Position);
     } catch (const EUniError &error) {
         throw EBinlogError("Cannot read the snapshot's binary log position: " + error.Message(),
                            error.ErrorCode(), error.Message());
