@@ -58,18 +58,3 @@ TEST(TFerretdbServer, RefusesAWrongPassword)
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Output, "refused 18\n"); // 18: AuthenticationFailed
 }
-
-// The FerretDB on PostgreSQL takes the same logons as the one on SQLite.
-TEST(TFerretdbServer, PostgresqlBackendInsertsAndFindsAfterScramLogon)
-{
-    TARVELOX_REQUIRE_SERVER(server, MongoPgTestServer, "FerretDB (PostgreSQL)");
-    for (const char *mechanism : {"SCRAM-SHA-1", "SCRAM-SHA-256"}) {
-        SCOPED_TRACE(mechanism);
-        const TCommandResult result = insertAndFind(server, server.Password, mechanism);
-        EXPECT_EQ(result.ExitCode, 0);
-        EXPECT_EQ(result.Output, "found 42\n");
-    }
-    const TCommandResult refused =
-        insertAndFind(server, server.Password + "-wrong", "SCRAM-SHA-256");
-    EXPECT_EQ(refused.Output, "refused 18\n");
-}

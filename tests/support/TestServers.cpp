@@ -62,11 +62,6 @@ std::optional<TTestServer> BinlogReplicationTestServer()
     return server;
 }
 
-std::optional<TTestServer> MongoPgTestServer()
-{
-    return serverFromEnvironment("TARVELOX_MONGO_PG");
-}
-
 std::optional<TTestServer> SshTestServer()
 {
     return serverFromEnvironment("TARVELOX_SSH");

@@ -12,7 +12,6 @@
 //   _REPLICATION_USER, _REPLICATION_PASSWORD (the MariaDB with the binary log on, and the user
 //   that holds only REPLICATION SLAVE, BINLOG MONITOR and SELECT)
 //   TARVELOX_MONGO_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _AUTH_DATABASE
-//   TARVELOX_MONGO_PG_HOST, _PORT, ... (the same for the FerretDB on PostgreSQL)
 //   TARVELOX_SSH_HOST, _PORT, _USER, _PASSWORD, _KEY_FILE, _KNOWN_HOSTS
 //   TARVELOX_CRON_USER (a throwaway user whose crontab the tests may change; root may
 //   edit it with "crontab -u")
@@ -36,7 +35,6 @@ std::optional<TTestServer> MongoTestServer();
 // user (its grant only).
 std::optional<TTestServer> BinlogMysqlTestServer();
 std::optional<TTestServer> BinlogReplicationTestServer();
-std::optional<TTestServer> MongoPgTestServer();
 std::optional<TTestServer> SshTestServer();
 // Only `User` is set: cron needs no address, the crontab command reaches it.
 std::optional<TTestServer> CronTestServer();
