@@ -42,8 +42,8 @@ TBinlogPosition TBinlogServerTest::EndPosition()
 }
 
 std::vector<TDecodedChange> TBinlogServerTest::ReadChanges(const TBinlogPosition &from,
-                                                          const std::string &table,
-                                                          const TSourceTimeZone *zone)
+                                                           const std::string &table,
+                                                           const TSourceTimeZone *zone)
 {
     TMariadbBinlogStream stream(ReplicationLogon());
     stream.StopAtEnd = true;

@@ -61,8 +61,7 @@ TEST_F(TBinlogRowImageServerTest, DecodingRowsAllocatesNothingPerValue)
     size_t characters = 0;
     const auto decode = [&](size_t first, size_t last) {
         for (size_t index = first; index < last; ++index) {
-            if (decoder.Take({events[index].Header, events[index].Body}) !=
-                TBinlogEventKind::Rows)
+            if (decoder.Take({events[index].Header, events[index].Body}) != TBinlogEventKind::Rows)
                 continue;
             while (decoder.NextRow()) {
                 ++rows;

@@ -92,8 +92,8 @@ TEST_F(TBinlogSnapshotTest, SnapshotAndLogFromItsPointMakeTheTableUnderConcurren
                 case 2:
                     // Two rows in one transaction.
                     connection.ExecSQL("begin");
-                    connection.ExecSQL("update t set v = " + value + " where id = " +
-                                       std::to_string(id));
+                    connection.ExecSQL("update t set v = " + value +
+                                       " where id = " + std::to_string(id));
                     connection.ExecSQL("insert ignore into t values (" + std::to_string(id + 1) +
                                        ", " + value + ")");
                     connection.ExecSQL("commit");

@@ -29,6 +29,7 @@ TBinlogEvent eventOf(TBinlogEventType type, const std::string &body, uint32_t ne
     return event;
 }
 
+// clang-format off
 // `s`.`t` (id INT, t1 TIME(1), t3 TIME(3), t6 TIME(6), y YEAR, g GEOMETRY, n INT,
 // d DECIMAL(65,30)), primary key id, as binlog_row_metadata=FULL logs it.
 const std::string FullTableMap = bytesOf({
@@ -91,6 +92,8 @@ const std::string TwoRowsInserted = bytesOf({
     /* 123 */ 0x3b, 0x9a, 0xc9, 0xff, 0x03, 0xe7,
 });
 
+// clang-format on
+
 std::vector<std::string> shownRow(TBinlogRowImage &image)
 {
     std::vector<std::string> values;
@@ -134,11 +137,11 @@ TEST(TMariadbBinlogDecoder, DecodesNegativeFractionalTimesYearZeroWideDecimalsAn
                   "1", "-00:00:00.5", "-00:00:01.500", "-838:59:58.999999", "0000", "NULL", "7",
                   "-12345678901234567890123456789012345.678901234567890123456789012345"}));
     ASSERT_TRUE(decoder.NextRow());
-    EXPECT_EQ(shownRow(decoder.After()),
-              (std::vector<std::string>{
-                  "2", "12:34:56.7", "838:59:59.999", "-12:00:00.000001", "2024",
-                  "bytes:0000000001", "-1",
-                  "99999999999999999999999999999999999.999999999999999999999999999999"}));
+    EXPECT_EQ(
+        shownRow(decoder.After()),
+        (std::vector<std::string>{
+            "2", "12:34:56.7", "838:59:59.999", "-12:00:00.000001", "2024", "bytes:0000000001",
+            "-1", "99999999999999999999999999999999999.999999999999999999999999999999"}));
     EXPECT_FALSE(decoder.NextRow());
 }
 
@@ -157,15 +160,14 @@ TEST(TMariadbBinlogDecoder, RefusesRowsWithoutAllTheirColumns)
         {"insert without d", TBinlogEventType::WriteRowsV1, bytesOf({0x7f}), "(d is missing"},
         {"update, after image of two", TBinlogEventType::UpdateRowsV1, bytesOf({0xff, 0x41}),
          "(t1 is missing"},
-        {"delete by the key", TBinlogEventType::DeleteRowsV1, bytesOf({0x01}),
-         "(t1 is missing"},
+        {"delete by the key", TBinlogEventType::DeleteRowsV1, bytesOf({0x01}), "(t1 is missing"},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
         TMariadbBinlogDecoder decoder;
         decoder.Take(eventOf(TBinlogEventType::TableMap, FullTableMap));
-        const std::string rows = TwoRowsInserted.substr(0, 9) + test.Bitmaps +
-                                 bytesOf({0x00, 0x01, 0x00, 0x00, 0x00});
+        const std::string rows =
+            TwoRowsInserted.substr(0, 9) + test.Bitmaps + bytesOf({0x00, 0x01, 0x00, 0x00, 0x00});
         try {
             decoder.Take(eventOf(test.Type, rows));
             ADD_FAILURE() << "rows without all their columns were taken";
@@ -238,12 +240,14 @@ TEST(TMariadbBinlogDecoder, StandsAtATransactionBoundaryOnlyAfterItsCommit)
     TMariadbBinlogDecoder decoder;
     decoder.SetTables({{"s", "t"}});
     decoder.Start({"binlog.000007", 4}, TBinlogGtidState::Parse("0-1701-4,1-9-3"));
+    // clang-format off
     const std::string gtid = bytesOf({
         /*  0 */ 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // sequence number 5
         /*  8 */ 0x00, 0x00, 0x00, 0x00,                         // domain 0
         /* 12 */ 0x0c,                                           // flags: transactional
         /* 13 */ 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,             // spare
     });
+    // clang-format on
     EXPECT_EQ(decoder.Take(eventOf(TBinlogEventType::Gtid, gtid, 500)),
               TBinlogEventKind::TransactionStart);
     EXPECT_FALSE(decoder.AtTransactionBoundary());
@@ -348,7 +352,6 @@ TEST(TFormatServerDouble, PrintsAsTheServerPrintsFloatAndDouble)
     };
     for (const auto &[value, asFloat, expected] : cases) {
         char text[40];
-        EXPECT_EQ(std::string(text, FormatServerDouble(value, asFloat, text)), expected)
-            << value;
+        EXPECT_EQ(std::string(text, FormatServerDouble(value, asFloat, text)), expected) << value;
     }
 }

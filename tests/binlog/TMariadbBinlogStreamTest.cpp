@@ -225,7 +225,8 @@ TEST_F(TMariadbBinlogStreamTest, RefusesAUserWithoutTheReplicationGrant)
         } catch (const EBinlogSetupError &error) {
             EXPECT_EQ(error.Setting(), test.Missing);
             EXPECT_EQ(error.Message().rfind("The user " + user + " lacks the privilege " +
-                                                test.Missing + ", which reading the binary log "
+                                                test.Missing +
+                                                ", which reading the binary log "
                                                 "needs (grant REPLICATION SLAVE, BINLOG MONITOR, "
                                                 "SELECT): ",
                                             0),

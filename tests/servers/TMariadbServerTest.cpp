@@ -71,8 +71,8 @@ TEST(TMariadbServer, BinlogServerLogsRowsAndAnswersTheReplicationUser)
         SCOPED_TRACE(logon->User);
         TConnection connection(mysql_init(nullptr));
         ASSERT_TRUE(connection);
-        ASSERT_TRUE(mysql_real_connect(connection.get(), logon->Host.c_str(),
-                                       logon->User.c_str(), logon->Password.c_str(), nullptr,
+        ASSERT_TRUE(mysql_real_connect(connection.get(), logon->Host.c_str(), logon->User.c_str(),
+                                       logon->Password.c_str(), nullptr,
                                        static_cast<unsigned int>(logon->Port), nullptr, 0))
             << mysql_error(connection.get());
         EXPECT_EQ(firstRow(connection.get(),
@@ -84,9 +84,8 @@ TEST(TMariadbServer, BinlogServerLogsRowsAndAnswersTheReplicationUser)
     }
     TConnection connection(mysql_init(nullptr));
     ASSERT_TRUE(mysql_real_connect(connection.get(), replication.Host.c_str(),
-                                   replication.User.c_str(), replication.Password.c_str(),
-                                   nullptr, static_cast<unsigned int>(replication.Port), nullptr,
-                                   0));
+                                   replication.User.c_str(), replication.Password.c_str(), nullptr,
+                                   static_cast<unsigned int>(replication.Port), nullptr, 0));
     EXPECT_EQ(firstRow(connection.get(),
                        "SELECT GROUP_CONCAT(PRIVILEGE_TYPE ORDER BY PRIVILEGE_TYPE)"
                        " FROM information_schema.USER_PRIVILEGES WHERE GRANTEE = CONCAT(\"'\","

@@ -51,8 +51,8 @@ public:
             return Little(3, field);
         if (first == 0xfe)
             return Little(8, field);
-        throw EBinlogError(std::string("The binary log event holds no number where its ") +
-                           field + " should be");
+        throw EBinlogError(std::string("The binary log event holds no number where its ") + field +
+                           " should be");
     }
     std::string_view Bytes(size_t count, const char *field)
     {
@@ -66,8 +66,8 @@ private:
         if (count > Remaining())
             throw EBinlogError(std::string("The binary log event ends inside its ") + field +
                                " (" + std::to_string(count) + " bytes at offset " +
-                               std::to_string(m_offset) + " of " +
-                               std::to_string(m_bytes.size()) + ")");
+                               std::to_string(m_offset) + " of " + std::to_string(m_bytes.size()) +
+                               ")");
         const auto *bytes = reinterpret_cast<const unsigned char *>(m_bytes.data()) + m_offset;
         m_offset += count;
         return bytes;

@@ -29,7 +29,8 @@ size_t skipToWord(std::string_view text, size_t position)
             ++position;
         } else if (text.substr(position, 3) == "/*!") {
             position += 3;
-            while (position < text.size() && std::isdigit(static_cast<unsigned char>(text[position])))
+            while (position < text.size() &&
+                   std::isdigit(static_cast<unsigned char>(text[position])))
                 ++position;
         } else if (text.substr(position, 2) == "/*") {
             const size_t end = text.find("*/", position + 2);
@@ -172,8 +173,7 @@ TBinlogEventKind TMariadbBinlogDecoder::Take(const TBinlogEvent &event)
     case TBinlogEventType::WriteRowsCompressedV2:
     case TBinlogEventType::UpdateRowsCompressedV2:
     case TBinlogEventType::DeleteRowsCompressedV2:
-        throw EBinlogSetupError("The binary log holds compressed events (at " +
-                                    m_position.Text() +
+        throw EBinlogSetupError("The binary log holds compressed events (at " + m_position.Text() +
                                     "): log_bin_compress must be OFF, since they are not read",
                                 "log_bin_compress");
     case TBinlogEventType::MysqlGtid:
@@ -182,17 +182,17 @@ TBinlogEventKind TMariadbBinlogDecoder::Take(const TBinlogEvent &event)
     case TBinlogEventType::MysqlPartialUpdateRows:
     case TBinlogEventType::MysqlTransactionPayload:
     case TBinlogEventType::MysqlHeartbeatV2:
-        throw EBinlogSetupError("The binary log holds MySQL's events (type " +
-                                    std::to_string(event.Header.Type) + " at " +
-                                    m_position.Text() +
-                                    "): only MariaDB's binary log can be followed yet",
-                                "server");
+        throw EBinlogSetupError(
+            "The binary log holds MySQL's events (type " + std::to_string(event.Header.Type) +
+                " at " + m_position.Text() + "): only MariaDB's binary log can be followed yet",
+            "server");
     case TBinlogEventType::XaPrepare:
         throw EBinlogError("The binary log holds an XA transaction (at " + m_position.Text() +
                            "), which is not followed yet");
     case TBinlogEventType::Incident:
         throw EBinlogError("The server's binary log says that changes were lost (an incident "
-                           "at " + m_position.Text() + "): the copy cannot follow it exactly");
+                           "at " +
+                           m_position.Text() + "): the copy cannot follow it exactly");
     case TBinlogEventType::StartEncryption:
         throw EBinlogError("The binary log is encrypted (at " + m_position.Text() +
                            "), and encrypted events are not read");
@@ -298,8 +298,8 @@ bool TMariadbBinlogDecoder::mentionsWantedTable(const TBinlogStatement &statemen
         std::string_view word;
         if (byte == '`') {
             const size_t end = text.find('`', position + 1);
-            word = text.substr(position + 1, (end == std::string_view::npos ? text.size() : end) -
-                                                 position - 1);
+            word = text.substr(position + 1,
+                               (end == std::string_view::npos ? text.size() : end) - position - 1);
             position = end == std::string_view::npos ? text.size() : end + 1;
         } else if (isWordByte(byte)) {
             word = wordAt(text, position);
@@ -390,9 +390,12 @@ TBinlogEventKind TMariadbBinlogDecoder::takeTableMap(std::string_view body)
         TBinlogTable &parsed = table->Table;
         if (!parsed.HasColumnNames)
             throw EBinlogSetupError(
-                "The server logged the table " + parsed.QualifiedName() + " without naming its "
-                "columns (at " + m_position.Text() + "): binlog_row_metadata must be FULL for "
-                "every session that writes it, so that the log names each column and the key",
+                "The server logged the table " + parsed.QualifiedName() +
+                    " without naming its "
+                    "columns (at " +
+                    m_position.Text() +
+                    "): binlog_row_metadata must be FULL for "
+                    "every session that writes it, so that the log names each column and the key",
                 "binlog_row_metadata");
         // The log does not tell INET6 and UUID from BINARY(16), nor a FLOAT's declared
         // digits, nor a character set the client library does not know: the declaration does.
@@ -425,8 +428,7 @@ TBinlogEventKind TMariadbBinlogDecoder::takeRows(const TBinlogEvent &event)
                           type == TBinlogEventType::DeleteRowsV2;
     m_change = type == TBinlogEventType::WriteRowsV1 || type == TBinlogEventType::WriteRowsV2
                    ? TBinlogRowChange::Insert
-               : type == TBinlogEventType::UpdateRowsV1 ||
-                       type == TBinlogEventType::UpdateRowsV2
+               : type == TBinlogEventType::UpdateRowsV1 || type == TBinlogEventType::UpdateRowsV2
                    ? TBinlogRowChange::Update
                    : TBinlogRowChange::Delete;
     TBinlogBytes bytes(event.Body);

@@ -92,8 +92,8 @@ size_t readerDateText(char *text, TLoggedDate date, bool hasTime, uint8_t digits
     if (zone) {
         const int64_t days = DaysFromCivil(date.Year, static_cast<unsigned>(date.Month),
                                            static_cast<unsigned>(date.Day));
-        const int64_t utc = zone->ToUtcSeconds(days * 86400 + date.Hour * 3600 +
-                                               date.Minute * 60 + date.Second);
+        const int64_t utc =
+            zone->ToUtcSeconds(days * 86400 + date.Hour * 3600 + date.Minute * 60 + date.Second);
         const int64_t utcDays = (utc >= 0 ? utc : utc - 86399) / 86400;
         const int64_t second = utc - utcDays * 86400;
         int year = 0;
@@ -306,14 +306,12 @@ size_t significantDigits(double value, bool asFloat, char *digits, int &point)
     char scientific[40];
     size_t length = 0;
     if (asFloat) {
-        length = static_cast<size_t>(
-            std::snprintf(scientific, sizeof scientific, "%.5e", value));
+        length = static_cast<size_t>(std::snprintf(scientific, sizeof scientific, "%.5e", value));
     } else {
-        length = static_cast<size_t>(
-            std::to_chars(scientific, scientific + sizeof scientific, value,
-                          std::chars_format::scientific)
-                .ptr -
-            scientific);
+        length = static_cast<size_t>(std::to_chars(scientific, scientific + sizeof scientific,
+                                                   value, std::chars_format::scientific)
+                                         .ptr -
+                                     scientific);
     }
     // d[.ddd]e[+-]xx
     size_t count = 0;
@@ -450,8 +448,8 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
     case TBinlogColumnKind::Decimal: {
         const std::string_view stored =
             bytes.Bytes(decimalBytes(column.Precision, column.Scale), "DECIMAL");
-        setText(index, std::string_view(text, decimalText(text, stored, column.Precision,
-                                                           column.Scale)));
+        setText(index,
+                std::string_view(text, decimalText(text, stored, column.Precision, column.Scale)));
         return;
     }
     case TBinlogColumnKind::Float:
@@ -510,8 +508,7 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
         const int64_t magnitude = negative ? -raw : raw;
         setText(index, std::string_view(text, timeText(text, negative, magnitude / 10000,
                                                        static_cast<int>(magnitude / 100 % 100),
-                                                       static_cast<int>(magnitude % 100), 0,
-                                                       0)));
+                                                       static_cast<int>(magnitude % 100), 0, 0)));
         return;
     }
     case TBinlogColumnKind::Time2: {
@@ -542,8 +539,8 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
         }
         case 5:
         case 6:
-            packed = whole * (int64_t(1) << 24) +
-                     static_cast<int64_t>(bytes.Big(3, "TIME fraction"));
+            packed =
+                whole * (int64_t(1) << 24) + static_cast<int64_t>(bytes.Big(3, "TIME fraction"));
             break;
         default:
             packed = whole * (int64_t(1) << 24);
@@ -554,11 +551,10 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
             packed = -packed;
         const int64_t clock = packed >> 24;
         const auto microsecond = static_cast<uint32_t>(packed % (int64_t(1) << 24));
-        setText(index, std::string_view(
-                           text, timeText(text, negative, (clock >> 12) & 0x3ff,
-                                          static_cast<int>((clock >> 6) & 0x3f),
-                                          static_cast<int>(clock & 0x3f), microsecond,
-                                          column.Scale)));
+        setText(index, std::string_view(text, timeText(text, negative, (clock >> 12) & 0x3ff,
+                                                       static_cast<int>((clock >> 6) & 0x3f),
+                                                       static_cast<int>(clock & 0x3f), microsecond,
+                                                       column.Scale)));
         return;
     }
     case TBinlogColumnKind::DateTime: {
@@ -621,8 +617,8 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
             while (!stored.empty() && stored.back() == ' ')
                 stored.remove_suffix(1);
         }
-        value.View = column.Converter ? column.Converter->Convert(stored, m_buffers[index])
-                                      : stored;
+        value.View =
+            column.Converter ? column.Converter->Convert(stored, m_buffers[index]) : stored;
         return;
     }
     case TBinlogColumnKind::FixedBinary: {
@@ -653,8 +649,8 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
         const std::string_view stored =
             bytes.Bytes(bytes.Little(column.Length, "BLOB length"), "BLOB");
         if (column.Kind == TBinlogColumnKind::Text) {
-            value.View = column.Converter ? column.Converter->Convert(stored, m_buffers[index])
-                                          : stored;
+            value.View =
+                column.Converter ? column.Converter->Convert(stored, m_buffers[index]) : stored;
             return;
         }
         value.View = stored;
@@ -691,9 +687,8 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
             bytes.Bytes(bytes.Little(1, "string length"), "INET6 or UUID");
         unsigned char address[16] = {};
         std::memcpy(address, stored.data(), std::min<size_t>(stored.size(), 16));
-        const size_t length = column.Kind == TBinlogColumnKind::Inet6
-                                  ? inet6Text(text, address)
-                                  : uuidText(text, address);
+        const size_t length = column.Kind == TBinlogColumnKind::Inet6 ? inet6Text(text, address)
+                                                                      : uuidText(text, address);
         setText(index, std::string_view(text, length));
         return;
     }

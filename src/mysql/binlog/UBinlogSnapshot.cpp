@@ -22,7 +22,8 @@ TBinlogGtidState gtidsUpTo(const TUniConnection &logon, const TBinlogPosition &p
     TBinlogEvent event;
     while (stream.Next(event)) {
         decoder.Take(event);
-        if (decoder.Position().File != position.File || decoder.Position().Offset < position.Offset)
+        if (decoder.Position().File != position.File ||
+            decoder.Position().Offset < position.Offset)
             continue;
         if (decoder.Position().Offset == position.Offset && decoder.AtTransactionBoundary())
             return decoder.GtidPosition();

@@ -5,11 +5,11 @@
 #include "UStringUtils.h"
 #include "UUniConnection.h"
 
-#include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
-#include <mariadb_rpl.h>
 #include <zlib.h>
+// After mysql.h, whose types it uses without including it.
+#include <mariadb_rpl.h>
 
 #include <random>
 
@@ -73,8 +73,8 @@ void TMariadbBinlogStream::OpenAtGtid(const std::string &gtidPosition)
 void TMariadbBinlogStream::open(const TBinlogPosition &position, const std::string &gtidPosition)
 {
     Close();
-    m_startText = position.File.empty() ? "the GTID position '" + gtidPosition + "'"
-                                        : position.Text();
+    m_startText =
+        position.File.empty() ? "the GTID position '" + gtidPosition + "'" : position.Text();
     connect();
     checkServer();
     readServerLog();
@@ -89,12 +89,13 @@ void TMariadbBinlogStream::connect()
     // A stalled connection shows as silence where heartbeats should come: three periods of
     // it fail the read, so that the caller can start again from where it stands.
     const auto periods = Heartbeat.count() * 3;
-    m_connection->ReadTimeout = static_cast<unsigned>(std::max<int64_t>(1, (periods + 999) / 1000));
+    m_connection->ReadTimeout =
+        static_cast<unsigned>(std::max<int64_t>(1, (periods + 999) / 1000));
     try {
         m_connection->Connect();
     } catch (const EUniError &error) {
-        throw EBinlogError("Cannot log on to read the binary log of " +
-                               logonName(*m_connection) + ": " + error.Message(),
+        throw EBinlogError("Cannot log on to read the binary log of " + logonName(*m_connection) +
+                               ": " + error.Message(),
                            error.ErrorCode(), error.Message());
     }
 }
@@ -129,15 +130,15 @@ void TMariadbBinlogStream::checkServer()
         } catch (const EUniError &error) {
             throw EBinlogSetupError("The server " + logonName(*m_connection) + " has no setting " +
                                         setting.Name + " (" + error.Message() +
-                                        "): MariaDB 10.5 or later is needed, since " +
-                                        setting.Why,
+                                        "): MariaDB 10.5 or later is needed, since " + setting.Why,
                                     setting.Name, error.ErrorCode(), error.Message());
         }
         if (SameText(value, setting.Value))
             continue;
         const auto shown = [](std::string_view text) {
-            return text == "1" ? std::string("ON") : text == "0" ? std::string("OFF")
-                                                                 : std::string(text);
+            return text == "1"   ? std::string("ON")
+                   : text == "0" ? std::string("OFF")
+                                 : std::string(text);
         };
         throw EBinlogSetupError("The server's " + std::string(setting.Name) + " is " +
                                     shown(value) + ": it must be " + shown(setting.Value) +
@@ -173,7 +174,8 @@ void TMariadbBinlogStream::readServerLog()
             error.ErrorCode() == ER_ACCESS_DENIED_ERROR)
             throw EBinlogSetupError("The user " + m_connection->Username +
                                         " lacks the privilege BINLOG MONITOR, which reading the "
-                                        "binary log needs" + grant + ": " + error.Message(),
+                                        "binary log needs" +
+                                        grant + ": " + error.Message(),
                                     "BINLOG MONITOR", error.ErrorCode(), error.Message());
         throw EBinlogError("Cannot read the binary log's state from the server: " +
                                error.Message(),
@@ -219,8 +221,8 @@ void TMariadbBinlogStream::startDump(const TBinlogPosition &position,
     mariadb_rpl_optionsv(m_rpl, MARIADB_RPL_FILENAME, file.c_str(), file.size());
     mariadb_rpl_optionsv(m_rpl, MARIADB_RPL_START, start);
     mariadb_rpl_optionsv(m_rpl, MARIADB_RPL_FLAGS, flags);
-    TLog::GetLogger("Global").Debug("TMariadbBinlogStream.Open: " + m_startText +
-                                    ", replica id " + std::to_string(ReplicaServerId));
+    TLog::GetLogger("Global").Debug("TMariadbBinlogStream.Open: " + m_startText + ", replica id " +
+                                    std::to_string(ReplicaServerId));
     if (mariadb_rpl_open(m_rpl) != 0)
         RaiseStreamError("start reading the binary log at " + m_startText);
 }
@@ -258,8 +260,8 @@ void TMariadbBinlogStream::take(TBinlogEvent &event)
     const unsigned char *data = m_event->raw_data + m_event->raw_data_ofs;
     const size_t size = m_event->raw_data_size - m_event->raw_data_ofs;
     if (size < TBinlogEventHeader::Size || size != m_event->event_length)
-        throw EBinlogError("The server sent a damaged binary log event (" +
-                           std::to_string(size) + " bytes where its header says " +
+        throw EBinlogError("The server sent a damaged binary log event (" + std::to_string(size) +
+                           " bytes where its header says " +
                            std::to_string(m_event->event_length) + ")");
     TBinlogEventHeader &header = event.Header;
     header.Timestamp = readLittle(data, 4);
@@ -312,7 +314,8 @@ void TMariadbBinlogStream::RaiseStreamError(const std::string &doing)
         throw EBinlogSetupError("The user " + m_connection->Username +
                                     " lacks the privilege REPLICATION SLAVE, which reading the "
                                     "binary log needs (grant REPLICATION SLAVE, BINLOG MONITOR, "
-                                    "SELECT): " + message,
+                                    "SELECT): " +
+                                    message,
                                 "REPLICATION SLAVE", code, message);
     if (code == ER_MASTER_FATAL_ERROR_READING_BINLOG) {
         // The server no longer has what the stream asked for: its oldest log says how far
@@ -323,12 +326,12 @@ void TMariadbBinlogStream::RaiseStreamError(const std::string &doing)
             lowercase.find("purged") != std::string::npos ||
             lowercase.find("is missing the gtid") != std::string::npos ||
             lowercase.find("could not find gtid state") != std::string::npos)
-            throw EBinlogPurgedError(
-                "The server no longer has the binary log at " + m_startText +
-                    (first.empty() ? std::string(" (it has no binary log files)")
-                                   : " (the first file it has is " + first + ")") +
-                    ": " + message,
-                first, code, message);
+            throw EBinlogPurgedError("The server no longer has the binary log at " + m_startText +
+                                         (first.empty()
+                                              ? std::string(" (it has no binary log files)")
+                                              : " (the first file it has is " + first + ")") +
+                                         ": " + message,
+                                     first, code, message);
     }
     throw EBinlogError("Cannot " + doing + ": " + message, code, message);
 }

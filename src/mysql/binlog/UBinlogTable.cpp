@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace {
 
@@ -293,8 +294,8 @@ void readTypeMetadata(TBinlogColumn &column, TBinlogBytes &metadata)
                                     "MariaDB's binary log can be followed",
                                 "server");
     default:
-        throw EBinlogError("The binary log holds a column of type " +
-                           std::to_string(column.Type) + ", which is not read");
+        throw EBinlogError("The binary log holds a column of type " + std::to_string(column.Type) +
+                           ", which is not read");
     }
     if ((column.Kind == TBinlogColumnKind::Time2 || column.Kind == TBinlogColumnKind::DateTime2 ||
          column.Kind == TBinlogColumnKind::Timestamp2) &&
@@ -391,12 +392,12 @@ bool TBinlogColumn::GivesBytes() const
 std::string TBinlogColumn::KindName() const
 {
     static const char *const names[] = {
-        "integer",   "YEAR",     "DECIMAL",   "FLOAT",      "DOUBLE",    "BIT(1)",
-        "BIT",       "DATE",     "TIME",      "TIME",       "DATETIME",  "DATETIME",
-        "TIMESTAMP", "TIMESTAMP", "CHAR",     "BINARY",     "VARCHAR",   "VARBINARY",
-        "TEXT",      "BLOB",     "GEOMETRY",  "ENUM",       "SET",       "INET6",
-        "UUID",      "NULL",
+        "integer", "YEAR",   "DECIMAL", "FLOAT",     "DOUBLE",   "BIT(1)",    "BIT",
+        "DATE",    "TIME",   "TIME",    "DATETIME",  "DATETIME", "TIMESTAMP", "TIMESTAMP",
+        "CHAR",    "BINARY", "VARCHAR", "VARBINARY", "TEXT",     "BLOB",      "GEOMETRY",
+        "ENUM",    "SET",    "INET6",   "UUID",      "NULL",
     };
+    static_assert(std::size(names) == static_cast<size_t>(TBinlogColumnKind::Null) + 1);
     return names[static_cast<size_t>(Kind)];
 }
 
@@ -457,8 +458,8 @@ TBinlogTable ParseTableMap(std::string_view body, bool namesOnly)
     }
     while (!bytes.AtEnd()) {
         const uint8_t type = bytes.Byte("optional metadata type");
-        TBinlogBytes field(bytes.Bytes(bytes.Packed("optional metadata length"),
-                                       "optional metadata"));
+        TBinlogBytes field(
+            bytes.Bytes(bytes.Packed("optional metadata length"), "optional metadata"));
         switch (type) {
         case MetaSignedness:
             for (size_t position = 0; position < numeric.size(); ++position) {
@@ -470,26 +471,26 @@ TBinlogTable ParseTableMap(std::string_view body, bool namesOnly)
             break;
         case MetaDefaultCharset:
         case MetaColumnCharset: {
-            const std::vector<uint32_t> collations =
-                type == MetaDefaultCharset ? defaultCharsets(field, character.size())
-                                           : columnCharsets(field, character.size());
+            const std::vector<uint32_t> collations = type == MetaDefaultCharset
+                                                         ? defaultCharsets(field, character.size())
+                                                         : columnCharsets(field, character.size());
             for (size_t position = 0; position < character.size(); ++position)
                 table.Columns[character[position]].Collation = collations[position];
             break;
         }
         case MetaEnumAndSetDefaultCharset:
         case MetaEnumAndSetColumnCharset: {
-            const std::vector<uint32_t> collations =
-                type == MetaEnumAndSetDefaultCharset ? defaultCharsets(field, enumOrSet.size())
-                                                     : columnCharsets(field, enumOrSet.size());
+            const std::vector<uint32_t> collations = type == MetaEnumAndSetDefaultCharset
+                                                         ? defaultCharsets(field, enumOrSet.size())
+                                                         : columnCharsets(field, enumOrSet.size());
             for (size_t position = 0; position < enumOrSet.size(); ++position)
                 table.Columns[enumOrSet[position]].Collation = collations[position];
             break;
         }
         case MetaColumnName:
             for (TBinlogColumn &column : table.Columns)
-                column.Name = std::string(
-                    field.Bytes(field.Packed("column name length"), "column name"));
+                column.Name =
+                    std::string(field.Bytes(field.Packed("column name length"), "column name"));
             table.HasColumnNames = true;
             break;
         case MetaEnumValues:
@@ -540,7 +541,8 @@ void ApplyDeclaration(TBinlogTable &table, const std::vector<TBinlogDeclaredColu
     const auto changed = [&table](const std::string &what) {
         return EBinlogError("The table " + table.QualifiedName() +
                             " is declared differently from the rows the binary log holds for "
-                            "it (" + what + "): it was changed after they were written");
+                            "it (" +
+                            what + "): it was changed after they were written");
     };
     if (declared.empty())
         throw EBinlogError("The table " + table.QualifiedName() +
@@ -577,11 +579,10 @@ void PrepareTextColumns(TBinlogTable &table, const std::vector<TBinlogDeclaredCo
 {
     for (size_t index = 0; index < table.Columns.size(); ++index) {
         TBinlogColumn &column = table.Columns[index];
-        const bool text = column.Kind == TBinlogColumnKind::FixedText ||
-                          column.Kind == TBinlogColumnKind::VarText ||
-                          column.Kind == TBinlogColumnKind::Text ||
-                          column.Kind == TBinlogColumnKind::Enum ||
-                          column.Kind == TBinlogColumnKind::Set;
+        const bool text =
+            column.Kind == TBinlogColumnKind::FixedText ||
+            column.Kind == TBinlogColumnKind::VarText || column.Kind == TBinlogColumnKind::Text ||
+            column.Kind == TBinlogColumnKind::Enum || column.Kind == TBinlogColumnKind::Set;
         if (!text)
             continue;
         std::string charset = charsetNameOf(column.Collation);

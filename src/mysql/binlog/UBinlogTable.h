@@ -150,5 +150,4 @@ TBinlogTable ParseTableMap(std::string_view body, bool namesOnly);
 void ApplyDeclaration(TBinlogTable &table, const std::vector<TBinlogDeclaredColumn> &declared);
 // Makes the converters of the table's text columns (after ApplyDeclaration, which may name a
 // character set the log gave only by number).
-void PrepareTextColumns(TBinlogTable &table,
-                        const std::vector<TBinlogDeclaredColumn> &declared);
+void PrepareTextColumns(TBinlogTable &table, const std::vector<TBinlogDeclaredColumn> &declared);
