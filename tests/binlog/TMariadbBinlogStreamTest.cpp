@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
-#include <set>
+#include <thread>
 
 namespace {
 
@@ -249,7 +250,16 @@ TEST_F(TMariadbBinlogStreamTest, APurgedLogIsNamedWithTheFirstTheServerHas)
     Exec("insert into t values (2)");
     Exec("FLUSH BINARY LOGS");
     const std::string first = EndPosition().File;
-    Exec("PURGE BINARY LOGS TO '" + first + "'");
+    // The server keeps a file until the engines have made its transactions durable (its binlog
+    // checkpoint), which follows the flush a moment later.
+    std::string oldest;
+    for (int attempt = 0; attempt < 200 && oldest != first; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Exec("PURGE BINARY LOGS TO '" + first + "'");
+        oldest = Connection().QueryValue("SHOW BINARY LOGS");
+    }
+    ASSERT_EQ(oldest, first);
 
     TMariadbBinlogStream stream(ReplicationLogon());
     try {

@@ -242,13 +242,16 @@ bool TMariadbBinlogStream::Next(TBinlogEvent &event)
 
 bool TMariadbBinlogStream::fetch()
 {
-    MARIADB_RPL_EVENT *event = mariadb_rpl_fetch(m_rpl, m_event);
-    if (event) {
-        m_event = event;
-        return true;
+    // The previous event's body is no longer anyone's (a view is valid until the next Next):
+    // it is given back before the next one is read, so that a failed read leaves nothing
+    // behind.
+    if (m_event) {
+        mariadb_free_rpl_event(m_event);
+        m_event = nullptr;
     }
-    // The event of the last fetch was given back with the failed one.
-    m_event = nullptr;
+    m_event = mariadb_rpl_fetch(m_rpl, nullptr);
+    if (m_event)
+        return true;
     MYSQL *handle = m_connection->RequireHandle();
     if (mysql_errno(handle) == 0 && mariadb_rpl_errno(m_rpl) == 0)
         return false;
