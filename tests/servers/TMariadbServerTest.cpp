@@ -60,3 +60,35 @@ TEST(TMariadbServer, AnswersTheTestUserOverTcpAndUnixSocket)
                   server.Database + "|42|" + server.User);
     }
 }
+
+// The replication tests need a server that logs whole rows with their table's metadata, and a
+// user that holds exactly the grant the README asks users to give.
+TEST(TMariadbServer, BinlogServerLogsRowsAndAnswersTheReplicationUser)
+{
+    TARVELOX_REQUIRE_SERVER(server, BinlogMysqlTestServer, "MariaDB (binary log)");
+    TARVELOX_REQUIRE_SERVER(replication, BinlogReplicationTestServer, "MariaDB (binary log)");
+    for (const TTestServer *logon : {&server, &replication}) {
+        SCOPED_TRACE(logon->User);
+        TConnection connection(mysql_init(nullptr));
+        ASSERT_TRUE(connection);
+        ASSERT_TRUE(mysql_real_connect(connection.get(), logon->Host.c_str(), logon->User.c_str(),
+                                       logon->Password.c_str(), nullptr,
+                                       static_cast<unsigned int>(logon->Port), nullptr, 0))
+            << mysql_error(connection.get());
+        EXPECT_EQ(firstRow(connection.get(),
+                           "SELECT @@log_bin, @@binlog_format, @@binlog_row_image,"
+                           " @@binlog_row_metadata, @@binlog_checksum, @@server_id <> 0"),
+                  "1|ROW|FULL|FULL|CRC32|1");
+        // SHOW BINARY LOGS needs BINLOG MONITOR.
+        EXPECT_EQ(firstRow(connection.get(), "SHOW BINARY LOGS").rfind("binlog.", 0), 0u);
+    }
+    TConnection connection(mysql_init(nullptr));
+    ASSERT_TRUE(mysql_real_connect(connection.get(), replication.Host.c_str(),
+                                   replication.User.c_str(), replication.Password.c_str(), nullptr,
+                                   static_cast<unsigned int>(replication.Port), nullptr, 0));
+    EXPECT_EQ(firstRow(connection.get(),
+                       "SELECT GROUP_CONCAT(PRIVILEGE_TYPE ORDER BY PRIVILEGE_TYPE)"
+                       " FROM information_schema.USER_PRIVILEGES WHERE GRANTEE = CONCAT(\"'\","
+                       " REPLACE(CURRENT_USER(), '@', \"'@'\"), \"'\")"),
+              "BINLOG MONITOR,REPLICATION SLAVE,SELECT");
+}

@@ -45,6 +45,23 @@ std::optional<TTestServer> MongoTestServer()
     return serverFromEnvironment("TARVELOX_MONGO");
 }
 
+std::optional<TTestServer> BinlogMysqlTestServer()
+{
+    return serverFromEnvironment("TARVELOX_BINLOG_MYSQL");
+}
+
+std::optional<TTestServer> BinlogReplicationTestServer()
+{
+    std::optional<TTestServer> server = serverFromEnvironment("TARVELOX_BINLOG_MYSQL");
+    if (!server)
+        return server;
+    server->User = environment("TARVELOX_BINLOG_MYSQL_REPLICATION_USER");
+    server->Password = environment("TARVELOX_BINLOG_MYSQL_REPLICATION_PASSWORD");
+    if (server->User.empty())
+        return std::nullopt;
+    return server;
+}
+
 std::optional<TTestServer> SshTestServer()
 {
     return serverFromEnvironment("TARVELOX_SSH");

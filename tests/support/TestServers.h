@@ -8,6 +8,9 @@
 // Connection settings of the servers that scripts/test-servers starts, read from the
 // environment it prints ("eval $(scripts/test-servers env)"):
 //   TARVELOX_MYSQL_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _SOCKET
+//   TARVELOX_BINLOG_MYSQL_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _SOCKET,
+//   _REPLICATION_USER, _REPLICATION_PASSWORD (the MariaDB with the binary log on, and the user
+//   that holds only REPLICATION SLAVE, BINLOG MONITOR and SELECT)
 //   TARVELOX_MONGO_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _AUTH_DATABASE
 //   TARVELOX_SSH_HOST, _PORT, _USER, _PASSWORD, _KEY_FILE, _KNOWN_HOSTS
 //   TARVELOX_CRON_USER (a throwaway user whose crontab the tests may change; root may
@@ -28,6 +31,10 @@ struct TTestServer
 
 std::optional<TTestServer> MysqlTestServer();
 std::optional<TTestServer> MongoTestServer();
+// The replication tests' MariaDB, as the test user (all privileges) and as the replication
+// user (its grant only).
+std::optional<TTestServer> BinlogMysqlTestServer();
+std::optional<TTestServer> BinlogReplicationTestServer();
 std::optional<TTestServer> SshTestServer();
 // Only `User` is set: cron needs no address, the crontab command reaches it.
 std::optional<TTestServer> CronTestServer();
