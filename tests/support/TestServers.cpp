@@ -45,6 +45,11 @@ std::optional<TTestServer> MongoTestServer()
     return serverFromEnvironment("TARVELOX_MONGO");
 }
 
+std::optional<TTestServer> MemoryMongoTestServer()
+{
+    return serverFromEnvironment("TARVELOX_MONGO_MEMORY");
+}
+
 std::optional<TTestServer> BinlogMysqlTestServer()
 {
     return serverFromEnvironment("TARVELOX_BINLOG_MYSQL");

@@ -12,6 +12,8 @@
 //   _REPLICATION_USER, _REPLICATION_PASSWORD (the MariaDB with the binary log on, and the user
 //   that holds only REPLICATION SLAVE, BINLOG MONITOR and SELECT)
 //   TARVELOX_MONGO_HOST, _PORT, _USER, _PASSWORD, _DATABASE, _AUTH_DATABASE
+//   TARVELOX_MONGO_MEMORY_HOST, _PORT, _DATABASE (an in-memory MongoDB server without users,
+//   for updates and deletes that must not slow with a collection's size)
 //   TARVELOX_SSH_HOST, _PORT, _USER, _PASSWORD, _KEY_FILE, _KNOWN_HOSTS
 //   TARVELOX_CRON_USER (a throwaway user whose crontab the tests may change; root may
 //   edit it with "crontab -u")
@@ -31,6 +33,8 @@ struct TTestServer
 
 std::optional<TTestServer> MysqlTestServer();
 std::optional<TTestServer> MongoTestServer();
+// The in-memory MongoDB server: no user, no password.
+std::optional<TTestServer> MemoryMongoTestServer();
 // The replication tests' MariaDB, as the test user (all privileges) and as the replication
 // user (its grant only).
 std::optional<TTestServer> BinlogMysqlTestServer();
