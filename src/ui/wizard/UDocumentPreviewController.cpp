@@ -35,7 +35,7 @@ void TDocumentPreviewController::InitUI()
     m_package = &CastOrFail<TDocumentPreviewUIPackage>(UIPackage(), "TPartUIPackage",
                                                        "TDocumentPreviewUIPackage");
     QObject::connect(m_package->btnPreview, &QPushButton::clicked, m_package->btnPreview,
-                     [this] { Preview(); });
+                     [this] { UserEdit([this] { Preview(); }); });
     clear();
 }
 

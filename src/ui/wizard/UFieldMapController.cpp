@@ -32,13 +32,17 @@ void TFieldMapController::BindGrid(TFieldMapUIPackage &package, const QStringLis
     grid.setColumnWidth(TFieldMapModel::DestColumn, 220);
     if (m_package->cbMapColumns)
         RegisterEventControl(m_package->cbMapColumns);
+    // The grid shows an edit at once; the map takes it once the wizard is not waiting.
     QObject::connect(m_model, &TFieldMapModel::IncludeEdited, m_model, [this](int row) {
         if (!EventsDisabled())
-            IncludeChanged(row);
+            UserEdit([this, row] { IncludeChanged(row); });
     });
     QObject::connect(m_model, &TFieldMapModel::DestFieldEdited, m_model, [this](int row) {
         if (!EventsDisabled())
-            DestFieldChosen(row);
+            UserEdit([this, row] {
+                if (row < RowCount())
+                    DestFieldChosen(row);
+            });
     });
     QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
                      [this] { SelectAll(); });

@@ -145,8 +145,12 @@ void TTableItemMapSourceColumnController::ViewData(int row)
 
 void TTableItemMapSourceColumnController::ConnectColumn(TItemMapModel &model)
 {
-    QObject::connect(&model, &TItemMapModel::SourceButtonClicked, &model,
-                     [this](int row) { ViewData(row); });
+    QObject::connect(&model, &TItemMapModel::SourceButtonClicked, &model, [this](int row) {
+        UserEdit([this, row] {
+            if (row < GridModel().rowCount())
+                ViewData(row);
+        });
+    });
 }
 
 void TMongoCollectionItemMapDestColumnController::FillChoices()
@@ -172,8 +176,10 @@ QString TMongoCollectionItemMapDestColumnController::Propose(const QString &tabl
 void TMongoCollectionItemMapDestColumnController::ConnectColumn(TItemMapModel &model)
 {
     QObject::connect(&model, &TItemMapModel::DestEdited, &model, [this](int row) {
-        if (OnDestChosen)
-            OnDestChosen(row);
+        UserEdit([this, row] {
+            if (OnDestChosen && row < GridModel().rowCount())
+                OnDestChosen(row);
+        });
     });
 }
 
@@ -203,8 +209,12 @@ void TMongoCollectionItemMapFiledsConfigColumnController::InitUI()
 
 void TMongoCollectionItemMapFiledsConfigColumnController::ConnectColumn(TItemMapModel &model)
 {
-    QObject::connect(&model, &TItemMapModel::FieldsClicked, &model,
-                     [this](int row) { EditFields(row); });
+    QObject::connect(&model, &TItemMapModel::FieldsClicked, &model, [this](int row) {
+        UserEdit([this, row] {
+            if (row < GridModel().rowCount())
+                EditFields(row);
+        });
+    });
 }
 
 TMongoCollectionItemMapDestColumnOptions &
@@ -330,7 +340,10 @@ void TNToNItemMapController::InitUI()
                                m_package->lblEmbed, m_package->grdEmbed, m_package->btnEmbedFields,
                                m_package->btnEmbedJoinByHand});
         QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, m_grid,
-                         [this](const QModelIndex &current) { showEmbeddings(current.row()); });
+                         [this](const QModelIndex &current) {
+                             const int row = current.row();
+                             UserEdit([this, row] { showEmbeddings(row); });
+                         });
         // A refilled grid has no row chosen: the Embed grid shows no table's.
         QObject::connect(m_grid, &QAbstractItemModel::modelReset, m_grid,
                          [this] { showEmbeddings(-1); });

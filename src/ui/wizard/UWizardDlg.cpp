@@ -6,7 +6,9 @@
 
 #include "UStringList.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -71,6 +73,16 @@ QPushButton *TWizardDlg::BackButton() const
 QPushButton *TWizardDlg::CancelButton() const
 {
     return m_frame->btnCancel;
+}
+
+void TWizardDlg::SetNavigationEnabled(bool enabled)
+{
+    m_frame->pnlButtons->setEnabled(enabled);
+}
+
+QWidget *TWizardDlg::NavigationRow() const
+{
+    return m_frame->pnlButtons;
 }
 
 void TWizardDlg::reject()
@@ -141,6 +153,7 @@ TConvertWizardWindow::~TConvertWizardWindow() = default;
 void TConvertWizardWindow::AddPage(TWizardDlg &page)
 {
     page.EmbedIn(*m_stack);
+    page.SetNavigationEnabled(!m_busy);
     if (m_stack->count() == 1)
         resize(page.size());
 }
@@ -161,12 +174,33 @@ TWizardDlg *TConvertWizardWindow::CurrentPage() const
 
 void TConvertWizardWindow::SetBusy(bool busy)
 {
+    if (busy == m_busy)
+        return;
     m_busy = busy;
-    m_stack->setEnabled(!busy);
+    QWidget *focused = QApplication::focusWidget();
+    const auto navigation = [this](QWidget *widget) {
+        for (int index = 0; widget && index < m_stack->count(); ++index)
+            if (auto *page = qobject_cast<TWizardDlg *>(m_stack->widget(index)))
+                if (page->NavigationRow()->isAncestorOf(widget))
+                    return true;
+        return false;
+    };
     if (busy)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+        m_focusBeforeBusy = navigation(focused) ? focused : nullptr;
+    for (int index = 0; index < m_stack->count(); ++index)
+        if (auto *page = qobject_cast<TWizardDlg *>(m_stack->widget(index)))
+            page->SetNavigationEnabled(!busy);
+    if (busy) {
+        m_focusWhileBusy = m_focusBeforeBusy ? QApplication::focusWidget() : nullptr;
+        return;
+    }
+    // A keyboard user who pressed a button finds the focus on it again, unless the focus has
+    // been moved since (or the button has gone from view).
+    if (m_focusBeforeBusy && m_focusBeforeBusy->isVisible() && m_focusBeforeBusy->isEnabled() &&
+        QApplication::focusWidget() == m_focusWhileBusy)
+        m_focusBeforeBusy->setFocus();
+    m_focusBeforeBusy = nullptr;
+    m_focusWhileBusy = nullptr;
 }
 
 void TConvertWizardWindow::reject()
