@@ -2,6 +2,7 @@
 
 #include "ui_USelectSourceDBSchemaDlg.h"
 
+#include "UAccessibleNames.h"
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "USchemaChoiceOptions.h"
@@ -211,8 +212,10 @@ void TSourceItemsController::includeEdited(int row, bool included)
 void TSourceItemsController::showTicked()
 {
     if (m_package->lblTicked)
-        m_package->lblTicked->setText(
-            QString("%1 of %2 ticked").arg(TickedNames().size()).arg(m_model->rowCount()));
+        SetValueText(*m_package->lblTicked,
+                     QCoreApplication::translate("TSchemaChoiceController", "%n of %1 ticked",
+                                                 nullptr, int(TickedNames().size()))
+                         .arg(m_model->rowCount()));
 }
 
 bool TSourceItemsController::ValidateControls()

@@ -94,6 +94,8 @@ void TWizardDlg::EmbedIn(QStackedWidget &stack)
 {
     setParent(&stack, Qt::Widget);
     stack.addWidget(this);
+    // The page is made: its composites are named now, also while another page shows.
+    NameComposites(this);
 }
 
 bool TWizardDlg::isEmbedded() const
