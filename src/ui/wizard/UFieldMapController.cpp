@@ -62,21 +62,25 @@ bool TFieldMapController::ValidateControls()
         if (Included(row))
             included.push_back(row);
     if (included.empty())
-        return Reject(m_package->grdFields, "please select table fields.");
+        return Reject(m_package->grdFields,
+                      QCoreApplication::translate("TFieldMapView", "please select table fields."));
     for (int row : included)
         if (DestField(row).isEmpty()) {
             SelectRow(row);
             return Reject(m_package->grdFields,
-                          "please config field #" + QString::number(row + 1));
+                          QCoreApplication::translate("TFieldMapView", "please config field #%1")
+                              .arg(row + 1));
         }
     for (size_t later = 1; later < included.size(); ++later)
         for (size_t earlier = 0; earlier < later; ++earlier)
             if (DestField(included[later]) == DestField(included[earlier])) {
                 SelectRow(included[later]);
                 return Reject(m_package->grdFields,
-                              "field #" + QString::number(included[later] + 1) +
-                                  " should not same as field #" +
-                                  QString::number(included[earlier] + 1) + " please change it.");
+                              QCoreApplication::translate(
+                                  "TFieldMapView",
+                                  "field #%1 should not same as field #%2 please change it.")
+                                  .arg(included[later] + 1)
+                                  .arg(included[earlier] + 1));
             }
     return validatePaths(included);
 }

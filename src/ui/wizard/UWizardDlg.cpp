@@ -34,9 +34,13 @@ void TWizardDlg::SetSteps(const TStringList &steps, int index)
 {
     QListWidget *list = m_frame->wimg1;
     list->clear();
+    // The steps are named in English; the page shows them translated.
+    const auto translated = [](const std::string &text) {
+        return QCoreApplication::translate("TConvertWizard", text.c_str());
+    };
     for (int step = 0; step < steps.Count(); ++step) {
-        const QString name = QString::fromStdString(steps.Names(step));
-        const QString comment = QString::fromStdString(steps.ValueFromIndex(step));
+        const QString name = translated(steps.Names(step));
+        const QString comment = translated(steps.ValueFromIndex(step));
         auto *item = new QListWidgetItem(name + "\n" + comment, list);
         QFont font = item->font();
         font.setBold(step == index);
@@ -46,7 +50,7 @@ void TWizardDlg::SetSteps(const TStringList &steps, int index)
     }
     if (index >= 0 && index < steps.Count()) {
         list->setCurrentRow(index);
-        setWindowTitle(QString::fromStdString(steps.Names(index)));
+        setWindowTitle(translated(steps.Names(index)));
     }
 }
 
