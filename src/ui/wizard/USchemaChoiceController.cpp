@@ -237,8 +237,9 @@ void TSourceItemsController::RefreshItems(const std::string &schema, bool showVi
     };
     auto listed = std::make_shared<TListed>();
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
+    // The list waits (its busy cursor shows it); the schema above it takes keys meanwhile.
     Environment().Ask(
-        Page(), Environment().SourceWorker,
+        m_package->grdTableList, Environment().SourceWorker,
         [&dictionary, listed, schema, showViews] {
             listed->Objects = dictionary.GetTables(schema);
             if (showViews)

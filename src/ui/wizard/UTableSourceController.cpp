@@ -243,8 +243,9 @@ void TSourceTableController::RefreshTables(const std::string &schema, bool showV
 {
     auto objects = std::make_shared<TStringList>();
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
+    // The list waits (the box's busy cursor shows it) and takes keys meanwhile.
     Environment().Ask(
-        Page(), Environment().SourceWorker,
+        m_package->cbbSourceTable, Environment().SourceWorker,
         [&dictionary, objects, schema, showViews] {
             *objects = dictionary.GetTables(schema);
             if (showViews)
