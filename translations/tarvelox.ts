@@ -136,6 +136,58 @@
         <source>The conversion is still running. Stop it?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Config Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Target</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Source Set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Target Set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Map Items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View &amp;Last</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TCreateTableDlg</name>
@@ -313,6 +365,14 @@
         <source>Drop table %1?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Views</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TDBToMongoInfoDlg</name>
@@ -411,15 +471,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>&amp;Replace</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Each collection is filled anew: its documents are replaced by the table&apos;s rows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>A&amp;ppend</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -435,35 +487,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>auto</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>double</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>decimal128</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Binary As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>auto: BLOBs and BIT(n) as binary data, BINARY and VARBINARY as hexadecimal text; hex: every binary column as hexadecimal text; binary: every binary column as binary data</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hex</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>binary</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&amp;Upsert</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -647,6 +675,509 @@
     </message>
 </context>
 <context>
+    <name>TEngineTexts</name>
+    <message>
+        <source>Start Convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>End Convert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ConvertSessionExecutor.Convert %1 Exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please close data file if it is opened in other application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Convert Records: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total %1 tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converted %1 tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded %1 tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) %1 tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) tables:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item on index: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dry run: every row is read and checked; nothing is written to the target.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dry run: %1 rows read, %2 would be written, %3 would be rejected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would be rejected: 1 row: %1 (first at Row %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would be rejected: %1 rows: %2 (first at Row %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 rows written so far stay in the target %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 rows written so far stay in the target.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the load was discarded; the target %1 is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the load was discarded; the target is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify %1: verified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify %1: not verified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify %1: differences found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify %1: the check failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows read: %1 = written %2 + rejected %3 + outcome unknown %4 + skipped %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maxinum error count (%1) exceeded. </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On record index %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On record index %1, Please see the Bad File: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please see the Bad File: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read Data Error, at:  Row %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Value Error, at  Row %1, Col: %2 [%3], Value: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write Data Error, at:  Row %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Col: %1  Value: %2  Length: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outcome unknown: the connection to the destination broke while %1 rows were on their way; the server may or may not have stored them. They are in the bad-row file &quot;%2&quot;, marked &quot;outcome unknown&quot;. The item ends here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be stored exactly as a double (DecimalAs=double)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be stored exactly as Decimal128: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; not written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; not written: FerretDB %2 cannot store Decimal128 values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NumberLong(%1) does not fit 64 bits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no hexadecimal text of bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a value of %1 bytes is larger than a document can be (%2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON value expected: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: Skip rows (%1) &gt;= Total rows (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SkipRows must be 0 or more, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LoadRows must be 0 or more, not %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index %1 created on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index %1 created on %2 (unique)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index %1 not created: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Index %1 not created: its column %2 is not converted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indexes not created: the rows made no collection to hold them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the bad-row file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot close the bad-row file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The bad-row file &quot;%1&quot; is in use by another run; this run writes &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records / %2 records</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 tables / %2 tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elapsed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elapsed: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remaining: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 rows can not convert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error, please see log.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total Records: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From Table: %1,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From Query: %1,</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To Collection: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converting...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: a Replace run starts again from the first row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: an incremental run starts again from its mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: only a run of one table appending or upserting resumes; it starts again from the first row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: the last run of %1 completed; nothing to resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: no progress of an earlier run of %1 in this window, every row is read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: no progress of an earlier run of %1 in %2, every row is read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: %1 starts again from the first row, no row of the last run having been acknowledged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: %1 starts again from the first row, no row of the last run having been acknowledged; a row whose _id is already stored counts as written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: %1 continues after the key %2 (hexadecimal values) that the last run&apos;s rows reached</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: %1 continues after the key %2 (hexadecimal values) that the last run&apos;s rows reached; a row whose _id is already stored counts as written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: the session appends without a column going to _id, so the rows on their way when the last run broke off could be stored twice; map the key to _id, or run without Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The progress of the run cannot be recorded: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only a MySQL source written into a MongoDB collection can be verified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run read a window of rows (LoadRowsType=Part), which is no range of the source that can be counted again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documents without a source row are not counted: several tables fill %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documents in %1 without a source row: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Documents in %1 without a source row: %2 (rows deleted from the source stay in the collection: Append and Upsert runs remove no documents)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source rows in the run&apos;s range: %1 counted, %2 read; their documents in %3: %4, missing: %5 (the collection holds %6 documents)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample: %1 rows compared field by field (seed %2), %3 differ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample: %1 rows compared field by field (seed %2), %3 differ, %4 without their document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference: the range counted %1 rows but %2 were read: the source changed during the check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference: _id %1: the source row has no document in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference: _id %1: %2 source rows have the same _id; one document holds one of them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference: _id %1, field %2: source %3, target %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No column goes to _id: a source row cannot be found in %1, so no sample is compared and documents without a source row are not counted; only counts are compared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source rows in the run&apos;s range: %1; documents in %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A dry run writes nothing, and documents of other runs cannot be told from the run&apos;s own: the collection is not checked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source rows in the run&apos;s range: %1; rows the run wrote: %2 (the collection may hold documents of earlier runs, which cannot be told apart)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify: the rows of the source cannot be counted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DB: %1, Table: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From : %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From : DB: %1, Table: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To : %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To : Collection: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not load session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not save session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not create Session file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not via ini login database %1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not via cmd login database %1. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not use SSH tunneling: bing listen port error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the server&apos;s host key: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create an SSH session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the private key %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot check the host key of server %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot store the host key in %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;%1&quot; failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;%1&quot; failed: %2 (%3 of %4 rows rejected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>environment variable %1 is not set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The program is closing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TFieldMapView</name>
     <message>
         <source>Field #%1 names &quot;%2&quot; twice (&quot;/&quot; becomes &quot;_&quot;): one of its values would be lost.</source>
@@ -662,6 +1193,18 @@
     </message>
     <message>
         <source>Field #%1 &quot;%2&quot; has the part &quot;%3&quot;, which starts with &quot;$&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please select table fields.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please config field #%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>field #%1 should not same as field #%2 please change it.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -784,10 +1327,6 @@ Accept Once trusts the key for this connection only; Accept and Remember stores 
 <context>
     <name>TItemMapController</name>
     <message>
-        <source>%1 rows, %2 failed, %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The table was not converted: the output of the convert page says why.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -805,6 +1344,28 @@ Accept Once trusts the key for this connection only; Accept and Remember stores 
     </message>
     <message>
         <source>Load Type Upsert replaces each document by its _id, but no column of these tables goes to the field _id: %1. Map a column to _id with Fields..., or choose another Load Type.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows, %1 failed, %2</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>please config dest collection #%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please select collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please config collection #%1 %2 fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>please config collection #%1 %2 field #%3 %4</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -908,9 +1469,11 @@ Accept Once trusts the key for this connection only; Accept and Remember stores 
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 lines</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n lines</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1513,6 +2076,10 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <source>Open Session</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>MongoDB: </source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TMapFieldsDlg</name>
@@ -1730,6 +2297,10 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <source>Drop collection %1?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Collections</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TMongoQueryForm</name>
@@ -1854,18 +2425,6 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>First %1 records in %2 seconds. </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 records in %2 seconds. </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>More documents may follow: Load More reads the next %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Stopped: the rest was not read.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1896,6 +2455,24 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
     <message>
         <source>Mongo Query File &quot;%1&quot; Saved</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>First %n records in %1 seconds. </source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n records in %1 seconds. </source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>More documents may follow: Load More reads the next %n.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2332,14 +2909,6 @@ No program on this desktop opens it: run it from a terminal or schedule it as a 
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The collection &quot;%1&quot; holds %2 documents. Replace removes them and loads the rows of this run in their place. Run it?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot;: %2 documents</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Replace removes the documents of these collections and loads the rows of this run in their place:
 %1
 Run it?</source>
@@ -2349,12 +2918,30 @@ Run it?</source>
         <source>Load Type: Upsert (each row replaces the collection&apos;s document with its _id, or is added where there is none)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>The collection &quot;%1&quot; holds %n documents. Replace removes them and loads the rows of this run in their place. Run it?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot;: %n documents</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TSchemaChoiceController</name>
     <message>
         <source>Please select items.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of %1 ticked</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2454,14 +3041,6 @@ Run it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Append</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Replace</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Decimals As</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2474,31 +3053,11 @@ Run it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>auto</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>double</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>decimal128</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>&amp;Binary As</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>auto: BLOBs and BIT(n) as binary data, BINARY and VARBINARY as hexadecimal text; hex: every binary column as hexadecimal text; binary: every binary column as binary data</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>hex</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>binary</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2515,10 +3074,6 @@ Run it?</source>
     </message>
     <message>
         <source>Select N&amp;one</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Upsert</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2570,14 +3125,6 @@ Run it?</source>
     </message>
     <message>
         <source>Convert &amp;Rows </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Part</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2661,6 +3208,10 @@ Run it?</source>
     <name>TSourceDataGridMapper</name>
     <message>
         <source>empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loading...</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2870,6 +3421,24 @@ Run it?</source>
         <source>Text</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n change(s) posted.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n characters</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TSqlMessageForm</name>
@@ -2987,6 +3556,14 @@ Run it?</source>
     </message>
     <message>
         <source>Source DB Table: &quot;%1&quot; not exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>choice or input schema name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>choice or input table name</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3140,9 +3717,11 @@ Run it?</source>
         <source>&amp;Close</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>%1 Records</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n Records</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

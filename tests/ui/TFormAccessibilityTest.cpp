@@ -1,17 +1,28 @@
 // What the keyboard and a screen reader need from every form of the program, read from the
 // forms themselves: each field's label names the field (so that the reader announces it and
 // its shortcut moves there), and each form with several fields states the order Tab walks
-// them in, naming only widgets the form has.
+// them in, naming only widgets the form has. The walk that every drawn window passes
+// (SaveScreenshot) is held here to what it must find.
+
+#include "ScreenshotSupport.h"
+#include "UAccessibleNames.h"
 
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -151,4 +162,120 @@ TEST(TFormAccessibility, FormsWithSeveralFieldsStateTheirTabOrder)
                 << form.File.toStdString() << ": the tab order names " << stop.toStdString()
                 << ", which the form does not have";
     }
+}
+
+namespace {
+
+// A window with a stack of two pages and two tabs: the second page and the second tab do not
+// show.
+struct TPagedWindow
+{
+    TPagedWindow()
+    {
+        auto *layout = new QVBoxLayout(&Window);
+        auto *pages = new QStackedWidget(&Window);
+        pages->setObjectName("pages");
+        layout->addWidget(pages);
+        auto *front = new QWidget;
+        auto *frontLayout = new QVBoxLayout(front);
+        ShownButton = new QPushButton("&Shown", front);
+        frontLayout->addWidget(ShownButton);
+        pages->addWidget(front);
+        auto *behind = new QWidget;
+        auto *behindLayout = new QVBoxLayout(behind);
+        IconButton = new QPushButton(behind);
+        IconButton->setObjectName("btnIconBehind");
+        behindLayout->addWidget(IconButton);
+        Count = new QLabel(behind);
+        Count->setObjectName("lblCountBehind");
+        Count->setAccessibleName("Tables ticked");
+        behindLayout->addWidget(Count);
+        pages->addWidget(behind);
+        auto *tabs = new QTabWidget(&Window);
+        tabs->setAccessibleName("Parts");
+        layout->addWidget(tabs);
+        tabs->addTab(new QLabel("In front"), "Front");
+        auto *back = new QWidget;
+        auto *backLayout = new QVBoxLayout(back);
+        Note = new QLineEdit(back);
+        Note->setObjectName("edtNoteBehind");
+        backLayout->addWidget(Note);
+        auto *remark = new QLineEdit(back);
+        Caption = new QLabel("&Remark", back);
+        Caption->setAccessibleName("Remark of the part");
+        Caption->setBuddy(remark);
+        backLayout->addWidget(Caption);
+        backLayout->addWidget(remark);
+        tabs->addTab(back, "Back");
+        NameComposites(&Window);
+        Window.show();
+    }
+
+    QWidget Window;
+    QPushButton *ShownButton = nullptr;
+    QPushButton *IconButton = nullptr;
+    QLabel *Count = nullptr;
+    QLineEdit *Note = nullptr;
+    QLabel *Caption = nullptr;
+};
+
+} // namespace
+
+TEST(TFormAccessibility, TheWalkFindsUnnamedControlsOnPagesAndTabsNotShowing)
+{
+    TPagedWindow paged;
+    ASSERT_FALSE(paged.IconButton->isVisible());
+    ASSERT_FALSE(paged.Note->isVisible());
+    const QString unnamed = UnnamedFocusableObjects(&paged.Window).join(", ");
+    EXPECT_TRUE(unnamed.contains("btnIconBehind")) << unnamed.toStdString();
+    EXPECT_TRUE(unnamed.contains("edtNoteBehind")) << unnamed.toStdString();
+
+    paged.IconButton->setAccessibleName("Add a table");
+    paged.Note->setAccessibleName("Note");
+    EXPECT_EQ(UnnamedFocusableObjects(&paged.Window), QStringList());
+}
+
+TEST(TFormAccessibility, TheWalkFindsLabelsThatDoNotReadTheValueTheyShow)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QLabel &)> show;
+        bool hiding;
+    };
+    const std::vector<Case> cases{
+        {"the text set beside a fixed name", [](QLabel &label) { label.setText("3 of 6 ticked"); },
+         true},
+        {"the value shown through SetValueText",
+         [](QLabel &label) { SetValueText(label, "3 of 6 ticked"); }, false},
+        {"the value as the name",
+         [](QLabel &label) {
+             label.setText("3 of 6 ticked");
+             label.setAccessibleName("3 of 6 ticked");
+         },
+         false},
+        {"no name of its own",
+         [](QLabel &label) {
+             label.setAccessibleName(QString());
+             label.setText("3 of 6 ticked");
+         },
+         false},
+        {"no value yet", [](QLabel &) {}, false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.name);
+        TPagedWindow paged;
+        item.show(*paged.Count);
+        const QStringList hiding = LabelsHidingTheirText(&paged.Window);
+        EXPECT_EQ(hiding.join("; ").contains("lblCountBehind"), item.hiding)
+            << hiding.join("; ").toStdString();
+        // A caption named otherwise than it reads names its buddy: it hides nothing.
+        EXPECT_FALSE(hiding.join("; ").contains("Remark")) << hiding.join("; ").toStdString();
+    }
+    // Shown again with another value, the label reads the new one.
+    TPagedWindow paged;
+    SetValueText(*paged.Count, "3 of 6 ticked");
+    SetValueText(*paged.Count, "4 of 6 ticked");
+    EXPECT_EQ(paged.Count->accessibleDescription(), "4 of 6 ticked");
+    EXPECT_EQ(paged.Count->accessibleName(), "Tables ticked");
 }

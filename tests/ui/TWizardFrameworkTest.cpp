@@ -25,8 +25,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -320,4 +322,47 @@ TEST(TWizardFramework, ServerWorkIsAskedAndItsErrorComesToTheWindowsThreadByType
         nullptr, environment.SourceWorker, [] { throw Exception("lost"); }, [] {});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !environment.IsBusy(); }, 5000));
     EXPECT_EQ(wizard.Ui.Dialogs.Texts("error"), QStringList{"lost"});
+}
+
+// The user types on while the wizard waits for a server: each edit is held until the worker
+// has answered, and a newer edit of the same area takes the place of the older one, whose
+// answer and later steps are dropped. An edit of another area keeps its turn.
+TEST(TWizardFramework, EditsWhileWaitingAreHeldAndANewerEditOfAnAreaDropsTheOlder)
+{
+    TOfflineWizard wizard;
+    TWizardEnvironment &environment = wizard.Environment;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::string> steps;
+    const int table = 0;
+    const int schema = 0;
+    environment.Edit(&table, nullptr, [&] {
+        steps.push_back("departments chosen");
+        environment.Ask(
+            nullptr, environment.SourceWorker,
+            [released] { released.wait_for(std::chrono::seconds(30)); },
+            [&steps] { steps.push_back("rows of departments shown"); });
+        environment.Then([&steps] { steps.push_back("departments proposed"); });
+    });
+    EXPECT_EQ(steps, std::vector<std::string>{"departments chosen"}) << "not waiting: at once";
+    ASSERT_TRUE(environment.IsBusy());
+
+    environment.Edit(&schema, nullptr, [&steps] { steps.push_back("schema chosen"); });
+    environment.Edit(&table, nullptr, [&steps] { steps.push_back("dept_emp chosen"); });
+    environment.Edit(&table, nullptr, [&] {
+        steps.push_back("dept_manager chosen");
+        // Inside an edit, what the code changes itself is applied at once.
+        environment.Edit(&schema, nullptr, [&steps] { steps.push_back("own change"); });
+        environment.Ask(
+            nullptr, environment.SourceWorker, [] {},
+            [&steps] { steps.push_back("rows of dept_manager shown"); });
+    });
+    EXPECT_EQ(steps.size(), 1u) << "nothing is applied while the worker is asked";
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !environment.IsBusy(); }, 5000));
+    EXPECT_EQ(steps, (std::vector<std::string>{"departments chosen", "schema chosen",
+                                               "dept_manager chosen", "own change",
+                                               "rows of dept_manager shown"}));
+    EXPECT_TRUE(wizard.Ui.Dialogs.Texts("error").isEmpty());
 }

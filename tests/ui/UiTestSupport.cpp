@@ -180,7 +180,8 @@ void CreateUiFixture(const TTestServer &mysql, const TTestServer &mongo)
 void TypeInto(QLineEdit *edit, const QString &text)
 {
     ASSERT_NE(edit, nullptr);
-    // A window that waits for its server takes no input: each key waits as a user would.
+    // A field its window disables while it waits for a server (a logon form connecting) takes
+    // no input: each key waits as a user would.
     const auto takesInput = [edit] {
         return QTest::qWaitFor([edit] { return edit->isEnabled(); }, 30000);
     };

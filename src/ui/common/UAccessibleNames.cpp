@@ -1,8 +1,12 @@
 #include "UAccessibleNames.h"
 
+#include "UCodeEditor.h"
+#include "UFileNameEdit.h"
+
 #include <QAbstractItemModel>
 #include <QAccessible>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,6 +41,10 @@ void NameComposites(QWidget *form)
         if (dropDown->isEditable())
             NameFocusedPart(dropDown, dropDown->lineEdit());
     }
+    for (TCodeEditor *editor : form->findChildren<TCodeEditor *>())
+        editor->NameParts();
+    for (TFileNameEdit *field : form->findChildren<TFileNameEdit *>())
+        field->NameParts();
     // The button a tool bar shows for the tools it has no room for.
     for (QToolBar *tools : form->findChildren<QToolBar *>()) {
         for (QToolButton *more : tools->findChildren<QToolButton *>("qt_toolbar_ext_button"))
@@ -58,4 +66,11 @@ QVariant AccessibleCellText(const QModelIndex &index)
         return column + ": " + (ticked ? QObject::tr("ticked") : QObject::tr("not ticked"));
     }
     return QObject::tr("empty");
+}
+
+void SetValueText(QLabel &label, const QString &text)
+{
+    label.setText(text);
+    if (!label.accessibleName().isEmpty())
+        label.setAccessibleDescription(text);
 }

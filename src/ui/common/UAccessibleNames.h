@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+class QLabel;
 class QModelIndex;
 class QWidget;
 
@@ -15,11 +16,16 @@ QString AccessibleNameOf(QWidget *widget);
 // the line of an editable drop-down, the line of a file-name field) the composite's name, where
 // the part has none of its own.
 void NameFocusedPart(QWidget *composite, QWidget *part);
-// The same for the plain Qt composites inside a form: the tab bar of each page control takes
-// the page control's name, the line of each editable drop-down the drop-down's, a tool bar's
-// button for the tools it has no room for "More tools". Called once the form's labels know
-// their buddies.
+// The same for the composites inside a form, shown or not (pages and tabs behind others too):
+// the tab bar of each page control takes the page control's name, the line of each editable
+// drop-down the drop-down's, the text area of each code editor and the line of each file-name
+// field theirs, a tool bar's button for the tools it has no room for "More tools". Called once
+// the form's labels know their buddies.
 void NameComposites(QWidget *form);
 // For a model's Qt::AccessibleTextRole: the cell's text; for a check cell without one, its
 // column's title and whether it is ticked; "empty" for a cell that shows nothing.
 QVariant AccessibleCellText(const QModelIndex &index);
+// Shows a value (a count, a status, a notice) on a label so that a screen reader reads it: a
+// label without an accessible name of its own is read by its text; one that has a name (which
+// says what the value is) carries the value as its accessible description.
+void SetValueText(QLabel &label, const QString &text);

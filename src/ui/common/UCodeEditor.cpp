@@ -572,8 +572,13 @@ bool TCodeEditor::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void TCodeEditor::showEvent(QShowEvent *event)
+void TCodeEditor::NameParts()
 {
     NameFocusedPart(this, m_text);
+}
+
+void TCodeEditor::showEvent(QShowEvent *event)
+{
+    NameParts();
     QWidget::showEvent(event);
 }

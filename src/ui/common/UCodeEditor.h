@@ -103,6 +103,9 @@ public:
 
     // The widget that takes the keys; it is the editor's focus proxy.
     QWidget *textArea() const;
+    // The text area takes the editor's name (its own or its buddy label's), where it has none:
+    // when the editor shows, or when its form names its composites (NameComposites).
+    void NameParts();
 
 public slots:
     void undo();

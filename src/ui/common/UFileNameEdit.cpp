@@ -50,6 +50,12 @@ void TFileNameEdit::browse()
 
 void TFileNameEdit::showEvent(QShowEvent *event)
 {
+    NameParts();
+    QWidget::showEvent(event);
+}
+
+void TFileNameEdit::NameParts()
+{
     NameFocusedPart(this, m_edit);
     if (m_browse->accessibleName().isEmpty()) {
         const QString name = AccessibleNameOf(this);
@@ -57,5 +63,4 @@ void TFileNameEdit::showEvent(QShowEvent *event)
         m_browse->setAccessibleName(name.isEmpty() ? tr("Choose a file")
                                                    : tr("Choose %1").arg(name));
     }
-    QWidget::showEvent(event);
 }

@@ -24,12 +24,14 @@ public:
 
     // Answers the chosen file for the current one; an empty answer keeps the name.
     std::function<QString(const QString &current)> Browse;
+    // The line and the browse button take this field's name, where they have none: when the
+    // field shows, or when its form names its composites (NameComposites).
+    void NameParts();
 
 signals:
     void FileNameChanged(const QString &fileName);
 
 protected:
-    // The line and the browse button take this field's name.
     void showEvent(QShowEvent *event) override;
 
 private:

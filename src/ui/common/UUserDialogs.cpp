@@ -1,5 +1,7 @@
 #include "UUserDialogs.h"
 
+#include "UWindowTexts.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,12 +57,13 @@ std::unique_ptr<QMessageBox> CreateChoiceBox(QWidget *parent, const TChoice &cho
 
 void TQtUserDialogs::ShowError(QWidget *parent, const QString &text, const QString &title)
 {
-    QMessageBox::critical(parent, title.isEmpty() ? QMessageBox::tr("Error") : title, text);
+    QMessageBox::critical(parent, title.isEmpty() ? QMessageBox::tr("Error") : title,
+                          EngineText(text));
 }
 
 void TQtUserDialogs::ShowMessage(QWidget *parent, const QString &text)
 {
-    CreateNoticeBox(parent, text)->exec();
+    CreateNoticeBox(parent, EngineText(text))->exec();
 }
 
 std::unique_ptr<QMessageBox> CreateNoticeBox(QWidget *parent, const QString &text)

@@ -59,7 +59,8 @@ public:
 };
 
 // The dialogs of the program: Qt's message boxes and file dialogs, titled with the
-// application's name.
+// application's name. An error or notice that is an engine's text (an exception's message) is
+// shown translated (EngineText).
 class TQtUserDialogs : public IUserDialogs
 {
 public:

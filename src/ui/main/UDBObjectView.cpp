@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -21,8 +22,16 @@
 
 namespace {
 
-const QString TablesGroup = QStringLiteral("Tables");
-const QString ViewsGroup = QStringLiteral("Views");
+// The groups' names as the tree shows them, which is also how the tree finds them.
+QString tablesGroup()
+{
+    return QCoreApplication::translate("TDBObjectView", "Tables");
+}
+
+QString viewsGroup()
+{
+    return QCoreApplication::translate("TDBObjectView", "Views");
+}
 
 // The server's "Unknown table": another client dropped the table first.
 constexpr unsigned UnknownTableCode = 1051;
@@ -92,7 +101,7 @@ void TDBObjectView::SetFactory(TDBObjectFactory &factory)
     m_schemaList.setEnabled(true);
     // The connection is the worker's: the tree shows the database the worker last saw, then
     // the one the first read finds.
-    build(m_worker.ConnectionState().Database, "database", {TablesGroup, ViewsGroup});
+    build(m_worker.ConnectionState().Database, "database", {tablesGroup(), viewsGroup()});
     updateTableItems();
     const quint64 generation = startRead();
     auto schemas = std::make_shared<TStringList>();
@@ -162,8 +171,8 @@ void TDBObjectView::Refresh()
         [this, generation, tables, views](const TServerJobResult &result) {
             if (!acceptRead(generation, result))
                 return;
-            replaceChildren(TablesGroup, *tables, "table");
-            replaceChildren(ViewsGroup, *views, "view");
+            replaceChildren(tablesGroup(), *tables, "table");
+            replaceChildren(viewsGroup(), *views, "view");
             finishRead();
         });
 }
@@ -190,7 +199,7 @@ void TDBObjectView::schemaChosen(int index)
 
 QString TDBObjectView::GetSelectedTable() const
 {
-    return selectedObject(TablesGroup);
+    return selectedObject(tablesGroup());
 }
 
 QString TDBObjectView::GetSelectedObject() const

@@ -14,11 +14,11 @@ TDBToMongoLogonForm::TDBToMongoLogonForm(TMainContext &context, QWidget *parent)
     : QDialog(parent), m_context(context), m_ui(std::make_unique<Ui::TDBToMongoLogonForm>())
 {
     m_ui->setupUi(this);
-    NameComposites(this);
     m_source = new TMysqlLogonForm(context, m_ui->tsSource);
     m_ui->tsSource->layout()->addWidget(m_source);
     m_target = new TMongoLogonForm(context, m_ui->tsDest);
     m_ui->tsDest->layout()->addWidget(m_target);
+    NameComposites(this);
     m_ui->pgcDB->setTabText(0, tr("%1 (Source)").arg(m_source->ProviderName()));
     m_ui->pgcDB->setTabText(1, tr("Mongo (Target)"));
     setWindowTitle(tr("Tarvelox Logon"));

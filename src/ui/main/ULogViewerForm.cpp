@@ -15,7 +15,7 @@ TLogViewerForm::TLogViewerForm(const QString &logText, QWidget *parent)
     if (text.endsWith('\n'))
         text.chop(1);
     m_ui->memLog->setPlainText(text);
-    m_ui->lblLogLines->setText(tr("%1 lines").arg(m_ui->memLog->blockCount()));
+    m_ui->lblLogLines->setText(tr("%n lines", nullptr, m_ui->memLog->blockCount()));
     // The newest lines are the ones wanted most.
     m_ui->memLog->verticalScrollBar()->setValue(m_ui->memLog->verticalScrollBar()->maximum());
     connect(m_ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // The context of the logon status's texts for translators.
@@ -150,34 +152,55 @@ void TRecentConnections::readFromKeyring(const QString &name)
     });
 }
 
-void TRecentConnections::storeInKeyring(const std::string &name, bool wasInKeyring)
+bool TRecentConnections::keepsInKeyring() const
 {
-    if (!m_keyring)
-        return;
-    const QString key = QString::fromStdString(m_option.GetEntryKey(name));
     // A reference names a variable and is no secret: it stays in the entry.
-    if (!m_option.SavePassword || m_option.Password.empty() ||
-        IsPasswordReference(m_option.Password)) {
-        // The entry no longer points there; a keyring that cannot remove it leaves an item
-        // nothing reads.
-        if (wasInKeyring)
-            m_keyring->Remove(key);
-        return;
-    }
-    m_keyring->Store(key, QString::fromStdString(m_option.Password), m_combo,
-                     [this, name](bool stored) {
+    return m_keyring && m_option.SavePassword && !m_option.Password.empty() &&
+           !IsPasswordReference(m_option.Password);
+}
+
+void TRecentConnections::storeInKeyring(const std::string &name)
+{
+    const std::string key = m_option.GetEntryKey(name);
+    // Taken now: the options may hold another entry by the time the keyring answers.
+    const std::string scrambled = PasswordToStore(m_option.Password);
+    const int request = ++m_requests[name];
+    m_keyring->Store(QString::fromStdString(key), QString::fromStdString(m_option.Password),
+                     m_combo, [this, name, key, scrambled, request](bool stored) {
+                         // A later Record of the entry has asked again: its answer decides.
+                         if (m_requests[name] != request)
+                             return;
                          if (stored)
                              m_option.MarkPasswordInKeyring(name);
+                         else
+                             TRegistry::WriteString(key, "Password", scrambled);
                      });
 }
 
 void TRecentConnections::Record(const std::string &name)
 {
-    const bool wasInKeyring =
-        ReadRegistryBool(m_option.GetEntryKey(name), "PasswordInKeyring", false);
-    // The scrambled form first: it is what stays when there is no keyring.
-    m_option.SaveToRegistry(name);
-    storeInKeyring(name, wasInKeyring);
+    const std::string key = m_option.GetEntryKey(name);
+    const bool wasInKeyring = ReadRegistryBool(key, "PasswordInKeyring", false);
+    if (keepsInKeyring()) {
+        // The entry is written without the password while the keyring is asked: the password
+        // reaches the settings file only when the keyring does not take it.
+        const std::string password = std::exchange(m_option.Password, std::string());
+        try {
+            m_option.SaveToRegistry(name);
+        } catch (...) {
+            m_option.Password = password;
+            throw;
+        }
+        m_option.Password = password;
+        storeInKeyring(name);
+    } else {
+        ++m_requests[name];
+        m_option.SaveToRegistry(name);
+        // The entry no longer points there; a keyring that cannot remove it leaves an item
+        // nothing reads.
+        if (m_keyring && wasInKeyring)
+            m_keyring->Remove(QString::fromStdString(key));
+    }
     m_option.SetLastName(name, m_role);
     const QString entry = QString::fromStdString(name);
     const QSignalBlocker blocker(m_combo);

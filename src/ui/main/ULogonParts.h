@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <string>
 
 class IPasswordKeyring;
@@ -58,9 +59,10 @@ private:
 
 // The "Recent Databases" drop-down of a logon form over its options' list of recent
 // connections in the registry; the role ("Source", "Dest" or empty) tells which entry was used
-// last. With a keyring, a recorded password moves there once the keyring has taken it (until
-// then, and without one, the entry keeps it scrambled in the settings file), and a loaded
-// entry whose password is there gets it when the keyring answers.
+// last. With a keyring, a recorded password is offered to it first: the entry holds no
+// password while the keyring is asked, says that the keyring has it once it has taken it, and
+// gets the scrambled password only when the keyring refuses it (without a keyring, at once). A
+// loaded entry whose password is in the keyring gets it when the keyring answers.
 class TRecentConnections
 {
 public:
@@ -81,12 +83,16 @@ public:
 
 private:
     void readFromKeyring(const QString &name);
-    void storeInKeyring(const std::string &name, bool wasInKeyring);
+    // There is a keyring and a password that is a secret to keep.
+    bool keepsInKeyring() const;
+    void storeInKeyring(const std::string &name);
 
     QComboBox &m_combo;
     TLogonOption &m_option;
     std::string m_role;
     IPasswordKeyring *m_keyring;
+    // How often each entry was recorded: only the keyring's answer to the latest counts.
+    std::map<std::string, int> m_requests;
 };
 
 // Fills a database drop-down with the names in reading order: the typed name stays when it

@@ -239,7 +239,7 @@ void TMainForm::connectQueryWindows()
     m_queryWindows = std::make_unique<TMongoConvertFormManager>(
         *m_pager, m_context.Target, m_context.Dialogs, m_context.WindowState);
     connect(m_ui->actQueryTarget, &QAction::triggered, this,
-            [this] { m_queryWindows->NewQueryWindow("MongoDB: "); });
+            [this] { m_queryWindows->NewQueryWindow(tr("MongoDB: ")); });
     connect(this, &TMainForm::QueryRequested, this,
             [this](const QString &prefix, const QString &query) {
                 m_queryWindows->OpenQuery(query, prefix);

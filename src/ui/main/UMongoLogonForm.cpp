@@ -2,6 +2,7 @@
 
 #include "ui_UMongoLogonForm.h"
 
+#include "UAccessibleNames.h"
 #include "ULog.h"
 #include "UMainContext.h"
 #include "UMongoConnection.h"
@@ -29,6 +30,7 @@ TMongoLogonForm::TMongoLogonForm(TMainContext &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_ui(std::make_unique<Ui::TMongoLogonForm>())
 {
     m_ui->setupUi(this);
+    NameComposites(this);
     m_status = std::make_unique<TLogonStatus>(*this, *m_ui->lblConnect, *m_ui->btnConnect,
                                               *m_ui->btnHelp);
     m_recent = std::make_unique<TRecentConnections>(*m_ui->cbbRecentDatabases,

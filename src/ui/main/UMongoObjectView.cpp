@@ -9,12 +9,17 @@
 #include "UUserDialogs.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTreeWidget>
 
 namespace {
 
-const QString CollectionsGroup = QStringLiteral("Collections");
+// The group's name as the tree shows it, which is also how the tree finds it.
+QString collectionsGroup()
+{
+    return QCoreApplication::translate("TMongoObjectView", "Collections");
+}
 
 // A collection that is gone already (another client dropped it) needs no message: the tree
 // read again shows it gone.
@@ -59,7 +64,7 @@ void TMongoObjectView::SetFactory(TMongoObjectFactory &factory)
 {
     m_factory = &factory;
     // The connection is the worker's: its database as the worker last saw it.
-    build(m_worker.ConnectionState().Database, "mongo", {CollectionsGroup});
+    build(m_worker.ConnectionState().Database, "mongo", {collectionsGroup()});
     updateItems();
     Refresh();
 }
@@ -111,7 +116,7 @@ void TMongoObjectView::Refresh()
                 return;
             if (QTreeWidgetItem *root = m_tree.topLevelItem(0))
                 root->setText(0, m_worker.ConnectionState().Database);
-            replaceChildren(CollectionsGroup, *names, "collection");
+            replaceChildren(collectionsGroup(), *names, "collection");
             finishRead();
         });
 }

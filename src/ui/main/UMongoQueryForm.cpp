@@ -17,6 +17,7 @@
 #include "UServerWorker.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
+#include "UWindowTexts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -371,11 +372,11 @@ void TMongoQueryForm::finishJob(quint64 run, const TServerJobResult &result,
     if (result.Failed && !m_firstPage) {
         // The pages already shown stay.
         m_moreAvailable = false;
-        m_statusPanel->setText(tr("Load More failed: %1").arg(result.Error));
+        m_statusPanel->setText(tr("Load More failed: %1").arg(EngineText(result.Error)));
     } else if (result.Failed) {
         m_moreAvailable = false;
         m_statusPanel->clear();
-        showMessage(result.Error);
+        showMessage(EngineText(result.Error));
     } else {
         m_moreAvailable = status.MoreAvailable;
         if (!m_hasResults)
@@ -390,15 +391,23 @@ void TMongoQueryForm::finishJob(quint64 run, const TServerJobResult &result,
 
 void TMongoQueryForm::showStatus(const TMongoQueryStatus &status)
 {
-    const QString count = QString::number(status.RecordCount);
     const QString seconds = QString::number(status.ElapsedSeconds, 'f', 3);
     QString text =
-        status.RecordCount <= FirstRecordsShown || status.MoreAvailable || status.Stopped
-            ? tr("First %1 records in %2 seconds. ").arg(count, seconds)
-            : tr("%1 records in %2 seconds. ").arg(count, seconds);
+        (status.RecordCount <= FirstRecordsShown || status.MoreAvailable || status.Stopped
+             ? TranslateCount(
+                   "TMongoQueryForm",
+                   QT_TRANSLATE_N_NOOP("TMongoQueryForm", "First %n records in %1 seconds. "),
+                   status.RecordCount)
+             : TranslateCount("TMongoQueryForm",
+                              QT_TRANSLATE_N_NOOP("TMongoQueryForm", "%n records in %1 seconds. "),
+                              status.RecordCount))
+            .arg(seconds);
     if (status.MoreAvailable)
-        text += tr("More documents may follow: Load More reads the next %1.")
-                    .arg(TMongoQueryRunner::DefaultPageSize);
+        text += TranslateCount("TMongoQueryForm",
+                               QT_TRANSLATE_N_NOOP("TMongoQueryForm",
+                                                   "More documents may follow: Load More reads "
+                                                   "the next %n."),
+                               TMongoQueryRunner::DefaultPageSize);
     else if (status.Stopped)
         text += tr("Stopped: the rest was not read.");
     m_statusPanel->setText(text);

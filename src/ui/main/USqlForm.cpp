@@ -12,6 +12,7 @@
 #include "UTextViewerForm.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
+#include "UWindowTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -250,7 +251,7 @@ void TSqlForm::SetFactory(TDBObjectFactory &factory, TServerWorker &sourceWorker
         [this, words](const TServerJobResult &result) {
             m_status->clear();
             if (result.Failed) {
-                setInfoLines({result.Error}, true);
+                setInfoLines({EngineText(result.Error)}, true);
                 return;
             }
             QStringList completions;
@@ -391,7 +392,7 @@ void TSqlForm::runFinished(TSqlRunOutcome &outcome, const TServerJobResult &resu
     const qint64 elapsed = m_runTimer.elapsed();
     // The "Executing..." line goes; what the run left stays.
     QStringList lines = m_infoLines.mid(1);
-    const QString error = result.Failed ? result.Error : fromStd(outcome.Error);
+    const QString error = EngineText(result.Failed ? result.Error : fromStd(outcome.Error));
     if (!error.isEmpty()) {
         lines << error << QString();
         if (outcome.ErrorLine > 0) {
@@ -459,7 +460,7 @@ void TSqlForm::fetchFinished(uint64_t resultId, TSqlChunk &chunk, const TServerJ
     if (result.Failed) {
         // The rest of this result cannot be read any more; what was read stays.
         m_model->AppendRows(resultId, {}, true);
-        addInfoLines({result.Error, QString()}, true);
+        addInfoLines({EngineText(result.Error), QString()}, true);
         showGrid(true);
         more = false;
     } else {
@@ -521,11 +522,11 @@ void TSqlForm::postChanges()
             m_posting = false;
             m_model->SetLocked(false);
             if (result.Failed) {
-                addInfoLines({result.Error, QString()}, true);
+                addInfoLines({EngineText(result.Error), QString()}, true);
                 showGrid(true);
             } else {
                 m_model->ChangesApplied(*changes);
-                m_resultStatus = QString::number(changes->size()) + " change(s) posted.";
+                m_resultStatus = tr("%n change(s) posted.", nullptr, int(changes->size()));
                 m_status->setText(m_resultStatus);
             }
             updateActions();
@@ -577,8 +578,8 @@ void TSqlForm::cellClicked(const QModelIndex &index)
     m_viewer->setWindowTitle(tr("Text"));
     m_viewer->ShowText(shown, !value ? QStringLiteral("NULL")
                               : m_model->IsBytes(column)
-                                  ? QString("%1 bytes").arg(size)
-                                  : QString("%1 characters").arg(shown.size()));
+                                  ? tr("%n bytes", nullptr, int(size))
+                                  : tr("%n characters", nullptr, int(shown.size())));
 }
 
 void TSqlForm::copyGrid()

@@ -1,5 +1,6 @@
 #include "UConvertRowsSelectController.h"
 
+#include "UAccessibleNames.h"
 #include "UConvertRowsSelectOptions.h"
 #include "UStringUtils.h"
 #include "UTableSourceOptions.h"
@@ -35,11 +36,12 @@ void TConvertRowsSelectController::InitUI()
     TFillingControls filling(*this);
     setIncrementalColumns({}, {});
     package.cbbConvertRows->setCurrentIndex(0);
-    package.lblRowOrder->setText(QCoreApplication::translate(
-        "TConvertRowsSelectView",
-        "This table has no primary key or unique key to order its rows by: the rows to skip "
-        "and to convert are counted in the order the server gives them, which another run "
-        "need not repeat."));
+    SetValueText(*package.lblRowOrder,
+                 QCoreApplication::translate(
+                     "TConvertRowsSelectView",
+                     "This table has no primary key or unique key to order its rows by: the "
+                     "rows to skip and to convert are counted in the order the server gives "
+                     "them, which another run need not repeat."));
     showPartControls(false);
 }
 

@@ -129,11 +129,11 @@ TWizardDlg &TConvertWizard::AddDialog(std::unique_ptr<TWizardDlg> page)
     return *m_dialogs.back();
 }
 
-void TConvertWizard::SetSteps(std::initializer_list<const char *> steps)
+void TConvertWizard::SetSteps(std::initializer_list<std::pair<const char *, const char *>> steps)
 {
     m_steps.Clear();
-    for (const char *step : steps)
-        m_steps.Add(step);
+    for (const auto &[name, comment] : steps)
+        m_steps.Add(std::string(name) + "=" + comment);
 }
 
 void TConvertWizard::BindPagePackages(TWizardDlg &sourcePage)
@@ -303,9 +303,9 @@ bool TConvertWizard::canClose(TWizardDlg &page)
     if (&page != m_convertDialog)
         return true;
     if (m_configuration->ExecuteController().IsRunning()) {
-        if (m_environment.Dialogs.Confirm(&page, 
-                QCoreApplication::translate("TConvertWizard",
-                                            "The conversion is still running. Stop it?"))) {
+        if (m_environment.Dialogs.Confirm(
+                &page, QCoreApplication::translate("TConvertWizard",
+                                                   "The conversion is still running. Stop it?"))) {
             m_configuration->Stop();
             m_convertDialog->ShowStopped();
         }
@@ -390,8 +390,14 @@ void T1To1Wizard::CreateSourceDialogs()
 
 void T1To1Wizard::FillSteps()
 {
-    SetSteps(
-        {"Source=Config Source", "Target=Set Target", "Summary=Summary", "Convert=Convert Data"});
+    SetSteps({{QT_TRANSLATE_NOOP("TConvertWizard", "Source"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Config Source")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Target"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Set Target")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Summary"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Summary")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Convert"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Convert Data")}});
 }
 
 void T1To1Wizard::BindUIPackages()
@@ -461,8 +467,14 @@ void TNTo1Wizard::CreateSourceDialogs()
 
 void TNTo1Wizard::FillSteps()
 {
-    SetSteps({"Open Source=Open Source Set", "Target=Set Target", "Summary=Summary",
-              "Convert=Convert Data"});
+    SetSteps({{QT_TRANSLATE_NOOP("TConvertWizard", "Open Source"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Open Source Set")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Target"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Set Target")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Summary"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Summary")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Convert"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Convert Data")}});
 }
 
 void TNTo1Wizard::BindUIPackages()
@@ -496,13 +508,22 @@ void TNToNWizard::CreateMiddleDialogs()
 
 void TNToNWizard::FillSteps()
 {
-    SetSteps({"Open Source=Open Source Set", "Target=Set Target Set", "Map=Map Items",
-              "Summary=Summary", "Convert=Convert Data"});
+    SetSteps({{QT_TRANSLATE_NOOP("TConvertWizard", "Open Source"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Open Source Set")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Target"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Set Target Set")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Map"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Map Items")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Summary"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Summary")},
+              {QT_TRANSLATE_NOOP("TConvertWizard", "Convert"),
+               QT_TRANSLATE_NOOP("TConvertWizard", "Convert Data")}});
 }
 
 void TNToNWizard::AdjustUIPackage()
 {
-    UIPackage().Execute().ViewCaption = "View &Last";
+    UIPackage().Execute().ViewCaption =
+        QCoreApplication::translate("TConvertWizard", "View &Last");
 }
 
 void TNToNWizard::BindUIPackages()

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -88,8 +89,9 @@ protected:
     void ShowPage(TWizardDlg &page, TWizardDlg *from);
     TWizardEnvironment &Environment() const { return m_environment; }
     TWizardObjectFactory &ObjectFactory() const { return *m_objectFactory; }
-    // The steps as name=comment lines.
-    void SetSteps(std::initializer_list<const char *> steps);
+    // The steps as names and comments (marked for translators in the context
+    // "TConvertWizard"), kept as name=comment lines.
+    void SetSteps(std::initializer_list<std::pair<const char *, const char *>> steps);
     // The source area to the first page, the destination area and the field map to the target
     // page, the rows, misc and preview packages to the summary, the execute package to the
     // convert page.

@@ -44,6 +44,8 @@ void TDataConvertController::DoChange(QObject *sender)
         OnChange(sender);
         return;
     }
+    if (OnRefreshing)
+        OnRefreshing();
     RefreshModel();
     // The owner hears of the change once the model has been refreshed; a sender gone by
     // then (a refilled control) is told as none.
@@ -60,7 +62,7 @@ void TDataConvertController::RefreshModel()
     TWizardEnvironment &environment = Environment();
     QWidget *page = Page();
     environment.Ask(
-        page, ModelWorker(), [model] { model->Prepare(); }, [] {},
+        WaitingPart(), ModelWorker(), [model] { model->Prepare(); }, [] {},
         [&environment, page](std::exception_ptr error) {
             const QString text = TWizardEnvironment::ErrorText(error);
             TLog::GetLogger("Global").Error(text.toStdString());
@@ -153,8 +155,21 @@ void TDataConvertController::EnableEvents()
 
 void TDataConvertController::ControlChanged(QObject *sender)
 {
-    if (m_initialised && !EventsDisabled())
-        ViewChanged(sender);
+    if (!m_initialised || EventsDisabled())
+        return;
+    // Held, the control may be gone by the time the change is applied: it is told as none.
+    QPointer<QObject> guarded(sender);
+    UserEdit([this, guarded] { ViewChanged(guarded.data()); });
+}
+
+void TDataConvertController::UserEdit(std::function<void()> apply)
+{
+    // A part made without a wizard (a dialog of its own) has nothing to wait for.
+    if (!m_package || !m_package->HasEnvironment()) {
+        apply();
+        return;
+    }
+    Environment().Edit(this, Page(), std::move(apply));
 }
 
 bool TDataConvertController::Reject(QWidget *control, const QString &text) const
@@ -180,6 +195,11 @@ TWizardEnvironment &TDataConvertController::Environment() const
 QWidget *TDataConvertController::Page() const
 {
     return m_package ? m_package->Form() : nullptr;
+}
+
+QWidget *TDataConvertController::WaitingPart() const
+{
+    return m_waitingPart ? m_waitingPart.data() : Page();
 }
 
 void TSourceSetController::SetModel(TDataConvertModel *model)

@@ -28,7 +28,8 @@ class TWizardObjectFactory;
 // controllers of nested areas. A user's change travels: control, ControlChanged, ViewChanged
 // (the controls are saved into the model), DoChange (the model re-reads what it derives from
 // the databases, then the owner hears of it). Filling from code happens inside a
-// TFillingControls guard, so that it never reports a change.
+// TFillingControls guard, so that it never reports a change. A user's change made while the
+// wizard waits on a server is held until the wait is over (TWizardEnvironment::Edit).
 class TDataConvertController : public TObject
 {
 public:
@@ -38,6 +39,12 @@ public:
     TDataConvertController &operator=(const TDataConvertController &) = delete;
 
     std::function<void(QObject *sender)> OnChange;
+    // Told as the model starts to re-read what it derives from the databases, so that the
+    // part of the page that shows it can show the wait.
+    std::function<void()> OnRefreshing;
+    // The part of the page that waits while the model is re-read (its cursor shows it); the
+    // page when none is set.
+    void SetWaitingPart(QWidget *part) { m_waitingPart = part; }
 
     TUIPackage *UIPackage() const { return m_package; }
     TDataConvertModel *Model() const { return m_model; }
@@ -74,6 +81,9 @@ public:
     // A registered control's signal: the user's change, saved and told once the area is
     // initialised, and never while the controls are filled from code.
     void ControlChanged(QObject *sender);
+    // A user's edit of the area that acts on its model or asks a server: applied at once, or
+    // held while the wizard waits (a newer edit of the area replaces it).
+    void UserEdit(std::function<void()> apply);
 
 protected:
     // The area's own check of its controls, before ValidateOptions: a missing or bad entry is
@@ -92,6 +102,7 @@ protected:
     TWizardEnvironment &Environment() const;
     // The form the package was bound to (the page), or null.
     QWidget *Page() const;
+    QWidget *WaitingPart() const;
 
 private:
     TUIPackage *m_package = nullptr;
@@ -101,6 +112,7 @@ private:
     std::vector<bool> m_wereBlocked;
     int m_disabled = 0;
     bool m_initialised = false;
+    QPointer<QWidget> m_waitingPart;
 };
 
 // The controls of the area are filled from code for the guard's lifetime.

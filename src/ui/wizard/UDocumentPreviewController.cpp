@@ -7,6 +7,7 @@
 #include "UConvertSession.h"
 #include "UExtendedJson.h"
 #include "UMongoRunConnection.h"
+#include "UWindowTexts.h"
 #include "UWizardEnvironment.h"
 #include "UWizardPages.h"
 #include "ui_USimpleSummaryDlg.h"
@@ -35,7 +36,7 @@ void TDocumentPreviewController::InitUI()
     m_package = &CastOrFail<TDocumentPreviewUIPackage>(UIPackage(), "TPartUIPackage",
                                                        "TDocumentPreviewUIPackage");
     QObject::connect(m_package->btnPreview, &QPushButton::clicked, m_package->btnPreview,
-                     [this] { Preview(); });
+                     [this] { UserEdit([this] { Preview(); }); });
     clear();
 }
 
@@ -80,7 +81,7 @@ void TDocumentPreviewController::Preview()
         [this](std::exception_ptr error) {
             m_package->memPreview->setPlainText(
                 QCoreApplication::translate("TDocumentPreviewController", "No preview: %1")
-                    .arg(TWizardEnvironment::ErrorText(error)));
+                    .arg(EngineText(TWizardEnvironment::ErrorText(error))));
         });
 }
 
@@ -104,7 +105,7 @@ QString TDocumentPreviewController::PreviewText(const TConvertPreview &preview)
         } catch (const std::exception &error) {
             parts << QCoreApplication::translate("TDocumentPreviewController",
                                                  "A document that cannot be shown: %1")
-                         .arg(error.what());
+                         .arg(EngineText(error.what()));
         }
     }
     if (kept == 0 && preview.Rejected.empty() && preview.Failure.empty())
@@ -112,10 +113,10 @@ QString TDocumentPreviewController::PreviewText(const TConvertPreview &preview)
                                              "The source gives no rows.");
     // In the run log's words, which name the row and column as the bad-row file does.
     for (const auto &reason : preview.Rejected)
-        parts << QString::fromStdString(reason.Line());
+        parts << EngineText(reason.Line());
     if (!preview.Failure.empty())
         parts << QCoreApplication::translate("TDocumentPreviewController",
                                              "The preview ended early: %1")
-                     .arg(QString::fromStdString(preview.Failure));
+                     .arg(EngineText(preview.Failure));
     return parts.join("\n\n");
 }

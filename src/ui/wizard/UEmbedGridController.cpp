@@ -46,22 +46,30 @@ TEmbedGridController::TEmbedGridController(TWizardEnvironment &environment,
     grid.verticalHeader()->setDefaultSectionSize(grid.fontMetrics().height() + 6);
     grid.setColumnWidth(TEmbedGridModel::TableColumn, 160);
     grid.setColumnWidth(TEmbedGridModel::JoinColumn, 220);
-    QObject::connect(m_model, &TEmbedGridModel::Edited, &grid, [this] { edited(); });
+    // The grid shows an edit at once; the source's embeddings take it, and a button its
+    // click, once the wizard is not waiting.
+    QObject::connect(m_model, &TEmbedGridModel::Edited, &grid,
+                     [this] { userEdit([this] { edited(); }); });
     if (m_controls.Fields)
         QObject::connect(m_controls.Fields, &QPushButton::clicked, &grid,
-                         [this] { EditFields(); });
+                         [this] { userEdit([this] { EditFields(); }); });
     if (m_controls.JoinByHand)
         QObject::connect(m_controls.JoinByHand, &QPushButton::clicked, &grid,
-                         [this] { JoinByHand(); });
+                         [this] { userEdit([this] { JoinByHand(); }); });
     // A row's fields are edited with Enter on it, as the button does.
     QObject::connect(&grid, &QTableView::activated, &grid, [this](const QModelIndex &index) {
         if (index.column() == TEmbedGridModel::TableColumn ||
             index.column() == TEmbedGridModel::JoinColumn)
-            EditFields(index.row());
+            userEdit([this, row = index.row()] { EditFields(row); });
     });
 }
 
 TEmbedGridController::~TEmbedGridController() = default;
+
+void TEmbedGridController::userEdit(std::function<void()> apply)
+{
+    m_environment.Edit(this, m_controls.Grid->window(), std::move(apply));
+}
 
 void TEmbedGridController::SetSource(TTableSourceOptions *source)
 {

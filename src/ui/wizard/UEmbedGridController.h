@@ -77,6 +77,8 @@ private:
     // The options' embeddings the grid edits: the table's own, or those kept for the item.
     TEmbeddings &embeddings() const;
     void edited();
+    // A user's edit or click: applied once the wizard is not waiting (TWizardEnvironment).
+    void userEdit(std::function<void()> apply);
     void showFields(int row, const TStringList &columns);
     void selectRow(int row);
 

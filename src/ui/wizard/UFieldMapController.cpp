@@ -32,13 +32,17 @@ void TFieldMapController::BindGrid(TFieldMapUIPackage &package, const QStringLis
     grid.setColumnWidth(TFieldMapModel::DestColumn, 220);
     if (m_package->cbMapColumns)
         RegisterEventControl(m_package->cbMapColumns);
+    // The grid shows an edit at once; the map takes it once the wizard is not waiting.
     QObject::connect(m_model, &TFieldMapModel::IncludeEdited, m_model, [this](int row) {
         if (!EventsDisabled())
-            IncludeChanged(row);
+            UserEdit([this, row] { IncludeChanged(row); });
     });
     QObject::connect(m_model, &TFieldMapModel::DestFieldEdited, m_model, [this](int row) {
         if (!EventsDisabled())
-            DestFieldChosen(row);
+            UserEdit([this, row] {
+                if (row < RowCount())
+                    DestFieldChosen(row);
+            });
     });
     QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
                      [this] { SelectAll(); });
@@ -58,21 +62,25 @@ bool TFieldMapController::ValidateControls()
         if (Included(row))
             included.push_back(row);
     if (included.empty())
-        return Reject(m_package->grdFields, "please select table fields.");
+        return Reject(m_package->grdFields,
+                      QCoreApplication::translate("TFieldMapView", "please select table fields."));
     for (int row : included)
         if (DestField(row).isEmpty()) {
             SelectRow(row);
             return Reject(m_package->grdFields,
-                          "please config field #" + QString::number(row + 1));
+                          QCoreApplication::translate("TFieldMapView", "please config field #%1")
+                              .arg(row + 1));
         }
     for (size_t later = 1; later < included.size(); ++later)
         for (size_t earlier = 0; earlier < later; ++earlier)
             if (DestField(included[later]) == DestField(included[earlier])) {
                 SelectRow(included[later]);
                 return Reject(m_package->grdFields,
-                              "field #" + QString::number(included[later] + 1) +
-                                  " should not same as field #" +
-                                  QString::number(included[earlier] + 1) + " please change it.");
+                              QCoreApplication::translate(
+                                  "TFieldMapView",
+                                  "field #%1 should not same as field #%2 please change it.")
+                                  .arg(included[later] + 1)
+                                  .arg(included[earlier] + 1));
             }
     return validatePaths(included);
 }

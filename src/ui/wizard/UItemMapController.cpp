@@ -55,10 +55,10 @@ QString baseName(const QString &table)
 
 QString rowsText(const TItemRunResult &result)
 {
-    return QCoreApplication::translate("TItemMapController", "%1 rows, %2 failed, %3")
-        .arg(result.Rows)
-        .arg(result.FailedRows)
-        .arg(fromStd(FormatElapsedTime(result.ElapsedMilliseconds, true)));
+    return QCoreApplication::translate("TItemMapController", "%n rows, %1 failed, %2", nullptr,
+                                       result.Rows)
+        .arg(QString::number(result.FailedRows),
+             fromStd(FormatElapsedTime(result.ElapsedMilliseconds, true)));
 }
 
 QString resultDetail(const TItemRunResult &result)
@@ -145,8 +145,12 @@ void TTableItemMapSourceColumnController::ViewData(int row)
 
 void TTableItemMapSourceColumnController::ConnectColumn(TItemMapModel &model)
 {
-    QObject::connect(&model, &TItemMapModel::SourceButtonClicked, &model,
-                     [this](int row) { ViewData(row); });
+    QObject::connect(&model, &TItemMapModel::SourceButtonClicked, &model, [this](int row) {
+        UserEdit([this, row] {
+            if (row < GridModel().rowCount())
+                ViewData(row);
+        });
+    });
 }
 
 void TMongoCollectionItemMapDestColumnController::FillChoices()
@@ -172,8 +176,10 @@ QString TMongoCollectionItemMapDestColumnController::Propose(const QString &tabl
 void TMongoCollectionItemMapDestColumnController::ConnectColumn(TItemMapModel &model)
 {
     QObject::connect(&model, &TItemMapModel::DestEdited, &model, [this](int row) {
-        if (OnDestChosen)
-            OnDestChosen(row);
+        UserEdit([this, row] {
+            if (OnDestChosen && row < GridModel().rowCount())
+                OnDestChosen(row);
+        });
     });
 }
 
@@ -203,8 +209,12 @@ void TMongoCollectionItemMapFiledsConfigColumnController::InitUI()
 
 void TMongoCollectionItemMapFiledsConfigColumnController::ConnectColumn(TItemMapModel &model)
 {
-    QObject::connect(&model, &TItemMapModel::FieldsClicked, &model,
-                     [this](int row) { EditFields(row); });
+    QObject::connect(&model, &TItemMapModel::FieldsClicked, &model, [this](int row) {
+        UserEdit([this, row] {
+            if (row < GridModel().rowCount())
+                EditFields(row);
+        });
+    });
 }
 
 TMongoCollectionItemMapDestColumnOptions &
@@ -330,7 +340,10 @@ void TNToNItemMapController::InitUI()
                                m_package->lblEmbed, m_package->grdEmbed, m_package->btnEmbedFields,
                                m_package->btnEmbedJoinByHand});
         QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, m_grid,
-                         [this](const QModelIndex &current) { showEmbeddings(current.row()); });
+                         [this](const QModelIndex &current) {
+                             const int row = current.row();
+                             UserEdit([this, row] { showEmbeddings(row); });
+                         });
         // A refilled grid has no row chosen: the Embed grid shows no table's.
         QObject::connect(m_grid, &QAbstractItemModel::modelReset, m_grid,
                          [this] { showEmbeddings(-1); });
@@ -513,10 +526,13 @@ bool TNToNItemMapController::ValidateOptions()
             continue;
         any = true;
         if (model.Row(row).DestItem.isEmpty())
-            return rejectRow(row, "please config dest collection #" + QString::number(row + 1));
+            return rejectRow(row, QCoreApplication::translate("TItemMapController",
+                                                              "please config dest collection #%1")
+                                      .arg(row + 1));
     }
     if (!any)
-        return rejectRow(0, "please select collections");
+        return rejectRow(
+            0, QCoreApplication::translate("TItemMapController", "please select collections"));
     for (int row = 0; row < model.rowCount(); ++row)
         if (model.Row(row).Include && !model.ToBeCreated(row) && !validateFieldMaps(row))
             return false;
@@ -562,7 +578,6 @@ bool TNToNItemMapController::validateUpsertKeys()
 bool TNToNItemMapController::validateFieldMaps(int row)
 {
     const QString table = m_grid->Row(row).SourceItem;
-    const QString prefix = "please config collection #" + QString::number(row + 1) + " " + table;
     std::vector<TFieldsMapEntry> entries;
     try {
         entries = ParseFieldsMap(fieldsMaps().Values(table.toStdString()));
@@ -571,12 +586,17 @@ bool TNToNItemMapController::validateFieldMaps(int row)
         entries.clear();
     }
     if (entries.empty())
-        return rejectRow(row, prefix + " fields");
+        return rejectRow(row, QCoreApplication::translate("TItemMapController",
+                                                          "please config collection #%1 %2 fields")
+                                  .arg(QString::number(row + 1), table));
     for (size_t entry = 0; entry < entries.size(); ++entry) {
         const TFieldsMapEntry &field = entries[entry];
         if (field.Include && (field.SourceColumn.empty() || field.DestField.empty()))
-            return rejectRow(row, prefix + " field #" + QString::number(entry + 1) + " " +
-                                      fromStd(field.SourceColumn));
+            return rejectRow(
+                row, QCoreApplication::translate("TItemMapController",
+                                                 "please config collection #%1 %2 field #%3 %4")
+                         .arg(QString::number(row + 1), table, QString::number(entry + 1),
+                              fromStd(field.SourceColumn)));
     }
     return true;
 }

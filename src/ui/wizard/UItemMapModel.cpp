@@ -4,6 +4,7 @@
 
 #include "UGridBatchOutputer.h"
 #include "UItemMapItem.h"
+#include "UWindowTexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,7 +72,8 @@ QVariant TItemMapModel::data(const QModelIndex &index, int role) const
     case FieldsColumn:
         return tr("Fields...");
     case ResultColumn:
-        return row.Result;
+        // The engine's word ("Success", "Partly", "Failed"), which also picks the colour.
+        return EngineText(row.Result);
     case RowsColumn:
         return row.Rows;
     default:

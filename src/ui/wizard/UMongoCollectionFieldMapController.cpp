@@ -35,8 +35,10 @@ void TMongoCollectionFieldMapController::InitUI()
     if (QPushButton *button = package.btnKeyToId) {
         button->hide();
         QObject::connect(button, &QPushButton::clicked, button, [this] {
-            MapKeyToId();
-            ViewChanged(nullptr);
+            UserEdit([this] {
+                MapKeyToId();
+                ViewChanged(nullptr);
+            });
         });
     }
     if (package.grdEmbed) {

@@ -12,6 +12,7 @@
 #include "UMongoWire.h"
 #include "UStringUtils.h"
 #include "UUserDialogs.h"
+#include "UWindowTexts.h"
 #include "UWizardEnvironment.h"
 
 #include <QCoreApplication>
@@ -116,16 +117,19 @@ QString ReplaceQuestion(const std::vector<TFilledCollection> &filled)
     if (filled.empty())
         return QString();
     if (filled.size() == 1)
-        return TReplaceCheck::tr(
-                   "The collection \"%1\" holds %2 documents. Replace removes them and loads the "
-                   "rows of this run in their place. Run it?")
-            .arg(QString::fromStdString(filled[0].Collection))
-            .arg(filled[0].Documents);
+        return TranslateCount("TReplaceCheck",
+                              QT_TRANSLATE_N_NOOP("TReplaceCheck",
+                                                  "The collection \"%1\" holds %n documents. "
+                                                  "Replace removes them and loads the rows of "
+                                                  "this run in their place. Run it?"),
+                              filled[0].Documents)
+            .arg(QString::fromStdString(filled[0].Collection));
     QStringList lines;
     for (const TFilledCollection &collection : filled)
-        lines.append(TReplaceCheck::tr("\"%1\": %2 documents")
-                         .arg(QString::fromStdString(collection.Collection))
-                         .arg(collection.Documents));
+        lines.append(TranslateCount("TReplaceCheck",
+                                    QT_TRANSLATE_N_NOOP("TReplaceCheck", "\"%1\": %n documents"),
+                                    collection.Documents)
+                         .arg(QString::fromStdString(collection.Collection)));
     return TReplaceCheck::tr(
                "Replace removes the documents of these collections and loads the rows of this "
                "run in their place:\n%1\nRun it?")

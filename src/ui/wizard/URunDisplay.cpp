@@ -1,5 +1,7 @@
 #include "URunDisplay.h"
 
+#include "UWindowTexts.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -104,16 +106,22 @@ void TQueuedRunDisplay::Flush()
         m_bar->setMaximum(state.Maximum);
         m_bar->setValue(state.Position);
     }
+    // The engine reports in English; the window shows its texts translated.
     if (state.Message && m_message) {
-        m_message->setText(state.MessageText);
-        m_message->setToolTip(state.MessageText);
+        const QString text = EngineText(state.MessageText);
+        m_message->setText(text);
+        m_message->setToolTip(text);
     }
     if (state.Percent && m_percent)
-        m_percent->setText(state.PercentText);
+        m_percent->setText(EngineText(state.PercentText));
     if (state.Notify && m_notify) {
-        m_notify->setText(state.NotifyText);
-        m_notify->setToolTip(state.NotifyText);
+        const QString text = EngineText(state.NotifyText);
+        m_notify->setText(text);
+        m_notify->setToolTip(text);
     }
-    if (!state.Lines.isEmpty() && m_memo)
+    if (!state.Lines.isEmpty() && m_memo) {
+        for (QString &line : state.Lines)
+            line = EngineText(line);
         m_memo->appendPlainText(state.Lines.join('\n'));
+    }
 }

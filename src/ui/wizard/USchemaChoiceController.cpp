@@ -2,6 +2,7 @@
 
 #include "ui_USelectSourceDBSchemaDlg.h"
 
+#include "UAccessibleNames.h"
 #include "UDBDictionary.h"
 #include "UDBObjectFactory.h"
 #include "USchemaChoiceOptions.h"
@@ -211,8 +212,10 @@ void TSourceItemsController::includeEdited(int row, bool included)
 void TSourceItemsController::showTicked()
 {
     if (m_package->lblTicked)
-        m_package->lblTicked->setText(
-            QString("%1 of %2 ticked").arg(TickedNames().size()).arg(m_model->rowCount()));
+        SetValueText(*m_package->lblTicked,
+                     QCoreApplication::translate("TSchemaChoiceController", "%n of %1 ticked",
+                                                 nullptr, int(TickedNames().size()))
+                         .arg(m_model->rowCount()));
 }
 
 bool TSourceItemsController::ValidateControls()
@@ -234,8 +237,9 @@ void TSourceItemsController::RefreshItems(const std::string &schema, bool showVi
     };
     auto listed = std::make_shared<TListed>();
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
+    // The list waits (its busy cursor shows it); the schema above it takes keys meanwhile.
     Environment().Ask(
-        Page(), Environment().SourceWorker,
+        m_package->grdTableList, Environment().SourceWorker,
         [&dictionary, listed, schema, showViews] {
             listed->Objects = dictionary.GetTables(schema);
             if (showViews)

@@ -109,6 +109,22 @@ void TSourceDataGridMapper::Fill()
         m_model->setVerticalHeaderItem(0, new QStandardItem(QString()));
 }
 
+void TSourceDataGridMapper::ShowLoading()
+{
+    if (!m_grid)
+        return;
+    m_model->clear();
+    m_model->setColumnCount(1);
+    m_model->setRowCount(1);
+    m_model->setHorizontalHeaderItem(0, new QStandardItem(QString()));
+    m_model->setVerticalHeaderItem(0, new QStandardItem(QString()));
+    auto *item =
+        new QStandardItem(QCoreApplication::translate("TSourceDataGridMapper", "Loading..."));
+    item->setEditable(false);
+    m_model->setItem(0, 0, item);
+    m_grid->setColumnWidth(0, m_grid->horizontalHeader()->defaultSectionSize() * 2);
+}
+
 void TSourceDataGridMapper::widen(int column, const QString &value, int fontSize)
 {
     const int width = m_grid->columnWidth(column);
@@ -140,8 +156,12 @@ void TShowDataSourceController::InitUIForSubControllers()
     auto &package = CastOrFail<TShowDataSourceUIPackage>(UIPackage(), "TSourceUIPackage",
                                                          "TShowDataSourceUIPackage");
     m_origin->Init(&package.Origin());
-    if (package.grdData)
+    if (package.grdData) {
         m_mapper.SetGrid(package.grdData);
+        // The grid is the part that waits for the rows: the choice above it stays usable.
+        m_origin->SetWaitingPart(package.grdData);
+        m_origin->OnRefreshing = [this] { m_mapper.ShowLoading(); };
+    }
 }
 
 void TShowDataSourceController::SetModel(TDataConvertModel *model)

@@ -40,6 +40,8 @@ public:
     QTableView *Grid() const { return m_grid; }
     void SetSourceOptions(TSourceOptions *options) { m_options = options; }
     void Fill();
+    // While the rows are read: one cell saying so, in place of the rows of an earlier choice.
+    void ShowLoading();
 
 private:
     void widen(int column, const QString &value, int fontSize);
@@ -49,7 +51,8 @@ private:
     TSourceOptions *m_options = nullptr;
 };
 
-// Wraps the controller of the origin type and shows its sample rows in the page's grid.
+// Wraps the controller of the origin type and shows its sample rows in the page's grid; while
+// the origin reads them the grid says "Loading..." and has the busy cursor.
 class TShowDataSourceController : public TSourceController
 {
 public:

@@ -160,7 +160,9 @@ bool TSourceSchemaController::SelectSchema(const QString &schema)
 bool TSourceSchemaController::ValidateControls()
 {
     if (m_package->cbbSourceSchema->count() > 0 && m_package->cbbSourceSchema->currentIndex() < 0)
-        return Reject(m_package->cbbSourceSchema, "choice or input schema name");
+        return Reject(
+            m_package->cbbSourceSchema,
+            QCoreApplication::translate("TTableSourceController", "choice or input schema name"));
     return true;
 }
 
@@ -230,7 +232,9 @@ bool TSourceTableController::SelectTable(const QString &table)
 bool TSourceTableController::ValidateControls()
 {
     if (Table().isEmpty())
-        return Reject(m_package->cbbSourceTable, "choice or input table name");
+        return Reject(
+            m_package->cbbSourceTable,
+            QCoreApplication::translate("TTableSourceController", "choice or input table name"));
     return true;
 }
 
@@ -239,8 +243,9 @@ void TSourceTableController::RefreshTables(const std::string &schema, bool showV
 {
     auto objects = std::make_shared<TStringList>();
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
+    // The list waits (the box's busy cursor shows it) and takes keys meanwhile.
     Environment().Ask(
-        Page(), Environment().SourceWorker,
+        m_package->cbbSourceTable, Environment().SourceWorker,
         [&dictionary, objects, schema, showViews] {
             *objects = dictionary.GetTables(schema);
             if (showViews)

@@ -73,6 +73,8 @@ public:
 
 protected:
     bool ValidateControls() override;
+    // The schema's name is all the options hold: nothing to read.
+    void RefreshModel() override {}
 
 private:
     TSourceSchemaUIPackage *m_package = nullptr;
@@ -100,6 +102,9 @@ public:
 
 protected:
     bool ValidateControls() override;
+    // The table's name is all the options hold: nothing to read. The table source reads the
+    // table's columns and rows.
+    void RefreshModel() override {}
 
 private:
     TSourceTableUIPackage *m_package = nullptr;

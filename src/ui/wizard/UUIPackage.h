@@ -62,6 +62,7 @@ public:
     QWidget *Form() const { return m_form; }
     virtual void SetEnvironment(TWizardEnvironment &environment) { m_environment = &environment; }
     TWizardEnvironment &Environment() const;
+    bool HasEnvironment() const { return m_environment != nullptr; }
 
 private:
     QWidget *m_form = nullptr;

@@ -11,6 +11,7 @@
 #include "UUniQuery.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
+#include "UWindowTexts.h"
 #include "UWizardEnvironment.h"
 
 #include <QCoreApplication>
@@ -186,8 +187,11 @@ void TViewDataForm::Open(const std::string &statement, bool countRecords)
             }
             m_model->SetColumns(opened->Columns);
             m_model->AddRows(std::move(opened->Rows), opened->AtEnd);
-            m_ui->txtCount->setText(opened->Count ? tr("%1 Records").arg(*opened->Count)
-                                                  : QString());
+            m_ui->txtCount->setText(
+                opened->Count ? TranslateCount("TViewDataForm",
+                                               QT_TRANSLATE_N_NOOP("TViewDataForm", "%n Records"),
+                                               *opened->Count)
+                              : QString());
             narrowColumns();
             moveTo(0);
         });

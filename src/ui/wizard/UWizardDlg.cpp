@@ -6,7 +6,9 @@
 
 #include "UStringList.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -32,9 +34,13 @@ void TWizardDlg::SetSteps(const TStringList &steps, int index)
 {
     QListWidget *list = m_frame->wimg1;
     list->clear();
+    // The steps are named in English; the page shows them translated.
+    const auto translated = [](const std::string &text) {
+        return QCoreApplication::translate("TConvertWizard", text.c_str());
+    };
     for (int step = 0; step < steps.Count(); ++step) {
-        const QString name = QString::fromStdString(steps.Names(step));
-        const QString comment = QString::fromStdString(steps.ValueFromIndex(step));
+        const QString name = translated(steps.Names(step));
+        const QString comment = translated(steps.ValueFromIndex(step));
         auto *item = new QListWidgetItem(name + "\n" + comment, list);
         QFont font = item->font();
         font.setBold(step == index);
@@ -44,7 +50,7 @@ void TWizardDlg::SetSteps(const TStringList &steps, int index)
     }
     if (index >= 0 && index < steps.Count()) {
         list->setCurrentRow(index);
-        setWindowTitle(QString::fromStdString(steps.Names(index)));
+        setWindowTitle(translated(steps.Names(index)));
     }
 }
 
@@ -73,6 +79,16 @@ QPushButton *TWizardDlg::CancelButton() const
     return m_frame->btnCancel;
 }
 
+void TWizardDlg::SetNavigationEnabled(bool enabled)
+{
+    m_frame->pnlButtons->setEnabled(enabled);
+}
+
+QWidget *TWizardDlg::NavigationRow() const
+{
+    return m_frame->pnlButtons;
+}
+
 void TWizardDlg::reject()
 {
     close();
@@ -82,6 +98,8 @@ void TWizardDlg::EmbedIn(QStackedWidget &stack)
 {
     setParent(&stack, Qt::Widget);
     stack.addWidget(this);
+    // The page is made: its composites are named now, also while another page shows.
+    NameComposites(this);
 }
 
 bool TWizardDlg::isEmbedded() const
@@ -141,6 +159,7 @@ TConvertWizardWindow::~TConvertWizardWindow() = default;
 void TConvertWizardWindow::AddPage(TWizardDlg &page)
 {
     page.EmbedIn(*m_stack);
+    page.SetNavigationEnabled(!m_busy);
     if (m_stack->count() == 1)
         resize(page.size());
 }
@@ -161,12 +180,33 @@ TWizardDlg *TConvertWizardWindow::CurrentPage() const
 
 void TConvertWizardWindow::SetBusy(bool busy)
 {
+    if (busy == m_busy)
+        return;
     m_busy = busy;
-    m_stack->setEnabled(!busy);
+    QWidget *focused = QApplication::focusWidget();
+    const auto navigation = [this](QWidget *widget) {
+        for (int index = 0; widget && index < m_stack->count(); ++index)
+            if (auto *page = qobject_cast<TWizardDlg *>(m_stack->widget(index)))
+                if (page->NavigationRow()->isAncestorOf(widget))
+                    return true;
+        return false;
+    };
     if (busy)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+        m_focusBeforeBusy = navigation(focused) ? focused : nullptr;
+    for (int index = 0; index < m_stack->count(); ++index)
+        if (auto *page = qobject_cast<TWizardDlg *>(m_stack->widget(index)))
+            page->SetNavigationEnabled(!busy);
+    if (busy) {
+        m_focusWhileBusy = m_focusBeforeBusy ? QApplication::focusWidget() : nullptr;
+        return;
+    }
+    // A keyboard user who pressed a button finds the focus on it again, unless the focus has
+    // been moved since (or the button has gone from view).
+    if (m_focusBeforeBusy && m_focusBeforeBusy->isVisible() && m_focusBeforeBusy->isEnabled() &&
+        QApplication::focusWidget() == m_focusWhileBusy)
+        m_focusBeforeBusy->setFocus();
+    m_focusBeforeBusy = nullptr;
+    m_focusWhileBusy = nullptr;
 }
 
 void TConvertWizardWindow::reject()

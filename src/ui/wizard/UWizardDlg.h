@@ -3,6 +3,7 @@
 #include "UObject.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,11 @@ public:
     QPushButton *NextButton() const;
     QPushButton *BackButton() const;
     QPushButton *CancelButton() const;
+
+    // The row of Back, Next, Cancel (and of a page's own buttons there) takes clicks or not;
+    // the work area stays as it is.
+    void SetNavigationEnabled(bool enabled);
+    QWidget *NavigationRow() const;
 
     // Esc closes the page (and with it the wizard) as Cancel does.
     void reject() override;
@@ -82,7 +88,9 @@ public:
     void ShowPage(TWizardDlg &page);
     // The page in front, or null before any is added.
     TWizardDlg *CurrentPage() const;
-    // While steps are waited for the window takes no input and shows a busy cursor.
+    // While steps are waited for, the pages' navigation (Back, Next, Cancel and the buttons
+    // beside them) takes no clicks; the controls a user types in stay as they are, and what
+    // waits shows it on its own part. The focus a disabled button had comes back to it.
     void SetBusy(bool busy);
     bool IsBusy() const { return m_busy; }
 
@@ -94,6 +102,10 @@ protected:
 private:
     QStackedWidget *m_stack;
     bool m_busy = false;
+    // The button that had the focus when the navigation was disabled, and where the focus
+    // went then.
+    QPointer<QWidget> m_focusBeforeBusy;
+    QPointer<QWidget> m_focusWhileBusy;
 };
 
 // The page that sums a session up before it runs.

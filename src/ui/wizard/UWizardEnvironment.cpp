@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include <utility>
+
 TWizardEnvironment::TWizardEnvironment(IUserDialogs &dialogs, TServerWorker &sourceWorker,
                                        TServerWorker &targetWorker,
                                        TSessionManager &sessionManager,
@@ -24,12 +26,44 @@ TWizardEnvironment::~TWizardEnvironment() = default;
 void TWizardEnvironment::Ask(QWidget *page, TServerWorker &worker, Step work, Step then,
                              Failure failed)
 {
-    add(TItem{&worker, std::move(work), std::move(then), std::move(failed), page});
+    add(TItem{&worker, std::move(work), std::move(then), std::move(failed), page, nullptr});
 }
 
 void TWizardEnvironment::Then(Step step)
 {
-    add(TItem{nullptr, {}, std::move(step), {}, nullptr});
+    add(TItem{nullptr, {}, std::move(step), {}, nullptr, nullptr});
+}
+
+void TWizardEnvironment::Edit(const void *area, QWidget *page, Step apply)
+{
+    if (m_depth > 0 || !IsBusy()) {
+        // Inside a step the change is the step's own; otherwise the user's edit starts one.
+        const std::shared_ptr<TChange> change =
+            m_depth > 0 ? m_change : std::make_shared<TChange>(TChange{area, false});
+        const std::shared_ptr<TChange> outer = std::exchange(m_change, change);
+        ++m_depth;
+        try {
+            apply();
+        } catch (...) {
+            showError(page, std::current_exception());
+        }
+        --m_depth;
+        m_change = outer;
+        return;
+    }
+    dropChanges(area);
+    m_queue.push_back(TItem{
+        nullptr, {}, std::move(apply), {}, page, std::make_shared<TChange>(TChange{area, false})});
+    runNext();
+}
+
+void TWizardEnvironment::dropChanges(const void *area)
+{
+    for (TItem &item : m_queue)
+        if (item.Change && item.Change->Area == area)
+            item.Change->Dropped = true;
+    if (m_runningChange && m_runningChange->Area == area)
+        m_runningChange->Dropped = true;
 }
 
 TWizardEnvironment::TTargetLogon TWizardEnvironment::CopyTargetLogon() const
@@ -66,12 +100,14 @@ void TWizardEnvironment::Cancel()
     // A new receiver: the answer of the work just ended is not heard.
     m_receiver = std::make_unique<QObject>();
     m_queue.clear();
+    m_runningChange.reset();
     m_running = false;
     updateBusy();
 }
 
 void TWizardEnvironment::add(TItem item)
 {
+    item.Change = m_change;
     if (m_collecting) {
         m_collecting->push_back(std::move(item));
         return;
@@ -85,6 +121,9 @@ void TWizardEnvironment::runNext()
     while (!m_running && !m_queue.empty()) {
         TItem item = std::move(m_queue.front());
         m_queue.pop_front();
+        // A newer edit of the same area has taken the place of the one this step serves.
+        if (isDropped(item))
+            continue;
         if (!item.Worker) {
             runStep(item, nullptr);
             continue;
@@ -94,6 +133,7 @@ void TWizardEnvironment::runNext()
         if (item.Page)
             item.Page->setCursor(Qt::BusyCursor);
         auto pending = std::make_shared<TItem>(std::move(item));
+        m_runningChange = pending->Change;
         TServerWorker &worker = *pending->Worker;
         auto gate = std::make_shared<TGate>();
         m_gate = gate;
@@ -118,22 +158,28 @@ void TWizardEnvironment::runNext()
             } close{*gate};
             work();
         };
-        worker.Post(
-            m_receiver.get(), std::move(work), [this, pending](const TServerJobResult &result) {
-                m_running = false;
-                m_gate.reset();
-                if (pending->Page)
-                    pending->Page->unsetCursor();
-                // The exception itself, so that a continuation catches an abort or a server
-                // error by its class.
-                const std::exception_ptr error = !result.Failed ? nullptr
-                                                 : result.Thrown
-                                                     ? result.Thrown
-                                                     : std::make_exception_ptr(
-                                                           Exception(result.Error.toStdString()));
-                runStep(*pending, error);
-                runNext();
-            });
+        worker.Post(m_receiver.get(), std::move(work),
+                    [this, pending](const TServerJobResult &result) {
+                        m_running = false;
+                        m_gate.reset();
+                        m_runningChange.reset();
+                        if (pending->Page)
+                            pending->Page->unsetCursor();
+                        // The answer for an older choice is not shown: a newer edit asks again.
+                        if (isDropped(*pending)) {
+                            runNext();
+                            return;
+                        }
+                        // The exception itself, so that a continuation catches an abort or a
+                        // server error by its class.
+                        const std::exception_ptr error =
+                            !result.Failed ? nullptr
+                            : result.Thrown
+                                ? result.Thrown
+                                : std::make_exception_ptr(Exception(result.Error.toStdString()));
+                        runStep(*pending, error);
+                        runNext();
+                    });
         return;
     }
     updateBusy();
@@ -151,6 +197,8 @@ void TWizardEnvironment::runStep(TItem &item, const std::exception_ptr &error)
     std::vector<TItem> added;
     std::vector<TItem> *outer = m_collecting;
     m_collecting = &added;
+    const std::shared_ptr<TChange> outerChange = std::exchange(m_change, item.Change);
+    ++m_depth;
     try {
         if (error) {
             if (item.Failed)
@@ -163,6 +211,8 @@ void TWizardEnvironment::runStep(TItem &item, const std::exception_ptr &error)
     } catch (...) {
         showError(item.Page, std::current_exception());
     }
+    --m_depth;
+    m_change = outerChange;
     m_collecting = outer;
     for (auto entry = added.rbegin(); entry != added.rend(); ++entry)
         m_queue.push_front(std::move(*entry));

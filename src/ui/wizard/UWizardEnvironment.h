@@ -31,6 +31,13 @@ class TWindowStateStore;
 // connection and the wizard goes on in the continuation, on the GUI thread. Steps run in the
 // order a straight program would run them: what a continuation asks for comes before the
 // steps that were queued behind it, so "Ask, then Then" reads as "do, then go on".
+//
+// The user keeps typing while the wizard waits: an edit of the pages goes through Edit, which
+// applies it at once when nothing is waited for, and otherwise holds it until what is waited
+// for has run (the worker may be reading the very options the edit would write). A newer edit
+// of the same area replaces the one held and drops what the older edit still waits for: its
+// steps not run yet and the answer of its work under way, so that only the last choice is
+// shown.
 class TWizardEnvironment
 {
 public:
@@ -59,8 +66,8 @@ public:
     // Opens the MongoDB query window modally on a query ("db.<collection>.find()"); empty
     // while the program has none, and then the convert page cannot show its collection.
     std::function<void(QWidget *parent, const QString &query)> ViewQuery;
-    // Told when the wizard starts and stops waiting for its steps: the window takes no input
-    // meanwhile, so that nothing the user does acts on a half-updated page.
+    // Told when the wizard starts and stops waiting for its steps: the pages' navigation
+    // waits meanwhile, so that Next or Back never acts on a half-updated page.
     std::function<void(bool busy)> OnBusyChanged;
 
     // Runs the work on the worker; then runs on the GUI thread once it has ended. A failed
@@ -69,6 +76,12 @@ public:
     // Runs the step once every step queued before it (and all they asked for) has run; at
     // once when nothing is waited for.
     void Then(Step step);
+    // A user's edit of an area (a controller, a grid: any object standing for it): applied at
+    // once when nothing is waited for, or while a step runs (a step's own changes are no
+    // user's); otherwise held until the steps waited for have run, replacing the area's edit
+    // held before and dropping what the area's earlier edits still wait for. What the edit
+    // asks for belongs to it. A failure is shown on the page.
+    void Edit(const void *area, QWidget *page, Step apply);
     // Drops the steps not run yet and the answer of the work under way, and blocks until that
     // work has left the worker's thread (its server time-outs bound the wait): a wizard going
     // away calls it, since the work and its steps reach into the wizard.
@@ -89,6 +102,14 @@ public:
     TTargetLogon CopyTargetLogon() const;
 
 private:
+    // The steps that one user's edit set going: dropped together when a newer edit of the
+    // same area comes.
+    struct TChange
+    {
+        const void *Area = nullptr;
+        bool Dropped = false;
+    };
+
     struct TItem
     {
         TServerWorker *Worker = nullptr;
@@ -96,12 +117,17 @@ private:
         Step Then;
         Failure Failed;
         QPointer<QWidget> Page;
+        // The edit the step belongs to; none for the wizard's own steps.
+        std::shared_ptr<TChange> Change;
     };
 
     void add(TItem item);
     void runNext();
     // Runs a step on the GUI thread; what it queues goes to the front of the queue.
     void runStep(TItem &item, const std::exception_ptr &error);
+    // Marks what the area's edits still wait for as dropped.
+    void dropChanges(const void *area);
+    static bool isDropped(const TItem &item) { return item.Change && item.Change->Dropped; }
     void showError(QWidget *page, const std::exception_ptr &error);
     void updateBusy();
 
@@ -118,6 +144,10 @@ private:
     std::deque<TItem> m_queue;
     std::shared_ptr<TGate> m_gate;
     std::vector<TItem> *m_collecting = nullptr;
+    // The edit the code running now belongs to, and how deep steps and edits are nested.
+    std::shared_ptr<TChange> m_change;
+    std::shared_ptr<TChange> m_runningChange;
+    int m_depth = 0;
     bool m_running = false;
     bool m_busy = false;
     // Receives the workers' answers; gone with the environment, and so are they.

@@ -14,6 +14,7 @@
 #include "UConvertSession.h"
 #include "UReplaceCheck.h"
 #include "UStringUtils.h"
+#include "UWindowTexts.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -106,8 +107,7 @@ const Ui::TSimpleSummaryDlg &TSimpleSummaryDlg::Controls() const
 
 void TSimpleSummaryDlg::ShowSummary(TConvertSession &session)
 {
-    m_ui->memSummary->setPlainText(
-        QString::fromStdString(ReplaceAll(session.Describe(), "\r\n", "\n")));
+    m_ui->memSummary->setPlainText(EngineText(ReplaceAll(session.Describe(), "\r\n", "\n")));
     const QString loadType = LoadTypeText(TargetLoadType(session));
     m_ui->lblLoadType->setText(loadType);
     m_ui->lblLoadType->setVisible(!loadType.isEmpty());
