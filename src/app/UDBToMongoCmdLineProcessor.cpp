@@ -321,9 +321,8 @@ namespace {
 // Why the embedding (and what it nests) cannot be read: a join column or a column to read that
 // its table does not have, naming both; or empty. The server would refuse the run's statement
 // only once rows were read.
-std::string embeddingColumnProblem(const TTableSourceOptions &options,
-                                   const TEmbedding &embedding, const std::string &parentSchema,
-                                   const std::string &parentTable)
+std::string embeddingColumnProblem(const TTableSourceOptions &options, const TEmbedding &embedding,
+                                   const std::string &parentSchema, const std::string &parentTable)
 {
     const auto columnsOf = [&options](const std::string &schema, const std::string &table) {
         TEmbedding named;

@@ -40,6 +40,6 @@ bool TDataReader::RowCountUnknown()
 
 TNestedRows &TDataReader::NestedRows(int index)
 {
-    throw EInvalidOperation("DataReader class " + ClassName() + " has no embedded rows in column " +
-                            std::to_string(index));
+    throw EInvalidOperation("DataReader class " + ClassName() +
+                            " has no embedded rows in column " + std::to_string(index));
 }

@@ -70,8 +70,7 @@ std::string reasonKey(std::string_view message, std::string_view value)
 class TReadNestedRows final : public TNestedRows
 {
     // Whatever the rows raise marks the reading failed, and goes on.
-    template <typename TRead>
-    decltype(auto) read(TRead &&reading)
+    template <typename TRead> decltype(auto) read(TRead &&reading)
     {
         try {
             return reading();
@@ -96,9 +95,8 @@ public:
 
     const std::shared_ptr<const TNestedShape> &Shape() override
     {
-        return read([this]() -> const std::shared_ptr<const TNestedShape> & {
-            return m_rows->Shape();
-        });
+        return read(
+            [this]() -> const std::shared_ptr<const TNestedShape> & { return m_rows->Shape(); });
     }
     bool NextRow() override
     {

@@ -550,14 +550,12 @@ void TMongoColumnTyping::refuseLargerThanADocument(size_t bytes)
                             std::to_string(LargestValue) + " bytes)");
 }
 
-TNestedForm TMongoColumnTyping::EncodeNested(int index, TNestedRows &rows,
-                                             std::string_view &bytes)
+TNestedForm TMongoColumnTyping::EncodeNested(int index, TNestedRows &rows, std::string_view &bytes)
 {
     TNestedColumn &nested = m_nestedColumns[static_cast<size_t>(index)];
     if (!nested.Encoder) {
-        nested.Encoder = std::make_unique<TMongoNestedRowsEncoder>(m_decimalAs, m_binaryAs,
-                                                                    m_decimalRoot ? *m_decimalRoot
-                                                                                  : *this);
+        nested.Encoder = std::make_unique<TMongoNestedRowsEncoder>(
+            m_decimalAs, m_binaryAs, m_decimalRoot ? *m_decimalRoot : *this);
         nested.Value = std::make_shared<TRawBSONDocument>();
     }
     nested.Form = TNestedForm::None;

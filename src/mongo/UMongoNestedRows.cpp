@@ -33,8 +33,8 @@ std::string NestedRowsJson(std::string_view bytes, TNestedForm form)
         return std::string();
     // The value as the one field of a document: {"v": value}.
     std::string document(4, '\0');
-    document += static_cast<char>(form == TNestedForm::Array ? TBsonType::Array
-                                                             : TBsonType::Document);
+    document +=
+        static_cast<char>(form == TNestedForm::Array ? TBsonType::Array : TBsonType::Document);
     document += "v";
     document += '\0';
     document += bytes;
@@ -135,8 +135,8 @@ void TMongoNestedRowsEncoder::typeRow(TNestedRows &rows, std::string_view path)
     const int columns = m_shape->Fields.Count();
     for (int column = 0; column < columns; ++column) {
         // The reader's failures are the reader's: only the typing's get the field's name.
-        const bool bytes = m_bytesColumns[static_cast<size_t>(column)] != 0 &&
-                           m_typing->StoresBinaryData(column);
+        const bool bytes =
+            m_bytesColumns[static_cast<size_t>(column)] != 0 && m_typing->StoresBinaryData(column);
         const std::string_view value = bytes ? rows.BytesValue(column) : rows.Value(column);
         try {
             if (bytes)
@@ -153,8 +153,8 @@ void TMongoNestedRowsEncoder::typeRow(TNestedRows &rows, std::string_view path)
     m_nestedPath.assign(path);
     m_nestedPath += '.';
     m_nestedPath += m_shape->NestedField;
-    const TNestedForm form = m_nested->Encode(rows.NestedRows(), m_nestedValue->Bytes,
-                                              m_nestedPath);
+    const TNestedForm form =
+        m_nested->Encode(rows.NestedRows(), m_nestedValue->Bytes, m_nestedPath);
     TVariant &value = m_row.Put(static_cast<size_t>(columns));
     if (form == TNestedForm::None) {
         value.SetNull();
@@ -167,8 +167,8 @@ void TMongoNestedRowsEncoder::typeRow(TNestedRows &rows, std::string_view path)
 void TMongoNestedRowsEncoder::refuseValue(std::string_view path, int column,
                                           const std::exception &error) const
 {
-    throw EConvertError("Embedded field " + std::string(path) + "." +
-                        m_shape->Fields[column] + ": " + error.what());
+    throw EConvertError("Embedded field " + std::string(path) + "." + m_shape->Fields[column] +
+                        ": " + error.what());
 }
 
 void TMongoNestedRowsEncoder::ReleaseLargeValues()

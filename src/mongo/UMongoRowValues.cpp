@@ -107,8 +107,8 @@ void TMongoRowValues::plan() const
 const PBSONDocument &TMongoRowValues::Document() const
 {
     // Arrays kept as their encoded bytes (embedded rows) are arrays only in the encoding.
-    const bool encodedArrays = std::any_of(
-        m_fieldOrder.begin(), m_fieldOrder.end(), [this](uint32_t column) {
+    const bool encodedArrays =
+        std::any_of(m_fieldOrder.begin(), m_fieldOrder.end(), [this](uint32_t column) {
             const TRawBSONDocument *raw = m_values[column].RawDocumentValue();
             return raw && raw->Array;
         });

@@ -133,13 +133,11 @@ std::optional<TValueDifference> firstDifference(const TBsonElementView &written,
         return TValueDifference{path, written, stored};
     const std::vector<TBsonElementView> writtenElements = BsonElements(written.Value);
     std::vector<TBsonElementView> storedElements = BsonElements(stored.Value);
-    const auto inner = [&path](std::string_view key) {
-        return path + "." + std::string(key);
-    };
+    const auto inner = [&path](std::string_view key) { return path + "." + std::string(key); };
     for (const TBsonElementView &element : writtenElements) {
-        const auto found =
-            std::find_if(storedElements.begin(), storedElements.end(),
-                         [&element](const TBsonElementView &other) { return other.Key == element.Key; });
+        const auto found = std::find_if(
+            storedElements.begin(), storedElements.end(),
+            [&element](const TBsonElementView &other) { return other.Key == element.Key; });
         if (found == storedElements.end())
             return TValueDifference{inner(element.Key), element, std::nullopt};
         if (std::optional<TValueDifference> difference =
@@ -397,8 +395,8 @@ int64_t TMongoVerifier::compareDocument(const std::string &idKey, std::string_vi
                 continue;
             }
             if ((difference->Path != field.Field ||
-                               (difference->Written && difference->Stored &&
-                                difference->Written->Type != difference->Stored->Type))) {
+                 (difference->Written && difference->Stored &&
+                  difference->Written->Type != difference->Stored->Type))) {
                 // A value inside the field, or one of another type: both as they are there.
                 field.Path = difference->Path;
                 field.Source = difference->Written ? elementText(*difference->Written)

@@ -869,9 +869,9 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
             const TVariant &held = m_row.Value(raw.Column);
             const TRawBSONDocument *encoded = held.RawDocumentValue();
             if (nestedRows && encoded)
-                texts.push_back(NestedRowsJson(encoded->Bytes.Bytes(), encoded->Array
-                                                                           ? TNestedForm::Array
-                                                                           : TNestedForm::Document));
+                texts.push_back(
+                    NestedRowsJson(encoded->Bytes.Bytes(),
+                                   encoded->Array ? TNestedForm::Array : TNestedForm::Document));
             else if (string && held.IsString())
                 texts.push_back(held.StringValue());
             else if (binary && held.IsArray() && held.ArrayValue())

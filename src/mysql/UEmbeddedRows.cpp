@@ -235,9 +235,8 @@ bool TEmbeddedRows::TLevel::NextRow()
     TEmbeddedRows &rows = m_rows;
     const int64_t position = rows.m_position;
     const bool nesting = m_level == 1 && rows.m_markerColumn >= 0;
-    const bool many =
-        (m_level == 1 ? rows.m_embedding : rows.m_embedding.Nested.front()).Kind ==
-        TEmbedKind::OneToMany;
+    const bool many = (m_level == 1 ? rows.m_embedding : rows.m_embedding.Nested.front()).Kind ==
+                      TEmbedKind::OneToMany;
     if (m_level == 2) {
         // The rows of the nesting row follow while its key stays; a row whose marker is NULL
         // joined none.

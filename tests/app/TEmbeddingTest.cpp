@@ -403,7 +403,8 @@ TEST_F(TEmbeddingTest, EmbeddedValuesAreTypedAsTheFlatConversionTypesThem)
     const TSettings settings[] = {
         {"DecimalAs=auto\r\nBinaryAs=auto\r\n", "writers=1"},
         {"DecimalAs=auto\r\nBinaryAs=auto\r\n", "writers=2"},
-        {std::string("DecimalAs=") + (ferret ? "double" : "decimal128") + "\r\nBinaryAs=binary\r\n",
+        {std::string("DecimalAs=") + (ferret ? "double" : "decimal128") +
+             "\r\nBinaryAs=binary\r\n",
          "writers=2"},
         {"DecimalAs=auto\r\nBinaryAs=hex\r\n", "writers=1"},
     };

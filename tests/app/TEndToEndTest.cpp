@@ -451,27 +451,17 @@ TEST_F(TEndToEndTypesTest, EveryColumnTypeArrivesAsTheServerReturnsIt)
     for (const char *writers : {"writers=1", "writers=2"}) {
         SCOPED_TRACE(writers);
         const std::string session = WriteSession(
-            "every_type.uld",
-            convertSection("TableToMongoCollection", "Table", "MongoCollection",
-                           "SourceSchema=" + m_database +
-                               "\r\nShowViews=0\r\nSourceTable=every_type\r\n"
-                               "Collection=every_type\r\nLoadType=Replace\r\n"));
+            "every_type.uld", convertSection("TableToMongoCollection", "Table", "MongoCollection",
+                                             "SourceSchema=" + m_database +
+                                                 "\r\nShowViews=0\r\nSourceTable=every_type\r\n"
+                                                 "Collection=every_type\r\nLoadType=Replace\r\n"));
         std::remove(LogFileName().c_str());
         ASSERT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
-        std::vector<std::string> arguments{TestPython(),
-                                           script,
-                                           m_mysql.Host,
-                                           std::to_string(m_mysql.Port),
-                                           m_mysql.User,
-                                           m_mysql.Password,
-                                           m_mongo.Host,
-                                           std::to_string(m_mongo.Port),
-                                           m_mongo.User,
-                                           m_mongo.Password,
-                                           m_mongo.AuthDatabase,
-                                           m_database,
-                                           "every_type",
-                                           "every_type"};
+        std::vector<std::string> arguments{
+            TestPython(), script,           m_mysql.Host,         std::to_string(m_mysql.Port),
+            m_mysql.User, m_mysql.Password, m_mongo.Host,         std::to_string(m_mongo.Port),
+            m_mongo.User, m_mongo.Password, m_mongo.AuthDatabase, m_database,
+            "every_type", "every_type"};
         for (const TColumnTypeCase &column : cases)
             arguments.push_back(std::string(column.Name) + "=" + column.Arrives);
         std::string output;

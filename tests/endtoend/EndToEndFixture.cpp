@@ -478,8 +478,8 @@ std::vector<TColumnTypeCase> ColumnTypeCases(bool withWideDecimal)
         {"c_enum", "ENUM('small', 'large')", "'large'", "'small'", "text"},
         {"c_set", "SET('red', 'green')", "'red,green'", "''", "text"},
         {"c_json_object", "JSON",
-         "'{\"city\": \"Z\xC3\xBCrich\", \"n\": 1, \"tags\": [\"a\"], \"none\": null}'",
-         "'{}'", "json"},
+         "'{\"city\": \"Z\xC3\xBCrich\", \"n\": 1, \"tags\": [\"a\"], \"none\": null}'", "'{}'",
+         "json"},
         {"c_json_array", "JSON", "'[1, \"two\", null, {\"x\": null, \"y\": 2.5}]'", "'[]'",
          "json"},
         {"c_geometry", "GEOMETRY", "ST_GeomFromText('LINESTRING(0 0, 1 1)')",
@@ -496,7 +496,8 @@ std::vector<TColumnTypeCase> ColumnTypeCases(bool withWideDecimal)
     return cases;
 }
 
-std::string ColumnTypesTableSql(const std::string &table, const std::vector<TColumnTypeCase> &cases)
+std::string ColumnTypesTableSql(const std::string &table,
+                                const std::vector<TColumnTypeCase> &cases)
 {
     std::string columns;
     std::string first;

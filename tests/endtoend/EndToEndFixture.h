@@ -66,7 +66,8 @@ struct TColumnTypeCase
 std::vector<TColumnTypeCase> ColumnTypeCases(bool withWideDecimal);
 // The statements that make the table of the cases: id INT PRIMARY KEY, parent_id INT (1, 1, 2
 // for rows 1 to 3, with an index), then a column per case.
-std::string ColumnTypesTableSql(const std::string &table, const std::vector<TColumnTypeCase> &cases);
+std::string ColumnTypesTableSql(const std::string &table,
+                                const std::vector<TColumnTypeCase> &cases);
 
 // Runs the real tarvelox binary as a child process against a MariaDB database and a MongoDB
 // database that exist only for the current test; both carry the same unique name, so that the

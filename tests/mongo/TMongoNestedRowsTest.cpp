@@ -82,7 +82,10 @@ public:
                 return true;
         return false;
     }
-    std::string_view BytesValue(int column) override { return m_texts[static_cast<size_t>(column)]; }
+    std::string_view BytesValue(int column) override
+    {
+        return m_texts[static_cast<size_t>(column)];
+    }
     TNestedRows &NestedRows() override { return Nested[static_cast<size_t>(Read - 1)]; }
 
     void Prepare()
@@ -322,9 +325,7 @@ TEST(TMongoNestedRows, RowsPastWhatADocumentHoldsAreNotReadAndFailTheRow)
 {
     TMemoryRows rows(shapeOf(true, {"body"}, {"ftMemo"}));
     rows.Count = 1000;
-    rows.MakeRow = [](int, std::vector<std::string> &texts) {
-        texts[0].assign(1024 * 1024, 'x');
-    };
+    rows.MakeRow = [](int, std::vector<std::string> &texts) { texts[0].assign(1024 * 1024, 'x'); };
     rows.Prepare();
     const std::unique_ptr<TMongoWriter> writer = nestedWriter({"_id", "attachments"});
     writer->BeginRecord();
@@ -333,8 +334,9 @@ TEST(TMongoNestedRows, RowsPastWhatADocumentHoldsAreNotReadAndFailTheRow)
         writer->SetNestedRows(1, rows);
         FAIL() << "stored";
     } catch (const EConvertError &error) {
-        EXPECT_NE(std::string(error.what()).find("the embedded rows of attachments read so far "
-                                                 "take "),
+        EXPECT_NE(std::string(error.what())
+                      .find("the embedded rows of attachments read so far "
+                            "take "),
                   std::string::npos)
             << error.what();
         EXPECT_NE(std::string(error.what()).find("larger than a document can be (16777216 bytes)"),
