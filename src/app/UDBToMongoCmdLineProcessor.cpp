@@ -316,6 +316,58 @@ bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
     });
 }
 
+namespace {
+
+// Why the embedding (and what it nests) cannot be read: a join column or a column to read that
+// its table does not have, naming both; or empty. The server would refuse the run's statement
+// only once rows were read.
+std::string embeddingColumnProblem(const TTableSourceOptions &options, const TEmbedding &embedding,
+                                   const std::string &parentSchema, const std::string &parentTable)
+{
+    const auto columnsOf = [&options](const std::string &schema, const std::string &table) {
+        TEmbedding named;
+        named.Schema = schema;
+        named.Table = table;
+        return options.EmbeddableColumns(named);
+    };
+    const auto has = [](const TStringList &columns, const std::string &column) {
+        return std::any_of(columns.begin(), columns.end(),
+                           [&column](const std::string &name) { return SameText(name, column); });
+    };
+    const auto qualified = [](const std::string &schema, const std::string &table) {
+        return schema.empty() ? table : schema + "." + table;
+    };
+    const std::string schema = embedding.Schema.empty() ? options.SchemaName() : embedding.Schema;
+    const TStringList parentColumns = columnsOf(parentSchema, parentTable);
+    const TStringList columns = columnsOf(schema, embedding.Table);
+    if (columns.IsEmpty())
+        return "The embedding " + embedding.Field + " names the table " + embedding.Table +
+               ", which has no columns or does not exist";
+    const auto missing = [&](const std::string &what, const std::string &column,
+                             const std::string &tableSchema, const std::string &table) {
+        return "The embedding " + embedding.Field + " " + what + " the column " + column +
+               ", which the table " + qualified(tableSchema, table) + " does not have";
+    };
+    for (const std::string &column : embedding.ParentColumns)
+        if (!has(parentColumns, column))
+            return missing("joins on", column, parentSchema, parentTable);
+    for (const std::string &column : embedding.ChildColumns)
+        if (!has(columns, column))
+            return missing("joins on", column, schema, embedding.Table);
+    for (const std::string &column : embedding.Columns)
+        if (!has(columns, column))
+            return missing("reads", column, schema, embedding.Table);
+    for (const TEmbedding &nested : embedding.Nested) {
+        const std::string problem =
+            embeddingColumnProblem(options, nested, schema, embedding.Table);
+        if (!problem.empty())
+            return problem;
+    }
+    return std::string();
+}
+
+} // namespace
+
 bool TDBToMongoCmdLineProcessor::checkEmbeddingTables()
 {
     TSessionObjectFactory *factory = SessionObjectFactory();
@@ -337,7 +389,14 @@ bool TDBToMongoCmdLineProcessor::checkEmbeddingTables()
                 TUniDBReader::EmbeddingRefusal(table->SchemaName(), table->TableName()));
             return false;
         }
-        table->ResolvedEmbeddings();
+        for (const TEmbedding &embedding : table->ResolvedEmbeddings()) {
+            const std::string problem =
+                embeddingColumnProblem(*table, embedding, table->SchemaName(), table->TableName());
+            if (!problem.empty()) {
+                Logger().Error(problem);
+                return false;
+            }
+        }
         return true;
     });
 }

@@ -1,6 +1,7 @@
 #include "UBadFileCreator.h"
 
 #include "UDataReader.h"
+#include "UDataWriter.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
 #include "ULog.h"
@@ -226,7 +227,10 @@ void TBadFileCreator::WriteRow(std::string_view reason)
     for (int i = 0; i < ColumnCount; ++i) {
         if (i > 0)
             m_line += ',';
-        appendQuotedInPieces(Reader->Value(i));
+        if (NestedRowsWriter && Reader->GivesNestedRows(i))
+            appendQuotedInPieces(NestedRowsWriter->NestedRowsText(i));
+        else
+            appendQuotedInPieces(Reader->Value(i));
     }
     if (!reason.empty()) {
         m_line += ',';

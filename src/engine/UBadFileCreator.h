@@ -4,6 +4,7 @@
 #include <string_view>
 
 class TDataReader;
+class TDataWriter;
 
 // Keeps the rows the writer rejected in a CSV file: UTF-8 with byte-order mark, one record per
 // row, every raw value in double quotes (RFC 4180: quotes doubled, line breaks kept inside the
@@ -27,6 +28,9 @@ public:
     bool HasRows = false;
     // Not owned.
     TDataReader *Reader = nullptr;
+    // Not owned: gives the text of the embedded rows of a reader's column that holds them
+    // (the reader has none of its own).
+    TDataWriter *NestedRowsWriter = nullptr;
     int ColumnCount = 0;
     // A dry run keeps no file: it neither writes rows nor moves an earlier run's file aside.
     bool KeepsNothing = false;

@@ -1,5 +1,7 @@
 #include "UDataReader.h"
 
+#include "UExceptions.h"
+
 int TDataReader::CurrentRow()
 {
     return RecNo;
@@ -34,4 +36,10 @@ std::string_view TDataReader::FilteredValue(int index)
 bool TDataReader::RowCountUnknown()
 {
     return false;
+}
+
+TNestedRows &TDataReader::NestedRows(int index)
+{
+    throw EInvalidOperation("DataReader class " + ClassName() +
+                            " has no embedded rows in column " + std::to_string(index));
 }

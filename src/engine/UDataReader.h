@@ -2,9 +2,54 @@
 
 #include "UObject.h"
 
+#include "UStringList.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+// What the rows of another table embedded under one field hold: their columns, and the rows
+// each of them embeds one level further down.
+struct TNestedShape
+{
+    // One-to-many: the rows become an array; many-to-one: the one row becomes a sub-document,
+    // and no row leaves the field out.
+    bool Many = true;
+    // Per column: the field it becomes and the client layer's name of its data type
+    // ("ftInteger", ...), as a table's own columns are described to the writer.
+    TStringList Fields;
+    TStringList TypeNames;
+    // The rows each row embeds in turn, under NestedField; none when Nested is null.
+    std::string NestedField;
+    std::shared_ptr<const TNestedShape> Nested;
+};
+
+// The rows of another table that one row embeds (a column of a reader that GivesNestedRows),
+// read forward, one parent's rows at a time. A reader hands out the values of an embedded row
+// exactly as it hands out the values of a table's own columns, so that a writer types both
+// with the same code. Views stay valid until the rows move on.
+class TNestedRows
+{
+public:
+    virtual ~TNestedRows() = default;
+    // The same object for every parent of a read: a writer may keep it to see that it is.
+    virtual const std::shared_ptr<const TNestedShape> &Shape() = 0;
+    // Moves to the next row of the parent's (the first one on the first call); false when none
+    // is left. A reader may stop asking at any row: the rest are passed over. A row's values
+    // are read before its own nested rows, which move the rows past it.
+    virtual bool NextRow() = 0;
+    // A value of the current row as Value gives a table's own column (NULL is empty).
+    virtual std::string_view Value(int column) = 0;
+    virtual bool GivesBytes(int column)
+    {
+        (void)column;
+        return false;
+    }
+    virtual std::string_view BytesValue(int column) { return Value(column); }
+    // The current row's own embedded rows (those of Shape()->Nested), before their first.
+    virtual TNestedRows &NestedRows() = 0;
+};
 
 // The row source of a conversion. Values come out as text views so that a reader can hand out
 // its own row buffers without copying: a view stays valid until the next call on the reader.
@@ -44,6 +89,17 @@ public:
     }
     // Of a column that GivesBytes: the bytes whose digits FilteredValue would give.
     virtual std::string_view BytesValue(int index) { return FilteredValue(index); }
+    // Whether the column holds, for each row, rows of another table embedded into it rather
+    // than a text (its Value is empty): NestedRows then gives them. Fixed for a column once the
+    // reader is open.
+    virtual bool GivesNestedRows(int index)
+    {
+        (void)index;
+        return false;
+    }
+    // Of a column that GivesNestedRows: the current row's embedded rows, before the first of
+    // them; read once per row, valid until the reader moves on.
+    virtual TNestedRows &NestedRows(int index);
     // -1 when the source cannot be counted.
     virtual int RowCount() = 0;
     virtual int ColumnCount() = 0;

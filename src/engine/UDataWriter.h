@@ -23,6 +23,7 @@ std::string ValueLogLine(int column, std::string_view value);
 
 // Defined by the database side; the engine only passes it from the source to the writer.
 class TTableStruct;
+class TNestedRows;
 
 // An index the destination is to get: the source's index over the fields its columns became.
 struct TDestIndex
@@ -71,6 +72,25 @@ public:
     virtual bool TakesBytes() { return false; }
     // Stores exactly what SetValue stores with the bytes' upper-case hexadecimal digits.
     virtual void SetBytes(int index, std::string_view bytes) { SetValue(index, HexText(bytes)); }
+    // Whether SetNestedRows takes the embedded rows of a column (TDataReader::GivesNestedRows).
+    virtual bool TakesNestedRows() { return false; }
+    // Types the rows' values as it types a table's own columns and stores them under the
+    // column's field: it reads as many rows as it stores (a writer that finds the value too
+    // large for a record stops reading, and fails the row). An exception of the rows themselves
+    // passes through unchanged.
+    virtual void SetNestedRows(int index, TNestedRows &rows)
+    {
+        (void)rows;
+        throw Exception("DataWriter class " + ClassName() + " cannot store the embedded rows of " +
+                        "column " + std::to_string(index));
+    }
+    // The embedded rows last given to the column, as text for the log and the bad-row file
+    // (as far as they were read); empty when there were none.
+    virtual std::string NestedRowsText(int index)
+    {
+        (void)index;
+        return std::string();
+    }
     // An exception means the record was rejected.
     virtual void Write() {}
     // The writer buffers records and reports failures per batch.

@@ -63,6 +63,22 @@ std::string_view TPartColumnDataReader::BytesValue(int index)
     return column == -1 ? std::string_view() : Inner->BytesValue(column);
 }
 
+bool TPartColumnDataReader::GivesNestedRows(int index)
+{
+    // As GivesBytes: a line that names no column fails when the column is read.
+    try {
+        const int column = innerColumn(index);
+        return column != -1 && Inner->GivesNestedRows(column);
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+TNestedRows &TPartColumnDataReader::NestedRows(int index)
+{
+    return Inner->NestedRows(innerColumn(index));
+}
+
 TPartColumnDataReader *TPartColumnDataReaderAdapter::Wrap(TDataReader *inner,
                                                           const TStringList *columnMap)
 {

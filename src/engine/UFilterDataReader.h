@@ -30,6 +30,8 @@ public:
     std::string_view FilteredValue(int index) override { return Inner->FilteredValue(index); }
     bool GivesBytes(int index) override { return Inner->GivesBytes(index); }
     std::string_view BytesValue(int index) override { return Inner->BytesValue(index); }
+    bool GivesNestedRows(int index) override { return Inner->GivesNestedRows(index); }
+    TNestedRows &NestedRows(int index) override { return Inner->NestedRows(index); }
     int RowCount() override { return Inner->RowCount(); }
     int ColumnCount() override { return Inner->ColumnCount(); }
     std::string Description() override { return Inner->Description(); }
@@ -59,6 +61,8 @@ public:
     std::string_view FilteredValue(int index) override;
     bool GivesBytes(int index) override;
     std::string_view BytesValue(int index) override;
+    bool GivesNestedRows(int index) override;
+    TNestedRows &NestedRows(int index) override;
 
 private:
     // The inner column of column index, -1 for none; a line that is no number fails with

@@ -64,6 +64,79 @@ std::string reasonKey(std::string_view message, std::string_view value)
 
 } // namespace
 
+// Embedded rows on their way from the reader to the writer, telling whether the reader failed
+// while the writer read them: a failure of the source ends the item, one of the writer's
+// typing fails the row alone.
+class TReadNestedRows final : public TNestedRows
+{
+    // Whatever the rows raise marks the reading failed, and goes on.
+    template <typename TRead> decltype(auto) read(TRead &&reading)
+    {
+        try {
+            return reading();
+        } catch (...) {
+            *m_failed = true;
+            throw;
+        }
+    }
+
+public:
+    TReadNestedRows() : m_failed(&m_ownFailure) {}
+
+    // The column's rows of the next row.
+    void Begin(TNestedRows &rows)
+    {
+        m_rows = &rows;
+        *m_failed = false;
+    }
+    void Reset() { m_rows = nullptr; }
+    bool Begun() const { return m_rows != nullptr; }
+    bool ReadFailed() const { return *m_failed; }
+
+    const std::shared_ptr<const TNestedShape> &Shape() override
+    {
+        return read(
+            [this]() -> const std::shared_ptr<const TNestedShape> & { return m_rows->Shape(); });
+    }
+    bool NextRow() override
+    {
+        return read([this] { return m_rows->NextRow(); });
+    }
+    std::string_view Value(int column) override
+    {
+        return read([this, column] { return m_rows->Value(column); });
+    }
+    bool GivesBytes(int column) override
+    {
+        return read([this, column] { return m_rows->GivesBytes(column); });
+    }
+    std::string_view BytesValue(int column) override
+    {
+        return read([this, column] { return m_rows->BytesValue(column); });
+    }
+    TNestedRows &NestedRows() override
+    {
+        TNestedRows &inner = read([this]() -> TNestedRows & { return m_rows->NestedRows(); });
+        if (!m_nested) {
+            m_nested = std::make_unique<TReadNestedRows>();
+            m_nested->m_failed = m_failed;
+        }
+        m_nested->m_rows = &inner;
+        return *m_nested;
+    }
+
+private:
+    TNestedRows *m_rows = nullptr;
+    // Shared with the levels below, whose reading fails the same row.
+    bool m_ownFailure = false;
+    bool *m_failed;
+    std::unique_ptr<TReadNestedRows> m_nested;
+};
+
+TGridDataConverter::TGridDataConverter() = default;
+
+TGridDataConverter::~TGridDataConverter() = default;
+
 void TGridDataConverter::Init()
 {
     m_reader = nullptr;
@@ -114,9 +187,23 @@ void TGridDataConverter::Init()
     // Binary values go as their bytes where both sides can: their digits are twice the size,
     // and the writer would only turn them back into bytes.
     const bool takesBytes = m_writer->TakesBytes();
-    m_bytesColumns.assign(static_cast<size_t>(std::max(0, m_columnCount)), 0);
-    for (int i = 0; takesBytes && i < m_columnCount; ++i)
-        m_bytesColumns[static_cast<size_t>(i)] = m_reader->GivesBytes(i) ? 1 : 0;
+    m_valueWays.assign(static_cast<size_t>(std::max(0, m_columnCount)), TValueWay::Text);
+    m_nestedRows.resize(m_valueWays.size());
+    for (int i = 0; i < m_columnCount; ++i) {
+        const auto column = static_cast<size_t>(i);
+        if (m_reader->GivesNestedRows(i)) {
+            if (!m_writer->TakesNestedRows())
+                throw Exception("The column " + m_reader->ColumnName(i) +
+                                " holds embedded rows, which " + m_writer->Describe() +
+                                " cannot store");
+            m_valueWays[column] = TValueWay::NestedRows;
+            if (!m_nestedRows[column])
+                m_nestedRows[column] = std::make_unique<TReadNestedRows>();
+        } else if (takesBytes && m_reader->GivesBytes(i)) {
+            m_valueWays[column] = TValueWay::Bytes;
+        }
+    }
+    m_badFile->NestedRowsWriter = m_writer;
 }
 
 bool TGridDataConverter::SkipConvert()
@@ -186,7 +273,13 @@ void TGridDataConverter::ConvertOneRecord()
     m_writer->BeginRecord();
     for (int i = 0; i < m_columnCount; ++i) {
         std::string_view value;
-        const bool bytes = m_bytesColumns[static_cast<size_t>(i)] != 0;
+        const TValueWay way = m_valueWays[static_cast<size_t>(i)];
+        if (way == TValueWay::NestedRows) [[unlikely]] {
+            if (!setNestedRows(i))
+                return;
+            continue;
+        }
+        const bool bytes = way == TValueWay::Bytes;
         try {
             value = bytes ? m_reader->BytesValue(i) : m_reader->FilteredValue(i);
         } catch (const std::exception &error) {
@@ -426,6 +519,37 @@ void TGridDataConverter::setValueError(int column, std::string_view value,
     recordError(text, error);
 }
 
+bool TGridDataConverter::setNestedRows(int column)
+{
+    TReadNestedRows &rows = *m_nestedRows[static_cast<size_t>(column)];
+    rows.Reset();
+    try {
+        rows.Begin(m_reader->NestedRows(column));
+        m_writer->SetNestedRows(column, rows);
+        return true;
+    } catch (const std::exception &error) {
+        globalLog().Debug("TGridDataConverter.ConvertOneRecord DataWriter.SetNestedRows(" +
+                          std::to_string(column) + ")");
+        if (!rows.Begun() || rows.ReadFailed()) {
+            ++m_dropped;
+            readError(error);
+            return false;
+        }
+        setValueError(column, m_writer->NestedRowsText(column), error);
+        return false;
+    }
+}
+
+std::string TGridDataConverter::valueLogLine(int column)
+{
+    // Values may be megabytes: only embedded rows, which have no text of the reader's, are made
+    // one.
+    if (column < static_cast<int>(m_valueWays.size()) &&
+        m_valueWays[static_cast<size_t>(column)] == TValueWay::NestedRows)
+        return ValueLogLine(column, m_writer->NestedRowsText(column));
+    return ValueLogLine(column, m_reader->Value(column));
+}
+
 void TGridDataConverter::writeError(const std::exception &error)
 {
     if (m_dryRun)
@@ -433,7 +557,7 @@ void TGridDataConverter::writeError(const std::exception &error)
     ++Status().ErrorCount;
     std::string text = "Write Data Error, at: " + m_reader->PositionText() + "\r\n";
     for (int i = 0; i < m_columnCount; ++i)
-        text += ValueLogLine(i, m_reader->Value(i));
+        text += valueLogLine(i);
     m_badFile->WriteRow();
     recordError(text, error);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 class TDataReader;
 class TDataWriter;
 class TBadFileCreator;
+class TReadNestedRows;
 
 // The converter of this program: rows of the item's reader become records of its writer,
 // column by column; rejected rows go to the bad-row file.
@@ -61,6 +63,9 @@ public:
     // left out, for the run's output.
     const std::vector<std::string> &IndexReport() const { return m_indexReport; }
 
+    TGridDataConverter();
+    ~TGridDataConverter() override;
+
     int ColumnCount() const { return m_columnCount; }
     TDataReader *Reader() const { return m_reader; }
     TDataWriter *Writer() const { return m_writer; }
@@ -84,6 +89,11 @@ private:
     // Reading failed: the item ends as failed (the source cannot be trusted to go on).
     void readError(const std::exception &error);
     void setValueError(int column, std::string_view value, const std::exception &error);
+    // Hands the writer the column's embedded rows; false when the row failed (its error is
+    // recorded).
+    bool setNestedRows(int column);
+    // The log line of a value of a rejected row: embedded rows as the writer read them.
+    std::string valueLogLine(int column);
     void writeError(const std::exception &error);
     void batchWriteError(const std::exception &error);
     // The connection to the destination broke while rows were on their way: say so once and
@@ -116,8 +126,17 @@ private:
     void reportSettledRows();
 
     int m_columnCount = 0;
-    // Per column: its values go to the writer as bytes (SetBytes).
-    std::vector<uint8_t> m_bytesColumns;
+    // Per column: how its values go to the writer.
+    enum class TValueWay : uint8_t
+    {
+        Text,
+        // SetBytes.
+        Bytes,
+        // SetNestedRows, through the column's m_nestedRows.
+        NestedRows,
+    };
+    std::vector<TValueWay> m_valueWays;
+    std::vector<std::unique_ptr<TReadNestedRows>> m_nestedRows;
     TDataReader *m_reader = nullptr;
     TDataWriter *m_writer = nullptr;
     TBadFileCreator *m_badFile = nullptr;

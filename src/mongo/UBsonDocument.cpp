@@ -367,7 +367,7 @@ void saveObject(TBsonWriter &writer, std::string_view key, const TVariant &value
     if (!value.ObjectValue())
         return;
     if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
-        writer.writeHeader(TBsonType::Document, key);
+        writer.writeHeader(raw->Array ? TBsonType::Array : TBsonType::Document, key);
         writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
         return;
     }

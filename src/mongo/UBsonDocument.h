@@ -153,13 +153,15 @@ PBSONDocument NewBSONDocument();
 
 // An embedded document kept as its encoded bytes, saved as they stand: for values whose
 // document is encoded straight from their text, without a document object per value. Reading it
-// as a document (TVariant::DocumentValue) decodes a copy.
+// as a document (TVariant::DocumentValue) decodes a copy. An array is encoded as a document
+// whose keys are its positions ("0", "1", ...), and saved as an array when Array is set.
 class TRawBSONDocument : public IVariantObject
 {
 public:
     const TRawBSONDocument *AsRawDocument() const override { return this; }
 
     TMemoryStream Bytes;
+    bool Array = false;
 };
 
 // An element of a document to be saved: the value is read where it lies.

@@ -161,6 +161,7 @@ void TMongoColumnTyping::SetFieldNames(const TStringList &names)
     m_columnSlots.assign(static_cast<size_t>(names.Count()), nullptr);
     m_jsonDocuments.resize(static_cast<size_t>(names.Count()));
     m_binaryValues.resize(static_cast<size_t>(names.Count()));
+    m_nestedColumns.resize(static_cast<size_t>(names.Count()));
 }
 
 void TMongoColumnTyping::BeginRun()
@@ -438,6 +439,10 @@ void TMongoColumnTyping::setDecimal128(TVariant &value, std::string_view text)
 
 void TMongoColumnTyping::requireDecimal128Server(std::string_view text)
 {
+    if (m_decimalRoot) {
+        m_decimalRoot->requireDecimal128Server(text);
+        return;
+    }
     if (!m_decimalServerKnown) {
         TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
         // Without a server there is nothing to ask yet; writing will fail on its own.
@@ -508,6 +513,14 @@ void TMongoColumnTyping::releaseLargeValues()
             bytes->UpdateByteCount();
         }
     }
+    for (TNestedColumn &nested : m_nestedColumns) {
+        if (nested.Encoder)
+            nested.Encoder->ReleaseLargeValues();
+        if (nested.Value && nested.Value->Bytes.Size() > LargeValueBytes) {
+            nested.Value->Bytes.Release();
+            nested.Form = TNestedForm::None;
+        }
+    }
     m_holdsLargeValues = false;
 }
 
@@ -530,13 +543,81 @@ TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::strin
 
 void TMongoColumnTyping::refuseLargerThanADocument(size_t bytes)
 {
-    // MongoDB's documents hold 16 MiB at most, whatever a server says of its own limit; a
-    // value just below that goes the way of every document too large for its server.
-    constexpr size_t largestValue = 16 * 1024 * 1024;
-    if (bytes > largestValue) [[unlikely]]
+    // A value just below the limit goes the way of every document too large for its server.
+    if (bytes > LargestValue) [[unlikely]]
         throw EConvertError("a value of " + std::to_string(bytes) +
                             " bytes is larger than a document can be (" +
-                            std::to_string(largestValue) + " bytes)");
+                            std::to_string(LargestValue) + " bytes)");
+}
+
+TNestedForm TMongoColumnTyping::EncodeNested(int index, TNestedRows &rows, std::string_view &bytes)
+{
+    TNestedColumn &nested = m_nestedColumns[static_cast<size_t>(index)];
+    if (!nested.Encoder) {
+        nested.Encoder = std::make_unique<TMongoNestedRowsEncoder>(
+            m_decimalAs, m_binaryAs, m_decimalRoot ? *m_decimalRoot : *this);
+        nested.Value = std::make_shared<TRawBSONDocument>();
+    }
+    nested.Form = TNestedForm::None;
+    try {
+        nested.Form = nested.Encoder->Encode(rows, nested.Value->Bytes, (*m_fieldNames)[index]);
+    } catch (...) {
+        // What was read stays for the row's text: an array closed where it stopped.
+        nested.Form = nested.Encoder->FormSoFar();
+        m_holdsLargeValues = true;
+        throw;
+    }
+    nested.Value->Array = nested.Form == TNestedForm::Array;
+    m_holdsLargeValues |= nested.Value->Bytes.Size() > LargeValueBytes;
+    bytes = nested.Form == TNestedForm::None ? std::string_view() : nested.Value->Bytes.Bytes();
+    return nested.Form;
+}
+
+TMongoColumnTyping::TStored TMongoColumnTyping::StoreNested(int index, TNestedRows &rows,
+                                                            TMongoRowValues &row)
+{
+    std::string_view bytes;
+    // As Store: a value refused does not join the row's fields.
+    const TNestedForm form = EncodeNested(index, rows, bytes);
+    TVariant &value = row.Put(static_cast<size_t>(index));
+    if (form == TNestedForm::None) {
+        value.SetNull();
+        return TStored();
+    }
+    value.SetObject(m_nestedColumns[static_cast<size_t>(index)].Value);
+    return TStored{&value, false};
+}
+
+TMongoColumnTyping::TStored TMongoColumnTyping::StoreEncodedNested(int index,
+                                                                   std::string_view bytes,
+                                                                   TNestedForm form,
+                                                                   TMongoRowValues &row)
+{
+    refuseLargerThanADocument(bytes.size());
+    TVariant &value = row.Put(static_cast<size_t>(index));
+    TNestedColumn &nested = m_nestedColumns[static_cast<size_t>(index)];
+    nested.Form = bytes.size() < 5 ? TNestedForm::None : form;
+    if (nested.Form == TNestedForm::None) {
+        value.SetNull();
+        return TStored();
+    }
+    if (!nested.Value)
+        nested.Value = std::make_shared<TRawBSONDocument>();
+    nested.Value->Bytes.Assign(bytes);
+    nested.Value->Array = form == TNestedForm::Array;
+    m_holdsLargeValues |= bytes.size() > LargeValueBytes;
+    value.SetObject(nested.Value);
+    return TStored{&value, false};
+}
+
+std::string TMongoColumnTyping::NestedText(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_nestedColumns.size())
+        return std::string();
+    const TNestedColumn &nested = m_nestedColumns[static_cast<size_t>(index)];
+    if (!nested.Value)
+        return std::string();
+    return NestedRowsJson(nested.Value->Bytes.Bytes(), nested.Form);
 }
 
 TMongoColumnTyping::TSourceKind TMongoColumnTyping::sourceKindOf(std::string_view typeName)
@@ -569,8 +650,17 @@ void TMongoColumnTyping::InitBySourceTableStruct(TTableStruct *tableStruct)
     if (!tableStruct)
         return;
     const TStringList types = tableStruct->GetFieldTypeNames();
-    for (int index = 0; index < types.Count(); ++index) {
-        const TSourceKind kind = sourceKindOf(types.ValueFromIndex(index));
+    TStringList typeNames;
+    for (int index = 0; index < types.Count(); ++index)
+        typeNames.Add(types.ValueFromIndex(index));
+    InitBySourceTypes(typeNames);
+}
+
+void TMongoColumnTyping::InitBySourceTypes(const TStringList &typeNames)
+{
+    m_sourceKinds.clear();
+    for (int index = 0; index < typeNames.Count(); ++index) {
+        const TSourceKind kind = sourceKindOf(typeNames[index]);
         m_sourceKinds.push_back(kind);
         // The source's word is new for this run: a column typed by an earlier run's values
         // is typed again.

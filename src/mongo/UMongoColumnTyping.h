@@ -3,6 +3,7 @@
 #include "UBsonDocument.h"
 #include "UDateDigits.h"
 #include "UJsonBsonEncoder.h"
+#include "UMongoNestedRows.h"
 #include "UStringList.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 class TDateFormatParser;
 class TMongoConnection;
+class TNestedRows;
 class TMongoRowValues;
 class TTableStruct;
 class TVariantArray;
@@ -59,12 +61,23 @@ public:
     TMongoColumnTyping(const TMongoColumnTyping &) = delete;
     TMongoColumnTyping &operator=(const TMongoColumnTyping &) = delete;
 
+    // MongoDB's documents hold 16 MiB at most, whatever a server says of its own limit: no
+    // value larger than that is copied or read on.
+    static constexpr size_t LargestValue = 16 * 1024 * 1024;
+    // Values above this give their memory back once their row is encoded.
+    static constexpr size_t LargeValueBytes = 1024 * 1024;
+
     // The server asked whether it stores Decimal128.
     void SetConnection(TMongoConnection *connection) { m_connection = connection; }
+    // The typing of embedded rows' columns asks the writer's own typing about Decimal128, so
+    // that the server is asked once per run.
+    void ShareDecimalServerOf(TMongoColumnTyping &root) { m_decimalRoot = &root; }
     // The fields of the columns, by column; the list outlives the typing's use of it.
     void SetFieldNames(const TStringList &names);
     // The source's column types for the run (none: every column is typed by its values).
     void InitBySourceTableStruct(TTableStruct *tableStruct);
+    // The same from the client layer's type names of the columns, in column order.
+    void InitBySourceTypes(const TStringList &typeNames);
     // A run begins: the server is asked again about Decimal128.
     void BeginRun();
 
@@ -85,6 +98,21 @@ public:
     bool StoresBinaryData(int index) const;
     // Of a column that StoresBinaryData: what Store stores with the bytes' digits.
     TStored StoreBytes(int index, std::string_view bytes, TMongoRowValues &row);
+    // Embedded rows of a reader's column: every row's values typed as a table's own columns of
+    // their source types are (DecimalAs and BinaryAs included) into a document, and the rows
+    // each of them embeds likewise one level down; the column's value becomes the array of
+    // the documents, or the one row's document, or nothing (a many-to-one row without one).
+    // Fails the row past what a document can hold (no further row is read), or with a value
+    // its field cannot hold, naming the field.
+    TStored StoreNested(int index, TNestedRows &rows, TMongoRowValues &row);
+    // Encodes as StoreNested does, without making them a value of a row: the bytes are the
+    // column's until its next rows, for another writer to store (StoreEncodedNested).
+    TNestedForm EncodeNested(int index, TNestedRows &rows, std::string_view &bytes);
+    TStored StoreEncodedNested(int index, std::string_view bytes, TNestedForm form,
+                               TMongoRowValues &row);
+    // The column's last embedded rows (as far as they were read) as JSON, for the log and the
+    // bad-row file.
+    std::string NestedText(int index) const;
     // Once the row is encoded: binary values of megabytes give their memory back, which the
     // columns would keep for the next row otherwise. The row's binary values are then gone.
     void ReleaseLargeValues()
@@ -191,9 +219,17 @@ private:
     std::vector<std::shared_ptr<TRawBSONDocument>> m_jsonDocuments;
     // Column index to the bytes of its binary values, refilled row after row.
     std::vector<std::shared_ptr<TVariantArray>> m_binaryValues;
-    // Some of m_binaryValues hold more than LargeValueBytes.
+    // Column index to its embedded rows: their encoder and their encoded value.
+    struct TNestedColumn
+    {
+        std::unique_ptr<TMongoNestedRowsEncoder> Encoder;
+        std::shared_ptr<TRawBSONDocument> Value;
+        TNestedForm Form = TNestedForm::None;
+    };
+    std::vector<TNestedColumn> m_nestedColumns;
+    // Some of m_binaryValues or m_nestedColumns hold more than LargeValueBytes.
     bool m_holdsLargeValues = false;
-    static constexpr size_t LargeValueBytes = 1024 * 1024;
+    TMongoColumnTyping *m_decimalRoot = nullptr;
     // Whether the server of this run can store Decimal128, once asked: empty when it can,
     // else why not.
     bool m_decimalServerKnown = false;

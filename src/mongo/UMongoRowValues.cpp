@@ -106,7 +106,13 @@ void TMongoRowValues::plan() const
 
 const PBSONDocument &TMongoRowValues::Document() const
 {
-    if (m_nested) {
+    // Arrays kept as their encoded bytes (embedded rows) are arrays only in the encoding.
+    const bool encodedArrays =
+        std::any_of(m_fieldOrder.begin(), m_fieldOrder.end(), [this](uint32_t column) {
+            const TRawBSONDocument *raw = m_values[column].RawDocumentValue();
+            return raw && raw->Array;
+        });
+    if (m_nested || encodedArrays) {
         // Keys with dots are no keys of one document: the row is read back as it is encoded.
         TMemoryStream bytes;
         Encode(bytes);

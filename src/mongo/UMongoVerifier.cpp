@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -56,6 +57,103 @@ std::string idText(const TVariant &id)
     return LoggedValueText(PrettyJson(id));
 }
 
+const char *typeName(TBsonType type)
+{
+    switch (type) {
+    case TBsonType::Double:
+        return "double";
+    case TBsonType::String:
+        return "string";
+    case TBsonType::Document:
+        return "document";
+    case TBsonType::Array:
+        return "array";
+    case TBsonType::Binary:
+        return "binary data";
+    case TBsonType::ObjectId:
+        return "ObjectId";
+    case TBsonType::Boolean:
+        return "boolean";
+    case TBsonType::DateTime:
+        return "date";
+    case TBsonType::Null:
+        return "null";
+    case TBsonType::Int32:
+        return "32-bit integer";
+    case TBsonType::Int64:
+        return "64-bit integer";
+    case TBsonType::Decimal128:
+        return "Decimal128";
+    default:
+        return "other type";
+    }
+}
+
+// An element's value as the log shows it, alone in a document of its own.
+std::string elementText(const TBsonElementView &element)
+{
+    std::string document(4, '\0');
+    document += static_cast<char>(element.Type);
+    document += "v";
+    document += '\0';
+    document += element.Value;
+    document += '\0';
+    const auto size = static_cast<uint32_t>(document.size());
+    for (int byte = 0; byte < 4; ++byte)
+        document[static_cast<size_t>(byte)] = static_cast<char>((size >> (8 * byte)) & 0xFF);
+    return valueText(decoded(document), "v");
+}
+
+// Where two values of one field differ: the path below the field (as a dotted path, array
+// elements by their position) and the two elements there, either missing.
+struct TValueDifference
+{
+    std::string Path;
+    std::optional<TBsonElementView> Written;
+    std::optional<TBsonElementView> Stored;
+};
+
+bool sameValue(const TBsonElementView &one, const TBsonElementView &other)
+{
+    return one.Type == other.Type && one.Value == other.Value;
+}
+
+// The first difference inside two values, looking into embedded documents and arrays alike,
+// so that a value of another type deep inside (a 32-bit integer of an embedded row where the
+// row's column makes a 64-bit one) is named where it is. Documents' fields in any order.
+std::optional<TValueDifference> firstDifference(const TBsonElementView &written,
+                                                const TBsonElementView &stored,
+                                                const std::string &path)
+{
+    if (sameValue(written, stored))
+        return std::nullopt;
+    const bool nested = (written.Type == TBsonType::Document && stored.Type == written.Type) ||
+                        (written.Type == TBsonType::Array && stored.Type == written.Type);
+    if (!nested)
+        return TValueDifference{path, written, stored};
+    const std::vector<TBsonElementView> writtenElements = BsonElements(written.Value);
+    std::vector<TBsonElementView> storedElements = BsonElements(stored.Value);
+    const auto inner = [&path](std::string_view key) { return path + "." + std::string(key); };
+    for (const TBsonElementView &element : writtenElements) {
+        const auto found = std::find_if(
+            storedElements.begin(), storedElements.end(),
+            [&element](const TBsonElementView &other) { return other.Key == element.Key; });
+        if (found == storedElements.end())
+            return TValueDifference{inner(element.Key), element, std::nullopt};
+        if (std::optional<TValueDifference> difference =
+                firstDifference(element, *found, inner(element.Key)))
+            return difference;
+        storedElements.erase(found);
+    }
+    if (!storedElements.empty())
+        return TValueDifference{inner(storedElements.front().Key), std::nullopt,
+                                storedElements.front()};
+    // The same fields with the same values in another order: a document is the same.
+    if (written.Type == TBsonType::Document)
+        return std::nullopt;
+    return TValueDifference{path, written, stored};
+}
+
 } // namespace
 
 TMongoVerifier::TMongoVerifier(TMongoWriter &runWriter, TTableStruct *sourceStruct)
@@ -84,8 +182,12 @@ std::string TMongoVerifier::typeRow(TDataReader &reader)
 {
     m_typer.BeginRecord();
     const int columns = reader.ColumnCount();
-    for (int column = 0; column < columns; ++column)
-        m_typer.SetValue(column, reader.FilteredValue(column));
+    for (int column = 0; column < columns; ++column) {
+        if (reader.GivesNestedRows(column))
+            m_typer.SetNestedRows(column, reader.NestedRows(column));
+        else
+            m_typer.SetValue(column, reader.FilteredValue(column));
+    }
     return encoded(m_typer.RowDocument());
 }
 
@@ -263,27 +365,66 @@ int64_t TMongoVerifier::compareDocument(const std::string &idKey, std::string_vi
     for (const TBsonElementView &element : BsonElements(stored))
         storedFields[std::string(element.Key)] =
             std::string(1, static_cast<char>(element.Type)) + std::string(element.Value);
-    std::vector<std::string> differingFields;
+    // Each differing field: its name, and the path and both texts of the difference told.
+    struct TReported
+    {
+        std::string Field;
+        std::string Path;
+        std::optional<std::string> Source;
+        std::optional<std::string> Target;
+    };
+    std::vector<TReported> reported;
     for (const TBsonElementView &element : BsonElements(written)) {
         const auto found = storedFields.find(element.Key);
         const std::string value =
             std::string(1, static_cast<char>(element.Type)) + std::string(element.Value);
-        if (found == storedFields.end() || found->second != value)
-            differingFields.emplace_back(element.Key);
-        if (found != storedFields.end())
+        if (found != storedFields.end() && found->second == value) {
             storedFields.erase(found);
+            continue;
+        }
+        TReported field{std::string(element.Key), std::string(element.Key), {}, {}};
+        if (found != storedFields.end()) {
+            const TBsonElementView storedElement{static_cast<TBsonType>(found->second.front()),
+                                                 element.Key,
+                                                 std::string_view(found->second).substr(1)};
+            const std::optional<TValueDifference> difference =
+                firstDifference(element, storedElement, field.Field);
+            if (!difference) {
+                // Embedded fields in another order: the same document.
+                storedFields.erase(found);
+                continue;
+            }
+            if ((difference->Path != field.Field ||
+                 (difference->Written && difference->Stored &&
+                  difference->Written->Type != difference->Stored->Type))) {
+                // A value inside the field, or one of another type: both as they are there.
+                field.Path = difference->Path;
+                field.Source = difference->Written ? elementText(*difference->Written)
+                                                   : std::string("(no field)");
+                field.Target = difference->Stored ? elementText(*difference->Stored)
+                                                  : std::string("(no field)");
+                if (difference->Written && difference->Stored &&
+                    difference->Written->Type != difference->Stored->Type) {
+                    *field.Source += std::string(" (") + typeName(difference->Written->Type) + ")";
+                    *field.Target += std::string(" (") + typeName(difference->Stored->Type) + ")";
+                }
+            }
+            storedFields.erase(found);
+        }
+        reported.push_back(std::move(field));
     }
     for (const auto &[key, value] : storedFields)
-        differingFields.push_back(key);
-    if (differingFields.empty())
+        reported.push_back(TReported{key, key, {}, {}});
+    if (reported.empty())
         return 0;
     const PBSONDocument source = decoded(written);
     const PBSONDocument target = decoded(stored);
-    for (const std::string &field : differingFields)
-        tell("Difference: _id " + idTextOf(idKey) + ", field " + field + ": source " +
-                 valueText(source, field) + ", target " + valueText(target, field),
+    for (const TReported &field : reported)
+        tell("Difference: _id " + idTextOf(idKey) + ", field " + field.Path + ": source " +
+                 field.Source.value_or(valueText(source, field.Field)) + ", target " +
+                 field.Target.value_or(valueText(target, field.Field)),
              say);
-    return static_cast<int64_t>(differingFields.size());
+    return static_cast<int64_t>(reported.size());
 }
 
 TVerifyOutcome TMongoVerifier::VerifyCounts(int64_t sourceRows, int64_t rowsWritten,

@@ -380,12 +380,43 @@ void TMongoWriter::SetBytes(int index, std::string_view bytes)
     }
     prepareRawValue(index);
     const TMongoColumnTyping::TStored stored = m_typing.StoreBytes(index, bytes, m_row);
-    if (!m_batching)
-        return;
     // The binary value in the message gives the digits back for a rejected row.
+    if (m_batching)
+        keepStoredValue(index, TRawOrigin::Binary, stored);
+}
+
+void TMongoWriter::SetNestedRows(int index, TNestedRows &rows)
+{
+    prepareRawValue(index);
+    const TMongoColumnTyping::TStored stored = m_typing.StoreNested(index, rows, m_row);
+    if (m_batching)
+        keepStoredValue(index, TRawOrigin::Nested, stored);
+}
+
+std::string_view TMongoWriter::EncodeNestedRows(int index, TNestedRows &rows, TNestedForm &form)
+{
+    if (index < 0 || index >= m_fieldNames.Count())
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+    std::string_view bytes;
+    form = m_typing.EncodeNested(index, rows, bytes);
+    return bytes;
+}
+
+void TMongoWriter::SetEncodedNestedRows(int index, std::string_view bytes, TNestedForm form)
+{
+    prepareRawValue(index);
+    const TMongoColumnTyping::TStored stored =
+        m_typing.StoreEncodedNested(index, bytes, form, m_row);
+    if (m_batching)
+        keepStoredValue(index, TRawOrigin::Nested, stored);
+}
+
+void TMongoWriter::keepStoredValue(int index, TRawOrigin origin,
+                                   TMongoColumnTyping::TStored stored)
+{
     TRawValue raw;
     raw.Column = static_cast<uint32_t>(index);
-    raw.Origin = stored.Value ? TRawOrigin::Binary : TRawOrigin::Empty;
+    raw.Origin = stored.Value ? origin : TRawOrigin::Empty;
     m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
     m_rawValues.push_back(raw);
 }
@@ -463,6 +494,8 @@ void TMongoWriter::keepOverwrittenValue(int index)
         copyRawText(raw, integerText(held.IntegerValue()));
     else if (raw.Origin == TRawOrigin::Binary)
         copyRawText(raw, HexText(held.ArrayValue()->Bytes()));
+    else if (raw.Origin == TRawOrigin::Nested)
+        copyRawText(raw, m_typing.NestedText(index));
 }
 
 TMongoWire &TMongoWriter::connectedWire() const
@@ -831,13 +864,19 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
         const std::string &key = m_fieldNames[static_cast<int>(raw.Column)];
         const bool string = raw.Origin == TRawOrigin::String;
         const bool binary = raw.Origin == TRawOrigin::Binary;
+        const bool nestedRows = raw.Origin == TRawOrigin::Nested;
         if (row.Document < 0) {
             const TVariant &held = m_row.Value(raw.Column);
-            if (string && held.IsString())
+            const TRawBSONDocument *encoded = held.RawDocumentValue();
+            if (nestedRows && encoded)
+                texts.push_back(
+                    NestedRowsJson(encoded->Bytes.Bytes(),
+                                   encoded->Array ? TNestedForm::Array : TNestedForm::Document));
+            else if (string && held.IsString())
                 texts.push_back(held.StringValue());
             else if (binary && held.IsArray() && held.ArrayValue())
                 texts.push_back(HexText(held.ArrayValue()->Bytes()));
-            else if (!string && !binary && held.Kind() == varInt64)
+            else if (!string && !binary && !nestedRows && held.Kind() == varInt64)
                 texts.emplace_back(integerText(held.IntegerValue()));
             else
                 throw Exception("TMongoWriter: the value of the field \"" + key + "\" of row " +
@@ -863,7 +902,12 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                  found->Value[4] == 0)
             // Length, subtype (generic: the only one the writer makes), then the bytes.
             texts.push_back(HexText(found->Value.substr(5)));
-        else if (found && !string && !binary && found->Type == TBsonType::Int64)
+        else if (found && nestedRows &&
+                 (found->Type == TBsonType::Array || found->Type == TBsonType::Document))
+            texts.push_back(NestedRowsJson(found->Value, found->Type == TBsonType::Array
+                                                             ? TNestedForm::Array
+                                                             : TNestedForm::Document));
+        else if (found && !string && !binary && !nestedRows && found->Type == TBsonType::Int64)
             texts.emplace_back(integerText(LoadInt64LE(found->Value.data())));
         else
             throw Exception("TMongoWriter: the value of the field \"" + key + "\" of row " +

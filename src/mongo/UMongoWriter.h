@@ -101,6 +101,14 @@ public:
     void SetValue(int index, std::string_view text) override;
     bool TakesBytes() override { return true; }
     void SetBytes(int index, std::string_view bytes) override;
+    bool TakesNestedRows() override { return true; }
+    void SetNestedRows(int index, TNestedRows &rows) override;
+    std::string NestedRowsText(int index) override { return m_typing.NestedText(index); }
+    // The column's embedded rows typed and encoded as SetNestedRows stores them, without
+    // storing them: for the writers of a pool, which store the bytes (SetEncodedNestedRows).
+    // The bytes stay this writer's until the column's next rows.
+    std::string_view EncodeNestedRows(int index, TNestedRows &rows, TNestedForm &form);
+    void SetEncodedNestedRows(int index, std::string_view bytes, TNestedForm form);
     void Write() override;
     bool IsBatch() override { return m_batching; }
     std::string BatchErrorRows() override { return m_batchErrorRows; }
@@ -158,6 +166,9 @@ private:
         // the text: a blob's text is twice its bytes, and kept aside it doubled what a batch
         // of large blobs held.
         Binary,
+        // The document's embedded rows of the column (a document or an array), whose JSON is
+        // the text.
+        Nested,
     };
     struct TRawValue
     {
@@ -199,6 +210,9 @@ private:
     // value of the row in the column keeps its text.
     void prepareRawValue(int index);
     void keepOverwrittenValue(int index);
+    // The raw value of a column set without a text (bytes, embedded rows): found in the row's
+    // document.
+    void keepStoredValue(int index, TRawOrigin origin, TMongoColumnTyping::TStored stored);
     static bool isUpperCaseHexOf(std::string_view text, const TVariant &value);
     void copyRawText(TRawValue &raw, std::string_view text);
     void commitRow(const TBatchRow &row);

@@ -67,16 +67,16 @@ void TMongoWriterPool::TRowSlab::Clear(size_t keep)
     if (Text.capacity() > keep)
         Text.release();
     ValueEnds.clear();
-    ValueIsBytes.clear();
+    ValueKinds.clear();
     RowEnds.clear();
     RowNumbers.clear();
 }
 
-void TMongoWriterPool::TRowSlab::AddValue(std::string_view text, bool bytes)
+void TMongoWriterPool::TRowSlab::AddValue(std::string_view text, TValueKind kind)
 {
     Text.append(text);
     ValueEnds.push_back(static_cast<uint32_t>(Text.size()));
-    ValueIsBytes.push_back(bytes ? 1 : 0);
+    ValueKinds.push_back(kind);
 }
 
 void TMongoWriterPool::TRowSlab::EndRow(int rowNumber)
@@ -89,7 +89,7 @@ void TMongoWriterPool::TRowSlab::DropOpenRow()
 {
     const uint32_t values = RowEnds.empty() ? 0 : RowEnds.back();
     ValueEnds.resize(values);
-    ValueIsBytes.resize(values);
+    ValueKinds.resize(values);
     Text.truncate(values == 0 ? 0 : ValueEnds[values - 1]);
 }
 
@@ -99,20 +99,40 @@ std::string_view TMongoWriterPool::TRowSlab::Value(uint32_t index) const
     return Text.view().substr(start, ValueEnds[index] - start);
 }
 
-std::string_view TMongoWriterPool::TRowSlab::ValueText(uint32_t index, std::string &digits) const
+std::string_view TMongoWriterPool::TRowSlab::ValueText(uint32_t index, std::string &text) const
 {
-    if (!ValueIsBytes[index])
-        return Value(index);
-    AssignHex(digits, Value(index));
-    return digits;
+    switch (ValueKinds[index]) {
+    case TValueKind::Text:
+        break;
+    case TValueKind::Bytes:
+        AssignHex(text, Value(index));
+        return text;
+    case TValueKind::NestedDocument:
+        text = NestedRowsJson(Value(index), TNestedForm::Document);
+        return text;
+    case TValueKind::NestedArray:
+        text = NestedRowsJson(Value(index), TNestedForm::Array);
+        return text;
+    }
+    return Value(index);
 }
 
 void TMongoWriterPool::TRowSlab::SetIn(TMongoWriter &writer, int column, uint32_t index) const
 {
-    if (ValueIsBytes[index])
-        writer.SetBytes(column, Value(index));
-    else
+    switch (ValueKinds[index]) {
+    case TValueKind::Text:
         writer.SetValue(column, Value(index));
+        return;
+    case TValueKind::Bytes:
+        writer.SetBytes(column, Value(index));
+        return;
+    case TValueKind::NestedDocument:
+        writer.SetEncodedNestedRows(column, Value(index), TNestedForm::Document);
+        return;
+    case TValueKind::NestedArray:
+        writer.SetEncodedNestedRows(column, Value(index), TNestedForm::Array);
+        return;
+    }
 }
 
 void TMongoWriterPool::TRowSlab::TakeOpenRow(TRowSlab &from)
@@ -121,7 +141,7 @@ void TMongoWriterPool::TRowSlab::TakeOpenRow(TRowSlab &from)
     Text.append(from.Text.view());
     for (const uint32_t end : from.ValueEnds)
         ValueEnds.push_back(base + end);
-    ValueIsBytes.insert(ValueIsBytes.end(), from.ValueIsBytes.begin(), from.ValueIsBytes.end());
+    ValueKinds.insert(ValueKinds.end(), from.ValueKinds.begin(), from.ValueKinds.end());
     from.Clear();
 }
 
@@ -442,7 +462,7 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
         m_leader.SetValue(index, text);
         return;
     }
-    takeValue(index, text, false);
+    takeValue(index, text, TValueKind::Text);
 }
 
 void TMongoWriterPool::SetBytes(int index, std::string_view bytes)
@@ -451,10 +471,29 @@ void TMongoWriterPool::SetBytes(int index, std::string_view bytes)
         m_leader.SetBytes(index, bytes);
         return;
     }
-    takeValue(index, bytes, true);
+    takeValue(index, bytes, TValueKind::Bytes);
 }
 
-void TMongoWriterPool::takeValue(int index, std::string_view text, bool bytes)
+void TMongoWriterPool::SetNestedRows(int index, TNestedRows &rows)
+{
+    if (m_direct) {
+        m_leader.SetNestedRows(index, rows);
+        return;
+    }
+    TNestedForm form = TNestedForm::None;
+    const std::string_view bytes = m_leader.EncodeNestedRows(index, rows, form);
+    // None travels as an empty value, which leaves the field out as a NULL does.
+    takeValue(index, bytes,
+              form == TNestedForm::Array ? TValueKind::NestedArray : TValueKind::NestedDocument);
+}
+
+std::string TMongoWriterPool::NestedRowsText(int index)
+{
+    // The leader encoded the rows a failing SetNestedRows tells of.
+    return m_leader.NestedRowsText(index);
+}
+
+void TMongoWriterPool::takeValue(int index, std::string_view text, TValueKind kind)
 {
     if (index < 0 || index >= static_cast<int>(m_learning.size()))
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
@@ -473,7 +512,7 @@ void TMongoWriterPool::takeValue(int index, std::string_view text, bool bytes)
         m_rowWriter->Filling.TakeOpenRow(m_row);
         m_rowSlab = &m_rowWriter->Filling;
     }
-    m_rowSlab->AddValue(text, bytes);
+    m_rowSlab->AddValue(text, kind);
     m_rowBytes += text.size();
 }
 
@@ -520,6 +559,12 @@ void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
         TLearning &learning = m_learning[column];
         if (learning != TLearning::Open)
             continue;
+        if (column < values && slab.ValueKinds[first + column] != TValueKind::Text &&
+            slab.ValueKinds[first + column] != TValueKind::Bytes) {
+            // Embedded rows: the leader typed them already, with kinds of their own.
+            learning = TLearning::Never;
+            continue;
+        }
         const std::string_view text =
             column < values ? slab.ValueText(first + column, m_learningDigits) : "";
         if (text.empty()) {

@@ -74,6 +74,12 @@ public:
     void SetValue(int index, std::string_view text) override;
     bool TakesBytes() override { return true; }
     void SetBytes(int index, std::string_view bytes) override;
+    // The leader types and encodes a row's embedded rows as it reads them (its typing decides
+    // their kinds for every writer, and it measures them against what a document holds), and
+    // the row's writer stores the encoded value.
+    bool TakesNestedRows() override { return true; }
+    void SetNestedRows(int index, TNestedRows &rows) override;
+    std::string NestedRowsText(int index) override;
     void Write() override;
     bool IsBatch() override;
     std::string BatchErrorRows() override;
@@ -97,13 +103,22 @@ public:
     bool RowsInDestinationAfterWork() override;
 
 private:
+    // What a value of a slab holds.
+    enum class TValueKind : uint8_t
+    {
+        Text,
+        // The bytes of a binary value (SetBytes).
+        Bytes,
+        // Embedded rows as the leader encoded them: one document, or an array of them.
+        NestedDocument,
+        NestedArray,
+    };
     // The texts of rows back to back, and where each value and row ends.
     struct TRowSlab
     {
         TAppendBuffer Text;
         std::vector<uint32_t> ValueEnds;
-        // Per value: 1 where it holds the bytes of a binary value (SetBytes), not a text.
-        std::vector<uint8_t> ValueIsBytes;
+        std::vector<TValueKind> ValueKinds;
         // Per row: the end of its values in ValueEnds, and its number in the item.
         std::vector<uint32_t> RowEnds;
         std::vector<int> RowNumbers;
@@ -112,15 +127,16 @@ private:
         // Empties the slab; memory beyond keep bytes of text (left by a row wider than a
         // slab) goes back.
         void Clear(size_t keep = SIZE_MAX);
-        void AddValue(std::string_view text, bool bytes);
+        void AddValue(std::string_view text, TValueKind kind);
         void EndRow(int rowNumber);
         // Drops the values added after the last ended row: a row that was never written.
         void DropOpenRow();
         // The values of a row: first and count in ValueEnds.
         uint32_t FirstValue(int row) const { return row == 0 ? 0 : RowEnds[row - 1]; }
         std::string_view Value(uint32_t index) const;
-        // The value as the converter had it: its text, or a binary value's digits (in digits).
-        std::string_view ValueText(uint32_t index, std::string &digits) const;
+        // The value as the converter had it: its text, a binary value's digits or embedded
+        // rows' JSON (in text).
+        std::string_view ValueText(uint32_t index, std::string &text) const;
         // Sets the value in the writer as the converter gave it.
         void SetIn(TMongoWriter &writer, int column, uint32_t index) const;
         // Appends the values of the row not yet ended in from, and empties it.
@@ -193,7 +209,7 @@ private:
     // Before a row starts: sends and waits until the rows held are within the bytes allowed.
     void makeRoom();
     size_t slabBytes() const;
-    void takeValue(int index, std::string_view value, bool bytes);
+    void takeValue(int index, std::string_view value, TValueKind kind);
     void learnKinds(const TRowSlab &slab, int row);
     void refreshLearning();
     // Hands the filled slab to its writer's thread, waiting for the slab before it.

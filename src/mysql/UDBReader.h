@@ -60,8 +60,9 @@ public:
     std::function<void(const std::string &key)> OnSettledKey;
 
     // Rows of other tables embedded into each row, each handed out as one more column after
-    // the table's own (named by its field): a JSON array of objects, or one object. Only a
-    // keyed read embeds rows; their columns and reading keys are filled by the options.
+    // the table's own (named by its field) whose rows NestedRows gives, their values as the
+    // table's own are. Only a keyed read embeds rows; their columns and reading keys are
+    // filled by the options.
     std::vector<TEmbedding> Embeddings;
 
     // The query holding the open result; may be null.

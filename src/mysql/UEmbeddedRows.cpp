@@ -6,35 +6,12 @@
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
-#include <mysql.h>
-
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
 // The result column that numbers the range's rows.
 constexpr const char *RowNumberColumn = "tarvelox_row";
-
-// BSON's least bytes for an element beside its value: type byte, a one-character key and its
-// terminator.
-constexpr size_t ElementBytes = 3;
-
-bool isIntegerType(TFieldType type)
-{
-    switch (type) {
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftWord:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLongWord:
-    case TFieldType::ftLargeint:
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::unique_ptr<TUniConnection> connectionLike(const TUniConnection &source)
 {
@@ -79,6 +56,8 @@ void TEmbeddedRows::Close()
         m_query->Close();
     m_atEnd = true;
     m_stale = true;
+    m_childTexts.Report();
+    m_nestedTexts.Report();
 }
 
 void TEmbeddedRows::open()
@@ -169,6 +148,36 @@ void TEmbeddedRows::open()
     m_query->Open();
     m_atEnd = m_query->Eof();
     m_stale = false;
+    const std::string prefix = child.Field + ".";
+    m_childTexts.Prepare(m_query->Fields(), static_cast<size_t>(m_childFirst),
+                         static_cast<size_t>(m_childCount), m_zone, prefix);
+    if (!child.Nested.empty())
+        m_nestedTexts.Prepare(m_query->Fields(), static_cast<size_t>(m_nestedFirst),
+                              static_cast<size_t>(m_nestedCount), m_zone,
+                              prefix + child.Nested.front().Field + ".");
+    if (!m_childShape)
+        makeShapes();
+}
+
+void TEmbeddedRows::makeShapes()
+{
+    const auto shapeOf = [this](const TEmbedding &embedding, int first, int count) {
+        auto shape = std::make_shared<TNestedShape>();
+        shape->Many = embedding.Kind == TEmbedKind::OneToMany;
+        for (int index = 0; index < count; ++index) {
+            shape->Fields.Add(embedding.FieldOf(index));
+            shape->TypeNames.Add(FieldTypeName(m_query->Field(first + index).DataType));
+        }
+        return shape;
+    };
+    std::shared_ptr<TNestedShape> child = shapeOf(m_embedding, m_childFirst, m_childCount);
+    if (!m_embedding.Nested.empty()) {
+        const TEmbedding &nested = m_embedding.Nested.front();
+        m_nestedShape = shapeOf(nested, m_nestedFirst, m_nestedCount);
+        child->NestedField = nested.Field;
+        child->Nested = m_nestedShape;
+    }
+    m_childShape = std::move(child);
 }
 
 void TEmbeddedRows::next()
@@ -182,105 +191,17 @@ int64_t TEmbeddedRows::rowPosition() const
     return TryStrToInt64(m_query->Value(0)).value_or(0);
 }
 
-std::string_view TEmbeddedRows::TextOf(int64_t position, const TSourceTimeZone *zone)
+TNestedRows &TEmbeddedRows::RowsOf(int64_t position, const TSourceTimeZone *zone)
 {
+    if (m_position != 0 && position <= m_position)
+        throw EInvalidOperation("TEmbeddedRows: the embedded rows of row " +
+                                std::to_string(position) + " of the range were read already");
+    m_zone = zone;
     if (m_stale)
         open();
-    else if (position == m_position)
-        return m_text;
     m_position = position;
-    m_zone = zone;
-    m_text.clear();
-    m_documentBytes = 0;
-    // Rows of parents passed over.
-    while (!m_atEnd && rowPosition() < position)
-        next();
-    const bool many = m_embedding.Kind == TEmbedKind::OneToMany;
-    if (many)
-        m_text.push_back('[');
-    bool first = true;
-    while (!m_atEnd && rowPosition() == position) {
-        if (!many && !first) {
-            // A second row of the one a row refers to: the join columns are no key there.
-            next();
-            continue;
-        }
-        if (m_documentBytes > DocumentLimit) {
-            next();
-            continue;
-        }
-        if (!first)
-            m_text.push_back(',');
-        first = false;
-        writeObject(1);
-    }
-    if (many)
-        m_text.push_back(']');
-    return m_text;
-}
-
-void TEmbeddedRows::writeObject(int level)
-{
-    const int firstColumn = level == 1 ? m_childFirst : m_nestedFirst;
-    const int count = level == 1 ? m_childCount : m_nestedCount;
-    const TEmbedding &embedding = level == 1 ? m_embedding : m_embedding.Nested.front();
-    m_text.push_back('{');
-    m_documentBytes += 5 + ElementBytes;
-    bool first = true;
-    for (int index = 0; index < count; ++index) {
-        const int position = firstColumn + index;
-        if (m_query->IsNull(position))
-            continue;
-        const size_t before = m_text.size();
-        if (!first)
-            m_text.push_back(',');
-        writeString(embedding.FieldOf(index));
-        m_text.push_back(':');
-        if (!writeValue(m_query->Field(position), m_query->Value(position))) {
-            // No value after all (the zero date): the field is left out, as a NULL's.
-            m_text.resize(before);
-            continue;
-        }
-        first = false;
-        m_documentBytes += ElementBytes + embedding.FieldOf(index).size();
-    }
-    if (level == 2 || m_markerColumn < 0) {
-        m_text.push_back('}');
-        next();
-        return;
-    }
-    // The nested rows of this row: the rows that follow while its key stays the same.
-    const TEmbedding &nested = m_embedding.Nested.front();
-    m_lastKey.resize(static_cast<size_t>(m_keyCount));
-    for (int key = 0; key < m_keyCount; ++key)
-        m_lastKey[static_cast<size_t>(key)].assign(m_query->Value(m_keyFirst + key));
-    const int64_t position = rowPosition();
-    const size_t before = m_text.size();
-    if (!first)
-        m_text.push_back(',');
-    writeString(nested.Field);
-    m_text.push_back(':');
-    const bool many = nested.Kind == TEmbedKind::OneToMany;
-    if (many)
-        m_text.push_back('[');
-    bool firstNested = true;
-    bool any = false;
-    while (!m_atEnd && rowPosition() == position && sameNestingRow()) {
-        if (m_query->IsNull(m_markerColumn) || (!many && any) || m_documentBytes > DocumentLimit) {
-            next();
-            continue;
-        }
-        if (!firstNested)
-            m_text.push_back(',');
-        firstNested = false;
-        any = true;
-        writeObject(2);
-    }
-    if (many)
-        m_text.push_back(']');
-    else if (!any)
-        m_text.resize(before);
-    m_text.push_back('}');
+    m_children.Begin();
+    return m_children;
 }
 
 bool TEmbeddedRows::sameNestingRow() const
@@ -291,109 +212,103 @@ bool TEmbeddedRows::sameNestingRow() const
     return true;
 }
 
-void TEmbeddedRows::writeString(std::string_view text)
+void TEmbeddedRows::rememberNestingRow()
 {
-    static constexpr char Hex[] = "0123456789abcdef";
-    m_text.push_back('"');
-    for (const char byte : text) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (byte == '"' || byte == '\\') {
-            m_text.push_back('\\');
-            m_text.push_back(byte);
-        } else if (code < 0x20) {
-            m_text.append("\\u00");
-            m_text.push_back(Hex[code >> 4]);
-            m_text.push_back(Hex[code & 15]);
-        } else {
-            m_text.push_back(byte);
-        }
-    }
-    m_text.push_back('"');
+    m_lastKey.resize(static_cast<size_t>(m_keyCount));
+    for (int key = 0; key < m_keyCount; ++key)
+        m_lastKey[static_cast<size_t>(key)].assign(m_query->Value(m_keyFirst + key));
 }
 
-bool TEmbeddedRows::writeValue(const TUniField &field, std::string_view raw)
+void TEmbeddedRows::TLevel::Begin()
 {
-    // The table's own columns hand out NULL and empty text alike, and leave both out.
-    if (raw.empty())
-        return false;
-    if (isIntegerType(field.DataType) || field.DataType == TFieldType::ftSingle ||
-        field.DataType == TFieldType::ftFloat || field.DataType == TFieldType::ftBCD) {
-        m_text.append(raw);
-        m_documentBytes += 4;
-        return true;
-    }
-    switch (field.DataType) {
-    case TFieldType::ftFMTBcd:
-        m_text.append("{\"$numberDecimal\": \"");
-        m_text.append(raw);
-        m_text.append("\"}");
-        m_documentBytes += 16;
-        return true;
-    case TFieldType::ftBoolean: {
-        bool set = false;
-        for (const char byte : raw)
-            set = set || byte != 0;
-        m_text.append(set ? "true" : "false");
-        m_documentBytes += 1;
-        return true;
-    }
-    case TFieldType::ftDate:
-    case TFieldType::ftDateTime: {
-        const bool hasTime = field.DataType == TFieldType::ftDateTime;
-        if (raw.size() < (hasTime ? 19u : 10u) || raw.substr(0, 10) == "0000-00-00")
-            return false;
-        if (raw.substr(5, 2) == "00" || raw.substr(8, 2) == "00") {
-            // No date a document can hold: the source's text, as the table's own columns.
-            writeString(raw);
-            m_documentBytes += 5 + raw.size();
+    m_current = false;
+    m_handedOut = 0;
+}
+
+const std::shared_ptr<const TNestedShape> &TEmbeddedRows::TLevel::Shape()
+{
+    return m_level == 1 ? m_rows.m_childShape : m_rows.m_nestedShape;
+}
+
+bool TEmbeddedRows::TLevel::NextRow()
+{
+    TEmbeddedRows &rows = m_rows;
+    const int64_t position = rows.m_position;
+    const bool nesting = m_level == 1 && rows.m_markerColumn >= 0;
+    const bool many = (m_level == 1 ? rows.m_embedding : rows.m_embedding.Nested.front()).Kind ==
+                      TEmbedKind::OneToMany;
+    if (m_level == 2) {
+        // The rows of the nesting row follow while its key stays; a row whose marker is NULL
+        // joined none.
+        if (m_current)
+            rows.next();
+        m_current = false;
+        while (!rows.m_atEnd && rows.rowPosition() == position && rows.sameNestingRow()) {
+            if (rows.m_query->IsNull(rows.m_markerColumn) || (!many && m_handedOut > 0)) {
+                rows.next();
+                continue;
+            }
+            m_current = true;
+            ++m_handedOut;
             return true;
         }
-        char text[24] = {};
-        const bool zoned = m_zone && field.MysqlType != MYSQL_TYPE_TIMESTAMP &&
-                           field.MysqlType != MYSQL_TYPE_TIMESTAMP2;
-        PutSourceDateTime(text, raw, hasTime, zoned ? m_zone : nullptr);
-        size_t size = 19;
-        if (hasTime && raw.size() > 20) {
-            std::memcpy(text + 19, raw.data() + 19, std::min<size_t>(4, raw.size() - 19));
-            size = 19 + std::min<size_t>(4, raw.size() - 19);
-            while (size < 23)
-                text[size++] = '0';
+        return false;
+    }
+    if (m_current) {
+        // Past the current row: with nested rows, past every result row it stands on.
+        if (nesting) {
+            while (!rows.m_atEnd && rows.rowPosition() == position && rows.sameNestingRow())
+                rows.next();
+        } else {
+            rows.next();
         }
-        m_text.append("ISODate(\"");
-        m_text.append(text, size);
-        m_text.append("Z\")");
-        m_documentBytes += 8;
-        return true;
+        m_current = false;
     }
-    case TFieldType::ftTime: {
-        const size_t point = raw.find('.');
-        writeString(point == std::string_view::npos ? raw : raw.substr(0, point));
-        m_documentBytes += 5 + raw.size();
-        return true;
+    // Rows of parents passed over.
+    while (!rows.m_atEnd && rows.rowPosition() < position)
+        rows.next();
+    if (rows.m_atEnd || rows.rowPosition() != position)
+        return false;
+    if (!many && m_handedOut > 0) {
+        // A second row of the one a row refers to: the join columns are no key there.
+        while (!rows.m_atEnd && rows.rowPosition() == position)
+            rows.next();
+        return false;
     }
-    case TFieldType::ftBytes:
-    case TFieldType::ftVarBytes:
-        m_text.push_back('"');
-        m_text.append(HexText(raw));
-        m_text.push_back('"');
-        m_documentBytes += 5 + 2 * raw.size();
-        return true;
-    case TFieldType::ftBlob:
-    case TFieldType::ftBit:
-        // Binary data, as the table's own blobs become.
-        m_text.append("HexData(0, \"");
-        m_text.append(HexText(raw));
-        m_text.append("\")");
-        m_documentBytes += 5 + raw.size();
-        return true;
-    case TFieldType::ftJSON:
-        // The server keeps only valid JSON in a JSON column; a document or array it stays.
-        m_text.append(raw);
-        m_documentBytes += raw.size();
-        return true;
-    default:
-        writeString(raw);
-        m_documentBytes += 5 + raw.size();
-        return true;
+    m_current = true;
+    ++m_handedOut;
+    if (nesting) {
+        rows.rememberNestingRow();
+        rows.m_nested.Begin();
     }
+    return true;
+}
+
+std::string_view TEmbeddedRows::TLevel::Value(int column)
+{
+    const TEmbeddedRows &rows = m_rows;
+    if (m_level == 1)
+        return m_rows.m_childTexts.Text(static_cast<size_t>(column),
+                                        rows.m_query->Value(rows.m_childFirst + column));
+    return m_rows.m_nestedTexts.Text(static_cast<size_t>(column),
+                                     rows.m_query->Value(rows.m_nestedFirst + column));
+}
+
+bool TEmbeddedRows::TLevel::GivesBytes(int column)
+{
+    return (m_level == 1 ? m_rows.m_childTexts : m_rows.m_nestedTexts)
+        .GivesBytes(static_cast<size_t>(column));
+}
+
+std::string_view TEmbeddedRows::TLevel::BytesValue(int column)
+{
+    return m_rows.m_query->Value((m_level == 1 ? m_rows.m_childFirst : m_rows.m_nestedFirst) +
+                                 column);
+}
+
+TNestedRows &TEmbeddedRows::TLevel::NestedRows()
+{
+    if (m_level != 1 || m_rows.m_markerColumn < 0 || !m_current)
+        throw EInvalidOperation("TEmbeddedRows: no nested rows here");
+    return m_rows.m_nested;
 }

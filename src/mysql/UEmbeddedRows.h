@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UColumnTexts.h"
+#include "UDataReader.h"
 #include "UEmbedding.h"
 #include "UStringList.h"
 
@@ -13,12 +15,6 @@ class TDBHelper;
 class TSourceTimeZone;
 class TUniConnection;
 class TUniQuery;
-struct TUniField;
-
-// Writes the server's "yyyy-mm-dd hh:mm:ss" (or "yyyy-mm-dd") as "yyyy-mm-ddThh:mm:ss", moved
-// from the zone's wall-clock time to UTC when there is a zone: the reader's date texts.
-void PutSourceDateTime(char *text, std::string_view raw, bool hasTime,
-                       const TSourceTimeZone *zone);
 
 // The part of a keyed table a key range reads: the rows of Table that Where keeps, in the
 // order of Order (of the key's columns, KeyColumns), at most Limit of them.
@@ -35,11 +31,9 @@ struct TParentRange
 // statement per range, on a connection of its own, joins the range's rows (numbered in key
 // order) to the embedded table and streams the embedded rows in the order of the range's
 // rows, so that the rows of one parent come together and are merged with it in one pass.
-// Each parent's embedded rows are handed out as one JSON text (an array of objects, or one
-// object) in a buffer reused from row to row; values are typed as the source's types say:
-// numbers as numbers, wide decimals as NumberDecimal, dates as ISODate, BIT(1) as booleans,
-// binary strings as upper-case hexadecimal text; NULLs and empty
-// texts left out, as the table's own columns leave them out.
+// Each parent's rows are handed out as they stream (RowsOf), their values as the table's own
+// columns' are (TColumnTexts), with the rows one level further down beside each; whoever
+// reads them decides how many it needs, and the rest are passed over.
 class TEmbeddedRows
 {
 public:
@@ -50,30 +44,46 @@ public:
     TEmbeddedRows(const TEmbeddedRows &) = delete;
     TEmbeddedRows &operator=(const TEmbeddedRows &) = delete;
 
-    // A range of the parent begins; its statement is sent when its first text is asked for.
+    // A range of the parent begins; its statement is sent when its first rows are asked for.
     void SetRange(const TParentRange &range);
-    // The embedded rows of the range's row at the position (1 for its first row): a JSON
-    // array, or an object, or empty for a many-to-one row that has none. Rows are asked for
-    // in their order; a row passed over drops its embedded rows.
-    std::string_view TextOf(int64_t position, const TSourceTimeZone *zone);
+    // The embedded rows of the range's row at the position (1 for its first row), before the
+    // first of them. Rows are asked for in their order, once each; a row passed over drops
+    // its embedded rows.
+    TNestedRows &RowsOf(int64_t position, const TSourceTimeZone *zone);
+    // Ends the range's statement; says in the log what did not arrive whole.
     void Close();
     // The statement of the current range, for messages and tests.
     const std::string &Statement() const { return m_statement; }
 
-    // Past this many bytes that the embedded rows take at least in the document, no more are
-    // added: the row is already too large for any document, and is refused as such.
-    static constexpr size_t DocumentLimit = 16 * 1024 * 1024;
-
 private:
+    // The rows of one level: the embedding's own (1) or those they embed in turn (2).
+    class TLevel : public TNestedRows
+    {
+    public:
+        TLevel(TEmbeddedRows &rows, int level) : m_rows(rows), m_level(level) {}
+        void Begin();
+        const std::shared_ptr<const TNestedShape> &Shape() override;
+        bool NextRow() override;
+        std::string_view Value(int column) override;
+        bool GivesBytes(int column) override;
+        std::string_view BytesValue(int column) override;
+        TNestedRows &NestedRows() override;
+
+    private:
+        TEmbeddedRows &m_rows;
+        int m_level;
+        // A row of this level is the current one, and how many were handed out.
+        bool m_current = false;
+        int m_handedOut = 0;
+    };
+
     void open();
     void next();
     int64_t rowPosition() const;
-    // One embedded row's object from the columns of the level, with its nested rows.
-    void writeObject(int level);
-    // False for a value that leaves its field out.
-    bool writeValue(const TUniField &field, std::string_view raw);
-    void writeString(std::string_view text);
+    // Whether the result stands on a row of the current nesting row (its key is m_lastKey).
     bool sameNestingRow() const;
+    void rememberNestingRow();
+    void makeShapes();
 
     TEmbedding m_embedding;
     std::string m_defaultSchema;
@@ -94,10 +104,13 @@ private:
     int m_nestedFirst = 0;
     int m_nestedCount = 0;
     std::vector<std::string> m_lastKey;
-    // The position whose text m_text holds (0: none yet in this range).
+    // The parent whose rows are handed out (0: none yet in this range).
     int64_t m_position = 0;
-    std::string m_text;
-    // The bytes the text takes at least as BSON, to stop adding rows to a hopeless document.
-    size_t m_documentBytes = 0;
+    TLevel m_children{*this, 1};
+    TLevel m_nested{*this, 2};
+    std::shared_ptr<const TNestedShape> m_childShape;
+    std::shared_ptr<const TNestedShape> m_nestedShape;
+    TColumnTexts m_childTexts;
+    TColumnTexts m_nestedTexts;
     const TSourceTimeZone *m_zone = nullptr;
 };

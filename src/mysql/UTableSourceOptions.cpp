@@ -355,7 +355,8 @@ void TTableSourceOptions::ApplySelectionToStruct()
     m_tableStruct->SchemaName = SchemaName();
     m_tableStruct->TableName = TableName();
     m_tableStruct->FillStruct(SchemaName(), TableName());
-    // Each embedding's rows come as JSON text, typed as a JSON column's.
+    // Each embedding's rows come as rows of their own, which the writer types by their own
+    // columns' types: the column itself is settled by its source, as a JSON column is.
     for (const TEmbedding &embedding : Embeddings.Items()) {
         m_tableStruct->FieldNames.Add(embedding.Field);
         m_tableStruct->FieldTypes.Add(embedding.Field + "=" + FieldTypeName(TFieldType::ftJSON));

@@ -21,97 +21,6 @@ namespace {
 // The character set number of binary strings.
 constexpr unsigned BinaryCharset = 63;
 
-enum class TZeroDate
-{
-    None,
-    // 0000-00-00: no date at all, left out.
-    Whole,
-    // A month or a day of 0 beside a real year, month or day: no date a writer can store, but
-    // a value of the source all the same.
-    Partial,
-};
-
-TZeroDate zeroDateOf(std::string_view value)
-{
-    // yyyy-mm-dd
-    const bool zeroMonth = value[5] == '0' && value[6] == '0';
-    const bool zeroDay = value[8] == '0' && value[9] == '0';
-    if (!zeroMonth && !zeroDay)
-        return TZeroDate::None;
-    return value.substr(0, 10) == "0000-00-00" ? TZeroDate::Whole : TZeroDate::Partial;
-}
-
-int digitsAt(std::string_view text, size_t position, size_t count)
-{
-    int value = 0;
-    for (size_t index = position; index < position + count; ++index)
-        value = value * 10 + (text[index] - '0');
-    return value;
-}
-
-void putDigits(char *text, size_t position, size_t count, int value)
-{
-    for (size_t index = position + count; index > position; --index) {
-        text[index - 1] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
-// Writes the "yyyy-mm-ddThh:mm:ss" of a server's "yyyy-mm-dd hh:mm:ss" (or of "yyyy-mm-dd",
-// at midnight), moved from the zone's wall-clock time to UTC when there is a zone.
-void putDateTime(char *text, std::string_view raw, bool hasTime, const TSourceTimeZone *zone)
-{
-    if (hasTime) {
-        std::memcpy(text, raw.data(), 19);
-    } else {
-        std::memcpy(text, raw.data(), 10);
-        std::memcpy(text + 11, "00:00:00", 8);
-    }
-    text[10] = 'T';
-    if (!zone)
-        return;
-    const int64_t days =
-        DaysFromCivil(digitsAt(raw, 0, 4), static_cast<unsigned>(digitsAt(raw, 5, 2)),
-                      static_cast<unsigned>(digitsAt(raw, 8, 2)));
-    const int64_t clock =
-        hasTime ? digitsAt(raw, 11, 2) * 3600 + digitsAt(raw, 14, 2) * 60 + digitsAt(raw, 17, 2)
-                : 0;
-    const int64_t utc = zone->ToUtcSeconds(days * 86400 + clock);
-    const int64_t utcDays = (utc >= 0 ? utc : utc - 86399) / 86400;
-    const int64_t second = utc - utcDays * 86400;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    CivilFromDays(utcDays, year, month, day);
-    // A year before 0 has no four digits: the earliest dates of MySQL's range stay as written
-    // there, as they would without a zone.
-    if (year < 0 || year > 9999)
-        return;
-    putDigits(text, 0, 4, year);
-    putDigits(text, 5, 2, month);
-    putDigits(text, 8, 2, day);
-    putDigits(text, 11, 2, static_cast<int>(second / 3600));
-    putDigits(text, 14, 2, static_cast<int>(second / 60 % 60));
-    putDigits(text, 17, 2, static_cast<int>(second % 60));
-}
-
-} // namespace
-
-void PutSourceDateTime(char *text, std::string_view raw, bool hasTime, const TSourceTimeZone *zone)
-{
-    putDateTime(text, raw, hasTime, zone);
-}
-
-namespace {
-
-// The milliseconds of a ".ffffff" fraction, or empty when the fraction is all zeros.
-std::string_view millisecondsOf(std::string_view fraction)
-{
-    if (fraction.find_first_not_of('0') == std::string_view::npos)
-        return std::string_view();
-    return fraction.substr(0, 3);
-}
-
 // A value as the server sent it, written as a literal that the server compares as the stored
 // value: numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
 // connection's character set, so that the column's own collation compares them).
@@ -601,48 +510,7 @@ void TUniDBReader::fillFieldNames()
 
 void TUniDBReader::prepareColumns()
 {
-    const std::vector<TUniField> &fields = m_query->Fields();
-    m_kinds.assign(fields.size(), TValueKind::Plain);
-    m_widths.assign(fields.size(), 0);
-    m_buffers.resize(fields.size());
-    m_dateTexts.assign(fields.size(), TDateText());
-    m_zoned.assign(fields.size(), 0);
-    m_partialZeroDates.assign(fields.size(), 0);
-    for (size_t index = 0; index < fields.size(); ++index) {
-        const TUniField &field = fields[index];
-        switch (field.DataType) {
-        case TFieldType::ftFixedChar:
-        case TFieldType::ftFixedWideChar:
-            if (!m_query->TrimFixedChar) {
-                m_kinds[index] = TValueKind::FixedChar;
-                m_widths[index] = field.Size;
-            }
-            break;
-        case TFieldType::ftBytes:
-        case TFieldType::ftVarBytes:
-        case TFieldType::ftBlob:
-        case TFieldType::ftBit:
-            m_kinds[index] = TValueKind::Binary;
-            break;
-        case TFieldType::ftDateTime:
-            m_kinds[index] = TValueKind::DateTime;
-            m_zoned[index] = m_zone && field.MysqlType != MYSQL_TYPE_TIMESTAMP &&
-                             field.MysqlType != MYSQL_TYPE_TIMESTAMP2;
-            break;
-        case TFieldType::ftDate:
-            m_kinds[index] = TValueKind::Date;
-            m_zoned[index] = m_zone != nullptr;
-            break;
-        case TFieldType::ftTime:
-            m_kinds[index] = TValueKind::Time;
-            break;
-        case TFieldType::ftBoolean:
-            m_kinds[index] = TValueKind::Boolean;
-            break;
-        default:
-            break;
-        }
-    }
+    m_texts.Prepare(m_query->Fields(), 0, m_query->Fields().size(), m_zone.get());
 }
 
 std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream)
@@ -709,32 +577,13 @@ void TUniDBReader::Close()
 {
     for (const std::unique_ptr<TEmbeddedRows> &embedded : m_embedded)
         embedded->Close();
-    reportPartialZeroDates();
+    m_texts.Report();
     // The digits of a large binary value (a preview's) would stay through the run that
     // follows on this reader, which gives binary values as bytes.
-    for (std::string &buffer : m_buffers) {
-        if (buffer.capacity() > LargeBufferBytes)
-            std::string().swap(buffer);
-    }
+    m_texts.ReleaseLargeBuffers();
     FieldNames.Clear();
     m_query->Close();
     RecordCount = 0;
-}
-
-void TUniDBReader::reportPartialZeroDates()
-{
-    const std::vector<TUniField> &fields = m_query->Fields();
-    for (size_t column = 0; column < m_partialZeroDates.size() && column < fields.size();
-         ++column) {
-        if (m_partialZeroDates[column] == 0)
-            continue;
-        const std::string text = "Column " + fields[column].Name + ": " +
-                                 std::to_string(m_partialZeroDates[column]) +
-                                 " dates with a month or day of 0 were kept as the source's text";
-        TLog::GetLogger("Global").Warn(text);
-        TLog::GetLogger("cmdline").Warn(text);
-    }
-    m_partialZeroDates.assign(m_partialZeroDates.size(), 0);
 }
 
 void TUniDBReader::GotoIndex(int index)
@@ -773,13 +622,10 @@ void TUniDBReader::Next()
 
 inline std::string_view TUniDBReader::valueOf(int index)
 {
+    // An embedded column has no text: its rows come through NestedRows.
     if (index >= m_embeddedFrom) [[unlikely]]
-        return embeddedValue(index - m_embeddedFrom);
-    const std::string_view raw = m_query->Value(index);
-    const auto column = static_cast<size_t>(index);
-    if (raw.empty() || column >= m_kinds.size() || m_kinds[column] == TValueKind::Plain)
-        return raw;
-    return convertedValue(column, raw);
+        return std::string_view();
+    return m_texts.Text(static_cast<size_t>(index), m_query->Value(index));
 }
 
 std::string_view TUniDBReader::FilteredValue(int index)
@@ -794,10 +640,7 @@ std::string_view TUniDBReader::Value(int index)
 
 bool TUniDBReader::GivesBytes(int index)
 {
-    // An embedded row is one JSON text of its own.
-    const auto column = static_cast<size_t>(index);
-    return index >= 0 && index < m_embeddedFrom && column < m_kinds.size() &&
-           m_kinds[column] == TValueKind::Binary;
+    return index >= 0 && index < m_embeddedFrom && m_texts.GivesBytes(static_cast<size_t>(index));
 }
 
 std::string_view TUniDBReader::BytesValue(int index)
@@ -805,12 +648,21 @@ std::string_view TUniDBReader::BytesValue(int index)
     return m_query->Value(index);
 }
 
-std::string_view TUniDBReader::embeddedValue(int index)
+bool TUniDBReader::GivesNestedRows(int index)
 {
-    // A preview reads no embedded rows.
-    if (m_keyRangeRows == 0 || static_cast<size_t>(index) >= m_embedded.size() || !HasData())
-        return std::string_view();
-    return m_embedded[static_cast<size_t>(index)]->TextOf(m_rowsInRange + 1, m_zone.get());
+    return index >= m_embeddedFrom &&
+           static_cast<size_t>(index - m_embeddedFrom) < Embeddings.size();
+}
+
+TNestedRows &TUniDBReader::NestedRows(int index)
+{
+    const auto embedding = static_cast<size_t>(index - m_embeddedFrom);
+    // A sample of the first rows reads no embedded rows: only a read along the key does.
+    if (!GivesNestedRows(index) || m_keyRangeRows == 0 || embedding >= m_embedded.size() ||
+        !HasData())
+        throw EInvalidOperation("TUniDBReader: the column " + std::to_string(index) +
+                                " has no embedded rows to read here");
+    return m_embedded[embedding]->RowsOf(m_rowsInRange + 1, m_zone.get());
 }
 
 std::string TUniDBReader::EmbeddingRefusal(const std::string &schema, const std::string &table)
@@ -823,80 +675,8 @@ std::string TUniDBReader::EmbeddingRefusal(const std::string &schema, const std:
 std::string_view TUniDBReader::SourceText(int index)
 {
     if (index >= m_embeddedFrom)
-        return embeddedValue(index - m_embeddedFrom);
-    const auto column = static_cast<size_t>(index);
-    if (column < m_kinds.size() &&
-        (m_kinds[column] == TValueKind::DateTime || m_kinds[column] == TValueKind::Date))
+        return std::string_view();
+    if (m_texts.IsDate(static_cast<size_t>(index)))
         return m_query->Value(index);
     return valueOf(index);
-}
-
-std::string_view TUniDBReader::convertedValue(size_t column, std::string_view raw)
-{
-    std::string &buffer = m_buffers[column];
-    switch (m_kinds[column]) {
-    case TValueKind::Plain:
-        return raw;
-    case TValueKind::FixedChar: {
-        const size_t length = Utf8Length(raw);
-        if (length >= m_widths[column])
-            return raw;
-        buffer.assign(raw);
-        buffer.append(m_widths[column] - length, ' ');
-        return buffer;
-    }
-    case TValueKind::Binary:
-        AssignHex(buffer, raw);
-        return buffer;
-    case TValueKind::DateTime:
-    case TValueKind::Date:
-        return dateValue(column, raw);
-    case TValueKind::Time: {
-        const size_t point = raw.find('.');
-        return point == std::string_view::npos ? raw : raw.substr(0, point);
-    }
-    case TValueKind::Boolean:
-        for (char byte : raw) {
-            if (byte != 0)
-                return "True";
-        }
-        return "False";
-    }
-    return raw;
-}
-
-std::string_view TUniDBReader::dateValue(size_t column, std::string_view raw)
-{
-    // yyyy-mm-dd hh:mm:ss[.ffffff], or yyyy-mm-dd
-    const bool hasTime = m_kinds[column] == TValueKind::DateTime;
-    if (raw.size() < (hasTime ? 19u : 10u))
-        return std::string_view();
-    TDateText &date = m_dateTexts[column];
-    // Neighbouring rows often share a date: the text made last is still right.
-    if (raw.size() == date.RawSize && std::memcmp(raw.data(), date.Raw, raw.size()) == 0)
-        return std::string_view(date.Text, date.Size);
-    if (const TZeroDate zero = zeroDateOf(raw); zero != TZeroDate::None)
-        return zeroDateValue(column, zero == TZeroDate::Whole, raw);
-    putDateTime(date.Text, raw, hasTime, m_zoned[column] ? m_zone.get() : nullptr);
-    date.Size = 19;
-    if (hasTime && raw.size() > 20) {
-        const std::string_view milliseconds = millisecondsOf(raw.substr(20));
-        if (!milliseconds.empty()) {
-            date.Text[19] = '.';
-            std::memcpy(date.Text + 20, milliseconds.data(), milliseconds.size());
-            std::memset(date.Text + 20 + milliseconds.size(), '0', 3 - milliseconds.size());
-            date.Size = 23;
-        }
-    }
-    date.RawSize = raw.size() <= sizeof(date.Raw) ? static_cast<uint8_t>(raw.size()) : 0;
-    std::memcpy(date.Raw, raw.data(), date.RawSize);
-    return std::string_view(date.Text, date.Size);
-}
-
-std::string_view TUniDBReader::zeroDateValue(size_t column, bool whole, std::string_view raw)
-{
-    if (whole)
-        return std::string_view();
-    ++m_partialZeroDates[column];
-    return raw;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UColumnTexts.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBReader.h"
 #include "UEmbeddedRows.h"
@@ -17,16 +18,17 @@ class TUniConnection;
 class TUniScript;
 
 // The MySQL source reader: streams the result forward-only and hands out each value as UTF-8
-// text without allocating per value (CHAR padding, hexadecimal binaries and date texts are
-// written into buffers kept per column).
+// text without allocating per value (hexadecimal binaries and date texts are written into
+// buffers kept per column).
 //
-// Values: NULL and empty text are both empty; CHAR keeps its padding; BINARY, VARBINARY,
+// Values, as TColumnTexts makes them: NULL and empty text are both empty; BINARY, VARBINARY,
 // BLOB, GEOMETRY and BIT wider than 1 are upper-case hexadecimal of their bytes; numbers keep
 // the server's text ("." decimal separator); BIT(1) is "True"/"False"; DATETIME and TIMESTAMP
-// become yyyy-mm-ddThh:mm:ss with .fff when the value has a fraction, DATE
-// yyyy-mm-ddT00:00:00, TIME hh:mm:ss; the zero date (0000-00-00) is empty text, a date with
-// only its month or day 0 the server's own text (counted, one log line per column at Close);
-// text, JSON, ENUM and SET columns pass through as they are.
+// become yyyy-mm-ddThh:mm:ss with .fff when the value has a fraction (a finer one is cut, and
+// said once per column at Close), DATE yyyy-mm-ddT00:00:00; the zero date (0000-00-00) is
+// empty text, a date with only its month or day 0 the server's own text (counted, one log
+// line per column at Close); CHAR, TIME, text, JSON, ENUM and SET columns pass through as the
+// server sends them.
 //
 // The session reads in UTC, so TIMESTAMP values are the instants they hold. DATETIME and DATE
 // values are wall-clock times: with the connection's SourceTimeZone they are moved from that
@@ -51,6 +53,10 @@ public:
     // sent them.
     bool GivesBytes(int index) override;
     std::string_view BytesValue(int index) override;
+    // The embedded columns after the table's own (one per embedding): their rows, one parent
+    // at a time, read along the table's key.
+    bool GivesNestedRows(int index) override;
+    TNestedRows &NestedRows(int index) override;
     // The value as a person reads it in the source: DATE, DATETIME and TIMESTAMP as the
     // server's own text, not moved to UTC; every other value as Value gives it.
     std::string_view SourceText(int index);
@@ -73,27 +79,9 @@ public:
     static std::string EmbeddingRefusal(const std::string &schema, const std::string &table);
 
 private:
-    enum class TValueKind
-    {
-        Plain,
-        FixedChar,
-        Binary,
-        DateTime,
-        Date,
-        Time,
-        Boolean
-    };
-
-    // What Value and FilteredValue give: most values as the server sent them, the others
-    // by convertedValue. Not virtual: it is asked for every value of every row.
+    // What Value and FilteredValue give. Not virtual: it is asked for every value of every
+    // row.
     std::string_view valueOf(int index);
-    std::string_view embeddedValue(int index);
-    std::string_view convertedValue(size_t column, std::string_view raw);
-    // DATETIME and DATE: written once from the server's text into the column's own text.
-    std::string_view dateValue(size_t column, std::string_view raw);
-    // The zero date is empty; a partial one is the raw text, counted for its column.
-    std::string_view zeroDateValue(size_t column, bool whole, std::string_view raw);
-    void reportPartialZeroDates();
     void prepareZone();
     void newQuery();
     // A table with a key: the first key range, then each next one once a range is read.
@@ -128,27 +116,10 @@ private:
     // A count taken before the rows began to stream, for the statement it was taken for.
     std::optional<int> m_precount;
     std::string m_precountStatement;
-    std::vector<TValueKind> m_kinds;
-    std::vector<size_t> m_widths;
-    std::vector<std::string> m_buffers;
-    // A buffer larger than this is given back when the reader closes.
-    static constexpr size_t LargeBufferBytes = 1024 * 1024;
-    // Per date column: its last text, and the server's text it was made of.
-    struct TDateText
-    {
-        char Raw[26] = {};
-        uint8_t RawSize = 0;
-        char Text[23] = {};
-        uint8_t Size = 0;
-    };
-    std::vector<TDateText> m_dateTexts;
+    // The texts of the table's own columns.
+    TColumnTexts m_texts;
     // The connection's source time zone, made when a statement opens; none without one.
     std::unique_ptr<TSourceTimeZone> m_zone;
-    // Per column: its wall-clock values are moved from m_zone to UTC (DATETIME and DATE, not
-    // TIMESTAMP, which the server sends in UTC already).
-    std::vector<uint8_t> m_zoned;
-    // Per column: the dates with a month or day of 0 (but not the zero date) kept as text.
-    std::vector<int64_t> m_partialZeroDates;
 
     // A keyed read: rows per range (0 while not reading by key), rows read of the current
     // range, where each key column is in the result, and the key of the last range's last row

@@ -195,7 +195,9 @@ TEST_F(TEmbeddingTest, AParentWhoseEmbeddedRowsPassADocumentFailsItsRowInTheRunA
     EXPECT_NE(bad.find("tue"), std::string::npos);
 }
 
-// Embeddings a run cannot read stop it before anything is read or written, naming why.
+// Embeddings a run cannot read stop it before anything is read or written, naming why: a
+// table without a key, a table that does not exist, a field no document can have, a join or a
+// column to read that its table does not have.
 TEST_F(TEmbeddingTest, ATableWithoutKeyOrAnEmbeddingOfNothingDoesNotStart)
 {
     RunSql("CREATE TABLE loose (id INT, customer_id INT);"
@@ -216,6 +218,28 @@ TEST_F(TEmbeddingTest, ATableWithoutKeyOrAnEmbeddingOfNothingDoesNotStart)
         {"orders", "Embeddings=a.b\r\nEmbed.a.b.Table=notes\r\nEmbed.a.b.Join=id=order_ref\r\n",
          "The embedding a.b has the field name a.b, which may neither start with $ nor hold a "
          "dot"},
+        // Names the server would refuse only once the run had begun.
+        {"orders",
+         "Embeddings=lines\r\nEmbed.lines.Table=order_lines\r\n"
+         "Embed.lines.Join=id=no_such_col\r\n",
+         "The embedding lines joins on the column no_such_col, which the table " + m_database +
+             ".order_lines does not have"},
+        {"orders",
+         "Embeddings=lines\r\nEmbed.lines.Table=order_lines\r\n"
+         "Embed.lines.Join=no_such_key=order_id\r\n",
+         "The embedding lines joins on the column no_such_key, which the table " + m_database +
+             ".orders does not have"},
+        {"orders",
+         "Embeddings=lines\r\nEmbed.lines.Table=order_lines\r\nEmbed.lines.Join=id=order_id\r\n"
+         "Embed.lines.Columns=sku,colour\r\n",
+         "The embedding lines reads the column colour, which the table " + m_database +
+             ".order_lines does not have"},
+        {"orders",
+         "Embeddings=lines\r\nEmbed.lines.Table=order_lines\r\nEmbed.lines.Join=id=order_id\r\n"
+         "Embed.lines.Embeddings=taxes\r\nEmbed.lines.taxes.Table=line_taxes\r\n"
+         "Embed.lines.taxes.Join=\"order_id=order_id\",\"line=line_no\"\r\n",
+         "The embedding taxes joins on the column line, which the table " + m_database +
+             ".order_lines does not have"},
     };
     for (const TCase &item : cases) {
         SCOPED_TRACE(item.Reason);
@@ -296,104 +320,133 @@ TEST_F(TEmbeddingTest, TablesToCollectionsEmbedPerTableAndMayLeaveTheEmbeddedTab
 
 namespace {
 
-// Compares each embedded row of the parents with the document the flat conversion of the
-// same table made of it, value by value and type by type (32- and 64-bit integers alike);
-// prints one line per difference, and how many rows it compared.
+// Compares each embedded row of the parents, found along each path given ("many.*": the
+// elements of the array many; "mids.*.rows.*": the elements of rows in each element of mids),
+// with the document the flat conversion of the same table made of it, field by field in
+// canonical Extended JSON, so that every value's BSON type counts at every depth; prints one
+// line per difference, and per path how many rows it compared.
 const char *const CompareScript = R"PYTHON(
 import sys
-import bson
-import pymongo
 
-host, port, user, password, auth_database, database, flat, nested, field = sys.argv[1:10]
+import pymongo
+from bson import json_util
+
+host, port, user, password, auth_database, database, flat, nested = sys.argv[1:9]
+paths = sys.argv[9:]
 options = {}
 if user:
     options = {"username": user, "password": password, "authSource": auth_database or "admin"}
 db = pymongo.MongoClient(host, int(port), serverSelectionTimeoutMS=10000, **options)[database]
+canonical = json_util.JSONOptions(json_mode=json_util.JSONMode.CANONICAL)
 
 
 def typed(value):
-    if isinstance(value, bson.int64.Int64):
-        value = int(value)
-    return type(value).__name__, value
+    return json_util.dumps(value, json_options=canonical)
+
+
+def rows_at(value, parts):
+    if not parts:
+        yield value
+        return
+    part, rest = parts[0], parts[1:]
+    if part == "*":
+        if isinstance(value, list):
+            for item in value:
+                yield from rows_at(item, rest)
+    elif isinstance(value, dict) and part in value:
+        yield from rows_at(value[part], rest)
 
 
 flat_rows = {document["id"]: document for document in db[flat].find()}
-compared = 0
-for parent in db[nested].find().sort("_id", 1):
-    embedded = parent.get(field, [])
-    for row in embedded if isinstance(embedded, list) else [embedded]:
-        source = flat_rows.get(row["id"])
-        if source is None:
-            print("no flat row for", row["id"])
-            continue
-        source = {key: value for key, value in source.items() if key != "_id"}
-        for key in sorted(set(source) | set(row)):
-            if typed(source.get(key)) != typed(row.get(key)):
-                print("row", row["id"], key, typed(source.get(key)), typed(row.get(key)))
-        compared += 1
-print("compared", compared)
+for path in paths:
+    compared = 0
+    for parent in db[nested].find().sort("_id", 1):
+        for row in rows_at(parent, path.split(".")):
+            source = flat_rows.get(row.get("id"))
+            if source is None:
+                print(path, "no flat row for", typed(row.get("id")))
+                continue
+            source = {key: value for key, value in source.items() if key != "_id"}
+            for key in sorted(set(source) | set(row)):
+                if typed(source.get(key)) != typed(row.get(key)):
+                    print(path, "row", row["id"], key, typed(source.get(key)),
+                          typed(row.get(key)))
+            compared += 1
+    print(path, "compared", compared)
 )PYTHON";
 
 } // namespace
 
-// Every kind of value arrives in an embedded row as the flat conversion of its table stores
-// it: numbers, wide decimals, dates with and without fractions, times, booleans, binary
-// strings, blobs and BIT(n) as binary data, JSON as documents and arrays, texts with quotes,
-// line breaks and other scripts; NULLs and the zero date leave their field out. Both as array
-// elements and as sub-documents.
+// Embedded rows of a table of every column type arrive exactly as the flat conversion of that
+// table stores them, BSON type and value, at both levels of nesting, as array elements and as
+// sub-documents, with one writer and two, under the settings of DecimalAs and BinaryAs too
+// (which the flat conversion follows, so the embedded rows do); NULLs, empty texts and the
+// zero date leave their field out alike.
 TEST_F(TEmbeddingTest, EmbeddedValuesAreTypedAsTheFlatConversionTypesThem)
 {
-    RunSql(R"SQL(
-SET SESSION sql_mode = '';
-CREATE TABLE typed (id INT PRIMARY KEY, parent_id INT, small INT, big BIGINT,
-    price DECIMAL(10, 2), wide DECIMAL(30, 5), ratio DOUBLE, stamp DATETIME(3), moment DATETIME,
-    day DATE, clock TIME, flag BIT(1), code VARBINARY(4), label VARCHAR(40), never DATE,
-    data BLOB, bits BIT(3), doc JSON, KEY (parent_id));
-CREATE TABLE parents (id INT PRIMARY KEY, typed_id INT);
-INSERT INTO typed VALUES
-    (1, 1, -5, 9007199254740993, 12.34, 12345678901234567890.12345, 0.1,
-     '2024-02-29 23:59:58.125', '1999-12-31 00:00:00', '2000-01-01', '12:34:56', 1, X'00FF10',
-     'say "hi"\nnew line ÄÖ 日本 \\ end', '0000-00-00', X'0001FF', b'101',
-     '{"k": [1, "x", {"n": null, "d": 2.5}]}'),
-    (2, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, NULL, '', NULL, NULL, NULL,
-     NULL),
-    (3, 2, 7, -1, -0.5, -0.00001, 1e300, '1970-01-01 00:00:00.000', '2038-01-19 03:14:08',
-     '1900-03-01', '00:00:00', 0, X'', 'x', NULL, X'', b'000', '[1, 2]');
-INSERT INTO parents VALUES (1, 1), (2, 3), (3, NULL);
-)SQL");
-    // FerretDB 1 stores no Decimal128.
-    if (ServerIsFerretDB1())
-        RunSql("ALTER TABLE typed DROP COLUMN wide");
-    const std::string flat = WriteSession(
-        "typed.uld", "[Convert]\r\nConvertType=TableToMongoCollection\r\nSourceType=Table\r\n"
-                     "DestType=MongoCollection\r\nSourceStoreType=\r\nSourceSchema=" +
-                         m_database +
-                         "\r\nShowViews=0\r\nSourceTable=typed\r\nCollection=typed_flat\r\n"
-                         "LoadRowsType=All\r\nLoadType=Replace\r\n");
-    ASSERT_EQ(run(flat, {"writers=1"}), ExitSuccess) << LogText();
-    const std::string nested = WriteSession(
-        "parents.uld", orderSession(m_database, "typed_nested",
-                                    "Embeddings=many,one\r\nEmbed.many.Table=typed\r\n"
-                                    "Embed.many.Join=id=parent_id\r\nEmbed.one.Kind=ManyToOne\r\n"
-                                    "Embed.one.Table=typed\r\nEmbed.one.Join=typed_id=id\r\n",
-                                    "parents"));
-    std::string text = ReadFile(nested);
-    text.replace(text.find("DestFields=_id|customer_id|placed"), 34, "DestFields=_id|typed_id");
-    WriteFile(nested, text);
-    ASSERT_EQ(run(nested, {"writers=2"}), ExitSuccess) << LogText();
-
+    const bool ferret = ServerIsFerretDB1();
+    RunSql(ColumnTypesTableSql("every_type", ColumnTypeCases(!ferret)));
+    RunSql("CREATE TABLE parents (id INT PRIMARY KEY, one_id INT);"
+           "CREATE TABLE middles (id INT PRIMARY KEY, parent_id INT, ref_id INT,"
+           " KEY (parent_id));"
+           "INSERT INTO parents VALUES (1, 1), (2, 3), (3, NULL);"
+           "INSERT INTO middles VALUES (1, 1, 1), (2, 1, NULL), (3, 2, 3);");
     const std::string script = m_folder + "/compare_embedded.py";
     WriteFile(script, CompareScript);
-    for (const auto &[field, rows] : {std::pair<std::string, int>{"many", 3}, {"one", 2}}) {
-        SCOPED_TRACE(field);
+    struct TSettings
+    {
+        std::string Keys;
+        const char *Writers;
+    };
+    // FerretDB 1 stores no Decimal128: there the wide column is left out and doubles are asked
+    // for.
+    const TSettings settings[] = {
+        {"DecimalAs=auto\r\nBinaryAs=auto\r\n", "writers=1"},
+        {"DecimalAs=auto\r\nBinaryAs=auto\r\n", "writers=2"},
+        {std::string("DecimalAs=") + (ferret ? "double" : "decimal128") +
+             "\r\nBinaryAs=binary\r\n",
+         "writers=2"},
+        {"DecimalAs=auto\r\nBinaryAs=hex\r\n", "writers=1"},
+    };
+    int round = 0;
+    for (const TSettings &setting : settings) {
+        SCOPED_TRACE(setting.Keys + setting.Writers);
+        const std::string suffix = std::to_string(++round);
+        const std::string flat = WriteSession(
+            "every_type.uld",
+            "[Convert]\r\nConvertType=TableToMongoCollection\r\nSourceType=Table\r\n"
+            "DestType=MongoCollection\r\nSourceStoreType=\r\nSourceSchema=" +
+                m_database + "\r\nShowViews=0\r\nSourceTable=every_type\r\nCollection=flat_" +
+                suffix + "\r\nLoadRowsType=All\r\nLoadType=Replace\r\n" + setting.Keys);
+        ASSERT_EQ(run(flat, {setting.Writers}), ExitSuccess) << LogText();
+        std::string text = orderSession(
+            m_database, "nested_" + suffix,
+            "Embeddings=many,one,mids,refs\r\n"
+            "Embed.many.Table=every_type\r\nEmbed.many.Join=id=parent_id\r\n"
+            "Embed.one.Kind=ManyToOne\r\nEmbed.one.Table=every_type\r\n"
+            "Embed.one.Join=one_id=id\r\n"
+            "Embed.mids.Table=middles\r\nEmbed.mids.Join=id=parent_id\r\n"
+            "Embed.mids.Columns=id\r\nEmbed.mids.Embeddings=rows\r\n"
+            "Embed.mids.rows.Table=every_type\r\nEmbed.mids.rows.Join=id=parent_id\r\n"
+            "Embed.refs.Table=middles\r\nEmbed.refs.Join=id=parent_id\r\n"
+            "Embed.refs.Columns=id\r\nEmbed.refs.Embeddings=row\r\n"
+            "Embed.refs.row.Kind=ManyToOne\r\nEmbed.refs.row.Table=every_type\r\n"
+            "Embed.refs.row.Join=ref_id=id\r\n" +
+                setting.Keys,
+            "parents");
+        text.replace(text.find("DestFields=_id|customer_id|placed"), 33, "DestFields=_id|one_id");
+        ASSERT_EQ(run(WriteSession("parents.uld", text), {setting.Writers}), ExitSuccess)
+            << LogText();
         std::string output;
         EXPECT_EQ(RunProgram({TestPython(), script, m_mongo.Host, std::to_string(m_mongo.Port),
                               m_mongo.User, m_mongo.Password, m_mongo.AuthDatabase, m_database,
-                              "typed_flat", "typed_nested", field},
+                              "flat_" + suffix, "nested_" + suffix, "many.*", "one",
+                              "mids.*.rows.*", "refs.*.row"},
                              output),
                   0)
             << output;
-        EXPECT_EQ(output, "compared " + std::to_string(rows) + "\n");
+        EXPECT_EQ(output, "many.* compared 3\none compared 2\nmids.*.rows.* compared 3\n"
+                          "refs.*.row compared 2\n");
     }
 }
 

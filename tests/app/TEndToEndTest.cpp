@@ -300,8 +300,8 @@ INSERT INTO alltypes (id) VALUES (2);
         {"c_zero_datetime", ""},
         {"c_time", "string:\"12:34:56\""},
         {"c_year", "integer:2024"},
-        // CHAR keeps its trailing blanks, as the reader is made to read it.
-        {"c_char", "string:\"ab   \""},
+        // CHAR as the server gives it, without the blanks that pad it.
+        {"c_char", "string:\"ab\""},
         {"c_varchar", "string:\"Zoë 日本\""},
         {"c_tinytext", "string:\"tiny\""},
         {"c_text", "string:\"line one\\nline \\\"two\\\"\""},
@@ -327,6 +327,153 @@ INSERT INTO alltypes (id) VALUES (2);
     for (const auto &[field, type] : expected)
         expectField(documents[0], field, type);
     EXPECT_EQ(documents[1], (TStoredDocument{{"_id", documents[1].at("_id")}}));
+}
+
+namespace {
+
+// Holds each value of a table, as the server itself returns it (MySQLdb, its own text and
+// bytes), against what arrived in the collection, by the rule of the column; prints one line
+// per difference and how many values it compared.
+const char *const ServerTextOracleScript = R"PYTHON(
+import datetime
+import json
+import sys
+
+import bson
+import bson.decimal128
+import bson.int64
+import MySQLdb
+import pymongo
+
+(mysql_host, mysql_port, mysql_user, mysql_password, mongo_host, mongo_port, mongo_user,
+ mongo_password, auth_database, database, table, collection) = sys.argv[1:13]
+rules = dict(argument.split("=", 1) for argument in sys.argv[13:])
+
+source = MySQLdb.connect(host=mysql_host, port=int(mysql_port), user=mysql_user,
+                         passwd=mysql_password, db=database, charset="utf8mb4", conv={},
+                         init_command="SET time_zone = '+00:00'")
+options = {}
+if mongo_user:
+    options = {"username": mongo_user, "password": mongo_password,
+               "authSource": auth_database or "admin"}
+target = pymongo.MongoClient(mongo_host, int(mongo_port), serverSelectionTimeoutMS=10000,
+                             **options)[database][collection]
+
+
+def without_null_members(value):
+    if isinstance(value, dict):
+        return {key: without_null_members(item) for key, item in value.items()
+                if item is not None}
+    if isinstance(value, list):
+        return [without_null_members(item) for item in value]
+    return value
+
+
+def server_date(text):
+    text = text.decode()
+    if text.startswith("0000-00-00"):
+        return None
+    if text[5:7] == "00" or text[8:10] == "00":
+        # No date a document can hold: the server's text.
+        return text
+    if len(text) == 10:
+        text += " 00:00:00"
+    day, clock = text.split(" ")
+    fraction = 0
+    if "." in clock:
+        clock, digits = clock.split(".")
+        fraction = int(digits[:3].ljust(3, "0")) * 1000
+    year, month, date = (int(part) for part in day.split("-"))
+    hour, minute, second = (int(part) for part in clock.split(":"))
+    return datetime.datetime(year, month, date, hour, minute, second, fraction)
+
+
+def expected(rule, raw):
+    """The value the server's text of a value should arrive as, of its Python type."""
+    if raw is None or raw == b"":
+        return None
+    if rule == "int":
+        return bson.int64.Int64(int(raw))
+    if rule == "double":
+        return float(raw)
+    if rule == "decimal128":
+        return bson.decimal128.Decimal128(raw.decode())
+    if rule == "bool":
+        return any(raw)
+    if rule == "bytes":
+        return raw
+    if rule == "hex":
+        return raw.hex().upper()
+    if rule == "date":
+        return server_date(raw)
+    if rule == "text":
+        return raw.decode()
+    if rule == "json":
+        return without_null_members(json.loads(raw))
+    raise ValueError("no rule " + rule)
+
+
+columns = list(rules)
+cursor = source.cursor()
+cursor.execute("select id, %s from %s order by id" % (", ".join(columns), table))
+compared = 0
+for row in cursor.fetchall():
+    row = [value.encode() if isinstance(value, str) else value for value in row]
+    document = target.find_one({"id": bson.int64.Int64(int(row[0]))}) or {}
+    if not document:
+        print("row", row[0], "has no document")
+    for column, raw in zip(columns, row[1:]):
+        want = expected(rules[column], raw)
+        got = document.get(column)
+        if want is None:
+            if column in document:
+                print(column, "row", row[0].decode(), "server", raw, "stored", repr(got))
+        elif type(got) is not type(want) or got != want:
+            print(column, "row", row[0].decode(), "server", raw, "expected", repr(want),
+                  "stored", repr(got))
+        compared += 1
+print("compared", compared)
+)PYTHON";
+
+} // namespace
+
+// Every column type MariaDB 10.11 has, converted with one writer and with two: each value
+// arrives as the server itself returns it (CHAR in every character set, INET4, INET6 and UUID
+// without padding, TIME with its fraction, BINARY with its zero bytes), with the BSON type of
+// its column; a DATETIME or TIMESTAMP fraction finer than a millisecond is cut, and the log
+// says so once per column.
+TEST_F(TEndToEndTypesTest, EveryColumnTypeArrivesAsTheServerReturnsIt)
+{
+    const std::vector<TColumnTypeCase> cases = ColumnTypeCases(!ServerIsFerretDB1());
+    RunSql(ColumnTypesTableSql("every_type", cases));
+    const std::string script = m_folder + "/server_text_oracle.py";
+    WriteFile(script, ServerTextOracleScript);
+    for (const char *writers : {"writers=1", "writers=2"}) {
+        SCOPED_TRACE(writers);
+        const std::string session = WriteSession(
+            "every_type.uld", convertSection("TableToMongoCollection", "Table", "MongoCollection",
+                                             "SourceSchema=" + m_database +
+                                                 "\r\nShowViews=0\r\nSourceTable=every_type\r\n"
+                                                 "Collection=every_type\r\nLoadType=Replace\r\n"));
+        std::remove(LogFileName().c_str());
+        ASSERT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+        std::vector<std::string> arguments{
+            TestPython(), script,           m_mysql.Host,         std::to_string(m_mysql.Port),
+            m_mysql.User, m_mysql.Password, m_mongo.Host,         std::to_string(m_mongo.Port),
+            m_mongo.User, m_mongo.Password, m_mongo.AuthDatabase, m_database,
+            "every_type", "every_type"};
+        for (const TColumnTypeCase &column : cases)
+            arguments.push_back(std::string(column.Name) + "=" + column.Arrives);
+        std::string output;
+        EXPECT_EQ(RunProgram(arguments, output), 0) << output;
+        EXPECT_EQ(output, "compared " + std::to_string(3 * cases.size()) + "\n");
+        const std::string log = LogText();
+        EXPECT_TRUE(contains(log, "Column c_datetime6: 2 dates with a fraction of a second finer "
+                                  "than a millisecond were cut to milliseconds"))
+            << log;
+        EXPECT_TRUE(contains(log, "Column c_timestamp6: 2 dates with a fraction")) << log;
+        EXPECT_FALSE(contains(log, "Column c_datetime3:")) << log;
+    }
 }
 
 namespace {

@@ -336,3 +336,33 @@ TEST_F(TVerifyTest, IncrementalSyncOfALargeTableStaysVerified)
     }
     EXPECT_EQ(Count("sync"), 200002);
 }
+
+// Embedded rows are held to the types their columns give: a value of another type inside an
+// embedded row is a difference, named by its path, with both types.
+TEST_F(TVerifyTest, AnEmbeddedValueOfAnotherTypeIsADifferenceNamedByItsPath)
+{
+    RunSql("CREATE TABLE orders (id INT PRIMARY KEY, placed VARCHAR(10));"
+           "CREATE TABLE order_lines (order_id INT NOT NULL, line_no INT NOT NULL, qty INT,"
+           " price DECIMAL(10, 2), PRIMARY KEY (order_id, line_no));"
+           "INSERT INTO orders VALUES (1, 'mon'), (2, 'tue');"
+           "INSERT INTO order_lines VALUES (1, 1, 2, 9.50), (1, 2, 5, 0.25), (2, 1, 1, 1.00);");
+    const std::string file = WriteSession(
+        "orders.uld", session(m_database, "orders", "orders", "_id|placed",
+                              "LoadType=Replace\r\nEmbeddings=lines\r\n"
+                              "Embed.lines.Table=order_lines\r\nEmbed.lines.Join=id=order_id\r\n"
+                              "Embed.lines.Columns=line_no,qty,price\r\n"));
+    ASSERT_EQ(Run(file, {"verify=1", "writers=2"}), ExitSuccess) << LogText();
+    EXPECT_TRUE(contains(LogText(), ": verified\r\n")) << LogText();
+
+    // The JSON of a command makes a small number a 32-bit integer.
+    MongoCommand(R"({"update": "orders", "updates": [{"q": {"_id": 1},)"
+                 R"( "u": {"$set": {"lines.1.qty": 5}}}]})");
+    EXPECT_EQ(Run(file, {"dryrun=1", "verify=1", "writers=1"}), ExitVerifyDifferences)
+        << LogText();
+    const std::string log = LogText();
+    EXPECT_TRUE(contains(log, "Difference: _id 1, field lines.1.qty: source 5 (64-bit integer), "
+                              "target 5 (32-bit integer)"))
+        << log;
+    EXPECT_TRUE(contains(log, "Sample: 2 rows compared field by field (seed 20240611), 1 differ"))
+        << log;
+}

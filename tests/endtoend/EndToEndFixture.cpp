@@ -416,3 +416,101 @@ void TEndToEndTest::InsertDocument(const std::string &collection, const std::str
 {
     python({"insert", collection, json});
 }
+
+std::vector<TColumnTypeCase> ColumnTypeCases(bool withWideDecimal)
+{
+    std::vector<TColumnTypeCase> cases{
+        {"c_tinyint", "TINYINT", "-5", "127", "int"},
+        {"c_tinyint_u", "TINYINT UNSIGNED", "255", "0", "int"},
+        {"c_bool", "TINYINT(1)", "1", "0", "int"},
+        {"c_smallint", "SMALLINT", "300", "-32768", "int"},
+        {"c_smallint_u", "SMALLINT UNSIGNED", "65535", "7", "int"},
+        {"c_mediumint", "MEDIUMINT", "-70000", "8388607", "int"},
+        {"c_mediumint_u", "MEDIUMINT UNSIGNED", "16777215", "1", "int"},
+        {"c_int", "INT", "2147483647", "-2147483648", "int"},
+        {"c_int_u", "INT UNSIGNED", "4294967295", "0", "int"},
+        {"c_bigint", "BIGINT", "9007199254740993", "-9223372036854775808", "int"},
+        {"c_bigint_u", "BIGINT UNSIGNED", "9223372036854775807", "12345", "int"},
+        {"c_decimal", "DECIMAL(10,2)", "1234.50", "-0.01", "double"},
+        {"c_numeric", "NUMERIC(15,5)", "1234567890.12345", "-0.00001", "double"},
+        {"c_float", "FLOAT", "1.5", "-32500000000", "double"},
+        {"c_double", "DOUBLE", "2.25", "1e300", "double"},
+        {"c_bit1", "BIT(1)", "b'1'", "b'0'", "bool"},
+        {"c_bit8", "BIT(8)", "b'00001010'", "b'11111111'", "bytes"},
+        {"c_bit64", "BIT(64)",
+         "b'1000000000000000000000000000000000000000000000000000000000000001'", "b'0'", "bytes"},
+        {"c_date", "DATE", "'2024-02-29'", "'1000-01-01'", "date"},
+        {"c_datetime", "DATETIME", "'2024-03-01 12:34:56'", "'9999-12-31 23:59:59'", "date"},
+        {"c_datetime3", "DATETIME(3)", "'1999-12-31 23:59:59.789'", "'2000-01-01 00:00:00.001'",
+         "date"},
+        {"c_datetime6", "DATETIME(6)", "'2024-01-01 00:00:00.999500'",
+         "'2024-01-01 00:00:00.000001'", "date"},
+        {"c_timestamp", "TIMESTAMP NULL", "'2024-03-02 01:02:03'", "'2000-01-01 00:00:00'",
+         "date"},
+        {"c_timestamp6", "TIMESTAMP(6) NULL", "'2024-03-02 01:02:03.123456'",
+         "'2030-06-15 10:20:30.999999'", "date"},
+        {"c_zero_date", "DATETIME", "'0000-00-00 00:00:00'", "'2024-00-10 00:00:00'", "date"},
+        {"c_time", "TIME", "'12:34:56'", "'-838:59:59'", "text"},
+        {"c_time3", "TIME(3)", "'12:34:56.789'", "'00:00:00.000'", "text"},
+        {"c_year", "YEAR", "2024", "1901", "int"},
+        {"c_char", "CHAR(5)", "'ab'", "''", "text"},
+        {"c_char10", "CHAR(10)", "'x'", "' y'", "text"},
+        {"c_char_latin1", "CHAR(4) CHARACTER SET latin1", "'\xC3\xA9'", "'ab'", "text"},
+        {"c_char_ascii", "CHAR(4) CHARACTER SET ascii", "'a'", "'b c'", "text"},
+        {"c_char_utf8mb3", "CHAR(4) CHARACTER SET utf8mb3", "'\xC3\xBC'", "'x'", "text"},
+        {"c_char_ucs2", "CHAR(4) CHARACTER SET ucs2", "'\xCE\xA9'", "'ab'", "text"},
+        {"c_char_utf16", "CHAR(4) CHARACTER SET utf16", "'\xF0\x9F\x98\x80'", "'x'", "text"},
+        {"c_char_utf32", "CHAR(4) CHARACTER SET utf32", "'\xE6\x97\xA5\xE6\x9C\xAC'", "'x'",
+         "text"},
+        {"c_char_cp1251", "CHAR(4) CHARACTER SET cp1251", "'\xD0\x96\xD0\xB6'", "'x'", "text"},
+        {"c_varchar", "VARCHAR(50)", "'Zo\xC3\xAB \xE6\x97\xA5\xE6\x9C\xAC'", "'trailing  '",
+         "text"},
+        {"c_binary", "BINARY(4)", "'ab'", "0x00FF", "hex"},
+        {"c_varbinary", "VARBINARY(8)", "0x0AFF", "''", "hex"},
+        {"c_tinyblob", "TINYBLOB", "0xFF00", "'x'", "bytes"},
+        {"c_blob", "BLOB", "'blob text'", "0x00", "bytes"},
+        {"c_mediumblob", "MEDIUMBLOB", "0x010203", "'m'", "bytes"},
+        {"c_longblob", "LONGBLOB", "'long'", "0x00FF", "bytes"},
+        {"c_tinytext", "TINYTEXT", "'tiny'", "''", "text"},
+        {"c_text", "TEXT", "'line one\\nline \"two\" \\\\ end'", "'x'", "text"},
+        {"c_mediumtext", "MEDIUMTEXT", "'medium'", "' m '", "text"},
+        {"c_longtext", "LONGTEXT", "'long'", "'00123'", "text"},
+        {"c_enum", "ENUM('small', 'large')", "'large'", "'small'", "text"},
+        {"c_set", "SET('red', 'green')", "'red,green'", "''", "text"},
+        {"c_json_object", "JSON",
+         "'{\"city\": \"Z\xC3\xBCrich\", \"n\": 1, \"tags\": [\"a\"], \"none\": null}'", "'{}'",
+         "json"},
+        {"c_json_array", "JSON", "'[1, \"two\", null, {\"x\": null, \"y\": 2.5}]'", "'[]'",
+         "json"},
+        {"c_geometry", "GEOMETRY", "ST_GeomFromText('LINESTRING(0 0, 1 1)')",
+         "ST_GeomFromText('POINT(1 2)')", "bytes"},
+        {"c_point", "POINT", "POINT(1, 2)", "POINT(-1.5, 3)", "bytes"},
+        {"c_inet4", "INET4", "'1.2.3.4'", "'0.0.0.0'", "text"},
+        {"c_inet6", "INET6", "'::1'", "'2001:db8::ff00:42:8329'", "text"},
+        {"c_uuid", "UUID", "'123e4567-e89b-12d3-a456-426655440000'",
+         "'00000000-0000-0000-0000-000000000000'", "text"},
+    };
+    if (withWideDecimal)
+        cases.push_back({"c_decimal_wide", "DECIMAL(30,5)", "12345678901234567890.12345",
+                         "-0.00001", "decimal128"});
+    return cases;
+}
+
+std::string ColumnTypesTableSql(const std::string &table,
+                                const std::vector<TColumnTypeCase> &cases)
+{
+    std::string columns;
+    std::string first;
+    std::string third;
+    for (const TColumnTypeCase &column : cases) {
+        columns += std::string(", ") + column.Name + " " + column.Type;
+        first += std::string(", ") + column.First;
+        third += std::string(", ") + column.Third;
+    }
+    // The zero dates need a mode that lets them in.
+    return "SET SESSION sql_mode = '';\nCREATE TABLE " + table +
+           " (id INT PRIMARY KEY, parent_id INT" + columns + ", KEY (parent_id));\nINSERT INTO " +
+           table + " VALUES (1, 1" + first + ");\nINSERT INTO " + table +
+           " (id, parent_id) VALUES (2, 1);\nINSERT INTO " + table + " VALUES (3, 2" + third +
+           ");\n";
+}

@@ -46,6 +46,29 @@ private:
     int m_port = 0;
 };
 
+// A column of the table of every column type MariaDB 10.11 has: its name and type, the SQL
+// values of the table's rows 1 and 3 (row 2 is NULL in every column), and how its values
+// arrive in MongoDB as the server's own text of them says ("int": a 64-bit integer of the
+// same number; "double": a double of the same number; "decimal128": a Decimal128 of the same
+// digits; "bool"; "bytes": binary data of the same bytes; "hex": a string of their upper-case
+// hexadecimal digits; "date": a date of the same instant to the millisecond; "text": a string
+// of the same characters; "json": the same document or array, null members of objects left
+// out). An empty text and the zero date leave the field out.
+struct TColumnTypeCase
+{
+    const char *Name;
+    const char *Type;
+    const char *First;
+    const char *Third;
+    const char *Arrives;
+};
+// Every case; withWideDecimal adds a DECIMAL(30,5), which FerretDB 1 cannot store.
+std::vector<TColumnTypeCase> ColumnTypeCases(bool withWideDecimal);
+// The statements that make the table of the cases: id INT PRIMARY KEY, parent_id INT (1, 1, 2
+// for rows 1 to 3, with an index), then a column per case.
+std::string ColumnTypesTableSql(const std::string &table,
+                                const std::vector<TColumnTypeCase> &cases);
+
 // Runs the real tarvelox binary as a child process against a MariaDB database and a MongoDB
 // database that exist only for the current test; both carry the same unique name, so that the
 // plain logon parameters, which the two sides share, name both. The child inherits this

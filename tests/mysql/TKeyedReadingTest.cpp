@@ -369,12 +369,12 @@ TEST(TKeyPartition, PartsAreReadFromTheirTextOrTheJobsVariables)
 }
 
 // Embedded rows merge with their parents in one pass: a range costs its statements, a parent's
-// embedded rows nothing on the heap once the text buffer has grown; every child row is handed
-// out once, with its own parent.
+// embedded rows nothing on the heap; every child row is handed out once, with its own parent,
+// its values as the table's own columns give them.
 TEST_F(TKeyedReadingTest, EmbeddedRowsCostNothingPerRowWithinARange)
 {
     Exec("create table parents (id int primary key, name varchar(40))");
-    Exec("create table children (id int primary key, parent_id int, sku varchar(20), qty int, "
+    Exec("create table children (id int primary key, parent_id int, sku char(20), qty int, "
          "key (parent_id))");
     Exec("insert into parents select seq, concat('parent ', seq) from seq_1_to_20000");
     // Parents 1 to 10000 have two children each, the others none.
@@ -389,7 +389,6 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsCostNothingPerRowWithinARange)
     children.ParentColumns = TStringList{"id"};
     children.ChildColumns = TStringList{"parent_id"};
     children.Columns = TStringList{"sku", "qty"};
-    // Names longer than a string keeps in place.
     children.Fields = TStringList{"stock_keeping_unit", "quantity_ordered"};
     options.Embeddings.Add(children);
     options.PrepareConvert();
@@ -397,26 +396,41 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsCostNothingPerRowWithinARange)
     reader.Open();
     ASSERT_EQ(reader.ColumnCount(), 3);
     EXPECT_EQ(reader.ColumnName(2), "children");
+    ASSERT_TRUE(reader.GivesNestedRows(2));
+    EXPECT_FALSE(reader.GivesNestedRows(1));
+    EXPECT_EQ(reader.Value(2), "") << "embedded rows have no text";
     int read = 0;
     int embedded = 0;
     std::string mismatch;
+    std::shared_ptr<const TNestedShape> shape;
     const auto readRows = [&](int count) {
         for (int row = 0; row < count && reader.HasData(); ++row, ++read) {
-            const std::string_view text = reader.Value(2);
-            for (size_t at = text.find("\"stock_keeping_unit\""); at != std::string_view::npos;
-                 at = text.find("\"stock_keeping_unit\"", at + 1))
-                ++embedded;
+            TNestedRows &rows = reader.NestedRows(2);
+            if (!shape)
+                shape = rows.Shape();
+            else if (rows.Shape() != shape && mismatch.empty())
+                mismatch = "row " + std::to_string(read + 1) + ": another shape";
             // Row n's children are 2n - 1 and 2n.
             const int id = read + 1;
-            const bool expected = id <= 10000 ? text.find("\"S" + std::to_string(2 * id) + "\"") !=
-                                                    std::string_view::npos
-                                              : text == "[]";
-            if (!expected && mismatch.empty())
-                mismatch = "row " + std::to_string(id) + ": " + std::string(text);
+            int child = 0;
+            while (rows.NextRow()) {
+                ++embedded;
+                const std::string expected = "S" + std::to_string(2 * id - 1 + child);
+                if ((rows.Value(0) != expected || rows.Value(1).empty()) && mismatch.empty())
+                    mismatch = "row " + std::to_string(id) + ": " + std::string(rows.Value(0));
+                ++child;
+            }
+            if (child != (id <= 10000 ? 2 : 0) && mismatch.empty())
+                mismatch = "row " + std::to_string(id) + ": " + std::to_string(child) + " rows";
             reader.Next();
         }
     };
     readRows(1000);
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->Fields, (TStringList{"stock_keeping_unit", "quantity_ordered"}));
+    EXPECT_EQ(shape->TypeNames, (TStringList{"ftFixedWideChar", "ftInteger"}));
+    EXPECT_TRUE(shape->Many);
+    EXPECT_FALSE(shape->Nested);
     const long allocations = AllocationsOf([&] { readRows(18000); });
     std::printf("%ld allocations for 18 ranges of 1000 parents\n", allocations);
     EXPECT_LT(allocations, 18 * 200) << "allocations per row";

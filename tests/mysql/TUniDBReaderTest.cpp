@@ -67,13 +67,15 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
          "b8 bit(8), dt date, dtm datetime, dtm3 datetime(3), ts timestamp(6) null, tm time, "
          "yr year, ch char(10), chu char(4), vc varchar(20), tx text, js json, "
          "en enum('a','b'), st set('x','y'), bn binary(4), vb varbinary(10), bl blob, "
-         "dw decimal(30,10), ub bigint unsigned, b64 bit(64))");
+         "dw decimal(30,10), ub bigint unsigned, b64 bit(64), tm3 time(3), ip6 inet6, "
+         "uid uuid, ip4 inet4, chl char(6) character set latin1)");
     Exec("insert into alltypes values (1, -5, 65535, -8388608, 9007199254740993, 1.5, -2.25, "
          "12.5, b'1', b'00001010', '2024-02-29', '2024-02-29 13:14:15', "
          "'2024-02-29 13:14:15.123', '2024-02-29 13:14:15.5', '12:34:56', 2024, 'ab', "
          "'\xC3\xA9', 'h\xC3\xA9llo', 'long text', '{\"k\": [1, 2]}', 'b', 'x,y', 0x0AFF, "
          "0x0AFF, 'abc', -12345678901234567890.1234567890, 18446744073709551615, "
-         "b'1000000000000000000000000000000000000000000000000000000000000001')");
+         "b'1000000000000000000000000000000000000000000000000000000000000001', "
+         "'12:34:56.789', '::1', '123e4567-e89b-12d3-a456-426655440000', '1.2.3.4', 'x')");
     Exec("insert into alltypes (id, dtm3, ch, vb, tx) values (2, '2024-01-01 00:00:00.000', "
          "'', '', '')");
     Exec("insert into alltypes (id) values (3)");
@@ -81,7 +83,7 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
     Exec("insert into alltypes (id, dt, dtm, ts) values (4, '0000-00-00', "
          "'0000-00-00 00:00:00', '0000-00-00 00:00:00')");
     OpenTable("alltypes", "select * from alltypes order by id");
-    ASSERT_EQ(Reader.ColumnCount(), 29);
+    ASSERT_EQ(Reader.ColumnCount(), 34);
     EXPECT_EQ(Reader.RowCount(), 4);
 
     const std::vector<std::string> first = RowTexts();
@@ -102,8 +104,9 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
                                                "2024-02-29T13:14:15.500",
                                                "12:34:56",
                                                "2024",
-                                               "ab        ",
-                                               "\xC3\xA9   ",
+                                               // CHAR as the server gives it, unpadded.
+                                               "ab",
+                                               "\xC3\xA9",
                                                "h\xC3\xA9llo",
                                                "long text",
                                                "{\"k\": [1, 2]}",
@@ -115,7 +118,15 @@ TEST_F(TUniDBReaderTest, EveryColumnTypeBecomesItsText)
                                                // Every digit of wide numbers.
                                                "-12345678901234567890.1234567890",
                                                "18446744073709551615",
-                                               "8000000000000001"};
+                                               "8000000000000001",
+                                               // TIME with its fraction; INET6, UUID and
+                                               // INET4, which the client sees as CHAR,
+                                               // unpadded too.
+                                               "12:34:56.789",
+                                               "::1",
+                                               "123e4567-e89b-12d3-a456-426655440000",
+                                               "1.2.3.4",
+                                               "x"};
     for (size_t index = 0; index < expected.size(); ++index)
         EXPECT_EQ(first[index], expected[index]) << Reader.ColumnName(static_cast<int>(index));
 
@@ -489,6 +500,35 @@ TEST_F(TUniDBReaderTest, PartialZeroDatesStayTextAndAreCountedPerColumn)
                         "text"),
               1);
     EXPECT_EQ(log.Count("Column dtm: 1 dates with a month or day of 0"), 1);
+}
+
+// A fraction finer than the texts' milliseconds is cut, and every such column says so once
+// in the log, counting its values.
+TEST_F(TUniDBReaderTest, FractionsFinerThanAMillisecondAreCutAndCountedPerColumn)
+{
+    Exec("create table fine (id int primary key, d6 datetime(6), t6 timestamp(6) null, "
+         "d3 datetime(3))");
+    Exec("insert into fine values (1, '2024-01-01 00:00:00.999500', '2024-01-01 00:00:00.000001', "
+         "'2024-01-01 00:00:00.999'), (2, '2024-01-01 00:00:00.999500', "
+         "'2024-01-01 00:00:00.123000', '2024-01-01 00:00:00.000'), "
+         "(3, '2024-01-01 00:00:00.100000', NULL, NULL)");
+    TLogCapture log("cmdline");
+    OpenTable("fine", "select * from fine order by id");
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"1", "2024-01-01T00:00:00.999",
+                                                    "2024-01-01T00:00:00.000",
+                                                    "2024-01-01T00:00:00.999"}));
+    Reader.Next();
+    EXPECT_EQ(RowTexts(), (std::vector<std::string>{"2", "2024-01-01T00:00:00.999",
+                                                    "2024-01-01T00:00:00.123",
+                                                    "2024-01-01T00:00:00"}));
+    Reader.Next();
+    EXPECT_EQ(Reader.Value(1), "2024-01-01T00:00:00.100");
+    Reader.Close();
+    EXPECT_EQ(log.Count("Column d6: 2 dates with a fraction of a second finer than a millisecond "
+                        "were cut to milliseconds"),
+              1);
+    EXPECT_EQ(log.Count("Column t6: 1 dates with a fraction"), 1);
+    EXPECT_EQ(log.Count("Column d3:"), 0);
 }
 
 // Date texts are written straight into a text the reader keeps per column: reading them
