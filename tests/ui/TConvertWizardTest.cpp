@@ -6,12 +6,14 @@
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
+#include "UDBObjectFactory.h"
 #include "UFieldMapController.h"
 #include "UFieldMapModel.h"
 #include "UFileNameEdit.h"
 #include "UFileUtils.h"
 #include "UMainForm.h"
 #include "UMongoWire.h"
+#include "UUniConnection.h"
 #include "UWizardDlg.h"
 #include "UiTestSupport.h"
 #include "WizardTestSupport.h"
@@ -839,6 +841,51 @@ insert into resumed select seq, concat('row ', seq) from seq_1_to_200000;
               std::string::npos)
         << LogText();
     EXPECT_EQ(Count("resumed"), 200000);
+}
+
+// The zone belongs to the data: a session opened in the window reads its DATETIME values in
+// its own [SourceDB] SourceTimeZone while the window's logon names none, and says so; a zone
+// the logon names wins.
+TEST_F(TWizardTest, ASessionsSourceTimeZoneHoldsInTheWindowUnlessTheLogonNamesOne)
+{
+    RunSql("create table local_times (id int primary key, dtm datetime);"
+           "insert into local_times values (1, '2024-07-01 12:00:00');");
+    const std::string sessionFile = WriteSession(
+        "local_times.uld", "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
+                           "SourceType=Table\r\nDestType=MongoCollection\r\nSourceSchema=" +
+                               m_database +
+                               "\r\nSourceTable=local_times\r\nCollection=local_times\r\n"
+                               "DestFields=_id|dtm\r\nLoadType=Replace\r\n"
+                               "LoadRowsType=All\r\n[SourceDB]\r\n"
+                               "SourceTimeZone=Europe/Berlin\r\n");
+    ASSERT_TRUE(m_ui->Source.GetConnection().SourceTimeZone.empty());
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*wizard));
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    const QString said = "DATETIME and DATE values are read as written in the zone "
+                         "Europe/Berlin (the session's [SourceDB] SourceTimeZone; the logon "
+                         "names none)";
+    EXPECT_TRUE(OutputLines(convert).contains(said))
+        << OutputLines(convert).join('\n').toStdString();
+    std::vector<TStoredDocument> documents = Documents("local_times");
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].at("dtm"), "date:2024-07-01T10:00:00.000");
+    EXPECT_TRUE(m_ui->Source.GetConnection().SourceTimeZone.empty())
+        << "the window's logon keeps its own zone";
+
+    // As the logon dialog sets it when it connects; no run is under way.
+    m_ui->Source.GetConnection().SourceTimeZone = "+05:00";
+    Click(convert, "btnBack");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_FALSE(OutputLines(convert).contains(said));
+    documents = Documents("local_times");
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].at("dtm"), "date:2024-07-01T07:00:00.000");
+    m_ui->Source.GetConnection().SourceTimeZone.clear();
 }
 
 TEST_F(TWizardTest, StopSaysWhatBecameOfTheTarget)

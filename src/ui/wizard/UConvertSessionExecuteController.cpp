@@ -8,11 +8,13 @@
 #include "UDestSetOptions.h"
 #include "UExceptionStat.h"
 #include "UMongoRunConnection.h"
+#include "UMysqlDBLogonOption.h"
 #include "UProgressConvertOutputer.h"
 #include "URunDisplay.h"
 #include "URunProgress.h"
 #include "UServerWorker.h"
 #include "UUIPackage.h"
+#include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWizardEnvironment.h"
 
@@ -147,7 +149,10 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
         m_gate->Running = true;
     }
     TConvertSessionExecutor *executor = m_executor.get();
+    TProgressConvertOutputer *outputer = m_outputer.get();
     TDestSetOptions *destSet = &m_session->DestSetOptions();
+    TUniConnection *source = &Environment().Source.GetConnection();
+    const std::string sessionFile = m_session->FileName;
     // The run writes over a MongoDB connection of its own, made from the window's logon: the
     // window's connection stays its target worker's alone.
     TWizardEnvironment &environment = Environment();
@@ -158,7 +163,7 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
     std::shared_ptr<TRunGate> gate = m_gate;
     environment.SourceWorker.Post(
         m_receiver.get(),
-        [executor, destSet, target, result, gate] {
+        [executor, outputer, destSet, source, sessionFile, target, result, gate] {
             struct TOpen
             {
                 TRunGate &Gate;
@@ -171,6 +176,17 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
                     Gate.Ended.notify_all();
                 }
             } open{*gate};
+            // The logon's Source Time Zone wins; without one the session's own [SourceDB]
+            // SourceTimeZone holds, as on the command line.
+            const TRunSourceTimeZone zone(*source, sessionFile);
+            if (zone.FromSession())
+                outputer->Message(
+                    QCoreApplication::translate(
+                        "TConvertSessionExecuteController",
+                        "DATETIME and DATE values are read as written in the zone %1 (the "
+                        "session's [SourceDB] SourceTimeZone; the logon names none)")
+                        .arg(QString::fromStdString(zone.Zone()))
+                        .toStdString());
             const TMongoRunConnection connection(*target.Logon, target.Connected, *destSet);
             *result = executor->Execute();
         },
