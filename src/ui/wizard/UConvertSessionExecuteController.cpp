@@ -123,8 +123,13 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
     if (!resume)
         m_progress->SetSessionFile(m_session->FileName);
     m_tracked = false;
+    m_incremental = false;
     try {
         m_tracked = m_progress->Prepare(*m_session, resume, *m_outputer);
+        // An incremental session reads from its last successful run's mark on, the window's
+        // or the command line's.
+        if (!m_progress->NothingToResume())
+            m_incremental = m_progress->PrepareIncremental(*m_session, false, *m_outputer);
     } catch (const std::exception &error) {
         m_outputer->Message(error.what());
         FlushDisplay();
@@ -200,6 +205,16 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
 
 void TConvertSessionExecuteController::endRun(bool succeeded)
 {
+    if (m_incremental) {
+        m_incremental = false;
+        try {
+            m_progress->FinishIncremental(succeeded && m_executor->AllItemsSucceeded(),
+                                          *m_outputer);
+        } catch (const std::exception &error) {
+            m_outputer->Message("The mark of the run cannot be stored: " +
+                                std::string(error.what()));
+        }
+    }
     if (m_tracked) {
         m_tracked = false;
         try {
