@@ -327,8 +327,7 @@ insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
         60000))
         << "the second table is on its way";
     EXPECT_EQ(Child<QProgressBar>(convert, "pbBatch")->value(), 1);
-    EXPECT_TRUE(
-        Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 tables / 3 tables"))
+    EXPECT_TRUE(Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 table / 3 tables"))
         << Child<QLabel>(convert, "lblBatchMessage")->text().toStdString();
     SaveScreenshot(convert, "OutputAllDlg_Running");
     QElapsedTimer stopping;
