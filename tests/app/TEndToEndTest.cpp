@@ -910,11 +910,11 @@ INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
             contains(log, "Set Value Error, at  Row 5, Col: 1 [note], Value: NumberInt(x)"))
             << log;
         EXPECT_FALSE(contains(log, "Row 6")) << log;
-        EXPECT_TRUE(contains(log, "] Succeeded 1 tables\r\n")) << log;
+        EXPECT_TRUE(contains(log, "] Succeeded 1 table\r\n")) << log;
         EXPECT_TRUE(contains(log, accounting)) << log;
         // A Replace that did not complete replaces nothing.
-        EXPECT_TRUE(contains(log, "the collection overflow is kept as it was; the 1 rows this run "
-                                  "wrote were dropped"))
+        EXPECT_TRUE(contains(log, "the collection overflow is kept as it was; the 1 row this run "
+                                  "wrote was dropped"))
             << log;
         EXPECT_EQ(Count("overflow"), 0);
         EXPECT_EQ(Count("items"), 3);

@@ -1358,7 +1358,7 @@ TEST_F(TWizardTest, MainWindowAndStartPageOpenTheSetKinds)
 
 // The summary page's "Create indexes": ticked for a new session, saved with it, and the run
 // makes the table's indexes; unticked it is saved so. A query reads no one table: neither the
-// tick nor the key.
+// tick nor the key, and the page says why.
 TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
 {
     RunSql(CustomersTable);
@@ -1376,6 +1376,7 @@ TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
         EXPECT_TRUE(createIndexes->isVisible());
         EXPECT_TRUE(createIndexes->isChecked()) << "new sessions carry the indexes over";
         EXPECT_EQ(createIndexes->accessibleName(), "Create indexes");
+        EXPECT_FALSE(Child<QLabel>(summary, "lblNoIndexes")->isVisible());
         Click(summary, "btnNext");
         ASSERT_TRUE(WaitForRunEnd(*wizard));
         TWizardDlg *convert = Page(*wizard, "OutputDlg");
@@ -1410,8 +1411,15 @@ TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
     TWizardDlg *target = Page(*query, "SetMongoCollectionDlg");
     TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "named");
     Click(target, "btnNext");
-    EXPECT_FALSE(
-        Child<QCheckBox>(Page(*query, "SimpleSummaryDlg"), "chkCreateIndexes")->isVisible());
+    TWizardDlg *querySummary = Page(*query, "SimpleSummaryDlg");
+    EXPECT_FALSE(Child<QCheckBox>(querySummary, "chkCreateIndexes")->isVisible());
+    // In its place the page says why there are none.
+    auto *noIndexes = Child<QLabel>(querySummary, "lblNoIndexes");
+    EXPECT_TRUE(noIndexes->isVisible());
+    EXPECT_TRUE(noIndexes->text().startsWith("No indexes are created: the rows of a query come "
+                                             "from no one table"))
+        << noIndexes->text().toStdString();
+    EXPECT_EQ(noIndexes->accessibleName(), "Indexes notice");
     query->Configuration().SaveAll();
     const std::string queryFile = m_folder + "/named.ulq";
     query->Session().SaveToFile(queryFile);
