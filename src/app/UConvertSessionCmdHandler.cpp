@@ -2,7 +2,6 @@
 
 #include "UConvertSession.h"
 #include "UConvertSessionExecutor.h"
-#include "UDestOptions.h"
 #include "UExceptions.h"
 #include "UOutputer.h"
 #include "URttiUtil.h"
@@ -11,13 +10,9 @@
 #include "USessionExecutor.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
-#include "UStringUtils.h"
-#include "USyncState.h"
-#include "UTableSourceOptions.h"
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -32,18 +27,6 @@ std::unique_ptr<T> expect(std::unique_ptr<TObject> object, const char *expectedC
         return std::unique_ptr<T>(typed);
     }
     throw Exception(TRttiUtil::CastErrorText(expectedClassName, object->ClassName()));
-}
-
-void storeMark(TTableSourceOptions &table, TSyncState &state, TOutputer &outputer)
-{
-    const std::string &column = table.IncrementalColumn;
-    const std::optional<std::string> mark = table.IncrementalMark();
-    if (!mark) {
-        outputer.Message("Incremental column " + column + ": no row has a value, no mark stored");
-        return;
-    }
-    state.StoreMark(column, *mark);
-    outputer.Message("Incremental column " + column + ": mark stored " + *mark);
 }
 
 } // namespace
@@ -75,8 +58,6 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         verifyingExecutor->SetVerifier(&verifier);
     }
     executor->SetOutputer(outputer.get());
-    TSyncState state(sessionFile, Part);
-    auto *source = dynamic_cast<TTableSourceOptions *>(&session->CurrentSourceOptions());
     TRunProgress progress(sessionFile, Part);
     // A dry run writes nothing: it neither records nor clears how far a run got.
     const bool tracked = !m_dryRun && progress.Prepare(*session, Resume, *outputer);
@@ -85,21 +66,7 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         return true;
     }
     // An incremental session: the table is read from the last successful run's mark on.
-    TTableSourceOptions *table = source && !source->IncrementalColumn.empty() ? source : nullptr;
-    if (table) {
-        const std::string &column = table->IncrementalColumn;
-        const std::optional<std::string> mark = state.Mark(column);
-        table->IncrementalFrom = FullRead ? std::nullopt : mark;
-        if (FullRead)
-            outputer->Message("Incremental column " + column + ": full=1, every row is read" +
-                              (mark ? " (the mark " + *mark + " is not used)" : ""));
-        else if (mark)
-            outputer->Message("Incremental column " + column + ": mark read " + *mark +
-                              ", rows with " + column + " >= " + *mark + " are read");
-        else
-            outputer->Message("Incremental column " + column + ": no mark in " + state.FileName() +
-                              ", every row is read");
-    }
+    const bool incremental = progress.PrepareIncremental(*session, FullRead, *outputer);
     m_started = true;
     bool completed = false;
     {
@@ -123,10 +90,9 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     if (signal != 0)
         outputer->Message("Stopped by signal " + std::to_string(signal));
     const bool succeeded = completed && signal == 0 && executor->AllItemsSucceeded();
-    // Only a run that wrote every row moves the mark; a failed one leaves it where it was, so
-    // the next run reads its rows again.
-    if (table && succeeded && !m_dryRun)
-        storeMark(*table, state, *outputer);
+    // A dry run wrote nothing: the next run reads from the same mark.
+    if (incremental && !m_dryRun)
+        progress.FinishIncremental(succeeded, *outputer);
     if (tracked)
         progress.Finish(succeeded, *outputer);
     executor.reset();

@@ -9,11 +9,13 @@
 #include "UMongoConvertObjectFactory.h"
 #include "UMongoWriterPool.h"
 #include "UMyIniFile.h"
+#include "UMysqlDBLogonOption.h"
 #include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
 #include "UStringUtils.h"
 #include "UTableSourceOptions.h"
+#include "UUniConnection.h"
 #include "UUniDBReader.h"
 
 #include <algorithm>
@@ -61,6 +63,12 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "                    whole logon), mongo_reply_timeout (default 300; each reply, from\n"
            "                    request to last byte), mysql_connect_timeout (default 15),\n"
            "                    mysql_read_timeout, mysql_write_timeout (default 600 each)\n"
+           "  mysql_source_time_zone=ZONE  the zone the source's DATETIME and DATE values\n"
+           "                    were written in, an IANA name (Europe/Berlin) or an offset\n"
+           "                    (+02:00): each becomes the instant it names there. Overrides\n"
+           "                    the session's [SourceDB] SourceTimeZone, which holds for a\n"
+           "                    logon from parameters too; without either they are taken as\n"
+           "                    UTC. TIMESTAMP values are always the instants they hold\n"
            "  mysql_raise_max_allowed_packet=1  raise the server's max_allowed_packet to\n"
            "                    500 MiB after logon (a server-wide setting; off by default)\n"
            "  writers=N         MongoDB connections that write at once, 1 to 16 (default: the\n"
@@ -437,6 +445,7 @@ bool TDBToMongoCmdLineProcessor::logon()
             }
             if (!connected)
                 return false;
+            applySourceTimeZone();
         }
         if (!m_targetLogon)
             return true;
@@ -453,6 +462,28 @@ bool TDBToMongoCmdLineProcessor::logon()
         Logger().Error(error.what());
         return false;
     }
+}
+
+void TDBToMongoCmdLineProcessor::applySourceTimeZone()
+{
+    if (!m_sourceObjectFactory)
+        return;
+    TUniConnection &connection = m_sourceObjectFactory->GetConnection();
+    // The parameter wins, also over a logon from the session's own section; without it the
+    // logon's zone (the parameter's or the section's), else the session's SourceTimeZone,
+    // which a logon from parameters would otherwise lose.
+    std::string parameter = ParamValue("mysql_source_time_zone");
+    if (parameter.empty())
+        parameter = ParamValue("source_time_zone");
+    const std::string logonZone = parameter.empty()
+                                      ? connection.SourceTimeZone
+                                      : CheckedSourceTimeZone("mysql_source_time_zone", parameter);
+    connection.SourceTimeZone = RunSourceTimeZone(logonZone, SessionFile());
+    if (!connection.SourceTimeZone.empty())
+        Logger().Info(
+            "DATETIME and DATE values are read as written in the zone " +
+            connection.SourceTimeZone +
+            (parameter.empty() ? " ([SourceDB] SourceTimeZone)" : " (mysql_source_time_zone)"));
 }
 
 void TDBToMongoCmdLineProcessor::runSession()

@@ -77,6 +77,10 @@ private:
     // is refused with its reason.
     bool checkTables(const std::function<bool(const TTableSourceOptions *table)> &check);
     bool logon();
+    // After the source's logon: the zone its DATETIME values are read in, whichever way it
+    // logged on (mysql_source_time_zone, else the logon's, else the session's [SourceDB]
+    // SourceTimeZone); fails naming the key for a zone the system does not know.
+    void applySourceTimeZone();
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;
     void runSession();

@@ -97,6 +97,18 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     }
 }
 
+std::string CountText(int64_t count, std::string_view singular, std::string_view plural)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
+}
+
+std::string CountText(int64_t count, std::string_view plural)
+{
+    const std::string_view singular =
+        plural.ends_with('s') ? plural.substr(0, plural.size() - 1) : plural;
+    return CountText(count, singular, plural);
+}
+
 std::string ShellQuote(std::string_view text)
 {
     return "'" + ReplaceAll(text, "'", "'\\''") + "'";

@@ -26,6 +26,12 @@ std::string Trim(std::string_view text);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// A count with the noun that agrees with it, for messages whose number can be 1:
+// CountText(1, "row", "rows") is "1 row", CountText(0, ...) "0 rows".
+std::string CountText(int64_t count, std::string_view singular, std::string_view plural);
+// The same for a plural made with a final "s" ("records", "tables"): CountText(1, "tables") is
+// "1 table".
+std::string CountText(int64_t count, std::string_view plural);
 // The text as one word of a POSIX shell command line: between single quotes, every single
 // quote inside written as '\''; the shell expands nothing in it.
 std::string ShellQuote(std::string_view text);

@@ -8,7 +8,9 @@ class TBatchOutputer
 public:
     virtual ~TBatchOutputer() = default;
     virtual void SetSource(const std::string &text) = 0;
-    // "Success", "Partly" or "Failed".
+    // "Success", "Partly" or "Failed"; for an item that converted completely and was
+    // checked (verify), the check's word in place of "Success" where it found a difference,
+    // could not be made or was stopped ("Differs", "Not verified", "Not verified, stopped").
     virtual void SetResult(const std::string &text) = 0;
     virtual void SetRows(int count) = 0;
     virtual void SetDest(const std::string &text) = 0;

@@ -2,6 +2,7 @@
 
 #include "UBatchOutputer.h"
 #include "UConvertItem.h"
+#include "UConvertMiscOptions.h"
 #include "UConvertSession.h"
 #include "UConvertTypeOptions.h"
 #include "UExceptionStat.h"
@@ -143,11 +144,12 @@ void TConvertSessionExecutor::ConvertAll()
             m_failed.Add(itemName);
         else
             m_succeeded.Add(itemName);
-        reportItemResult(partly ? ItemPartly : ItemSuccess);
         // Only what was written whole can be held against its source; a dry run holds the
-        // target as it stands against it.
+        // target as it stands against it. The item's result waits for the check's.
+        std::string result = partly ? ItemPartly : ItemSuccess;
         if (canConvert && !partly && m_verifier)
-            verifyItem(itemName);
+            result = verifyItem(itemName);
+        reportItemResult(result);
     }
     m_stopped = false;
     sayTotals(noun);
@@ -203,9 +205,12 @@ bool TConvertSessionExecutor::convertItem(const std::string &itemName)
     return true;
 }
 
-void TConvertSessionExecutor::verifyItem(const std::string &itemName)
+std::string TConvertSessionExecutor::verifyItem(const std::string &itemName)
 {
     say("Verify " + itemName);
+    std::string result = ItemNotVerified;
+    // Stop and the signals end the check too: it reads the whole range once more.
+    m_verifier->StopRequested = [this] { return m_stopped.load(); };
     try {
         const TVerifyOutcome outcome =
             m_verifier->Verify(*m_converter->ConvertItem(),
@@ -213,28 +218,46 @@ void TConvertSessionExecutor::verifyItem(const std::string &itemName)
                                [this](const std::string &line) { say(line); });
         if (outcome == TVerifyOutcome::Verified) {
             say("Verify " + itemName + ": verified");
-            return;
+            m_verifier->StopRequested = nullptr;
+            return ItemSuccess;
         }
         if (outcome == TVerifyOutcome::Skipped) {
             say("Verify " + itemName + ": not verified");
-            return;
+        } else if (outcome == TVerifyOutcome::Stopped) {
+            say("Verify " + itemName + ": not verified, stopped");
+            result = ItemVerifyStopped;
+        } else {
+            say("Verify " + itemName + ": differences found");
+            result = ItemDiffers;
         }
-        say("Verify " + itemName + ": differences found");
     } catch (const std::exception &error) {
         say("Verify " + itemName + ": the check failed: " + error.what());
         globalLog().Error("In TConvertSessionExecutor verify " + itemName + ", " + error.what());
     }
+    m_verifier->StopRequested = nullptr;
     m_unverified.Add(itemName);
+    return result;
+}
+
+void TConvertSessionExecutor::sayNoQueryIndexes()
+{
+    const TConvertMiscOptions &misc = m_convertSession->MiscOptions();
+    if (!misc.CreateIndexes || misc.HasSourceIndexes || m_converter->DryRun())
+        return;
+    say("No indexes created: the rows of a query come from no one table whose indexes could "
+        "be carried over (the collection keeps the unique index on _id that every collection "
+        "has)");
 }
 
 void TConvertSessionExecutor::sayItemNotes()
 {
     for (const std::string &line : m_converter->IndexReport())
         say(line);
+    sayNoQueryIndexes();
     if (!m_converter->DryRun())
         return;
     const TConvertStatus &status = m_converter->Status();
-    say("Dry run: " + std::to_string(status.ReadCount) + " rows read, " +
+    say("Dry run: " + CountText(status.ReadCount, "rows") + " read, " +
         std::to_string(status.RowCount) + " would be written, " +
         std::to_string(status.ErrorCount) + " would be rejected");
     for (const TGridDataConverter::TRejectReason &reason : m_converter->RejectReasons())
@@ -255,8 +278,8 @@ void TConvertSessionExecutor::sayStoppedTarget()
     const std::string named = target.empty() ? std::string("the target") : "the target " + target;
     // The counts alone read as if the written rows were kept: say which way the target went.
     if (status.RowsInDestination)
-        say("The run was stopped: the " + std::to_string(status.RowCount) +
-            " rows written so far stay in " + named + ".");
+        say("The run was stopped: the " + CountText(status.RowCount, "rows") + " written so far " +
+            (status.RowCount == 1 ? "stays" : "stay") + " in " + named + ".");
     else
         say("The run was stopped: the load was discarded; " + named + " is unchanged.");
 }
@@ -267,10 +290,10 @@ void TConvertSessionExecutor::sayTotals(const std::string &noun)
     say("End Convert");
     if (m_itemCount <= 1)
         return;
-    say("Total " + std::to_string(m_itemCount) + " " + noun);
-    say("Converted " + std::to_string(m_attempted) + " " + noun);
-    say("Succeeded " + std::to_string(m_attempted - m_failed.Count()) + " " + noun);
-    say("Failed (partly) " + std::to_string(m_failed.Count()) + " " + noun);
+    say("Total " + CountText(m_itemCount, noun));
+    say("Converted " + CountText(m_attempted, noun));
+    say("Succeeded " + CountText(m_attempted - m_failed.Count(), noun));
+    say("Failed (partly) " + CountText(m_failed.Count(), noun));
     if (!m_failed.IsEmpty()) {
         say("Failed (partly) " + noun + ":");
         for (const std::string &name : m_failed)

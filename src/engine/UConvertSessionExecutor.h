@@ -18,6 +18,11 @@ class TItemVerifier;
 inline constexpr const char *ItemSuccess = "Success";
 inline constexpr const char *ItemPartly = "Partly";
 inline constexpr const char *ItemFailed = "Failed";
+// An item that converted completely but whose check (verify) found a difference, could not
+// be made, or was stopped: what the check came to is part of the item's result.
+inline constexpr const char *ItemDiffers = "Differs";
+inline constexpr const char *ItemNotVerified = "Not verified";
+inline constexpr const char *ItemVerifyStopped = "Not verified, stopped";
 
 // Runs a convert session item by item with one converter; a failing item never stops the next.
 class TConvertSessionExecutor : public TSessionExecutor
@@ -77,8 +82,11 @@ private:
     // rejected, by reason.
     void sayItemNotes();
     // After an item converted completely: the verifier's findings, the item counted in
-    // m_unverified when it differs or cannot be checked.
-    void verifyItem(const std::string &itemName);
+    // m_unverified when it differs, cannot be checked or the check was stopped. Answers the
+    // item's result.
+    std::string verifyItem(const std::string &itemName);
+    // A query session whose file asks for indexes: why it makes none.
+    void sayNoQueryIndexes();
     void reportFailure(const std::exception &error, const std::string &place);
     void reportItemResult(const std::string &outcome);
 

@@ -4,7 +4,8 @@
 
 TResultColour ResultCellColour(const std::string &result)
 {
-    if (result == "Failed")
+    // Rows that are not what the source holds weigh as a failure.
+    if (result == "Failed" || result == "Differs")
         return TResultColour::Red;
     if (result == "Partly")
         return TResultColour::Purple;

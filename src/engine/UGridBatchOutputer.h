@@ -35,7 +35,8 @@ enum class TResultColour
     Olive
 };
 
-// "Failed" red, "Partly" purple, "Success" green, anything else olive.
+// "Failed" and "Differs" (verify found differences) red, "Partly" purple, "Success" green,
+// anything else olive ("Not verified", "Not verified, stopped").
 TResultColour ResultCellColour(const std::string &result);
 
 // Writes each item's result and row count into the grid row of its source.

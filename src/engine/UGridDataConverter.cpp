@@ -593,8 +593,9 @@ void TGridDataConverter::connectionLost(int unknownRows, const std::exception &e
     if (!m_writer->IsBatch())
         m_badFile->WriteRow("outcome unknown: " + std::string(error.what()));
     recordError("Outcome unknown: the connection to the destination broke while " +
-                    std::to_string(unknownRows) +
-                    " rows were on their way; the server may or may not have stored them. " +
+                    (unknownRows == 1 ? std::string("1 row was")
+                                      : std::to_string(unknownRows) + " rows were") +
+                    " on their way; the server may or may not have stored them. " +
                     "They are in the bad-row file \"" + m_badFile->FileName +
                     "\", marked \"outcome unknown\". The item ends here.",
                 error);

@@ -15,6 +15,8 @@ enum class TVerifyOutcome
     Differs,
     // The item cannot be checked so (a window of rows, no key); the lines told say why.
     Skipped,
+    // The run was asked to stop (Stop, a signal) while the check read: nothing is known.
+    Stopped,
 };
 
 // Checks an item after it converted completely: the source and destination sides know how to
@@ -29,4 +31,8 @@ public:
     // check itself fails (a server gone): the item then counts as not verified.
     virtual TVerifyOutcome Verify(TConvertItem &item, int64_t rowsWritten,
                                   const std::function<void(const std::string &)> &say) = 0;
+
+    // Asked while a check reads, between its rows and documents: true once the run is to
+    // stop; the check then ends, answering Stopped. Set by the run; empty: never.
+    std::function<bool()> StopRequested;
 };

@@ -1,6 +1,7 @@
 #include "ULogConvertOutputer.h"
 
 #include "UConvertStatus.h"
+#include "UStringUtils.h"
 #include "UValueTextHelpers.h"
 
 void TLogConvertOutputer::HandleError(TConvertStatus &status)
@@ -15,10 +16,10 @@ void TLogConvertOutputer::HandleMessage(TConvertStatus &status)
 
 void TLogConvertOutputer::HandleEnd(TConvertStatus &status)
 {
-    std::string text = std::to_string(status.RowCount) + " records" +
+    std::string text = CountText(status.RowCount, "records") +
                        "    Elapsed: " + FormatElapsedTime(status.Elapsed(), true);
     if (status.ErrorCount > 0)
-        text += ".  " + std::to_string(status.ErrorCount) + " rows can not convert.";
+        text += ".  " + CountText(status.ErrorCount, "rows") + " can not convert.";
     if (!status.SourceDesc.empty() && !status.DestDesc.empty()) {
         Message(status.SourceDesc);
         Message(status.DestDesc);

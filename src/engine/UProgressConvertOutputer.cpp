@@ -2,6 +2,7 @@
 
 #include "UConvertStatus.h"
 #include "UEngineAccessPoints.h"
+#include "UStringUtils.h"
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
@@ -64,13 +65,13 @@ void TProgressConvertOutputer::HandleEnd(TConvertStatus &status)
 {
     m_monitor->SetMax(status.TotalRows);
     m_monitor->SetPosition(status.RowCount);
-    std::string text = std::to_string(status.RowCount) + " " + m_monitor->Noun +
+    std::string text = CountText(status.RowCount, m_monitor->Noun) +
                        ",    Elapsed: " + FormatElapsedTime(status.Elapsed(), true);
     if (!status.SourceDesc.empty() && !status.DestDesc.empty())
         text += ".    " + status.SourceDesc + ",    " + status.DestDesc;
     text += ".    ";
     if (status.ErrorCount > 0)
-        text += std::to_string(status.ErrorCount) + " rows can not convert.";
+        text += CountText(status.ErrorCount, "rows") + " can not convert.";
     m_monitor->ShowMessage(text);
     Message(text);
     std::string notice;

@@ -1,5 +1,6 @@
 #include "UProgressMonitor.h"
 
+#include "UStringUtils.h"
 #include "UValueTextHelpers.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void TGUIProgressMonitor::Progress(int count)
     const double elapsed = Now() - StartTick;
     const double remaining =
         count > 0 && m_total > 0 ? EstimateRemainingTime(count, m_total, elapsed) : 0;
-    ShowMessage(std::to_string(count) + " " + Noun + " / " + totalText + " " + Noun +
+    ShowMessage(CountText(count, Noun) + " / " + totalText + " " + Noun +
                 "    Elapsed: " + FormatElapsedTime(elapsed, false) +
                 "    Remaining: " + FormatElapsedTime(remaining, false));
 }

@@ -4,6 +4,7 @@
 #include "UDestFieldPaths.h"
 #include "UDestOptions.h"
 #include "UExceptions.h"
+#include "UIncrementalSource.h"
 #include "UOutputer.h"
 #include "USourceOptions.h"
 #include "UStringUtils.h"
@@ -241,4 +242,74 @@ bool TRunProgress::CanResume(TConvertSession &session) const
         return false;
     const std::optional<std::string> key = progress(run.Table);
     return key && !key->empty() && (run.LoadType == "upsert" || mapsColumnToId(*run.Target));
+}
+
+std::optional<std::string> TRunProgress::mark(const std::string &column) const
+{
+    if (!m_sessionFile.empty())
+        return TSyncState(m_sessionFile, m_part).Mark(column);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Another column's mark does not count, as in the state file.
+    return SameText(m_memoryMarkColumn, column) ? m_memoryMark : std::nullopt;
+}
+
+void TRunProgress::storeMark(const std::string &column, const std::string &value)
+{
+    if (!m_sessionFile.empty()) {
+        TSyncState(m_sessionFile, m_part).StoreMark(column, value);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_memoryMarkColumn = column;
+    m_memoryMark = value;
+}
+
+bool TRunProgress::PrepareIncremental(TConvertSession &session, bool fullRead, TOutputer &outputer)
+{
+    m_incremental = dynamic_cast<TIncrementalSource *>(&session.CurrentSourceOptions());
+    if (m_incremental && m_incremental->IncrementalColumnName().empty())
+        m_incremental = nullptr;
+    if (!m_incremental)
+        return false;
+    const std::string column = m_incremental->IncrementalColumnName();
+    const std::string prefix = "Incremental column " + column + ": ";
+    const std::optional<std::string> last = mark(column);
+    m_incremental->SetIncrementalFrom(fullRead ? std::nullopt : last);
+    if (fullRead)
+        outputer.Message(prefix + FullReadName + ", every row is read" +
+                         (last ? " (the mark " + *last + " is not used)" : ""));
+    else if (last)
+        outputer.Message(prefix + "mark read " + *last + ", rows with " + column + " >= " + *last +
+                         " are read");
+    else
+        outputer.Message(prefix + "no mark in " + placeName() + ", every row is read");
+    return true;
+}
+
+void TRunProgress::FinishIncremental(bool succeeded, TOutputer &outputer)
+{
+    TIncrementalSource *source = m_incremental;
+    m_incremental = nullptr;
+    if (!source)
+        return;
+    struct TReadWhole
+    {
+        TIncrementalSource &Source;
+        ~TReadWhole() { Source.SetIncrementalFrom(std::nullopt); }
+    } readWhole{*source};
+    const std::string column = source->IncrementalColumnName();
+    const std::string prefix = "Incremental column " + column + ": ";
+    // Only a run that wrote every row moves the mark; a failed one leaves it where it was,
+    // so the next run reads its rows again.
+    if (!succeeded) {
+        outputer.Message(prefix + "the run did not complete, its mark is not kept");
+        return;
+    }
+    const std::optional<std::string> next = source->IncrementalMark();
+    if (!next) {
+        outputer.Message(prefix + "no row has a value, no mark stored");
+        return;
+    }
+    storeMark(column, *next);
+    outputer.Message(prefix + "mark stored " + *next);
 }

@@ -7,6 +7,7 @@
 
 class TConvertSession;
 class TDestOptions;
+class TIncrementalSource;
 class TOutputer;
 class TSourceOptions;
 class TSyncState;
@@ -18,6 +19,11 @@ class TSyncState;
 // more at the run's end, and cleared when the run succeeds. A session saved to a file keeps
 // it in the file's state file (TSyncState), so that a window and the command line agree;
 // one never saved keeps it in this object, for the window's next run.
+//
+// The mark of an incremental session (a table with an IncrementalColumn) is kept the same
+// way: a run reads the rows from the mark of the last successful run on, and a run that
+// succeeds stores the mark its read began with, for the next run, the window's or the
+// command line's.
 class TRunProgress
 {
 public:
@@ -45,8 +51,23 @@ public:
     // Whether a run of the session would continue after a key an earlier run recorded.
     bool CanResume(TConvertSession &session) const;
 
+    // Before a run of the session: when its source reads incrementally, the source reads
+    // the rows from the mark of the last successful run on (none yet, or fullRead: every
+    // row). Says which through the outputer, each line starting with "Incremental column ".
+    // Answers whether the session reads incrementally.
+    bool PrepareIncremental(TConvertSession &session, bool fullRead, TOutputer &outputer);
+    // After a run that PrepareIncremental set up (not after a dry run): a run that succeeded
+    // stores the mark its read began with, which the next run reads from; a failed or
+    // stopped run stores nothing, so the next run reads its rows again. Says which. Fails,
+    // with the reason, when the mark cannot be kept. The source reads whole again afterwards,
+    // for whatever else reads it before the next run (the window's preview).
+    void FinishIncremental(bool succeeded, TOutputer &outputer);
+
     // The parameter or button that asks for a resumed run, as the messages name it.
     std::string ResumeName = "resume=1";
+    // The parameter that asks an incremental session to read every row, as the messages
+    // name it.
+    std::string FullReadName = "full=1";
 
     static constexpr std::chrono::milliseconds ProgressInterval{250};
 
@@ -71,6 +92,8 @@ private:
     std::string placeName() const;
     // Writes the latest key the run's rows reached, if not yet written.
     void storeLatest(TOutputer &outputer);
+    std::optional<std::string> mark(const std::string &column) const;
+    void storeMark(const std::string &column, const std::string &value);
 
     std::string m_sessionFile;
     std::string m_part;
@@ -78,6 +101,12 @@ private:
     std::string m_memoryTable;
     std::optional<std::string> m_memoryKey;
     bool m_memoryCompleted = false;
+    // The mark of a session without a file: its column, its value (none before the first
+    // successful run).
+    std::string m_memoryMarkColumn;
+    std::optional<std::string> m_memoryMark;
+    // The incremental source of the run under way.
+    TIncrementalSource *m_incremental = nullptr;
 
     // The run under way: its source, table, latest key not yet written, when it was last
     // written, and whether writing it failed. The key comes on the run's thread.

@@ -717,7 +717,7 @@ std::string TMongoQueryText::Describe() const
     case TMongoQueryOperation::InsertMany: {
         const TVariant &documents = Command->GetElement("documents");
         const int count = documents.ArrayValue() ? documents.ArrayValue()->Count() : 0;
-        return name + " of " + std::to_string(count) + " documents into the collection " +
+        return name + " of " + CountText(count, "documents") + " into the collection " +
                quoted(Collection);
     }
     case TMongoQueryOperation::UpdateOne:

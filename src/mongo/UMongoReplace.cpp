@@ -5,6 +5,7 @@
 #include "UMongoConnection.h"
 #include "UMongoLease.h"
 #include "UMongoWire.h"
+#include "UStringUtils.h"
 
 #include <algorithm>
 #include <set>
@@ -305,9 +306,9 @@ void TMongoReplace::DropLoadCollection(int64_t loadedRows)
         DropCollection(m_loadCollection);
         m_loadCreated = false;
         tellRun(TLogLevel::Info, "The run did not complete: the collection " + m_target +
-                                     " is kept as it was; the " + std::to_string(loadedRows) +
-                                     " rows this run wrote were dropped with the collection " +
-                                     m_loadCollection + ".");
+                                     " is kept as it was; the " + CountText(loadedRows, "rows") +
+                                     " this run wrote " + (loadedRows == 1 ? "was" : "were") +
+                                     " dropped with the collection " + m_loadCollection + ".");
     } catch (const std::exception &error) {
         tellRun(TLogLevel::Error,
                 "The run did not complete: the collection " + m_target +

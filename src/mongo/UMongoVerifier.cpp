@@ -6,6 +6,7 @@
 #include "UExceptions.h"
 #include "UMongoConnection.h"
 #include "UMongoWire.h"
+#include "UStringUtils.h"
 
 #include <algorithm>
 #include <map>
@@ -225,6 +226,13 @@ std::string TMongoVerifier::idTextOf(const std::string &idKey)
     return idText(decoded(document)->GetElement("_id"));
 }
 
+bool TMongoVerifier::stopping()
+{
+    if (!m_stopped && StopRequested && StopRequested())
+        m_stopped = true;
+    return m_stopped;
+}
+
 void TMongoVerifier::tell(const std::string &line, const TSay &say)
 {
     if (m_reported >= ReportedDifferences)
@@ -266,7 +274,7 @@ void TMongoVerifier::ReadRange(TDataReader &reader, int64_t sourceRows)
     const std::vector<int64_t> sample = drawSample(sourceRows);
     size_t nextSample = 0;
     int64_t read = 0;
-    for (; reader.HasData(); reader.Next(), ++read) {
+    for (; reader.HasData() && !stopping(); reader.Next(), ++read) {
         std::string document = typeRow(reader);
         std::string idKey = idKeyOf(document);
         while (nextSample < sample.size() && sample[nextSample] < read)
@@ -287,7 +295,7 @@ void TMongoVerifier::ReadRange(TDataReader &reader, int64_t sourceRows)
 
 void TMongoVerifier::ReadWholeTable(TDataReader &reader)
 {
-    for (; reader.HasData(); reader.Next())
+    for (; reader.HasData() && !stopping(); reader.Next())
         m_tableIds.insert(idKeyOf(typeRow(reader)));
     m_tableRead = true;
 }
@@ -303,7 +311,7 @@ TVerifyOutcome TMongoVerifier::CompareWithCollection(const TSay &say)
     TMongoWireQuery cursor(wireOf(m_runWriter));
     cursor.Query(m_runWriter.CollectionName, NewBSONDocument(), 0);
     const PBSONDocument document = NewBSONDocument();
-    while (cursor.Next(document)) {
+    while (!stopping() && cursor.Next(document)) {
         ++documents;
         const std::string stored = encoded(*document);
         const std::string idKey = idKeyOf(stored);
@@ -322,6 +330,9 @@ TVerifyOutcome TMongoVerifier::CompareWithCollection(const TSay &say)
         if (!hasRow)
             ++m_orphans;
     }
+    // A collection read in part tells nothing; the cursor is given up as the query ends.
+    if (m_stopped)
+        return TVerifyOutcome::Stopped;
     // The rows without their document, first rows first.
     std::vector<std::pair<int64_t, const std::string *>> missing;
     for (const auto &[idKey, row] : m_rangeRows)
@@ -343,14 +354,14 @@ TVerifyOutcome TMongoVerifier::CompareWithCollection(const TSay &say)
         std::to_string(m_rowsRead) + " read; their documents in " + m_runWriter.CollectionName +
         ": " + std::to_string(present) +
         ", missing: " + std::to_string(static_cast<int64_t>(missing.size()) + m_duplicates) +
-        " (the collection holds " + std::to_string(documents) + " documents)");
-    say("Sample: " + std::to_string(compared) + " rows compared field by field (seed " +
+        " (the collection holds " + CountText(documents, "documents") + ")");
+    say("Sample: " + CountText(compared, "rows") + " compared field by field (seed " +
         std::to_string(Seed) + "), " + std::to_string(differing) + " differ" +
         (compared < sampleSize
              ? ", " + std::to_string(sampleSize - compared) + " without their document"
              : ""));
     if (m_rowsRead != m_sourceRows)
-        say("Difference: the range counted " + std::to_string(m_sourceRows) + " rows but " +
+        say("Difference: the range counted " + CountText(m_sourceRows, "rows") + " but " +
             std::to_string(m_rowsRead) + " were read: the source changed during the check");
     const bool agree =
         m_rowsRead == m_sourceRows && missing.empty() && m_duplicates == 0 && differing == 0;

@@ -39,6 +39,11 @@ public:
     static constexpr int ReportedDifferences = 5;
     int SampleSize = DefaultSampleSize;
     uint64_t Seed = DefaultSeed;
+    // Asked between rows and documents: true ends the read under way (ReadRange,
+    // ReadWholeTable, CompareWithCollection) early, and Stopped tells so. Empty: never.
+    std::function<bool()> StopRequested;
+    // A read ended early for StopRequested: what was read proves nothing.
+    bool Stopped() const { return m_stopped; }
 
     // Whether a column goes to _id, so that each row's document can be found.
     bool KeyGoesToId() const { return m_keyGoesToId; }
@@ -53,8 +58,8 @@ public:
     void ReadWholeTable(TDataReader &reader);
     // CompareWithCollection: reads the collection once, finding each row's document, comparing
     // the sample's and counting the documents without a row; tells the counts and the first
-    // differences. One pass: servers that find documents by scanning (FerretDB) would read
-    // the collection once per _id asked for.
+    // differences (Stopped, telling nothing, when StopRequested ends it). One pass: servers that
+    // find documents by scanning (FerretDB) would read the collection once per _id asked for.
     TVerifyOutcome CompareWithCollection(const TSay &say);
     // Documents of the collection whose _id no source row has, after CompareWithCollection.
     int64_t Orphans() const { return m_orphans; }
@@ -86,6 +91,8 @@ private:
     int64_t compareDocument(const std::string &idKey, std::string_view written,
                             std::string_view stored, const TSay &say);
     void tell(const std::string &line, const TSay &say);
+    // Whether StopRequested asks to stop, remembered for Stopped.
+    bool stopping();
 
     TMongoWriter &m_runWriter;
     TMongoWriter m_typer;
@@ -103,4 +110,5 @@ private:
     bool m_tableRead = false;
     int64_t m_orphans = 0;
     int64_t m_reported = 0;
+    bool m_stopped = false;
 };

@@ -693,7 +693,7 @@ std::string TMongoWriter::brokenWriteErrorsText(int rows) const
 {
     return "MongoWire: invalid response: the server reported write errors for rows the "
            "message of " +
-           std::to_string(rows) + " rows does not hold";
+           CountText(rows, "rows") + " does not hold";
 }
 
 bool TMongoWriter::writeErrorsFitTheBatch(int rows) const

@@ -1,5 +1,6 @@
 #include "UMysqlDBLogonOption.h"
 
+#include "UFileUtils.h"
 #include "ULog.h"
 #include "UMyIniFile.h"
 #include "URegistryUtils.h"
@@ -38,18 +39,7 @@ bool flag(const std::string &text)
     return TryStrToBool(Trim(text)).value_or(false);
 }
 
-// The zone's name when the system knows it; fails naming where the text came from.
-std::string checkedTimeZone(const std::string &where, const std::string &text)
-{
-    const std::string zone = Trim(text);
-    if (zone.empty())
-        return zone;
-    try {
-        return TSourceTimeZone(zone).Name();
-    } catch (const EConvertError &error) {
-        throw EConvertError(where + ": " + error.Message());
-    }
-}
+const char *const SessionLogonSection = "SourceDB";
 
 // The command line is run by /bin/sh, which still expands "$", "`" and "\" inside double
 // quotes; escaping them keeps a password such as pa$$word intact.
@@ -103,7 +93,7 @@ void TMysqlDBLogonOption::LoadFromParams(const TStringList &params)
                                        TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(parameter(params, "raise_max_allowed_packet"));
     SourceTimeZone =
-        checkedTimeZone("mysql_source_time_zone", parameter(params, "source_time_zone"));
+        CheckedSourceTimeZone("mysql_source_time_zone", parameter(params, "source_time_zone"));
 }
 
 std::string TMysqlDBLogonOption::GetParamsText() const
@@ -214,8 +204,8 @@ void TMysqlDBLogonOption::ReadIniSection(const TMyIniFile &ini, const std::strin
                                        ini.ReadString(section, "WriteTimeout", ""),
                                        TUniConnection::DefaultWriteTimeout);
     RaiseMaxAllowedPacket = flag(ini.ReadString(section, "RaiseMaxAllowedPacket", ""));
-    SourceTimeZone = checkedTimeZone("[" + section + "] SourceTimeZone",
-                                     ini.ReadString(section, "SourceTimeZone", ""));
+    SourceTimeZone = CheckedSourceTimeZone("[" + section + "] SourceTimeZone",
+                                           ini.ReadString(section, "SourceTimeZone", ""));
 }
 
 void TMysqlDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &section) const
@@ -237,6 +227,41 @@ void TMysqlDBLogonOption::WriteIniSection(TMyIniFile &ini, const std::string &se
         ini.WriteBool(section, "RaiseMaxAllowedPacket", RaiseMaxAllowedPacket);
     if (!SourceTimeZone.empty() || ini.ValueExists(section, "SourceTimeZone"))
         ini.WriteString(section, "SourceTimeZone", SourceTimeZone);
+}
+
+std::string CheckedSourceTimeZone(const std::string &where, const std::string &text)
+{
+    const std::string zone = Trim(text);
+    if (zone.empty())
+        return zone;
+    try {
+        return TSourceTimeZone(zone).Name();
+    } catch (const EConvertError &error) {
+        throw EConvertError(where + ": " + error.Message());
+    }
+}
+
+std::string RunSourceTimeZone(const std::string &logonZone, const std::string &sessionFile)
+{
+    const std::string zone = Trim(logonZone);
+    if (!zone.empty() || sessionFile.empty() || !FileExists(sessionFile))
+        return zone;
+    const TMyIniFile ini(sessionFile);
+    return CheckedSourceTimeZone(std::string("[") + SessionLogonSection + "] SourceTimeZone",
+                                 ini.ReadString(SessionLogonSection, "SourceTimeZone", ""));
+}
+
+TRunSourceTimeZone::TRunSourceTimeZone(TUniConnection &connection, const std::string &sessionFile)
+    : m_connection(connection), m_logonZone(connection.SourceTimeZone)
+{
+    const std::string zone = RunSourceTimeZone(m_logonZone, sessionFile);
+    m_fromSession = Trim(m_logonZone).empty() && !zone.empty();
+    m_connection.SourceTimeZone = zone;
+}
+
+TRunSourceTimeZone::~TRunSourceTimeZone()
+{
+    m_connection.SourceTimeZone = m_logonZone;
 }
 
 void EnsureMaxAllowedPacket(TUniConnection &connection)

@@ -53,3 +53,36 @@ protected:
 // the session sees the new value. Only a failing reconnect is raised. A server-wide change:
 // made only for a logon that asks for it.
 void EnsureMaxAllowedPacket(TUniConnection &connection);
+
+// The zone's name as the system knows it (text trimmed; empty stays empty); fails with an
+// EConvertError naming where the text came from ("mysql_source_time_zone", "[SourceDB]
+// SourceTimeZone") for a zone it does not know.
+std::string CheckedSourceTimeZone(const std::string &where, const std::string &text);
+
+// The zone a run of a session reads the source's DATETIME and DATE values in, whichever way
+// the logon came: the logon's own zone when it names one (the logon dialog's Source Time Zone,
+// mysql_source_time_zone), else the session file's [SourceDB] SourceTimeZone. The zone belongs
+// to the data, so a logon from parameters or from the window keeps the session's. Empty: the
+// values are taken as UTC. Fails, naming the key, for a zone the system does not know.
+std::string RunSourceTimeZone(const std::string &logonZone, const std::string &sessionFile);
+
+// For the length of one run on the thread that owns the connection: the connection reads in
+// the zone RunSourceTimeZone answers for its own zone and the session file, and has its own
+// zone back afterwards (the window's connection serves other sessions too).
+class TRunSourceTimeZone
+{
+public:
+    TRunSourceTimeZone(TUniConnection &connection, const std::string &sessionFile);
+    ~TRunSourceTimeZone();
+    TRunSourceTimeZone(const TRunSourceTimeZone &) = delete;
+    TRunSourceTimeZone &operator=(const TRunSourceTimeZone &) = delete;
+
+    // The run reads in the session's zone, the logon naming none.
+    bool FromSession() const { return m_fromSession; }
+    const std::string &Zone() const { return m_connection.SourceTimeZone; }
+
+private:
+    TUniConnection &m_connection;
+    std::string m_logonZone;
+    bool m_fromSession = false;
+};

@@ -2,6 +2,7 @@
 
 #include "UDBSourceOptions.h"
 #include "UEmbedding.h"
+#include "UIncrementalSource.h"
 #include "USourceSubOptions.h"
 
 #include <functional>
@@ -12,7 +13,7 @@
 class TDBHelper;
 
 // A table or view of a schema as the source.
-class TTableSourceOptions : public TDBSourceOptions
+class TTableSourceOptions : public TDBSourceOptions, public TIncrementalSource
 {
 public:
     explicit TTableSourceOptions(TDBObjectFactory *factory = nullptr);
@@ -26,7 +27,8 @@ public:
     int KeyRangeRows = 0;
     // A column whose values only grow ("IncrementalColumn"; empty: every run reads the whole
     // table). A run reads the rows whose value is IncrementalFrom or more, when set; the run
-    // sets it from the mark of the last successful run, it is not saved.
+    // (TRunProgress, through TIncrementalSource) sets it from the mark of the last successful
+    // run, it is not saved.
     std::string IncrementalColumn;
     std::optional<std::string> IncrementalFrom;
     // Rows of other tables embedded into each row, each under a field of its own that follows
@@ -66,7 +68,12 @@ public:
     // The columns the table may be read incrementally by (the catalogue's to tell).
     TStringList IncrementalColumnChoices() const;
     // The largest value of IncrementalColumn as the last read began (the next run's mark).
-    std::optional<std::string> IncrementalMark() const;
+    std::optional<std::string> IncrementalMark() const override;
+    std::string IncrementalColumnName() const override { return IncrementalColumn; }
+    void SetIncrementalFrom(const std::optional<std::string> &from) override
+    {
+        IncrementalFrom = from;
+    }
 
     // What the table's rows may embed, from the declared foreign keys: the rows that refer
     // to a row (one-to-many, the field named by the referring table) and the row a row refers

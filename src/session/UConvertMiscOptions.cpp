@@ -21,7 +21,9 @@ void TConvertMiscOptions::LoadFromIni(const std::string &fileName, const std::st
     const TMyIniFile ini(ModelIni::FullPath(fileName));
     ErrorsToAllow = ini.ReadInteger(section, "ErrorsToAllow", 50);
     LogFile = ini.ReadString(section, "LogFile", "");
-    CreateIndexes = HasSourceIndexes && ini.ReadBool(section, "CreateIndexes", false);
+    // A query session's file that asks for indexes (written by hand) is read as it is, so
+    // that the run can say why it makes none.
+    CreateIndexes = ini.ReadBool(section, "CreateIndexes", false);
     Verify = ini.ReadInteger(section, "Verify", 0) == 1;
 }
 

@@ -9,7 +9,8 @@ public:
     int ErrorsToAllow = 50;
     std::string LogFile;
     // Whether the kind reads tables, whose indexes a run can carry over; the session sets it.
-    // Without it "CreateIndexes" is neither written nor read.
+    // Without it "CreateIndexes" is not written, and a file's key only makes the run say why
+    // it makes no index.
     bool HasSourceIndexes = false;
     // "CreateIndexes": once an item loaded, its table's indexes are made on the collection.
     // New sessions of table kinds have it; a session file without the key keeps working as it

@@ -87,6 +87,7 @@ TVerifyOutcome TRunVerifier::Verify(TConvertItem &item, int64_t rowsWritten,
     TUniDBReader &uniReader = source->Reader();
     const TReaderSettings settings(uniReader);
     TMongoVerifier verifier(*target->Writer(), source->TableStruct());
+    verifier.StopRequested = StopRequested;
     const bool split = uniReader.Partition.IsSplit();
     const bool incremental = uniReader.IncrementalFrom.has_value();
     if (!verifier.KeyGoesToId()) {
@@ -100,6 +101,8 @@ TVerifyOutcome TRunVerifier::Verify(TConvertItem &item, int64_t rowsWritten,
             throw Exception("Verify: the rows of the source cannot be counted");
         verifier.ReadRange(*reader, reader->RowCount());
     }
+    if (verifier.Stopped())
+        return TVerifyOutcome::Stopped;
     if (!target->IsNTo1 && (split || incremental)) {
         // The orphans are those of the whole table: a row outside the run's range still has
         // its document.
@@ -108,7 +111,11 @@ TVerifyOutcome TRunVerifier::Verify(TConvertItem &item, int64_t rowsWritten,
         TOpenRead open(*reader);
         verifier.ReadWholeTable(*reader);
     }
+    if (verifier.Stopped())
+        return TVerifyOutcome::Stopped;
     const TVerifyOutcome outcome = verifier.CompareWithCollection(say);
+    if (outcome == TVerifyOutcome::Stopped)
+        return outcome;
     if (target->IsNTo1) {
         say("Documents without a source row are not counted: several tables fill " +
             target->Collection);

@@ -701,6 +701,66 @@ TEST_F(TEndToEndTypesTest, TimestampsArriveAsInstantsAndDateTimesInTheSourceZone
     expectField(inBerlin[1], "dtm", "date:2024-03-31T01:00:00.000");
 }
 
+// The zone belongs to the data: a session's [SourceDB] SourceTimeZone holds when the logon
+// comes from parameters (as a Kubernetes Job logs on), mysql_source_time_zone overrides it, and
+// a zone the system does not know fails the run before anything is written, naming the key.
+TEST_F(TEndToEndTypesTest, TheSessionsSourceTimeZoneHoldsForALogonFromParameters)
+{
+    RunSql("CREATE TABLE local_times (id INT PRIMARY KEY, dtm DATETIME, ts TIMESTAMP NULL);"
+           "SET time_zone = '+00:00';"
+           "INSERT INTO local_times VALUES (1, '2024-07-01 12:00:00', '2024-07-01 12:00:00');");
+    struct TCase
+    {
+        const char *Name;
+        const char *SessionZone;
+        const char *Parameter;
+        int ExitCode;
+        // The DATETIME as pymongo reads it, in UTC; empty: nothing is written.
+        const char *Stored;
+        const char *Said;
+    };
+    const TCase cases[] = {
+        {"the session's zone", "Europe/Berlin", nullptr, ExitSuccess,
+         "date:2024-07-01T10:00:00.000",
+         "read as written in the zone Europe/Berlin ([SourceDB] SourceTimeZone)"},
+        {"the parameter wins", "Europe/Berlin", "mysql_source_time_zone=+05:00", ExitSuccess,
+         "date:2024-07-01T07:00:00.000",
+         "read as written in the zone +05:00 (mysql_source_time_zone)"},
+        {"no zone either way", nullptr, nullptr, ExitSuccess, "date:2024-07-01T12:00:00.000",
+         nullptr},
+        {"a zone the system does not know", "Mars/Olympus", nullptr, ExitNotStarted, "",
+         "[SourceDB] SourceTimeZone: "},
+    };
+    for (const TCase &zoneCase : cases) {
+        SCOPED_TRACE(zoneCase.Name);
+        const std::string collection = "local_times_" + std::to_string(&zoneCase - cases);
+        std::string text = tableSession(m_database, "local_times", collection, "_id|dtm|ts");
+        if (zoneCase.SessionZone)
+            text += std::string("[SourceDB]\r\nSourceTimeZone=") + zoneCase.SessionZone + "\r\n";
+        const std::string session = WriteSession(collection + ".uld", text);
+        std::vector<std::string> parameters = PrefixedLogonParameters();
+        if (zoneCase.Parameter)
+            parameters.push_back(zoneCase.Parameter);
+
+        ASSERT_EQ(RunSession(session, parameters), zoneCase.ExitCode) << LogText();
+
+        if (zoneCase.Said) {
+            EXPECT_TRUE(contains(LogText(), zoneCase.Said)) << LogText();
+        } else {
+            EXPECT_FALSE(contains(LogText(), "read as written in the zone")) << LogText();
+        }
+        if (std::string(zoneCase.Stored).empty()) {
+            EXPECT_EQ(Count(collection), 0);
+            continue;
+        }
+        const std::vector<TStoredDocument> documents = Documents(collection);
+        ASSERT_EQ(documents.size(), 1u);
+        expectField(documents[0], "dtm", zoneCase.Stored);
+        // A TIMESTAMP is the instant it holds, whatever the zone.
+        expectField(documents[0], "ts", "date:2024-07-01T12:00:00.000");
+    }
+}
+
 TEST_F(TEndToEndTypesTest, FractionlessFirstValuesOfDoubleAndFloatColumnsStillArriveAsDouble)
 {
     RunSql("CREATE TABLE numbers (id INT PRIMARY KEY, c_double DOUBLE, c_float FLOAT, "
@@ -997,11 +1057,11 @@ INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three');
             contains(log, "Set Value Error, at  Row 5, Col: 1 [note], Value: NumberInt(x)"))
             << log;
         EXPECT_FALSE(contains(log, "Row 6")) << log;
-        EXPECT_TRUE(contains(log, "] Succeeded 1 tables\r\n")) << log;
+        EXPECT_TRUE(contains(log, "] Succeeded 1 table\r\n")) << log;
         EXPECT_TRUE(contains(log, accounting)) << log;
         // A Replace that did not complete replaces nothing.
-        EXPECT_TRUE(contains(log, "the collection overflow is kept as it was; the 1 rows this run "
-                                  "wrote were dropped"))
+        EXPECT_TRUE(contains(log, "the collection overflow is kept as it was; the 1 row this run "
+                                  "wrote was dropped"))
             << log;
         EXPECT_EQ(Count("overflow"), 0);
         EXPECT_EQ(Count("items"), 3);

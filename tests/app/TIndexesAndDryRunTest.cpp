@@ -131,6 +131,26 @@ TEST_F(TEndToEndIndexesTest, TheTablesIndexesBecomeIndexesOnTheFieldsItsColumnsW
     }
 }
 
+// A query's rows come from no one table: a query session whose file asks for indexes (written
+// by hand; the window offers no such tick for a query) makes none, and the log says why.
+TEST_F(TEndToEndIndexesTest, AQuerySessionAskingForIndexesMakesNoneAndSaysWhy)
+{
+    const std::string session = WriteSession(
+        "people_query.ulq",
+        "[Convert]\r\nConvertType=QueryToMongoCollection\r\nSourceType=Query\r\n"
+        "DestType=MongoCollection\r\nSourceStoreType=\r\nSql=select id, email from people\r\n"
+        "Collection=people_query\r\nLoadType=Replace\r\nLoadRowsType=All\r\n"
+        "DestFields=_id|mail\r\nCreateIndexes=1\r\n");
+
+    EXPECT_EQ(RunSession(session, PrefixedLogonParameters()), ExitSuccess) << LogText();
+
+    EXPECT_EQ(Indexes("people_query"), (std::map<std::string, std::string>{{"_id_", "_id:1"}}));
+    EXPECT_EQ(Count("people_query"), 3);
+    EXPECT_TRUE(contains(LogText(), "No indexes created: the rows of a query come from no one "
+                                    "table whose indexes could be carried over"))
+        << LogText();
+}
+
 // Tables into as many collections: each collection gets the indexes of its own table, on the
 // columns' own names.
 TEST_F(TEndToEndIndexesTest, EachTableOfATableSetGivesItsOwnCollectionItsIndexes)

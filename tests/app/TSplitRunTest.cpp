@@ -302,6 +302,10 @@ INSERT INTO orders SELECT seq * 7, CONCAT('customer ', seq % 9), seq * 1.25,
         EXPECT_TRUE(contains(output, "Partition " + std::to_string(index + 1) + "/" +
                                          std::to_string(manifest.Completions) + " of "))
             << "the log goes to the pod's output: " << output;
+        // The session's zone holds for the parameter logon too.
+        EXPECT_TRUE(contains(output, "DATETIME and DATE values are read as written in the zone "
+                                     "Europe/Berlin ([SourceDB] SourceTimeZone)"))
+            << output;
     }
     // One run of the same session, not split, into another collection.
     const std::string wholeFile =

@@ -8,12 +8,17 @@
 #include "UFileUtils.h"
 #include "UMongoConnection.h"
 
+#include <sys/wait.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
 constexpr int ExitSuccess = 0;
+constexpr int ExitItemsFailed = 1;
 constexpr int ExitNotStarted = 2;
 constexpr int ExitVerifyDifferences = 3;
 
@@ -237,6 +242,40 @@ TEST_F(TVerifyTest, ChangedAndMissingDocumentsAreReportedAndEndWithCodeThree)
     ASSERT_EQ(Run(file, {"verify=1", "writers=1"}), ExitSuccess) << LogText();
     log = LogText();
     EXPECT_TRUE(contains(log, "Documents in audited without a source row: 4")) << log;
+}
+
+// The stop signals reach the check too: a signal while verify reads the rows again ends it,
+// the item is "not verified, stopped" and the run ends with exit code 1, as any stopped run.
+TEST_F(TVerifyTest, ASignalDuringTheCheckStopsItAndTheItemIsNotVerified)
+{
+    RunSql(itemsTable(100000));
+    const std::string file = WriteSession(
+        "stopped.uld", session(m_database, "items", "checked", ItemFields, "LoadType=Append\r\n"));
+    std::vector<std::string> arguments{TARVELOX_EXECUTABLE, "session=" + file,
+                                       "logfile=" + LogFileName(), "verify=1", "writers=2"};
+    for (const std::string &parameter : PrefixedLogonParameters())
+        arguments.push_back(parameter);
+    std::remove(LogFileName().c_str());
+    const pid_t child = SpawnProcess(arguments, m_folder + "/stopped.txt");
+    // The check begins with its heading line; the signal follows as soon as it is there.
+    const auto checking = [this] { return contains(LogText(), "] Verify DB: "); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!checking() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool reached = checking();
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string log = LogText();
+    ASSERT_TRUE(reached) << log;
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), ExitItemsFailed) << log;
+    EXPECT_TRUE(contains(log, ": not verified, stopped\r\n")) << log;
+    EXPECT_TRUE(contains(log, "Stopped by signal " + std::to_string(SIGTERM))) << log;
+    // The check ended where it was: its counts and its sample never came.
+    EXPECT_FALSE(contains(log, "Source rows in the run's range")) << log;
+    EXPECT_FALSE(contains(log, ": verified\r\n")) << log;
+    EXPECT_EQ(Count("checked"), 100000) << "every row was written before the check";
 }
 
 // A column mapped to _id that is no key: two rows become one document, which verify finds.

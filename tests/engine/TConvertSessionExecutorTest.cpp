@@ -9,12 +9,14 @@
 #include "UDestSetOptions.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "UItemVerifier.h"
 #include "ULogConvertOutputer.h"
 #include "USourceSetOptions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -30,6 +32,29 @@ struct TRecordingBatchOutputer : TBatchOutputer
     void SetItemCount(int count) override { calls.push_back("items " + std::to_string(count)); }
     void End(int totalRows) override { calls.push_back("end " + std::to_string(totalRows)); }
     void ShowNotify(const std::string &) override {}
+};
+
+// A check that answers each item in turn as told; "stop" asks the run to stop while it checks
+// and answers Stopped once the request reaches it, as a check that reads rows does.
+struct TScriptedVerifier : TItemVerifier
+{
+    std::vector<std::string> answers;
+    std::function<void()> stopTheRun;
+    size_t checked = 0;
+
+    TVerifyOutcome Verify(TConvertItem &, int64_t,
+                          const std::function<void(const std::string &)> &) override
+    {
+        const std::string answer = answers.at(checked++);
+        if (answer == "throw")
+            throw Exception("the server went away");
+        if (answer == "stop") {
+            stopTheRun();
+            return StopRequested && StopRequested() ? TVerifyOutcome::Stopped
+                                                    : TVerifyOutcome::Verified;
+        }
+        return answer == "differs" ? TVerifyOutcome::Differs : TVerifyOutcome::Verified;
+    }
 };
 
 // A message outputer that is no convert outputer.
@@ -142,7 +167,7 @@ TEST_F(TConvertSessionExecutorTest, ItemThatCannotBePreparedFailsAloneAndIsListe
     const auto all = lines();
     EXPECT_EQ(all.back(), "broken");
     EXPECT_EQ(all[all.size() - 2], "Failed (partly) tables:");
-    EXPECT_EQ(all[all.size() - 3], "Failed (partly) 1 tables");
+    EXPECT_EQ(all[all.size() - 3], "Failed (partly) 1 table");
     EXPECT_EQ(all[all.size() - 4], "Succeeded 4 tables");
     EXPECT_EQ(all[all.size() - 5], "Converted 5 tables");
     EXPECT_EQ(all[all.size() - 6], "Total 5 tables");
@@ -194,9 +219,43 @@ TEST_F(TConvertSessionExecutorTest, StopDuringSecondItemEndsTheRun)
                             }),
               1);
     EXPECT_TRUE(hasLine("Converted 2 tables"));
-    EXPECT_TRUE(hasLine("Failed (partly) 1 tables"));
+    EXPECT_TRUE(hasLine("Failed (partly) 1 table"));
     EXPECT_EQ(lines().back(), "s2");
     EXPECT_TRUE(hasLine("Total Convert Records: 7"));
+    EXPECT_FALSE(executor.AllItemsSucceeded());
+}
+
+// An item's result waits for its check: one the check found differing, could not check or was
+// stopped in is no "Success" in the item grid; Stop during a check ends it and the run.
+TEST_F(TConvertSessionExecutorTest, AnItemsResultIncludesItsCheckAndStopEndsTheCheck)
+{
+    for (const char *table : {"v1", "v2", "v3", "v4", "v5"})
+        TMemoryDatabase::Tables[table] = NumberedRows(2);
+    makeSession("TableSetToMongoCollection", {"v1", "v2", "v3", "v4", "v5"});
+    TRecordingBatchOutputer batch;
+    executor.SetBatchOutputer(&batch);
+    TScriptedVerifier verifier;
+    verifier.answers = {"verified", "differs", "throw", "stop", "verified"};
+    verifier.stopTheRun = [this] { executor.Stop(); };
+    executor.SetVerifier(&verifier);
+
+    EXPECT_TRUE(executor.Execute());
+
+    std::vector<std::string> results;
+    for (const std::string &call : batch.calls)
+        if (call.rfind("result ", 0) == 0)
+            results.push_back(call.substr(7));
+    EXPECT_EQ(results, (std::vector<std::string>{"Success", "Differs", "Not verified",
+                                                 "Not verified, stopped"}));
+    EXPECT_EQ(verifier.checked, 4u) << "the stopped run checks no further item";
+    const std::vector<std::string> all = lines();
+    EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                            [](const std::string &line) {
+                                return line.ends_with(": not verified, stopped");
+                            }),
+              1);
+    EXPECT_EQ(executor.UnverifiedItems().Count(), 3);
+    EXPECT_TRUE(hasLine("Converted 4 tables"));
     EXPECT_FALSE(executor.AllItemsSucceeded());
 }
 
@@ -211,7 +270,7 @@ TEST_F(TConvertSessionExecutorTest, ItemWithFailedRowsIsPartlyAndItsRowsCount)
     executor.SetBatchOutputer(&batch);
     EXPECT_TRUE(executor.Execute());
     EXPECT_TRUE(hasLine("Total Convert Records: 8"));
-    EXPECT_TRUE(hasLine("Failed (partly) 1 tables"));
+    EXPECT_TRUE(hasLine("Failed (partly) 1 table"));
     EXPECT_EQ(lines().back(), "p2");
     const std::vector<std::string> second(batch.calls.end() - 5, batch.calls.end() - 1);
     EXPECT_EQ(second,

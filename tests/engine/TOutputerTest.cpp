@@ -213,4 +213,9 @@ TEST(TGridBatchOutputer, FindsTheSourceRowIgnoringCaseAndFillsItsCells)
     EXPECT_EQ(grid.listIndex, 0);
     EXPECT_EQ(ResultCellColour("Partly"), TResultColour::Purple);
     EXPECT_EQ(ResultCellColour("Skipped"), TResultColour::Olive);
+    // What a check came to: differences weigh as a failure, an item not verified is no
+    // success either.
+    EXPECT_EQ(ResultCellColour("Differs"), TResultColour::Red);
+    EXPECT_EQ(ResultCellColour("Not verified"), TResultColour::Olive);
+    EXPECT_EQ(ResultCellColour("Not verified, stopped"), TResultColour::Olive);
 }

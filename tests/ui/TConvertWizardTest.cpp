@@ -6,12 +6,14 @@
 #include "UConvertSession.h"
 #include "UConvertSessionExecuteController.h"
 #include "UConvertSessionViewConfiguration.h"
+#include "UDBObjectFactory.h"
 #include "UFieldMapController.h"
 #include "UFieldMapModel.h"
 #include "UFileNameEdit.h"
 #include "UFileUtils.h"
 #include "UMainForm.h"
 #include "UMongoWire.h"
+#include "UUniConnection.h"
 #include "UWizardDlg.h"
 #include "UiTestSupport.h"
 #include "WizardTestSupport.h"
@@ -841,6 +843,51 @@ insert into resumed select seq, concat('row ', seq) from seq_1_to_200000;
     EXPECT_EQ(Count("resumed"), 200000);
 }
 
+// The zone belongs to the data: a session opened in the window reads its DATETIME values in
+// its own [SourceDB] SourceTimeZone while the window's logon names none, and says so; a zone
+// the logon names wins.
+TEST_F(TWizardTest, ASessionsSourceTimeZoneHoldsInTheWindowUnlessTheLogonNamesOne)
+{
+    RunSql("create table local_times (id int primary key, dtm datetime);"
+           "insert into local_times values (1, '2024-07-01 12:00:00');");
+    const std::string sessionFile = WriteSession(
+        "local_times.uld", "[Convert]\r\nConvertType=TableToMongoCollection\r\n"
+                           "SourceType=Table\r\nDestType=MongoCollection\r\nSourceSchema=" +
+                               m_database +
+                               "\r\nSourceTable=local_times\r\nCollection=local_times\r\n"
+                               "DestFields=_id|dtm\r\nLoadType=Replace\r\n"
+                               "LoadRowsType=All\r\n[SourceDB]\r\n"
+                               "SourceTimeZone=Europe/Berlin\r\n");
+    ASSERT_TRUE(m_ui->Source.GetConnection().SourceTimeZone.empty());
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*wizard));
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    TWizardDlg *convert = Page(*wizard, "OutputDlg");
+    const QString said = "DATETIME and DATE values are read as written in the zone "
+                         "Europe/Berlin (the session's [SourceDB] SourceTimeZone; the logon "
+                         "names none)";
+    EXPECT_TRUE(OutputLines(convert).contains(said))
+        << OutputLines(convert).join('\n').toStdString();
+    std::vector<TStoredDocument> documents = Documents("local_times");
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].at("dtm"), "date:2024-07-01T10:00:00.000");
+    EXPECT_TRUE(m_ui->Source.GetConnection().SourceTimeZone.empty())
+        << "the window's logon keeps its own zone";
+
+    // As the logon dialog sets it when it connects; no run is under way.
+    m_ui->Source.GetConnection().SourceTimeZone = "+05:00";
+    Click(convert, "btnBack");
+    Click(Page(*wizard, "SimpleSummaryDlg"), "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    EXPECT_FALSE(OutputLines(convert).contains(said));
+    documents = Documents("local_times");
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].at("dtm"), "date:2024-07-01T07:00:00.000");
+    m_ui->Source.GetConnection().SourceTimeZone.clear();
+}
+
 TEST_F(TWizardTest, StopSaysWhatBecameOfTheTarget)
 {
     struct TCase
@@ -1311,7 +1358,7 @@ TEST_F(TWizardTest, MainWindowAndStartPageOpenTheSetKinds)
 
 // The summary page's "Create indexes": ticked for a new session, saved with it, and the run
 // makes the table's indexes; unticked it is saved so. A query reads no one table: neither the
-// tick nor the key.
+// tick nor the key, and the page says why.
 TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
 {
     RunSql(CustomersTable);
@@ -1329,6 +1376,7 @@ TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
         EXPECT_TRUE(createIndexes->isVisible());
         EXPECT_TRUE(createIndexes->isChecked()) << "new sessions carry the indexes over";
         EXPECT_EQ(createIndexes->accessibleName(), "Create indexes");
+        EXPECT_FALSE(Child<QLabel>(summary, "lblNoIndexes")->isVisible());
         Click(summary, "btnNext");
         ASSERT_TRUE(WaitForRunEnd(*wizard));
         TWizardDlg *convert = Page(*wizard, "OutputDlg");
@@ -1363,8 +1411,15 @@ TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
     TWizardDlg *target = Page(*query, "SetMongoCollectionDlg");
     TypeInto(Child<QComboBox>(target, "cbbDestCollection")->lineEdit(), "named");
     Click(target, "btnNext");
-    EXPECT_FALSE(
-        Child<QCheckBox>(Page(*query, "SimpleSummaryDlg"), "chkCreateIndexes")->isVisible());
+    TWizardDlg *querySummary = Page(*query, "SimpleSummaryDlg");
+    EXPECT_FALSE(Child<QCheckBox>(querySummary, "chkCreateIndexes")->isVisible());
+    // In its place the page says why there are none.
+    auto *noIndexes = Child<QLabel>(querySummary, "lblNoIndexes");
+    EXPECT_TRUE(noIndexes->isVisible());
+    EXPECT_TRUE(noIndexes->text().startsWith("No indexes are created: the rows of a query come "
+                                             "from no one table"))
+        << noIndexes->text().toStdString();
+    EXPECT_EQ(noIndexes->accessibleName(), "Indexes notice");
     query->Configuration().SaveAll();
     const std::string queryFile = m_folder + "/named.ulq";
     query->Session().SaveToFile(queryFile);

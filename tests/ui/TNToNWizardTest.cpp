@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -25,6 +26,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -194,6 +197,44 @@ TEST_F(TWizardTest, ItemMapShowsTheRunAndAppendAddsAgain)
     EXPECT_EQ(Count("order lines"), 10);
 }
 
+// What each table's check came to is part of its result: a table whose collection the check
+// found differing is no "Success" on the item map. The orders' field map sends customer_id,
+// which is no key, to _id: two orders of one customer become one document.
+TEST_F(TWizardTest, ItemMapShowsWhatEachTablesCheckCameTo)
+{
+    RunSql(ShopSchema);
+    InsertDocument("buyers", R"({"_id": 0, "name": "from before"})");
+    const std::string file = WriteSession(
+        "checked.ula",
+        "[Convert]\r\nConvertType=TableSetToMongoCollectionSet\r\nSourceType=TableSet\r\n"
+        "DestType=MongoCollectionSet\r\nSourceSchema=" +
+            m_database +
+            "\r\nSelectedItems=customers,orders\r\nLoadType=Upsert\r\nVerify=1\r\n"
+            "CollectionMaps=-1;customers;To Be Created|-1;orders;buyers\r\n"
+            "FieldsMaps=orders=-1;id;id;;0|-1;customer_id;_id;;0|-1;total;total;;0\r\n");
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableSetToMongoCollectionSet");
+    wizard->OpenSessionFile(file);
+    ASSERT_TRUE(WaitForWizard(*wizard));
+    TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
+    Click(summary, "btnNext");
+    ASSERT_TRUE(WaitForRunEnd(*wizard));
+    TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
+    const QStringList lines = OutputLines(convert);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.endsWith(".orders: differences found");
+    })) << lines.join('\n').toStdString();
+    Click(convert, "btnBack");
+    Click(summary, "btnBack");
+    TWizardDlg *itemMap = Page(*wizard, "ItemMapDlg");
+    QTableView *grid = itemGrid(itemMap);
+    EXPECT_EQ(ColumnTexts(grid, TItemMapModel::DestColumn), QStringList({"customers", "buyers"}));
+    EXPECT_EQ(ColumnTexts(grid, TItemMapModel::ResultColumn), QStringList({"Success", "Differs"}));
+    const QModelIndex differs = grid->model()->index(1, TItemMapModel::ResultColumn);
+    EXPECT_TRUE(differs.data(Qt::ToolTipRole).toString().contains("the check found"))
+        << differs.data(Qt::ToolTipRole).toString().toStdString();
+    EXPECT_EQ(differs.data(Qt::ForegroundRole).value<QColor>(), QColor(190, 0, 0));
+}
+
 TEST_F(TWizardTest, TablesToCollectionsSessionRunsFromTheCommandLine)
 {
     RunSql(ShopSchema);
@@ -327,8 +368,7 @@ insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
         60000))
         << "the second table is on its way";
     EXPECT_EQ(Child<QProgressBar>(convert, "pbBatch")->value(), 1);
-    EXPECT_TRUE(
-        Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 tables / 3 tables"))
+    EXPECT_TRUE(Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 table / 3 tables"))
         << Child<QLabel>(convert, "lblBatchMessage")->text().toStdString();
     SaveScreenshot(convert, "OutputAllDlg_Running");
     QElapsedTimer stopping;
@@ -344,7 +384,7 @@ insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
         "The run was stopped: the load was discarded; the target big_b is unchanged."))
         << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("Converted 2 tables")) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.contains("Failed (partly) 1 tables"));
+    EXPECT_TRUE(lines.contains("Failed (partly) 1 table"));
     EXPECT_EQ(Count("big_a"), 20000);
     // Replace loads aside: the stopped table's collection keeps what it had, nothing.
     EXPECT_EQ(CollectionNames(), std::vector<std::string>{"big_a"});

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QSpinBox>
 
 QString TConvertMiscController::DefaultLogFile()
@@ -73,8 +74,10 @@ void TConvertMiscController::SaveOptions()
 
 void TConvertMiscController::showCreateIndexes()
 {
-    // A query's rows come from no one table: there are no indexes to carry over.
+    // A query's rows come from no one table: there are no indexes to carry over, which the
+    // page says in place of the tick.
     m_package->chkCreateIndexes->setVisible(m_options->HasSourceIndexes);
+    m_package->lblNoIndexes->setVisible(!m_options->HasSourceIndexes);
     m_package->chkCreateIndexes->setChecked(m_options->HasSourceIndexes &&
                                             m_options->CreateIndexes);
 }

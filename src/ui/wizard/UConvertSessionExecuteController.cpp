@@ -8,11 +8,13 @@
 #include "UDestSetOptions.h"
 #include "UExceptionStat.h"
 #include "UMongoRunConnection.h"
+#include "UMysqlDBLogonOption.h"
 #include "UProgressConvertOutputer.h"
 #include "URunDisplay.h"
 #include "URunProgress.h"
 #include "UServerWorker.h"
 #include "UUIPackage.h"
+#include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWizardEnvironment.h"
 
@@ -121,8 +123,13 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
     if (!resume)
         m_progress->SetSessionFile(m_session->FileName);
     m_tracked = false;
+    m_incremental = false;
     try {
         m_tracked = m_progress->Prepare(*m_session, resume, *m_outputer);
+        // An incremental session reads from its last successful run's mark on, the window's
+        // or the command line's.
+        if (!m_progress->NothingToResume())
+            m_incremental = m_progress->PrepareIncremental(*m_session, false, *m_outputer);
     } catch (const std::exception &error) {
         m_outputer->Message(error.what());
         FlushDisplay();
@@ -147,7 +154,10 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
         m_gate->Running = true;
     }
     TConvertSessionExecutor *executor = m_executor.get();
+    TProgressConvertOutputer *outputer = m_outputer.get();
     TDestSetOptions *destSet = &m_session->DestSetOptions();
+    TUniConnection *source = &Environment().Source.GetConnection();
+    const std::string sessionFile = m_session->FileName;
     // The run writes over a MongoDB connection of its own, made from the window's logon: the
     // window's connection stays its target worker's alone.
     TWizardEnvironment &environment = Environment();
@@ -158,7 +168,7 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
     std::shared_ptr<TRunGate> gate = m_gate;
     environment.SourceWorker.Post(
         m_receiver.get(),
-        [executor, destSet, target, result, gate] {
+        [executor, outputer, destSet, source, sessionFile, target, result, gate] {
             struct TOpen
             {
                 TRunGate &Gate;
@@ -171,6 +181,17 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
                     Gate.Ended.notify_all();
                 }
             } open{*gate};
+            // The logon's Source Time Zone wins; without one the session's own [SourceDB]
+            // SourceTimeZone holds, as on the command line.
+            const TRunSourceTimeZone zone(*source, sessionFile);
+            if (zone.FromSession())
+                outputer->Message(
+                    QCoreApplication::translate(
+                        "TConvertSessionExecuteController",
+                        "DATETIME and DATE values are read as written in the zone %1 (the "
+                        "session's [SourceDB] SourceTimeZone; the logon names none)")
+                        .arg(QString::fromStdString(zone.Zone()))
+                        .toStdString());
             const TMongoRunConnection connection(*target.Logon, target.Connected, *destSet);
             *result = executor->Execute();
         },
@@ -184,6 +205,16 @@ void TConvertSessionExecuteController::startRun(std::function<void(bool result)>
 
 void TConvertSessionExecuteController::endRun(bool succeeded)
 {
+    if (m_incremental) {
+        m_incremental = false;
+        try {
+            m_progress->FinishIncremental(succeeded && m_executor->AllItemsSucceeded(),
+                                          *m_outputer);
+        } catch (const std::exception &error) {
+            m_outputer->Message("The mark of the run cannot be stored: " +
+                                std::string(error.what()));
+        }
+    }
     if (m_tracked) {
         m_tracked = false;
         try {

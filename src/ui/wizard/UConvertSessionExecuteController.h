@@ -69,7 +69,8 @@ private:
     };
 
     void startRun(std::function<void(bool result)> finished, bool resume);
-    // Ends the run on the window's thread: records how far it got, then tells finished.
+    // Ends the run on the window's thread: records how far it got (and the mark of an
+    // incremental run that succeeded), then tells finished.
     void endRun(bool succeeded);
 
     TConvertSession *m_session = nullptr;
@@ -82,9 +83,12 @@ private:
     std::unique_ptr<QObject> m_receiver;
     std::function<void(bool result)> m_finished;
     std::shared_ptr<TRunGate> m_gate;
-    // How far the session's runs got: in its state file once it is saved, else here.
+    // How far the session's runs got, and the mark of its last successful incremental run: in
+    // its state file once it is saved, else here.
     std::unique_ptr<TRunProgress> m_progress;
     bool m_tracked = false;
+    // The run reads from the mark of the session's last successful run on.
+    bool m_incremental = false;
     bool m_resume = false;
     bool m_running = false;
 };

@@ -5,8 +5,11 @@
 #include "UBsonVariant.h"
 #include "UConvertPreview.h"
 #include "UConvertSession.h"
+#include "UDBObjectFactory.h"
 #include "UExtendedJson.h"
 #include "UMongoRunConnection.h"
+#include "UMysqlDBLogonOption.h"
+#include "UUniConnection.h"
 #include "UWindowTexts.h"
 #include "UWizardEnvironment.h"
 #include "UWizardPages.h"
@@ -69,9 +72,13 @@ void TDocumentPreviewController::Preview()
     const TWizardEnvironment::TTargetLogon target = environment.CopyTargetLogon();
     auto preview = std::make_shared<TConvertPreview>();
     TConvertSession *session = m_session;
+    TUniConnection *source = &environment.Source.GetConnection();
+    const std::string sessionFile = session->FileName;
     environment.Ask(
         Page(), environment.SourceWorker,
-        [session, target, preview] {
+        [session, source, sessionFile, target, preview] {
+            // Dates as the run reads them: in the logon's zone, else the session's.
+            const TRunSourceTimeZone zone(*source, sessionFile);
             // The dry run asks the target what it can store, over a connection of its own.
             const TMongoRunConnection connection(*target.Logon, target.Connected,
                                                  session->DestSetOptions());

@@ -71,6 +71,16 @@ QString resultDetail(const TItemRunResult &result)
         return QCoreApplication::translate(
             "TItemMapController",
             "Not every row was converted (rows failed, or the run was stopped).");
+    if (result.Outcome == "Differs")
+        return QCoreApplication::translate(
+            "TItemMapController",
+            "Every row was converted, but the check found the collection differing from the "
+            "table: the output of the convert page shows the first differences.");
+    if (result.Outcome.starts_with("Not verified"))
+        return QCoreApplication::translate(
+            "TItemMapController",
+            "Every row was converted, but the check could not be made or was stopped: the "
+            "output of the convert page says why.");
     return QCoreApplication::translate("TItemMapController", "Every row was converted.");
 }
 

@@ -14,7 +14,8 @@ struct TItemMapRow
     QString SourceItem;
     // A collection, or "To Be Created".
     QString DestItem;
-    // "Success", "Partly" or "Failed", empty before a run; the detail is its hint.
+    // "Success", "Partly", "Failed" or what a check came to ("Differs", "Not verified"),
+    // empty before a run; the detail is its hint.
     QString Result;
     QString ResultDetail;
     QString Rows;

@@ -49,7 +49,8 @@ public:
 // What one item of a run came to.
 struct TItemRunResult
 {
-    // "Success", "Partly" or "Failed".
+    // "Success", "Partly" or "Failed", or what the check of an item that converted
+    // completely came to (see TBatchOutputer::SetResult).
     std::string Outcome;
     // The counts are known (not for an item that failed).
     bool Counted = false;

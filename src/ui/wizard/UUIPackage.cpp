@@ -61,6 +61,7 @@ void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
     edtErrorsToAllow = controls.edtErrorsToAllow;
     edtLogFile = controls.edtLogFile;
     chkCreateIndexes = controls.chkCreateIndexes;
+    lblNoIndexes = controls.lblNoIndexes;
     chkVerify = controls.chkVerify;
 }
 

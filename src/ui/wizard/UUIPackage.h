@@ -107,6 +107,8 @@ public:
     QSpinBox *edtErrorsToAllow = nullptr;
     TFileNameEdit *edtLogFile = nullptr;
     QCheckBox *chkCreateIndexes = nullptr;
+    // Shown where the kind has no indexes to carry over (a query), saying why.
+    QLabel *lblNoIndexes = nullptr;
     QCheckBox *chkVerify = nullptr;
 };
 
