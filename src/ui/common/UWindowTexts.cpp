@@ -50,8 +50,7 @@ struct TEntry
     // more is meant.
     qsizetype Fixed = 0;
     // Two words or more of fixed text: a sentence or a description that may stand as a part of
-    // another text ("Can not via ini login database shop. " and a tunnel's failure), not a
-    // name.
+    // another text (a tunnel's failure inside a logon's), where a single word could be a name.
     bool Phrase = false;
 };
 
@@ -125,8 +124,7 @@ const TEntry *TCatalogue::Find(const QString &text, QStringList &parts) const
             return;
         const qsizetype ends =
             entry->Prefix.size() + (entry->Numbers.empty() ? 0 : entry->Suffix.size());
-        if (ends > text.size() || !text.startsWith(entry->Prefix) ||
-            !text.endsWith(entry->Suffix))
+        if (ends > text.size() || !text.startsWith(entry->Prefix) || !text.endsWith(entry->Suffix))
             return;
         const QRegularExpressionMatch match = entry->Pattern.match(text);
         if (!match.hasMatch())
