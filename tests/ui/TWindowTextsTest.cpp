@@ -1,6 +1,6 @@
 // The engine's texts as the window shows them: translated through the catalogue with their
-// names and numbers kept, and unchanged without a translation; and every text a run in the
-// window shows is one the catalogue holds.
+// names and numbers kept, and unchanged without a translation; the engine's real failures are
+// in the catalogue; and every text a run in the window shows is one the catalogue holds.
 
 #include "UExceptions.h"
 #include "UFileUtils.h"
