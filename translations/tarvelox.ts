@@ -2201,10 +2201,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Command &quot;%1&quot; failed: document of %2 bytes is larger than the server&apos;s limit of %3 bytes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>MongoWire: invalid response: the server reported write errors for rows the message of %1 rows does not hold</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3502,6 +3498,38 @@
     </message>
     <message>
         <source>TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;insert&quot; failed: document of %1 bytes is larger than the server&apos;s limit of %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its schema (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its fraction (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its integer (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its string (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its charset should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its charset (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its member (%1 bytes at offset %2 of %3)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
