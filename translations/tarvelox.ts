@@ -737,14 +737,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Would be rejected: 1 row: %1 (first at Row %2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Would be rejected: %1 rows: %2 (first at Row %3)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The run was stopped: the %1 rows written so far stay in the target %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -785,10 +777,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Maxinum error count (%1) exceeded. </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>On record index %1, %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -798,10 +786,6 @@
     </message>
     <message>
         <source>Please see the Bad File: %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Read Data Error, at:  Row %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -834,10 +818,6 @@
     </message>
     <message>
         <source>&apos;%1&apos; cannot be stored exactly as Decimal128: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; not written: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -945,18 +925,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>From Table: %1,</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>From Query: %1,</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>To Collection: %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Converting...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -989,23 +957,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Resume: no progress of an earlier run of %1 in this window, every row is read</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Resume: no progress of an earlier run of %1 in %2, every row is read</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Resume: %1 starts again from the first row, no row of the last run having been acknowledged</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Resume: %1 starts again from the first row, no row of the last run having been acknowledged; a row whose _id is already stored counts as written</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Resume: %1 continues after the key %2 (hexadecimal values) that the last run&apos;s rows reached</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1097,15 +1053,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>From : DB: %1, Table: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>To : %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>To : Collection: %1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1114,10 +1062,6 @@
     </message>
     <message>
         <source>Can not save session</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Can not create Session file &quot;%1&quot;: %2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1161,10 +1105,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Command &quot;%1&quot; failed: %2 (%3 of %4 rows rejected)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>environment variable %1 is not set</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1174,6 +1114,2422 @@
     </message>
     <message>
         <source>Unknown error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid argument to date decode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid argument to date encode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot make &quot;%1&quot; private: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not find class type: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cast Error: TObject to %1, Real type: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid boolean value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create pipe: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run command: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the password &quot;env:&quot; names no environment variable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write the bad-row file &quot;%1&quot;: %2; nor in its place &quot;%3&quot;: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The convert item has no source or destination options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source options have no data reader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The destination options have no data writer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the table has no primary or unique key to order its rows by, so SkipRows and LoadRows count rows in the server&apos;s order, which another run need not repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ReadColumnCount: %1 &gt; WriteColumnCount: %2, SourceOptions.SelectedColumnCount: %3, SourceOptions.OriginColumnCount: %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TConvertSessionExecutor.SetSession: not a convert session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TConvertSessionExecutor.Execute: no session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cast Error: TObject to %1, Real type: nil</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In TConvertSessionExecutor.Execute, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In TConvertSessionExecutor verify %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total %1 collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converted %1 collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converted %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded %1 collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) %1 collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) %1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) collections:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) files:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ConvertSessionExecutor.Convert ConvertSession.ConfigOne(%1) Exception</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In ConvertSession.ConfigOne(%1), %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Converted %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed (partly) %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DataWriter class %1 cannot create the index %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DataWriter class %1 cannot make a dry run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The converter has no convert item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; not written: servers before MongoDB 3.4 cannot store Decimal128 values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Value Error, at %1, Col: %2 [%3], Value: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TGridDataConverter.Finish DataWriter.AbortWork: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read Data Error, at: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set Value Error, at %1, Col: %2 [%3], Value: %4... (%5 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write Data Error, at: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Col: %1  Value: %2... (%3 bytes)  Length: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would be rejected: %1 row: %2 (first at%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Would be rejected: %1 rows: %2 (first at%3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maxinum error count (%1) exceeded.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 records</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elapsed: %1.  %2 rows can not convert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The outputer has no status to attach to</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elapsed: %1 rows can not convert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: a Replace run starts again from the first row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: an incremental run starts again from its mark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: only a run of one table appending or upserting resumes; it starts again from the first row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: the last run of %1 completed; nothing to resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: no progress of an earlier run of %1 in %2, every row is read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: the session appends without a column going to _id, so the rows on their way when the last run broke off could be stored twice; map the key to _id, or run without resume=1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: the session appends without a column going to _id, so the rows on their way when the last run broke off could be stored twice; map the key to _id, or run without Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: the session appends without a column going to _id, so the rows on their way when the last run broke off could be stored twice; map the key to _id, or run without resume=1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: %1 starts again from the first row, no row of the last run having been acknowledged; a row whose _id is already stored counts as written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: %1 continues after the key %2 (hexadecimal values) that the last run&apos;s rows reached; a row whose _id is already stored counts as written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: %1 starts again from the first row, no row of the last run having been acknowledged%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resume=1: %1 continues after the key %2 (hexadecimal values) that the last run&apos;s rows reached%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: %1 starts again from the first row, no row of the last run having been acknowledged%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume: %1 continues after the key %2 (hexadecimal values) that the last run&apos;s rows reached%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot open log file &quot;%1&quot;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot write log file &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid GUID value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to write data to stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON key contains a NUL character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date value out of range &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported variant type %1 &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON document nested too deeply at &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No supported interface found on object &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected end of stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More BSON data than declared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid UTF-8 text at offset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid BSON string length at offset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON string incorrectly terminated at offset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Less BSON data than declared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid BSON boolean value %1 at offset %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not Implemented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown BSON element type %1 at offset %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON document nested too deeply at offset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid BSON binary length at offset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected UUID length (%1) at offset %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown BSON binary type %1 at offset %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected BSON array index key: &quot;%1&quot;&lt;&gt;&quot;%2&quot; at offset %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More BSON array data than declared at offset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Less BSON array data than declared at offset %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not implemented</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON element value cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid BSON length %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON cstring not terminated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown BSON element type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bytes that frame no BSON document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON key not terminated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON element beyond its document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON document steps close more than they open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON document steps open more than they close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON builder: embedded document needs key at index %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BSON builder: last key is missing value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>More data than one BSON document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid Decimal128 value: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON ISODate misspelled%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON true misspelled%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON false misspelled%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON null misspelled%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON Date misspelled%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON Unrecognized value type%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON HexData misspelled%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON HexData needs the subtype 0%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON HexData needs its bytes in quotes%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON HexData needs hexadecimal digits%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON regular expression not closed%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON %1 misspelled%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON ObjectId needs 24 hexadecimal digits%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON NumberDecimal needs a decimal number%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON %1 needs an integer of 32 bits%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON %1 needs an integer%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON doesn&apos;t define an object, &quot;{&quot; expected.%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON with %1 objects or arrays not closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON element not delimited by comma%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON nested too deeply%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON key contains a NUL character: &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON key, value not separated by colon%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON text is not valid UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON with unexpected data past end #%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON Unknown escape sequence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON Invalid espace sequence</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Document nested too deeply%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VarArray: multi-dimensional arrays not supported%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VarByRef: not implemented%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No supported interface found on object%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported variant type %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: failed to authenticate as &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: logout failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 in %3: %4 expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 in %3: auto, double or decimal128 expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 in %3: auto, hex or binary expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LeaseStale=0 in %1: at least 1 second expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1=%2 in %3: a whole number of seconds from 0 to 86400 expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The destination options need the MongoDB object factory to read the fields of the collection %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The item map has no source or destination set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid class typecast: %1 is not TMongoCollectionDestOptions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>servers before MongoDB 3.4 cannot store Decimal128 values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FerretDB %1 cannot store Decimal128 values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: failed to connect to &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IPv4 address: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hash computation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HMAC computation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PBKDF2 computation failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No random bytes available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TMongoDictionary: no connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TMongoInsertBatch: the message holds no document %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 UTC</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a %1 run on host %2 (pid %3, run %4) started %5, last heartbeat %6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server did not answer with the claim on %1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped while waiting for the collection %1, which is in use by another run: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1 is in use by another run: %2 (its claim is in %3; LeaseWait %4 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another run took over this run&apos;s claim on the collection %1 (in %2): this run writes no more into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not via %1 login database %2. %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a number of seconds (0 or more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1] ConnectTimeout: &apos;%2&apos; is not a number of seconds (0 or more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1] ReplyTimeout: &apos;%2&apos; is not a number of seconds (0 or more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Supported: db.&lt;collection&gt;.find(query, projection) with .sort({...}), .skip(n), .limit(n) and .count(); findOne, count, countDocuments, estimatedDocumentCount, distinct, aggregate([...]), stats, insertOne, insertMany, updateOne, updateMany, deleteOne, deleteMany and drop on a collection; db.getCollectionNames(), db.stats() and db.runCommand({...}); db.getCollection(&quot;&lt;name&gt;&quot;) or db[&quot;&lt;name&gt;&quot;] for any collection name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: the arguments of %1 cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: the arguments of %1() cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after &quot;db.%1&quot; comes &quot;%2(&quot;: &quot;%3&quot; is not a supported collection method.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs the update ({$set: {...}} or a pipeline [...]).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs update operators such as {$set: {...}}; a document without them would replace whole documents.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument 2 of %1() should be an update document ({$set: {...}}) or a pipeline ([...]).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() takes no argument, the text gives %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() takes no arguments, the text gives %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() takes %2 argument, the text gives %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() takes %2 arguments, the text gives %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs a projection document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument %1 of %2() should be a projection document ({...}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs an options document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument %1 of %2() should be an options document ({...}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs a scale or an options document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument %1 of %2() should be a scale or an options document ({...}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs the document to insert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument %1 of %2() should be the document to insert ({...}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs a query document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument %1 of %2() should be a query document ({...}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after &quot;db.&quot; comes &quot;%1(&quot;: &quot;%2&quot; is not a supported database method.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs the command document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument %1 of %2() should be the command document ({...}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1() needs %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: argument %1 of %2() should be %3 ({...}).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: .%1() takes a whole number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after %1 a comma or &quot;)&quot; should follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: the text is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1 does not begin with &quot;db.&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after %1 a collection name in quotes and &quot;]&quot; should follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1 names a collection but calls no method on it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: %1 should go on with a collection name or a method.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after %1 a collection name or a method should follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: getCollection() takes the collection name in quotes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after &quot;%1&quot; the text goes on with &quot;%2...&quot;; one statement is run at a time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after &quot;%1&quot; the text goes on with &quot;%2&quot;; one statement is run at a time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: distinct() takes the field name in quotes first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: aggregate() takes the pipeline as an array of stage documents ([{...}, ...]).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: insertMany() takes the documents to insert as an array ([{...}, ...]).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: runCommand() needs a command: the document is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after %1 comes .%2: nothing may follow %3() but .pretty() or .toArray().</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after %1 comes .%2: nothing may follow %3()%4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after %1 a call such as .limit(n) should follow.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: .%1() takes one number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: .skip() takes a number from 0 to 2147483647.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: .sort() takes a sort document such as {name: 1}.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: .count() takes true or false.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot run the query text: after &quot;%1&quot; comes .%2(): after find() only .sort(), .skip(), .limit(), .count(), .pretty() and .toArray() are supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server cannot rename collections: the collection %1 is dropped before the new rows are loaded, and a run that fails leaves it with part of them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new rows could not take the place of the collection %1, which is kept as it was; they are in the collection %2, which the next run into it drops: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection broke while the new rows took the place of the collection %1: either they did (%2 holds them) or the old collection is kept and they are in the collection %3: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1 was missing after a run that stopped while it replaced it: its old collection %2 takes its name again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1, kept by a run into %2 that stopped after its new rows took the place of the old ones, is dropped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1, loaded by a run into %2 that stopped before it completed, is dropped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1 that this run loaded the %2 new rows into is gone (something else dropped it): the outcome of its rows is unknown; the collection %3 is kept as it was.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server cannot replace a collection in one step: %1 is renamed %2 just before the new rows take its name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection broke while the collection %1 was renamed %2: it is under one of the two names; the next run into it renames it back. The new rows are in the collection %3: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1: the old collection takes its name again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1: the old collection stays as %2, which the next run into it renames back (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new rows could not take the place of the collection %1: the old collection takes its name again; the new rows are in %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new rows could not take the place of the collection %1: the old collection stays as %2, which the next run into it renames back (%3); the new rows are in %4: %5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new rows took the place of the collection %1, but its old collection %2 could not be dropped; the next run into it drops it (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run did not complete: the collection %1 is kept as it was; the %2 rows this run wrote were dropped with the collection %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run did not complete: the collection %1 is kept as it was; the rows of this run stay in the collection %2, which the next run into it drops (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The row has no _id value: Upsert replaces documents by their _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An upsert statement too short to hold its document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1... (%2 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(no document)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(no field)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify: the writer of %1 has no connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify: the count of %1 gave no number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify: no column goes to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: invalid response</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: message of %1 bytes is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: response aborted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: ReadMsg called on not queued requestID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: invalid response: a reply of %1 bytes is larger than the server&apos;s limit of %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: unexpected response, requestID:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire.Get: cursor not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire.Get: no documents returned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire.Get: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unspecified error with &quot;%1&quot; (code %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unspecified error with &quot;%1&quot;%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;%1&quot; failed: %2 (code %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire.Insert: Doc required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire.Query: no documents returned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire.Query: cursor not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire.Query: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWireQuery.Next: Doc required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: invalid response: the server reported write errors for rows the message of %1 rows does not hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The destination field &quot;%1&quot; is named twice (&quot;/&quot; becomes &quot;_&quot;): one of its values would be lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The destination field list %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1 is in use by another run: %2 (its claim is in %3; the parts of a split run and a run that is not split do not fill one collection together)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upsert into the collection %1 needs a column that goes to the field _id: it replaces documents by their _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server did not answer with the claim on %1 (part %2) in %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped while waiting for the collection %1 (part %2), which is in use by another run: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collection %1 (part %2) is in use by another run: %3 (its claim is in %4; LeaseWait %5 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The claim of %1 on the collection %2 in %3 is taken over: its process is gone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The claim of %1 on the collection %2 (part %3) in %4 is taken over: its process is gone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The claim of %1 on the collection %2 in %3 is taken over: it had no heartbeat for %4 s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The claim of %1 on the collection %2 (part %3) in %4 is taken over: it had no heartbeat for %5 s.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The claim of this run on the collection %1 in %2 could not be given up; it goes stale after LeaseStale seconds (%3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new rows do not take the place of the collection %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The index %1 could not be created on the collection %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upsert needs a server that takes OP_MSG (MongoDB 3.6 or later)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;update&quot; failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;insert&quot; failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(%1 of %2 rows rejected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TMongoWriter: the value of the field &quot;%1&quot; of row %2 is gone from its document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TMongoWriter: the value of the field &quot;%1&quot; of row %2 is not in the message as written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The MongoDB writers have no logon to copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writer %1 of %2 (the session&apos;s Writers) could not log on to MongoDB: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A writer lost its connection: the rows of this run do not take the place of the collection %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS receive failed%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS receive failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS send failed%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS send failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too many pieces for one send: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS set-up failed%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS set-up failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS certificate authorities could not be loaded%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS certificate authorities could not be loaded from %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS certificate authorities could not be loaded%1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS certificate authorities could not be loaded from %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS handshake failed: no answer within the connect time-out (%1 ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS certificate verification failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS handshake failed%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TLS handshake failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field &apos;%1&apos; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The dictionary has no connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDBDictionary.GetDBFieldTypes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDBDictionary.GetTableInfo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Class: %1 Should implement GetStringToDateFunction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not via ini login database %1. At SSH connect: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not find class type: U%1.T%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From Table: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From Query: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>From Query: %1   ......   %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source options need the source object factory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source has no preview: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDBTableStruct: no source object factory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDBTableStruct.FillStruct, GetFieldDBTypes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TMysqlDBDictionary.GetDBFieldTypes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDBTableStruct.FillStruct, DBType: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>partition=%1 (JOB_COMPLETION_INDEX=%2, JOB_COMPLETIONS=%3): a part K/N with 1 &lt;= K &lt;= N expected, or k8s with JOB_COMPLETION_INDEX from 0 to JOB_COMPLETIONS - 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a part K/N with 1 &lt;= K &lt;= N expected, or k8s with JOB_COMPLETION_INDEX from 0 to JOB_COMPLETIONS - 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>partition_bounds=%1: span or values expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TMysqlDBDictionary.GetTableInfo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1] ReadTimeout: &apos;%2&apos; is not a number of seconds (0 or more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1] WriteTimeout: &apos;%2&apos; is not a number of seconds (0 or more)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[%1] SourceTimeZone: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key of a row of %1 is not known; run the query again before changing that row.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The row where %1 is no longer in %2; no change was saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ApplyRowChanges: rollback failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown SSH error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot create the tunnel&apos;s pipe: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The host key of server %1 has changed: the server offers the %2 key with fingerprint %3, which differs from the key stored in %4. Remove the old entry only when the change is expected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The authenticity of server %1 can not be verified: its host key is unknown (%2, fingerprint %3, %4 bits)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The host key of server %1 was not accepted (%2, fingerprint %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSH authentication of user %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List index out of bounds (0)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid class typecast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TSourceSchemaOptions: no source object factory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List index out of bounds (1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 names the table %2, which has no columns or does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has no primary key or unique key of non-null columns: its rows cannot embed the rows of other tables, which are read along that key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has no primary key or unique key of non-null columns: a split run (partition=) cannot divide its rows between the parts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Out of memory while creating a MySQL connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 of type %2 has a value that is no key: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run sql error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TUniDBReader needs a TUniConnection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TUniDBReader: no connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The statement returns no rows to read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The statement returns no value: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key column %1 is not read by: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key %1 has not the %2 columns of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key %1 is no hexadecimal text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TUniDBReader: a row key without its values&apos; lengths</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has fewer rows than it had a moment ago: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partition %1 of %2: every row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Partition %1 of %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Column %1: %2 dates with a month or day of 0 were kept as the source&apos;s text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query is nil</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query is not active</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query is end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown metadata kind: Indexes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown metadata kind: IndexColumns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown metadata kind: Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown metadata kind: Tables</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TUniQuery: no connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Query does not return a result: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The statement cannot be counted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The row count is no number: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TUniScript: no connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its %1 (%2 bytes at offset %3 of %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its %1 should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No table map was read before these rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log holds compressed events (at %1): log_bin_compress must be OFF, since they are not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log holds MySQL&apos;s events (type %1 at %2): only MariaDB&apos;s binary log can be followed yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log holds an XA transaction (at %1), which is not followed yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server&apos;s binary log says that changes were lost (an incident at %1): the copy cannot follow it exactly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log is encrypted (at %1), and encrypted events are not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its binary log version (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its server version (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log was written by MySQL %1: only MariaDB&apos;s binary log can be followed yet (MySQL&apos;s binary JSON, partial JSON updates and compressed transactions are not read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its creation time (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its header length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log&apos;s events have headers of %1 bytes (19 are read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its rotate position (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its GTID sequence number (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its GTID domain (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its GTID flags (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log holds an XA transaction (GTID %1 at %2), which is not followed yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its commit id (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its GTID count (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its GTID server (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its thread id and time (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its schema length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its error code (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its status length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its query post-header (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its status variables (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its schema end (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server logged a change as its statement, not as the rows it changed (binlog_format must be ROW for every session that writes the tables; at %1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its table id (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server logged the table %1 without naming its columns (at %2): binlog_row_metadata must be FULL for every session that writes it, so that the log names each column and the key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its rows flags (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its extra data length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its extra data (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log has rows of a table it did not describe (table id %1 at %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its column count should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its column count (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log&apos;s rows of %1 have %2 columns where its table map has %3 (at %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its columns bitmap (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its columns bitmap after (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server logged a row insert of %1 without all its columns (%2 is missing; at %3): binlog_row_image must be FULL for every session that writes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server logged a row update of %1 without all its columns (%2 is missing; at %3): binlog_row_image must be FULL for every session that writes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server logged a row delete of %1 without all its columns (%2 is missing; at %3): binlog_row_image must be FULL for every session that writes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server logged a row change of %1 without all its columns (%2 is missing; at %3): binlog_row_image must be FULL for every session that writes it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no GTID position (domain-server-sequence, comma separated)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; names the domain %2 twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its null bitmap (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its TIME fraction (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its string length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its BLOB length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its INET6 or UUID (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log has no transaction boundary at %1, where the snapshot stands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start a consistent snapshot: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server names no binary log position for the snapshot: it writes no binary log (log_bin must be ON)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the snapshot&apos;s binary log position: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No binary log file to start reading from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot log on to read the binary log of %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server %1 is MySQL %2: only MariaDB&apos;s binary log can be followed yet (MySQL&apos;s binary JSON, partial JSON updates and compressed transactions are not read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server %1 has no setting %2 (%3): MariaDB 10.5 or later is needed, since %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server&apos;s %1 is %2: it must be ON, since %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server&apos;s %1 is %2: it must be OFF, since %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server&apos;s %1 is %2: it must be %3, since %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user %1 lacks the privilege BINLOG MONITOR, which reading the binary log needs (grant REPLICATION SLAVE, BINLOG MONITOR, SELECT): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the binary log&apos;s state from the server: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot prepare the binary log stream: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start reading the binary log: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start reading the binary log at the GTID position &apos;%1&apos;: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start reading the binary log at %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start reading the binary log at the GTID position &apos;%1&apos;: the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start reading the binary log at %1: the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log stream is not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the binary log (started at the GTID position &apos;%1&apos;): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the binary log (started at %1): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the binary log (started at the GTID position &apos;%1&apos;): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the binary log (started at %1): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server sent a damaged binary log event (%1 bytes where its header says %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A binary log event failed its checksum (type %1, ending at %2): the stream was damaged on its way</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot %1: the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user %1 lacks the privilege REPLICATION SLAVE, which reading the binary log needs (grant REPLICATION SLAVE, BINLOG MONITOR, SELECT): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user %1 lacks the privilege REPLICATION SLAVE, which reading the binary log needs (grant REPLICATION SLAVE, BINLOG MONITOR, SELECT): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (it has no binary log files): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (it has no binary log files): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (the first file it has is %2): %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (the first file it has is %2): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at %1 (it has no binary log files): %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at %1 (it has no binary log files): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at %1 (the first file it has is %2): %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server no longer has the binary log at %1 (the first file it has is %2): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its default charset should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its default charset (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its charset column should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its charset column (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its column charset should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its column charset (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its member count should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its member count (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its member length should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its member length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its FLOAT metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its DOUBLE metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its DECIMAL precision (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its DECIMAL scale (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its BIT metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its TIME metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its DATETIME metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its TIMESTAMP metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its VARCHAR metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its CHAR metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its ENUM metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its BLOB metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its GEOMETRY metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 holds MySQL&apos;s binary JSON, which is not read yet: only MariaDB&apos;s binary log can be followed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log holds a column of type %1, which is not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log gives a time column %1 digits of fraction (6 at most)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log gives a DECIMAL column %1 digits, %2 after the point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The character set %1 (collation %2) cannot be converted to UTF-8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A value of the character set %1 cannot be converted to UTF-8 (at byte %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its table map flags (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its schema name length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its schema name (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its schema name end (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its table name length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its table name (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its table name end (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table map of %1 names %2 columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its column types (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its column metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its metadata length should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its metadata length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its optional metadata type (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its optional metadata (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its optional metadata length should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its optional metadata length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its column name (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its column name length should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its column name length (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its key column should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its key column (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its key prefix should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its key prefix (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table map of %1 names a key column that it does not have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 is declared differently from the rows the binary log holds for it (%2): it was changed after they were written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 of the binary log&apos;s rows is not in the source&apos;s catalogue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 is declared differently from the rows the binary log holds for it (%2 columns logged, %3 declared): it was changed after they were written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 is declared differently from the rows the binary log holds for it (column %2 is %3 in the log, %4 in the catalogue): it was changed after they were written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 is declared differently from the rows the binary log holds for it (the column %2 is declared %3 but logged as %4): it was changed after they were written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTableCreator.Build: no table info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TTableCreator.Execute: no SQL executor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot find the running program: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid class typecast: %1 is not %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TConvertSessionSaveLoadAgent: no session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ConvertType: %1, SourceType: %2, DestType: %3, SourceStoreType: %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDBConvertObjectFactory: no source connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not find class type: UUniDBReader.TUniDBReader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>names the field &quot;%1&quot; twice (&quot;/&quot; becomes &quot;_&quot;): one of its values would be lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>names the field &quot;%1&quot; both as a value and as the document of &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>names the field &quot;%1&quot;, whose path has an empty part (a dot at its start or end, or two side by side)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>names the field &quot;%1&quot;, whose part &quot;%2&quot; starts with &quot;$&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 has no field name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 has the field name %2, which may neither start with $ nor hold a dot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 has the kind %2, which is neither OneToMany nor ManyToOne</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 names no table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 names no join columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 has a join without a column on either side</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 names %2 fields for %3 columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 maps the column %2 to a field that has no field name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 maps the column %2 to a field that has the field name %3, which may neither start with $ nor hold a dot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 maps the column %2 to a field that %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 names the field %2 twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 embeds the rows of more than one table one level down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 embeds further rows: embedded rows nest two levels at most</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has no field name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has the field name %1, which may neither start with $ nor hold a dot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedding %1 is named twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TNToNItemMapOptions.GetOriginIndex(%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TNToNItemMapOptions.SelectItem: the source is no set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The batch-file creator has no dialog: batch files are made from the window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DES is not available: OpenSSL&apos;s legacy provider cannot be loaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DES cannot be initialised</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DES cannot transform the data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MD5 is not available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: the last char is NULL char.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error: not a Hex String</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key %1 has the value &quot;%2&quot;; it must be a whole number from %3 to %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key %1 is missing or empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key  or %1 is missing or empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key DestFields has the value &quot;%1&quot;, which %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key FieldsMaps has the value &quot;%1&quot;, which %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but the field map (FieldsMaps) of the table(s) %2 sends no column to the field _id: Upsert replaces documents by their _id; map a column to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key CollectionMaps has the value &quot;%1&quot;, which cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but no column of the item &quot;%2&quot; goes to the field _id (DestFields &quot;%3&quot;): Upsert replaces documents by their _id; map a column to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key IncrementalColumn has the value &quot;%1&quot;, but only a session of one table reads incrementally</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key IncrementalColumn has the value &quot;%1&quot;, but the key LoadType has the value &quot;%2&quot;: an incremental run reads the rows at its mark again, which only Upsert writes without duplicates; set LoadType=Upsert</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is no INI text: a NUL byte at offset %1 (a damaged file, or one saved as UTF-16)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it has no [Convert] section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key ConvertType has the value &quot;%1&quot;, which names no convert kind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not create Session file &quot;%1&quot;: %2, please select another file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please choose/enter Sessoin file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not create Session file &quot;%1&quot;: Cannot open file &quot;%2&quot;: %3, please select another file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not create Session file &quot;%1&quot;: Cannot write file &quot;%2&quot;: %3, please select another file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session manager has no dialogs: sessions are saved from the window</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TConvertSessionObjectFactory.%1 Error ConvertTypeOptions: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TConvertSessionObjectFactory.%1 TryGetValue False Error %2/ClassType: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TConvertSessionObjectFactory.%1 Result Empty Error %2/ClassType: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not find class type: UConvertSessionExecutor.TConvertSessionExecutor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can not find class type: ULogConvertOutputer.TLogConvertOutputer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error ItemType/DlgType: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot copy &quot;%1&quot; to &quot;%2.bak&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value %1 of the column %2 cannot be kept as a mark: it has blanks around it or a line break</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid regular expression %1 at %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no time zone: give an IANA name such as Europe/Berlin, or an offset such as +02:00</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verify: the source has no reader</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>To Collection: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TDBTableStruct.FillStruct, FetchFieldNamesAndTypes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;insert&quot; failed: document of %1 bytes is larger than the server&apos;s limit of %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its schema (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its fraction (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its integer (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its string (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event holds no number where its charset should be</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its charset (%1 bytes at offset %2 of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log event ends inside its member (%1 bytes at offset %2 of %3)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,8 +1,14 @@
 // The engine's texts as the window shows them: translated through the catalogue with their
-// names and numbers kept, and unchanged without a translation; and every text a run in the
-// window shows is one the catalogue holds.
+// names and numbers kept, and unchanged without a translation; the engine's real failures are
+// in the catalogue; and every text a run in the window shows is one the catalogue holds.
 
+#include "UExceptions.h"
+#include "UFileUtils.h"
+#include "UKeyPartition.h"
+#include "UMongoQueryText.h"
 #include "URunDisplay.h"
+#include "UStringUtils.h"
+#include "USystemUtils.h"
 #include "UWindowTexts.h"
 #include "UWizardDlg.h"
 #include "UiTestSupport.h"
@@ -18,6 +24,10 @@
 #include <QTranslator>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -46,6 +56,28 @@ public:
              QString::fromUtf8("%1 Datensätze / %2 Datensätze")},
             {{"TEngineTexts", "Elapsed: %1"}, QString::fromUtf8("Vergangen: %1")},
             {{"TEngineTexts", "Start Convert"}, QString::fromUtf8("Umwandlung beginnt")},
+            // The engine's failures of the table below, one with its parts the other way
+            // round.
+            {{"TEngineTexts", "'%1' is not a valid integer value"},
+             QString::fromUtf8("'%1' ist keine ganze Zahl")},
+            {{"TEngineTexts", "Cannot write file \"%1\": %2"},
+             QString::fromUtf8("%2: Die Datei \"%1\" lässt sich nicht schreiben")},
+            {{"TEngineTexts", "environment variable %1 is not set"},
+             QString::fromUtf8("Die Umgebungsvariable %1 ist nicht gesetzt")},
+            {{"TEngineTexts",
+              "Cannot run the query text: after \"db.%1\" comes \"%2(\": \"%3\" is not a "
+              "supported collection method."},
+             QString::fromUtf8("Die Abfrage läuft nicht: \"%3\" ist keine Methode einer "
+                               "Sammlung (nach \"db.%1\" folgt \"%2(\").")},
+            // A failure that holds another: both are translated, each keeping its parts.
+            {{"TEngineTexts", "Can not via ini login database %1. At SSH connect: %2"},
+             QString::fromUtf8("Anmeldung an %1 gescheitert. SSH-Verbindung: %2")},
+            {{"TEngineTexts", "Cannot read the private key %1"},
+             QString::fromUtf8("Der private Schlüssel %1 ist nicht lesbar")},
+            {{"TEngineTexts", "From Table: %1"}, QString::fromUtf8("Aus der Tabelle %1")},
+            {{"TEngineTexts", "Maxinum error count (%1) exceeded."},
+             QString::fromUtf8("Mehr als %1 Fehler.")},
+            {{"TEngineTexts", "Failed"}, QString::fromUtf8("Gescheitert")},
         };
         if (std::string(context) == "TReplaceCheck" &&
             std::string(source) == "\"%1\": %n documents")
@@ -129,6 +161,111 @@ TEST(TWindowTexts, ATranslatedEngineTextKeepsItsNamesAndNumbers)
     EXPECT_EQ(TranslateCount("TReplaceCheck", documents, 1).arg("c"), "\"c\": 1 Dokument");
     EXPECT_EQ(TranslateCount("TReplaceCheck", documents, 3000000000).arg("c"),
               "\"c\": 3000000000 Dokumente");
+}
+
+namespace {
+
+// The message of what the engine throws, as a message box would show it.
+std::string failureOf(const std::function<void()> &fail)
+{
+    try {
+        fail();
+    } catch (const Exception &error) {
+        return error.Message();
+    }
+    ADD_FAILURE() << "nothing was thrown";
+    return std::string();
+}
+
+struct TEngineFailure
+{
+    const char *name;
+    std::function<void()> fail;
+    // The text shown with the translation of TGermanTexts; empty when it has none.
+    std::string translated;
+};
+
+// Failures of the engine, each thrown by the code that makes it.
+const TEngineFailure engineFailures[] = {
+    {"a number", [] { StrToInt("12x"); }, "'12x' ist keine ganze Zahl"},
+    {"a file", [] { WriteFileAtomically("/nonexistent/tarvelox/orders.csv", "1", 0600); },
+     // The system's own words stay as they are.
+     std::string(std::strerror(ENOENT)) +
+         ": Die Datei \"/nonexistent/tarvelox/orders.csv\" lässt sich nicht schreiben"},
+    {"a password", [] { ResolvePassword("env:TARVELOX_TEXTS_UNSET"); },
+     "Die Umgebungsvariable TARVELOX_TEXTS_UNSET ist nicht gesetzt"},
+    {"a query text", [] { ParseMongoQueryText("db.orders.frobnicate()"); }, ""},
+    {"a split run",
+     [] { TKeyPartition::Parse("3/2", [](const char *) -> const char * { return nullptr; }); },
+     ""},
+    {"a split run's bounds", [] { TKeyPartition::ParseByValues("evenly"); }, ""},
+};
+
+} // namespace
+
+// What the engine throws is in the catalogue, line by line, and shown as it is without a
+// translation.
+TEST(TWindowTexts, TheEnginesFailuresAreCatalogued)
+{
+    for (const TEngineFailure &failure : engineFailures) {
+        SCOPED_TRACE(failure.name);
+        const QString text = QString::fromStdString(failureOf(failure.fail));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(IsCatalogued(text)) << text.toStdString();
+        EXPECT_EQ(EngineText(text), text);
+    }
+}
+
+// Translated, each keeps its names, numbers and the system's own words; a failure of several
+// lines is translated line by line.
+TEST(TWindowTexts, TheEnginesFailuresAreTranslatedWithTheirParts)
+{
+    TTranslated german;
+    for (const TEngineFailure &failure : engineFailures) {
+        if (failure.translated.empty())
+            continue;
+        SCOPED_TRACE(failure.name);
+        EXPECT_EQ(EngineText(failureOf(failure.fail)).toStdString(), failure.translated);
+    }
+    const QStringList lines =
+        EngineText(failureOf([] { ParseMongoQueryText("db.orders.frobnicate()"); })).split("\r\n");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString::fromUtf8("Die Abfrage läuft nicht: \"frobnicate\" ist keine "
+                                          "Methode einer Sammlung (nach \"db.orders\" folgt "
+                                          "\"frobnicate(\")."));
+    EXPECT_TRUE(lines[1].startsWith("Supported: db.<collection>.find("));
+
+    // A failure inside another: the tunnel's, as the logon reports it.
+    EXPECT_EQ(EngineText(QString("Can not via ini login database shop. At SSH connect: Cannot "
+                                 "read the private key /home/ann/.ssh/id_shop")),
+              QString::fromUtf8("Anmeldung an shop gescheitert. SSH-Verbindung: Der private "
+                                "Schlüssel /home/ann/.ssh/id_shop ist nicht lesbar"));
+    // A part of one word is a name, never translated; alone it is the engine's word.
+    EXPECT_EQ(EngineText(QString("Verify Failed: verified")), "Verify Failed: verified");
+    EXPECT_EQ(EngineText(QString("Failed")), "Gescheitert");
+    // The comma and the blank a joint puts after a part stay beside its translation.
+    EXPECT_EQ(EngineText(QString("3 records,    From Table: shop.orders,    Elapsed: 00:00:01")),
+              QString::fromUtf8("3 records,    Aus der Tabelle shop.orders,    Vergangen: "
+                                "00:00:01"));
+    EXPECT_EQ(EngineText(QString("Error, please see log.    Maxinum error count (50) exceeded. ")),
+              QString::fromUtf8("Error, please see log.    Mehr als 50 Fehler. "));
+}
+
+// The catalogue holds hundreds of patterns; a run's output of thousands of lines goes through
+// it without holding the window up.
+TEST(TWindowTexts, ThousandsOfLinesAreLookedUpQuickly)
+{
+    const QStringList lines = {
+        "Set Value Error, at  Row 17, Col: 2 [amount], Value: 12345678901234567.1230000000",
+        "'12345678901234567.1230000000' cannot be stored exactly as a double (DecimalAs=double)",
+        "12 records / 40 records    Elapsed: 00:00:01    Remaining: 00:00:03",
+        "E11000 duplicate key error collection: shop.orders index: _id_ dup key: { _id: 17 }",
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 2500; ++round)
+        for (const QString &line : lines)
+            EngineText(line);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // The run's page shows the engine's lines and labels translated.
