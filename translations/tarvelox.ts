@@ -129,6 +129,10 @@
         <source>Converting...</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>DATETIME and DATE values are read as written in the zone %1 (the session&apos;s [SourceDB] SourceTimeZone; the logon names none)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TConvertWizard</name>
@@ -901,10 +905,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Elapsed: %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Remaining: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1366,10 +1366,6 @@
     </message>
     <message>
         <source>The outputer has no status to attach to</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Elapsed: %1 rows can not convert.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -2106,14 +2102,6 @@
     </message>
     <message>
         <source>%1... (%2 bytes)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(no document)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>(no field)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -3532,6 +3520,170 @@
         <source>The binary log event ends inside its member (%1 bytes at offset %2 of %3)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Verify %1: not verified, stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not verified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not verified, stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Differs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No indexes created: the rows of a query come from no one table whose indexes could be carried over (the collection keeps the unique index on _id that every collection has)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dry run: %1 %2 read, %3 would be written, %4 would be rejected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 rows written so far stays in the target.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 rows written so far stays in the target %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 %2 written so far stays in the target.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 %2 written so far stays in the target %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 %2 written so far stay in the target.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run was stopped: the %1 %2 written so far stay in the target %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DataReader class %1 has no embedded rows in column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DataWriter class %1 cannot store the embedded rows of column %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 holds embedded rows, which %2 cannot store</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outcome unknown: the connection to the destination broke while 1 row was on their way; the server may or may not have stored them. They are in the bad-row file &quot;%1&quot;, marked &quot;outcome unknown&quot;. The item ends here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Elapsed: %1.  %2 %3 can not convert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 can not convert.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column %1: full=1, every row is read (the mark %2 is not used)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column %1: full=1, every row is read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column %1: mark read %2, rows with %3 &gt;= %4 are read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column %1: no mark in %2, every row is read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column %1: the run did not complete, its mark is not kept</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column %1: no row has a value, no mark stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incremental column %1: mark stored %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the embedded rows of %1 read so far take %2 bytes, larger than a document can be (%3 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Embedded field %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The embedded rows do not say what they hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run did not complete: the collection %1 is kept as it was; the %2 rows this run wrote was dropped with the collection %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run did not complete: the collection %1 is kept as it was; the %2 %3 this run wrote was dropped with the collection %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The run did not complete: the collection %1 is kept as it was; the %2 %3 this run wrote were dropped with the collection %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source rows in the run&apos;s range: %1 counted, %2 read; their documents in %3: %4, missing: %5 (the collection holds %6 %7)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample: %1 %2 compared field by field (seed %3), %4 differ, %5 without their document</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample: %1 %2 compared field by field (seed %3), %4 differ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Difference: the range counted %1 %2 but %3 were read: the source changed during the check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MongoWire: invalid response: the server reported write errors for rows the message of %1 %2 does not hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Column %1: %2 dates with a fraction of a second finer than a millisecond were cut to milliseconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TEmbeddedRows: the embedded rows of row %1 of the range were read already</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TEmbeddedRows: no nested rows here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[SourceDB] SourceTimeZone: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TUniDBReader: the column %1 has no embedded rows to read here</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFieldMapView</name>
@@ -3722,6 +3874,14 @@ Accept Once trusts the key for this connection only; Accept and Remember stores 
     </message>
     <message>
         <source>please config collection #%1 %2 field #%3 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every row was converted, but the check found the collection differing from the table: the output of the convert page shows the first differences.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Every row was converted, but the check could not be made or was stopped: the output of the convert page says why.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5557,6 +5717,14 @@ Run it?</source>
     </message>
     <message>
         <source>Once a table is loaded, the source&apos;s rows are counted and read again and held against the documents: the counts, and the fields of a sample of 1,000 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No indexes are created: the rows of a query come from no one table whose indexes could be carried over. The collection keeps the unique index on _id that every collection has.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Indexes notice</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
