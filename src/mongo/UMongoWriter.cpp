@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -513,10 +514,28 @@ void TMongoWriter::startBatch(TMongoWire &wire)
     m_maxBatchCount = m_batchSize;
     if (server.MaxWriteBatchSize > 0 && server.MaxWriteBatchSize < m_maxBatchCount)
         m_maxBatchCount = static_cast<int>(server.MaxWriteBatchSize);
+    if (m_upsert)
+        m_maxBatchCount = std::min(m_maxBatchCount, updateStatements(wire));
     m_batch.Start(wire.DatabaseName(), m_replace.LoadCollection(), false,
                   m_upsert ? TMongoInsertBatch::TWriteKind::Upsert
                            : TMongoInsertBatch::TWriteKind::Insert);
     m_batchStarted = true;
+}
+
+int TMongoWriter::updateStatements(TMongoWire &wire) const
+{
+    const TMongoServerInfo &server = wire.ServerKind();
+    const int64_t limit = server.MaxWriteStatements;
+    int statements = UpdateBatchSize > 0 ? UpdateBatchSize
+                     : limit > 0         ? DefaultLimitedUpdateBatchSize
+                                         : INT_MAX;
+    if (limit > 0 && statements > limit) {
+        globalLog().Debug("TMongoWriter: UpdateBatchSize " + std::to_string(statements) + ": " +
+                          "FerretDB " + server.FerretDbVersion + " takes at most " +
+                          std::to_string(limit) + " statements per update");
+        statements = static_cast<int>(limit);
+    }
+    return statements;
 }
 
 void TMongoWriter::Write()

@@ -56,6 +56,11 @@ public:
     std::string LeasePart;
 
     static constexpr int DefaultBatchSize = 1000;
+    // Statements per update command of an Upsert (the session's "UpdateBatchSize"); 0: as many
+    // as rows per batch, but DefaultLimitedUpdateBatchSize on a server that limits them
+    // (FerretDB 1), whose limit also bounds a value set here.
+    int UpdateBatchSize = 0;
+    static constexpr int DefaultLimitedUpdateBatchSize = 50;
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
     int BatchSize() const { return m_batchSize; }
     void SetBatchSize(int batchSize);
@@ -180,6 +185,8 @@ private:
     void checkClaim(TMongoWire &wire);
     // The claim is lost: the batch's rows are never sent.
     void holdBackBatch(const std::string &reason);
+    // The most statements an update command of this server takes from this writer.
+    int updateStatements(TMongoWire &wire) const;
     void startBatch(TMongoWire &wire);
     void writeOne();
     // A dry run's Write: the row's document as the server would get it, for its size.

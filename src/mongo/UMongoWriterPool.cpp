@@ -301,6 +301,7 @@ void TMongoWriterPool::connectWriters()
         // The leader's claim: a writer sends no batch once it is lost.
         mongoWriter.WatchClaim(m_leader.ClaimWatch());
         mongoWriter.SetBatchSize(m_leader.BatchSize());
+        mongoWriter.UpdateBatchSize = m_leader.UpdateBatchSize;
         mongoWriter.DecimalAs = m_leader.DecimalAs;
         mongoWriter.BinaryAs = m_leader.BinaryAs;
         mongoWriter.BeforeWork();
