@@ -109,7 +109,8 @@ struct TMongoServerInfo
     std::string FerretDbVersion;
     // The most statements one update or delete command may hold (0: no limit but
     // MaxWriteBatchSize): FerretDB 1 never answers a command of 100 or more, and every later
-    // command of any client then waits behind it.
+    // command of any client then waits behind it (the statements of all its clients' commands
+    // at once count together: see TMongoWriter::DefaultLimitedUpdateBatchSize).
     int64_t MaxWriteStatements = 0;
     static constexpr int64_t FerretDb1MaxWriteStatements = 99;
 

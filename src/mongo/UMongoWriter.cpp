@@ -514,11 +514,20 @@ void TMongoWriter::startBatch(TMongoWire &wire)
     m_maxBatchCount = m_batchSize;
     if (server.MaxWriteBatchSize > 0 && server.MaxWriteBatchSize < m_maxBatchCount)
         m_maxBatchCount = static_cast<int>(server.MaxWriteBatchSize);
-    if (m_upsert)
-        m_maxBatchCount = std::min(m_maxBatchCount, updateStatements(wire));
-    m_batch.Start(wire.DatabaseName(), m_replace.LoadCollection(), false,
-                  m_upsert ? TMongoInsertBatch::TWriteKind::Upsert
-                           : TMongoInsertBatch::TWriteKind::Insert);
+    TMongoInsertBatch::TWriteKind kind = TMongoInsertBatch::TWriteKind::Insert;
+    if (m_upsert) {
+        m_updateStatements = updateStatements(wire);
+        // FerretDB 1 looks through the whole collection for every upsert of an _id it does
+        // not hold (half a second per row at 16,000 documents), where an insert finds the _id
+        // in its index: the rows go as inserts, and those whose _id is taken as upserts.
+        if (wire.ServerKind().IsFerretDb1()) {
+            kind = TMongoInsertBatch::TWriteKind::UpsertByInsert;
+        } else {
+            kind = TMongoInsertBatch::TWriteKind::Upsert;
+            m_maxBatchCount = std::min(m_maxBatchCount, m_updateStatements);
+        }
+    }
+    m_batch.Start(wire.DatabaseName(), m_replace.LoadCollection(), false, kind);
     m_batchStarted = true;
 }
 
@@ -593,6 +602,8 @@ void TMongoWriter::writeOne()
             tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
     try {
         m_batch.Send(*wire, m_outcome);
+        if (insertsFirst() && m_outcome.Ok && !m_outcome.WriteErrors.empty())
+            m_batch.UpsertRefused(*wire, m_updateStatements, m_outcome);
     } catch (const std::exception &) {
         m_batch.Restart();
         m_connectionLost = true;
@@ -761,9 +772,14 @@ bool TMongoWriter::sendBatch()
     }
     try {
         m_batch.Send(*wire, m_outcome);
-        if ((m_upsert || TakeStoredIds) && !m_outcome.WriteErrors.empty() &&
-            !m_batch.ReplyAccountsFor(rows, m_outcome))
+        if (insertsFirst()) {
+            // A reply that names rows the message does not hold is told below.
+            if (m_outcome.Ok && writeErrorsFitTheBatch(rows))
+                m_batch.UpsertRefused(*wire, m_updateStatements, m_outcome);
+        } else if ((m_upsert || TakeStoredIds) && !m_outcome.WriteErrors.empty() &&
+                   !m_batch.ReplyAccountsFor(rows, m_outcome)) {
             sendEachAgain(*wire, rows);
+        }
     } catch (const std::exception &error) {
         lostRows(error.what());
         dropSentRows();

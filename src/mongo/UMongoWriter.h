@@ -60,7 +60,12 @@ public:
     // as rows per batch, but DefaultLimitedUpdateBatchSize on a server that limits them
     // (FerretDB 1), whose limit also bounds a value set here.
     int UpdateBatchSize = 0;
-    static constexpr int DefaultLimitedUpdateBatchSize = 50;
+    // FerretDB 1 holds a connection to its storage for every statement of an update that
+    // finds its document, until the command ends, and waits for ever once about 100 are held
+    // over all its clients (two writers' updates of 50 wedged it): 16 writers of 5 stay well
+    // below. A statement costs the same in commands of 1 or of 25 (90 to 120 ms at 16,000
+    // documents), so small commands lose nothing.
+    static constexpr int DefaultLimitedUpdateBatchSize = 5;
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
     int BatchSize() const { return m_batchSize; }
     void SetBatchSize(int batchSize);
@@ -187,6 +192,11 @@ private:
     void holdBackBatch(const std::string &reason);
     // The most statements an update command of this server takes from this writer.
     int updateStatements(TMongoWire &wire) const;
+    // An Upsert inserts its rows first, and sends again as upserts those the server refused.
+    bool insertsFirst() const
+    {
+        return m_batch.Kind() == TMongoInsertBatch::TWriteKind::UpsertByInsert;
+    }
     void startBatch(TMongoWire &wire);
     void writeOne();
     // A dry run's Write: the row's document as the server would get it, for its size.
@@ -254,6 +264,8 @@ private:
     TWriteOutcome m_outcome;
     bool m_batchStarted = false;
     int m_maxBatchCount = DefaultBatchSize;
+    // Statements per update command of an Upsert.
+    int m_updateStatements = DefaultBatchSize;
     // The raw values of the rows in the batch, for the bad-row file and the log, and the
     // texts of those that the documents cannot give back.
     std::vector<TRawValue> m_rawValues;

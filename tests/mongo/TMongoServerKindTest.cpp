@@ -70,9 +70,10 @@ TEST(TMongoServerKindServer, BuildInfoIsAskedOnceAndTellsFerretDbApart)
         << log.GetText();
 }
 
-// An upsert batch goes as update commands the server answers: 50 statements each on FerretDB
-// 1 unless UpdateBatchSize says otherwise, and never more than the 99 it takes.
-TEST(TMongoServerKindServer, UpsertsGoInUpdatesOfTheStatementsTheServerTakes)
+// On FerretDB 1 an Upsert inserts its rows, and those whose _id is there already go again as
+// upserts, in update commands of 5 statements unless UpdateBatchSize says otherwise, and never
+// more than the 99 the server takes.
+TEST(TMongoServerKindServer, UpsertsGoAsInsertsThenInUpdatesOfTheStatementsTheServerTakes)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
     const auto connection = connect(server);
@@ -82,37 +83,47 @@ TEST(TMongoServerKindServer, UpsertsGoInUpdatesOfTheStatementsTheServerTakes)
         int UpdateBatchSize;
         std::vector<int> Updates;
     };
-    // 130 rows in batches of 1000.
+    // 130 rows in batches of 1000, all of them there already. (A value above 99 is cut to 99;
+    // not tried here: an update of 99 statements that find their documents holds nearly all
+    // of the connections the test server shares with every other test.)
+    std::vector<int> sevens(18, 7);
+    sevens.push_back(4);
     const TCase cases[] = {
-        {0, {50, 50, 30}},
-        {40, {40, 40, 40, 10}},
-        {500, {99, 31}},
+        {0, std::vector<int>(26, 5)},
+        {7, sevens},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE("UpdateBatchSize " + std::to_string(c.UpdateBatchSize));
         const std::string target = freshCollection(server, "upsert_statements");
-        TMongoWriter writer;
-        writer.SetConnection(connection.get());
-        writer.CollectionName = target;
-        writer.LoadType = "Upsert";
-        writer.UpdateBatchSize = c.UpdateBatchSize;
-        writer.SetFieldNames({"_id", "n"});
-        TMemoryLogAppender log;
-        TLog::GetLogger("Global").AddAppender(&log);
-        writer.BeforeWork();
-        for (int id = 1; id <= 130; ++id) {
-            writer.BeginRecord();
-            writer.SetValue(0, std::to_string(id));
-            writer.SetValue(1, std::to_string(id * 2));
-            writer.Write();
+        for (const int factor : {2, 3}) {
+            SCOPED_TRACE("n = " + std::to_string(factor) + " * _id");
+            TMongoWriter writer;
+            writer.SetConnection(connection.get());
+            writer.CollectionName = target;
+            writer.LoadType = "Upsert";
+            writer.UpdateBatchSize = c.UpdateBatchSize;
+            writer.SetFieldNames({"_id", "n"});
+            TMemoryLogAppender log;
+            TLog::GetLogger("Global").AddAppender(&log);
+            writer.BeforeWork();
+            for (int id = 1; id <= 130; ++id) {
+                writer.BeginRecord();
+                writer.SetValue(0, std::to_string(id));
+                writer.SetValue(1, std::to_string(id * factor));
+                writer.Write();
+            }
+            writer.Flush();
+            writer.AfterWork();
+            TLog::GetLogger("Global").RemoveAppender(&log);
+            EXPECT_NE(log.GetText().find("." + target + " insert 130"), std::string::npos)
+                << log.GetText();
+            EXPECT_EQ(updatesSent(log.GetText(), target),
+                      factor == 2 ? std::vector<int>() : c.Updates);
+            EXPECT_EQ(runPython(server, "print(sum(1 for d in db['" + target +
+                                            "'].find() if d['n'] == " + std::to_string(factor) +
+                                            " * d['_id']))\n"),
+                      "130\n");
         }
-        writer.Flush();
-        writer.AfterWork();
-        TLog::GetLogger("Global").RemoveAppender(&log);
-        EXPECT_EQ(updatesSent(log.GetText(), target), c.Updates);
-        EXPECT_EQ(runPython(server, "print(sum(1 for d in db['" + target +
-                                        "'].find() if d['n'] == 2 * d['_id']))\n"),
-                  "130\n");
     }
 }
 
@@ -138,4 +149,33 @@ TEST(TMongoServerKindServer, AnUpdateTheServerNeverAnswersIsNotSentFromTheQueryW
     }
     RunQueryText(wire, updateCommand(target, 99), lines, 0, yes);
     EXPECT_EQ(countOf(server, target), "99\n");
+}
+
+// Rows of one _id in one batch go in their order, as upserts would: the last one stays, also
+// where the first of them was inserted and the others went again as upserts.
+TEST(TMongoServerKindServer, TheLastRowOfAnIdInOneBatchIsTheOneThatStays)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const std::string target = freshCollection(server, "upsert_order");
+    runPython(server, "db['" + target + "'].insert_one({'_id': 2, 'v': 'old'})\n");
+    TMongoWriter writer;
+    writer.SetConnection(connection.get());
+    writer.CollectionName = target;
+    writer.LoadType = "Upsert";
+    writer.SetFieldNames({"_id", "v"});
+    writer.BeforeWork();
+    const std::vector<std::pair<const char *, const char *>> rows = {
+        {"1", "a"}, {"2", "b"}, {"1", "c"}, {"3", "d"}, {"1", "e"}, {"2", "f"}};
+    for (const auto &[id, value] : rows) {
+        writer.BeginRecord();
+        writer.SetValue(0, id);
+        writer.SetValue(1, value);
+        writer.Write();
+    }
+    writer.Flush();
+    writer.AfterWork();
+    EXPECT_EQ(runPython(server, "print([(d['_id'], d['v']) for d in db['" + target +
+                                    "'].find().sort('_id', 1)])\n"),
+              "[(1, 'e'), (2, 'f'), (3, 'd')]\n");
 }
