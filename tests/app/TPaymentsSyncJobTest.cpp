@@ -3,8 +3,8 @@
 // update of 100 or more statements, so the upserts must go in smaller updates, and it looks
 // through the whole collection for each upsert of a new _id, so the rows go as inserts first.
 // On the test machine (two cores shared with other builds) the first run took 1 s (upserts
-// alone: over an hour), the second, of 166 rows, 37 s. Runs the real tarvelox binary; pymongo
-// reads back what arrived.
+// alone: over an hour), the second, of 166 rows, 37 to 82 s. Runs the real tarvelox binary;
+// pymongo reads back what arrived.
 #include "EndToEndFixture.h"
 
 #include "TestSupport.h"
