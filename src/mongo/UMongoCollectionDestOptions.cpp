@@ -9,6 +9,7 @@
 #include "UStringUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -81,6 +82,21 @@ TLeaseTimes ReadLeaseTimes(const std::string &fileName, const std::string &secti
     return times;
 }
 
+int ReadUpdateBatchSize(const std::string &fileName, const std::string &section)
+{
+    const std::string path = ModelIni::FullPath(fileName);
+    const TMyIniFile ini(path);
+    const std::string text = Trim(ini.ReadString(section, "UpdateBatchSize", ""));
+    if (text.empty())
+        return 0;
+    const std::optional<int64_t> value = TryStrToInt64(text);
+    if (!value || *value < 1 || *value > INT32_MAX)
+        throw EConvertError("UpdateBatchSize=" + text + " in " + path +
+                            ": a whole number of statements from 1 to " +
+                            std::to_string(INT32_MAX) + " expected");
+    return static_cast<int>(*value);
+}
+
 void WriteValueKinds(TMyIniFile &ini, const std::string &section, TDecimalAs decimalAs,
                      TBinaryAs binaryAs)
 {
@@ -144,6 +160,7 @@ void TMongoCollectionDestOptions::LoadFromIni(const std::string &fileName,
     Writers = ReadWriters(fileName, section);
     ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
     LeaseTimes = ReadLeaseTimes(fileName, section);
+    UpdateBatchSize = ReadUpdateBatchSize(fileName, section);
     ClearFields();
     const std::string fields = Trim(ini.ReadString(section, "DestFields", ""));
     if (fields.empty())
@@ -187,6 +204,7 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
     m_writer->LoadType = LoadType;
     m_writer->TakeStoredIds = TakeStoredIds;
     m_writer->SetBatchSize(BatchSize);
+    m_writer->UpdateBatchSize = UpdateBatchSize;
     m_writer->DecimalAs = DecimalAs;
     m_writer->BinaryAs = BinaryAs;
     m_writer->TakesLease = true;

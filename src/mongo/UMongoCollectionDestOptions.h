@@ -40,6 +40,9 @@ public:
     // How long a run waits for a target another run holds, and when a silent claim is taken
     // over ("LeaseWait", "LeaseStale"; read, never written: the defaults suit most sessions).
     TLeaseTimes LeaseTimes;
+    // Statements per update command of an Upsert ("UpdateBatchSize"; read, never written);
+    // 0: the writer's choice for the server (TMongoWriter::UpdateBatchSize).
+    int UpdateBatchSize = 0;
     // The dictionary Prepare asks for the collection's fields; null: the process-wide
     // factory's. A run over a connection of its own sets its own for the run's length.
     TMongoDictionary *Dictionary = nullptr;
@@ -85,5 +88,8 @@ void ReadValueKinds(const std::string &fileName, const std::string &section,
 // a text that is no whole number from 0 to 86400 (LeaseStale from 1) fails with EConvertError
 // naming the key, the text and the file.
 TLeaseTimes ReadLeaseTimes(const std::string &fileName, const std::string &section);
+// "UpdateBatchSize" of a section: missing or empty gives 0 (the writer chooses); a text that is
+// no whole number from 1 up fails with EConvertError naming the key, the text and the file.
+int ReadUpdateBatchSize(const std::string &fileName, const std::string &section);
 void WriteValueKinds(TMyIniFile &ini, const std::string &section, TDecimalAs decimalAs,
                      TBinaryAs binaryAs);

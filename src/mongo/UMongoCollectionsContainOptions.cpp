@@ -34,6 +34,7 @@ void TMongoCollectionsContainOptions::LoadFromIni(const std::string &fileName,
     Writers = ReadWriters(fileName, section);
     ReadValueKinds(fileName, section, DecimalAs, BinaryAs);
     LeaseTimes = ReadLeaseTimes(fileName, section);
+    UpdateBatchSize = ReadUpdateBatchSize(fileName, section);
 }
 
 bool TMongoCollectionsContainOptions::SameAs(const TDataConvertModel &other) const
@@ -69,6 +70,7 @@ void TMongoCollectionsContainOptions::ApplyItem(TDestOptions &destOptions,
     collection->DecimalAs = DecimalAs;
     collection->BinaryAs = BinaryAs;
     collection->LeaseTimes = LeaseTimes;
+    collection->UpdateBatchSize = UpdateBatchSize;
     collection->ClearFields();
     collection->Prepare();
 }

@@ -25,12 +25,13 @@ public:
     // The collections of the database as of the last Prepare.
     TStringList CollectionNames;
     // Given to every item's collection (the main section's "BatchSize", "Writers",
-    // "DecimalAs", "BinaryAs", "LeaseWait" and "LeaseStale").
+    // "DecimalAs", "BinaryAs", "LeaseWait", "LeaseStale" and "UpdateBatchSize").
     int BatchSize;
     int Writers = TMongoWriterPool::DefaultWriters;
     TDecimalAs DecimalAs = TDecimalAs::Auto;
     TBinaryAs BinaryAs = TBinaryAs::Auto;
     TLeaseTimes LeaseTimes;
+    int UpdateBatchSize = 0;
     // The dictionary Prepare lists the collections with; null: the process-wide factory's. A
     // run over a connection of its own sets its own for the run's length.
     TMongoDictionary *Dictionary = nullptr;

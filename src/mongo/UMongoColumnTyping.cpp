@@ -456,12 +456,10 @@ void TMongoColumnTyping::requireDecimal128Server(std::string_view text)
             m_decimalRefusal = "servers before MongoDB 3.4 cannot store Decimal128 values";
         } else {
             try {
-                const PBSONDocument info = wire->Command(BuildBSONDocument({"buildInfo", 1}));
-                const TVariant &ferret = info->GetElement("ferretdbVersion");
-                if (ferret.IsString() && (startsWith(ferret.StringValue(), "v0.") ||
-                                          startsWith(ferret.StringValue(), "v1.")))
+                const TMongoServerInfo &server = wire->ServerKind();
+                if (server.IsFerretDb1())
                     m_decimalRefusal =
-                        "FerretDB " + ferret.StringValue() + " cannot store Decimal128 values";
+                        "FerretDB " + server.FerretDbVersion + " cannot store Decimal128 values";
             } catch (const std::exception &error) {
                 // The inserts will show whether it can.
                 globalLog().Debug(std::string("TMongoWriter: buildInfo failed: ") + error.what());

@@ -30,7 +30,8 @@ std::string TMongoInsertBatch::InsertErrorText(std::string_view message)
 
 std::string TMongoInsertBatch::ErrorText(std::string_view message) const
 {
-    return CommandFailedText(commandName(), message);
+    return CommandFailedText(m_kind == TWriteKind::UpsertByInsert ? "update" : commandName(),
+                             message);
 }
 
 const char *TMongoInsertBatch::commandName() const
@@ -67,15 +68,20 @@ void TMongoInsertBatch::beginMessage()
     m_message.Clear();
     m_count = 0;
     m_documentStarts.clear();
-    m_message.Write(&BodySection, 1);
-    const PBSONDocument body =
-        BuildBSONDocument({commandName(), m_collection, "ordered", m_ordered, "$db", m_database});
-    body->Save(m_message, false);
+    writeBody(m_message, commandName());
     m_sequenceStart = m_message.Size();
     m_message.Write(&SequenceSection, 1);
     m_message.WriteInt32(0);
     m_message.WriteCString(sequenceName());
     finishSequence();
+}
+
+void TMongoInsertBatch::writeBody(TMemoryStream &message, const char *command) const
+{
+    message.Write(&BodySection, 1);
+    const PBSONDocument body =
+        BuildBSONDocument({command, m_collection, "ordered", m_ordered, "$db", m_database});
+    body->Save(message, false);
 }
 
 void TMongoInsertBatch::Restart()
@@ -169,7 +175,7 @@ void TMongoInsertBatch::Send(TMongoWire &wire, TWriteOutcome &outcome)
     TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." + m_collection +
                                     " " + commandName() + " " + std::to_string(m_count));
     // The rows go out from the message they were encoded into, after the wire's header.
-    exchange(wire, std::string_view(m_message.Memory(), m_message.Size()), outcome);
+    exchange(wire, std::string_view(m_message.Memory(), m_message.Size()), commandName(), outcome);
 }
 
 void TMongoInsertBatch::SendOne(TMongoWire &wire, int index, TWriteOutcome &outcome)
@@ -182,15 +188,96 @@ void TMongoInsertBatch::SendOne(TMongoWire &wire, int index, TWriteOutcome &outc
     m_single.WriteInt32(static_cast<int32_t>(4 + sequenceName().size() + 1 + alone.size()));
     m_single.WriteCString(sequenceName());
     m_single.WriteBytes(alone.data(), alone.size());
-    exchange(wire, m_single.Bytes(), outcome);
+    exchange(wire, m_single.Bytes(), commandName(), outcome);
 }
 
-void TMongoInsertBatch::exchange(TMongoWire &wire, std::string_view message,
+void TMongoInsertBatch::UpsertRefused(TMongoWire &wire, int maxStatements, TWriteOutcome &outcome)
+{
+    if (!outcome.Ok)
+        return;
+    std::vector<int> refused;
+    if (ReplyAccountsFor(m_count, outcome)) {
+        for (const TWriteError &error : outcome.WriteErrors)
+            refused.push_back(error.Index);
+        std::sort(refused.begin(), refused.end());
+    } else {
+        // Which documents went in cannot be told: each is put in place, which changes nothing
+        // for those that did.
+        for (int index = 0; index < m_count; ++index)
+            refused.push_back(index);
+    }
+    TWriteOutcome upserts;
+    upserts.WriteConcernError = outcome.WriteConcernError;
+    TWriteOutcome part;
+    const auto step = static_cast<size_t>(std::max(1, maxStatements));
+    for (size_t first = 0; first < refused.size(); first += step) {
+        const std::vector<int> positions(
+            refused.begin() + static_cast<std::ptrdiff_t>(first),
+            refused.begin() + static_cast<std::ptrdiff_t>(std::min(refused.size(), first + step)));
+        sendUpserts(wire, positions, part);
+        if (!part.WriteErrors.empty() &&
+            !ReplyAccountsFor(static_cast<int>(positions.size()), part)) {
+            // As for an upsert batch whose reply does not say which statements it refused.
+            TWriteOutcome single;
+            part.WriteErrors.clear();
+            for (const int position : positions) {
+                sendUpserts(wire, {position}, single);
+                part.WriteErrors.insert(part.WriteErrors.end(), single.WriteErrors.begin(),
+                                        single.WriteErrors.end());
+            }
+        }
+        upserts.WriteErrors.insert(upserts.WriteErrors.end(), part.WriteErrors.begin(),
+                                   part.WriteErrors.end());
+        if (upserts.WriteConcernError.empty())
+            upserts.WriteConcernError = part.WriteConcernError;
+    }
+    outcome = std::move(upserts);
+}
+
+void TMongoInsertBatch::sendUpserts(TMongoWire &wire, const std::vector<int> &positions,
+                                    TWriteOutcome &outcome)
+{
+    TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." + m_collection +
+                                    " update " + std::to_string(positions.size()));
+    m_single.Clear();
+    writeBody(m_single, "update");
+    const size_t sequenceStart = m_single.Size();
+    m_single.WriteByte(SequenceSection);
+    m_single.WriteInt32(0);
+    m_single.WriteCString(UpsertSequenceName);
+    for (const int position : positions) {
+        const size_t start = m_single.Size();
+        UpsertStatement::Begin(m_single);
+        const std::string_view document = statement(position);
+        m_single.WriteBytes(document.data(), document.size());
+        UpsertStatement::Finish(m_single, start);
+    }
+    m_single.PutInt32At(sequenceStart + 1,
+                        static_cast<int32_t>(m_single.Size() - sequenceStart - 1));
+    exchange(wire, m_single.Bytes(), "update", outcome);
+    if (!outcome.Ok) {
+        // The inserted documents stay in: the update's refusal is each of its documents'.
+        const TVariant &message = m_replyDocument->GetElement("errmsg");
+        const std::string text = message.IsNull() ? "Unspecified error" : message.AsText();
+        outcome.Clear();
+        for (const int position : positions)
+            outcome.WriteErrors.push_back(TWriteError{position, text, 0});
+        m_replyCount = 0;
+        return;
+    }
+    // The reply counts from the command's first statement.
+    for (TWriteError &error : outcome.WriteErrors)
+        error.Index = error.Index >= 0 && static_cast<size_t>(error.Index) < positions.size()
+                          ? positions[static_cast<size_t>(error.Index)]
+                          : -1;
+}
+
+void TMongoInsertBatch::exchange(TMongoWire &wire, std::string_view message, const char *command,
                                  TWriteOutcome &outcome)
 {
     wire.OpenMsg(OP_MSG, 0, std::string());
     const TMsgBody body = wire.ExchangeMsg(m_reply, message);
-    ReadReply(m_reply.Bytes().substr(body.Offset, body.Length), outcome);
+    readReply(m_reply.Bytes().substr(body.Offset, body.Length), command, outcome);
 }
 
 bool TMongoInsertBatch::ReplyAccountsFor(int documents, const TWriteOutcome &outcome) const
@@ -201,9 +288,15 @@ bool TMongoInsertBatch::ReplyAccountsFor(int documents, const TWriteOutcome &out
 
 void TMongoInsertBatch::ReadReply(std::string_view replyBody, TWriteOutcome &outcome)
 {
+    readReply(replyBody, commandName(), outcome);
+}
+
+void TMongoInsertBatch::readReply(std::string_view replyBody, const char *command,
+                                  TWriteOutcome &outcome)
+{
     TMemoryStream stream(replyBody);
     m_replyDocument->Load(stream);
-    ReadWriteReply(commandName(), *m_replyDocument, outcome);
+    ReadWriteReply(command, *m_replyDocument, outcome);
     double count = 0;
     m_replyCount =
         m_replyDocument->GetElement("n").TryNumber(count) ? static_cast<int64_t>(count) : 0;

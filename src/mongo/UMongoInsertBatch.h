@@ -12,7 +12,11 @@
 // section and the documents in a "documents" sequence, each row encoded once, straight into
 // the message that goes out. An upsert batch is one "update" command instead, whose "updates"
 // sequence holds a statement per document that replaces the document of its _id or inserts
-// it (UpsertStatement); everything else works alike. The message is kept apart from the wire's own
+// it (UpsertStatement); everything else works alike. An upsert batch by insert is an "insert"
+// command of the documents, whose refused documents (their _id is taken, mostly) then go again
+// as upsert statements (UpsertRefused): for a server that looks through the whole collection
+// for each upsert of a new _id (FerretDB 1), where an insert finds the _id in its index. The
+// message is kept apart from the wire's own
 // buffer, so that other users of the same connection (the catalogue, the query window) can run
 // commands while rows are being gathered.
 class TMongoInsertBatch
@@ -31,6 +35,7 @@ public:
     {
         Insert,
         Upsert,
+        UpsertByInsert,
     };
 
     TMongoInsertBatch();
@@ -57,6 +62,8 @@ public:
             encode(m_message);
             if (m_kind == TWriteKind::Upsert)
                 UpsertStatement::Finish(m_message, start);
+            else if (m_kind == TWriteKind::UpsertByInsert)
+                UpsertStatement::RequireId(m_message.Bytes().substr(start));
         } catch (...) {
             m_message.SetSize(start);
             m_message.SetPosition(static_cast<int64_t>(start));
@@ -96,19 +103,33 @@ public:
     // into the outcome: an upsert can be sent again without harm, so a batch whose reply
     // cannot say which of its documents were refused is sent again document by document.
     void SendOne(TMongoWire &wire, int index, TWriteOutcome &outcome);
+    // After an upsert batch by insert was sent: the documents its reply refused (all of them
+    // when the reply does not account for each) go again as upsert statements, in update
+    // commands of at most maxStatements. The outcome then tells of those statements only, by
+    // the positions of their documents in the message; a refused update command refuses each
+    // of its documents with its error.
+    void UpsertRefused(TMongoWire &wire, int maxStatements, TWriteOutcome &outcome);
 
     // CommandFailedText of "insert": the form the wire gives a failed insert.
     static std::string InsertErrorText(std::string_view message);
-    // CommandFailedText of the batch's command ("insert" or "update").
+    // CommandFailedText of the command of the batch's write errors ("insert" or "update"; an
+    // upsert batch by insert reports those of its updates).
     std::string ErrorText(std::string_view message) const;
 
 private:
     void beginMessage();
+    // The body section of the batch's command, or of another one into the same collection.
+    void writeBody(TMemoryStream &message, const char *command) const;
+    // Sends the statements of the documents at the positions as one update command; the
+    // outcome's positions are those of the message.
+    void sendUpserts(TMongoWire &wire, const std::vector<int> &positions, TWriteOutcome &outcome);
     const char *commandName() const;
     std::string_view sequenceName() const;
     // The statement (or document) at the position as it lies in the message.
     std::string_view statement(int index) const;
-    void exchange(TMongoWire &wire, std::string_view message, TWriteOutcome &outcome);
+    void exchange(TMongoWire &wire, std::string_view message, const char *command,
+                  TWriteOutcome &outcome);
+    void readReply(std::string_view replyBody, const char *command, TWriteOutcome &outcome);
     // Takes the document just written from start on, or leaves it out when it does not fit.
     TAppendResult finishAppend(size_t start);
     // Keeps the length of the document sequence current.
@@ -137,6 +158,6 @@ private:
     PBSONDocument m_replyDocument;
     // "n" of the last reply: the documents it wrote (for an update, matched or inserted).
     int64_t m_replyCount = 0;
-    // The message of SendOne.
+    // The message of SendOne and of UpsertRefused's updates.
     TMemoryStream m_single;
 };

@@ -43,6 +43,30 @@ void releaseReplyCursor(TMongoWire &wire, const IBSONDocument &reply)
     wire.Command(command);
 }
 
+// FerretDB 1 never answers an update or delete command of more statements than it takes, and
+// every later command of any client then waits behind it: such a command is not sent.
+void refuseMoreStatementsThanTheServerTakes(TMongoWire &wire, const IBSONDocument &command)
+{
+    const std::string name = CommandName(command);
+    const char *list = name == "update" ? "updates" : name == "delete" ? "deletes" : nullptr;
+    if (!list)
+        return;
+    const TVariant &statements = command.GetElement(list);
+    if (!statements.IsArray() || !statements.ArrayValue() || statements.ArrayValue()->IsBytes())
+        return;
+    const auto count = static_cast<int64_t>(statements.ArrayValue()->Items().size());
+    // One statement fits every server: no need to ask which one this is.
+    if (count <= 1)
+        return;
+    const TMongoServerInfo &server = wire.ServerKind();
+    if (server.MaxWriteStatements > 0 && count > server.MaxWriteStatements)
+        throw EMongoException("The command " + name + " holds " + std::to_string(count) +
+                              " statements in \"" + list + "\", but FerretDB " +
+                              server.FerretDbVersion + " never answers one of more than " +
+                              std::to_string(server.MaxWriteStatements) +
+                              ": send them in several commands");
+}
+
 } // namespace
 
 TMongoQueryRunner::TMongoQueryRunner(TMongoWire &wire) : m_wire(wire) {}
@@ -232,6 +256,7 @@ void TMongoQueryRunner::runCommand(const TMongoQueryText &query)
         entries.push_back(format(DropCollection(m_wire, query.Collection)));
         break;
     default: {
+        refuseMoreStatementsThanTheServerTakes(m_wire, *query.Command);
         const PBSONDocument reply = m_wire.Command(query.Command);
         switch (query.Operation) {
         case TMongoQueryOperation::Count:

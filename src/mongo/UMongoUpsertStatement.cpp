@@ -28,6 +28,16 @@ std::string_view idElement(std::string_view document)
     return std::string_view();
 }
 
+// The _id element of a document that must have one, not null.
+std::string_view requiredId(std::string_view document)
+{
+    const std::string_view id = idElement(document);
+    if (id.empty() || static_cast<TBsonType>(id.front()) == TBsonType::Null)
+        throw EInvalidOperation("The row has no _id value: Upsert replaces documents by their "
+                                "_id");
+    return id;
+}
+
 } // namespace
 
 namespace UpsertStatement {
@@ -43,10 +53,7 @@ void Finish(TMemoryStream &message, size_t start)
 {
     const size_t documentStart = start + HeadSize;
     const auto documentSize = static_cast<size_t>(message.Int32At(documentStart));
-    const std::string_view id = idElement(message.Bytes().substr(documentStart, documentSize));
-    if (id.empty() || static_cast<TBsonType>(id.front()) == TBsonType::Null)
-        throw EInvalidOperation("The row has no _id value: Upsert replaces documents by their "
-                                "_id");
+    const std::string_view id = requiredId(message.Bytes().substr(documentStart, documentSize));
     // The element is copied before the message may grow and move.
     const std::string idCopy(id);
     message.WriteByte(static_cast<char>(TBsonType::Document));
@@ -62,6 +69,11 @@ void Finish(TMemoryStream &message, size_t start)
     message.WriteByte(0);
     message.WriteByte('\0');
     message.PutInt32At(start, static_cast<int32_t>(message.Size() - start));
+}
+
+void RequireId(std::string_view document)
+{
+    requiredId(document);
 }
 
 std::string_view Replacement(std::string_view statement)

@@ -20,5 +20,7 @@ void Begin(TMemoryStream &message);
 void Finish(TMemoryStream &message, size_t start);
 // The document of an encoded statement.
 std::string_view Replacement(std::string_view statement);
+// Fails as Finish does for a document without an _id, or with a null one.
+void RequireId(std::string_view document);
 
 } // namespace UpsertStatement

@@ -349,6 +349,38 @@ void TMongoWire::Handshake(const std::string &saslSupportedMechsUser)
                       std::to_string(info.MaxWireVersion));
 }
 
+bool TMongoServerInfo::IsFerretDb1() const
+{
+    return FerretDbVersion.starts_with("v0.") || FerretDbVersion.starts_with("v1.");
+}
+
+const TMongoServerInfo &TMongoWire::ServerKind()
+{
+    if (m_serverInfo.KindKnown)
+        return m_serverInfo;
+    try {
+        const PBSONDocument info = Command(BuildBSONDocument({"buildInfo", 1}));
+        const TVariant &ferret = info->GetElement("ferretdbVersion");
+        if (ferret.IsString())
+            m_serverInfo.FerretDbVersion = ferret.StringValue();
+    } catch (const EMongoCommandError &error) {
+        // Every MongoDB answers buildInfo, FerretDB too: a server that refuses it is neither,
+        // and its writes will show what it takes.
+        globalLog().Debug(std::string("TMongoWire.ServerKind: buildInfo failed: ") + error.what());
+    } catch (const EMongoQueryError &error) {
+        // The same refusal from a server of the legacy protocol.
+        globalLog().Debug(std::string("TMongoWire.ServerKind: buildInfo failed: ") + error.what());
+    }
+    m_serverInfo.KindKnown = true;
+    if (m_serverInfo.IsFerretDb1())
+        m_serverInfo.MaxWriteStatements = TMongoServerInfo::FerretDb1MaxWriteStatements;
+    globalLog().Debug("TMongoWire.ServerKind: " +
+                      (m_serverInfo.FerretDbVersion.empty()
+                           ? std::string("MongoDB")
+                           : "FerretDB " + m_serverInfo.FerretDbVersion));
+    return m_serverInfo;
+}
+
 void TMongoWire::OpenMsg(int32_t opCode, int32_t flags, const std::string &collection)
 {
     if (!m_socket->Connected())

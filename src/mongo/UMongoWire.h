@@ -101,6 +101,21 @@ struct TMongoServerInfo
     std::vector<std::string> SaslSupportedMechs;
     // The "<database>.<user>" the list belongs to.
     std::string SaslSupportedMechsUser;
+
+    // What buildInfo told of the server, once TMongoWire::ServerKind asked (the handshake's
+    // answer does not tell FerretDB from MongoDB).
+    bool KindKnown = false;
+    // "v1.24.2" for FerretDB; empty for MongoDB.
+    std::string FerretDbVersion;
+    // The most statements one update or delete command may hold (0: no limit but
+    // MaxWriteBatchSize): FerretDB 1 never answers a command of 100 or more, and every later
+    // command of any client then waits behind it (the statements of all its clients' commands
+    // at once count together: see TMongoWriter::DefaultLimitedUpdateBatchSize).
+    int64_t MaxWriteStatements = 0;
+    static constexpr int64_t FerretDb1MaxWriteStatements = 99;
+
+    // FerretDB before version 2.
+    bool IsFerretDb1() const;
 };
 
 // Where the body section of an OP_MSG reply lies in its buffer.
@@ -145,6 +160,10 @@ public:
     const std::string &DatabaseName() const { return m_databaseName; }
     void SetDatabaseName(std::string databaseName) { m_databaseName = std::move(databaseName); }
     const TMongoServerInfo &ServerInfo() const { return m_serverInfo; }
+    // The server info with its kind: asks buildInfo the first time on this connection (after
+    // the logon, which FerretDB wants first). A server that does not answer it is taken for
+    // MongoDB; transport failures raise.
+    const TMongoServerInfo &ServerKind();
     // True when commands travel as OP_MSG.
     bool UsesOpMsg() const { return m_serverInfo.MaxWireVersion >= OpMsgWireVersion; }
     // Asks the server again who it is (after the handshake, for one user's SASL mechanisms).

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -195,7 +196,6 @@ void TMongoWriter::BeforeWork()
     m_runFailed = false;
     m_loadedRows = 0;
     m_inDestinationAfterWork = true;
-    m_leaseTrouble.clear();
     const bool replace = LowerCase(LoadType) == "replace";
     m_upsert = LowerCase(LoadType) == "upsert";
     // Fields are known once the source's columns are mapped.
@@ -204,20 +204,33 @@ void TMongoWriter::BeforeWork()
         throw Exception("Upsert into the collection " + CollectionName +
                         " needs a column that goes to the field _id: it replaces documents by "
                         "their _id");
-    m_lease = TMongoLease();
+    // A claim of an earlier run that was never given up is left to go stale.
+    m_lease.Renew();
+    if (TakesLease)
+        m_claim.reset();
     // A dry run claims nothing, drops nothing and makes no load collection.
     if (TakesLease && !m_dryRun) {
         const std::string takeOver = m_lease.Acquire(
             connectedWire(),
             LeasePart.empty() ? CollectionName : CollectionName + " (part " + LeasePart + ")",
-            replace ? "Replace" : "Append", LeaseTimes, StopRequested);
+            replace ? "Replace" : (m_upsert ? "Upsert" : "Append"), LeaseTimes, StopRequested);
         if (!takeOver.empty())
             tellRun(TLogLevel::Warn, takeOver);
-        refuseBesideOtherKindOfRun();
-        m_replace.RemoveLeftovers(m_lease);
-    }
-    if (replace && !m_dryRun)
+        // From here on the claim is this run's: a failure gives it up again.
+        try {
+            m_lease.StartHeartbeat(*m_connection);
+            m_claim = m_lease.Watch();
+            refuseBesideOtherKindOfRun();
+            m_replace.RemoveLeftovers(m_lease);
+            if (replace)
+                m_replace.Prepare(m_lease.RunId());
+        } catch (...) {
+            releaseLease();
+            throw;
+        }
+    } else if (replace && !m_dryRun) {
         m_replace.Prepare(m_lease.RunId());
+    }
     ResetDocument();
     discardBatch();
     m_typing.BeginRun();
@@ -233,19 +246,39 @@ void TMongoWriter::BeforeWork()
         startBatch(*wire);
 }
 
-void TMongoWriter::KeepLease()
+void TMongoWriter::checkClaim(TMongoWire &wire)
 {
-    if (!m_lease.Held())
+    if (!m_claim)
         return;
-    try {
-        m_lease.KeepAlive(connectedWire());
-    } catch (const std::exception &error) {
-        // The rows on their way are not the heartbeat's to fail; the run ends failed instead
-        // (a Replace does not swap) once it reaches its end.
-        m_leaseTrouble = error.what();
-        m_lease.Abandon();
-        tellRun(TLogLevel::Error, m_leaseTrouble);
+    // The heartbeat is overdue (this process stood still, or the heartbeat's own connection is
+    // slow): another run may have taken the claim over meanwhile, so this writer makes sure
+    // over its own connection before it writes.
+    if (!m_claim->Lost() &&
+        m_claim->SilentMilliseconds() > m_claim->StaleSeconds() * int64_t(500)) {
+        try {
+            m_claim->Beat(wire);
+        } catch (const std::exception &error) {
+            // The batch that follows meets the same trouble and reports it with its rows.
+            globalLog().Debug(std::string("TMongoWriter: the claim's heartbeat: ") + error.what());
+        }
     }
+    if (m_claim->Lost())
+        throw EMongoClaimLost(m_claim->Reason());
+}
+
+void TMongoWriter::holdBackBatch(const std::string &reason)
+{
+    // Never sent: the rows are known not to be stored. They stay pending, as the rows a pool
+    // holds back once it stops taking rows, and count as skipped when the item ends; nothing
+    // more is written in this item.
+    if (m_heldBackRows == 0 && !m_batchRows.empty())
+        m_firstHeldBackRow = m_batchRows.front().RowNumber;
+    m_heldBackRows += static_cast<int>(m_batchRows.size());
+    m_connectionLost = true;
+    m_batchErrorText = reason;
+    m_batchErrorMessage = reason;
+    dropSentRows();
+    m_batch.Restart();
 }
 
 void TMongoWriter::releaseLease()
@@ -279,8 +312,9 @@ void TMongoWriter::AfterWork()
     if (m_batching && m_batch.Count() > 0)
         Flush();
     if (!m_replace.LoadsAside()) {
-        if (!m_leaseTrouble.empty())
-            throw Exception(m_leaseTrouble);
+        // Another run may have written beside this one's last rows.
+        if (m_claim && m_claim->Lost())
+            throw EMongoClaimLost(m_claim->Reason());
         return;
     }
     if (m_runFailed) {
@@ -290,9 +324,9 @@ void TMongoWriter::AfterWork()
     m_inDestinationAfterWork = false;
     try {
         // Another run that took the claim over may be writing into the target: no swap then.
-        if (!m_leaseTrouble.empty())
-            throw Exception(m_leaseTrouble);
-        m_lease.KeepAlive(connectedWire(), true);
+        if (m_claim && m_claim->Lost())
+            throw EMongoClaimLost(m_claim->Reason());
+        m_lease.Confirm(connectedWire());
     } catch (const std::exception &error) {
         m_replace.DropLoadCollection(m_loadedRows);
         throw EMongoCommandError("The new rows do not take the place of the collection " +
@@ -513,10 +547,37 @@ void TMongoWriter::startBatch(TMongoWire &wire)
     m_maxBatchCount = m_batchSize;
     if (server.MaxWriteBatchSize > 0 && server.MaxWriteBatchSize < m_maxBatchCount)
         m_maxBatchCount = static_cast<int>(server.MaxWriteBatchSize);
-    m_batch.Start(wire.DatabaseName(), m_replace.LoadCollection(), false,
-                  m_upsert ? TMongoInsertBatch::TWriteKind::Upsert
-                           : TMongoInsertBatch::TWriteKind::Insert);
+    TMongoInsertBatch::TWriteKind kind = TMongoInsertBatch::TWriteKind::Insert;
+    if (m_upsert) {
+        m_updateStatements = updateStatements(wire);
+        // FerretDB 1 looks through the whole collection for every upsert of an _id it does
+        // not hold (half a second per row at 16,000 documents), where an insert finds the _id
+        // in its index: the rows go as inserts, and those whose _id is taken as upserts.
+        if (wire.ServerKind().IsFerretDb1()) {
+            kind = TMongoInsertBatch::TWriteKind::UpsertByInsert;
+        } else {
+            kind = TMongoInsertBatch::TWriteKind::Upsert;
+            m_maxBatchCount = std::min(m_maxBatchCount, m_updateStatements);
+        }
+    }
+    m_batch.Start(wire.DatabaseName(), m_replace.LoadCollection(), false, kind);
     m_batchStarted = true;
+}
+
+int TMongoWriter::updateStatements(TMongoWire &wire) const
+{
+    const TMongoServerInfo &server = wire.ServerKind();
+    const int64_t limit = server.MaxWriteStatements;
+    int statements = UpdateBatchSize > 0 ? UpdateBatchSize
+                     : limit > 0         ? DefaultLimitedUpdateBatchSize
+                                         : INT_MAX;
+    if (limit > 0 && statements > limit) {
+        globalLog().Debug("TMongoWriter: UpdateBatchSize " + std::to_string(statements) + ": " +
+                          "FerretDB " + server.FerretDbVersion + " takes at most " +
+                          std::to_string(limit) + " statements per update");
+        statements = static_cast<int>(limit);
+    }
+    return statements;
 }
 
 void TMongoWriter::Write()
@@ -536,12 +597,18 @@ void TMongoWriter::Write()
 
 void TMongoWriter::writeOne()
 {
-    KeepLease();
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     if (!wire || !wire->Socket().Connected()) {
         // Never sent: the row is known not to be stored.
         m_connectionLost = true;
         throw EMongoNotConnected("MongoWire: not connected");
+    }
+    try {
+        checkClaim(*wire);
+    } catch (const EMongoClaimLost &) {
+        // Never sent; nothing more is written in this item.
+        m_connectionLost = true;
+        throw;
     }
     if (!m_batchStarted && wire->UsesOpMsg())
         startBatch(*wire);
@@ -568,6 +635,8 @@ void TMongoWriter::writeOne()
             tooLargeText(m_batch.LastDocumentSize(), m_batch.MaxDocumentSize()));
     try {
         m_batch.Send(*wire, m_outcome);
+        if (insertsFirst() && m_outcome.Ok && !m_outcome.WriteErrors.empty())
+            m_batch.UpsertRefused(*wire, m_updateStatements, m_outcome);
     } catch (const std::exception &) {
         m_batch.Restart();
         m_connectionLost = true;
@@ -663,6 +732,12 @@ void TMongoWriter::writeBatched()
         bool accepted = false;
         try {
             accepted = sendBatch();
+        } catch (const EMongoClaimLost &) {
+            // Held back with the batch before it, never sent.
+            ++m_heldBackRows;
+            dropUncommittedValues();
+            m_batch.DropCarried();
+            throw;
         } catch (const std::exception &error) {
             // The connection is gone: the row waiting for the next message was never sent.
             const TBatchRow moved{0, current.ValueCount, current.RowNumber, -1};
@@ -712,7 +787,6 @@ bool TMongoWriter::sendBatch()
     clearBatchErrors();
     if (m_batch.Count() == 0)
         return true;
-    KeepLease();
     const int rows = m_batch.Count();
     TMongoWire *wire = m_connection ? m_connection->Wire() : nullptr;
     if (!wire || !wire->Socket().Connected()) {
@@ -724,10 +798,21 @@ bool TMongoWriter::sendBatch()
         throw EMongoNotConnected("MongoWire: not connected");
     }
     try {
+        checkClaim(*wire);
+    } catch (const EMongoClaimLost &error) {
+        holdBackBatch(error.what());
+        throw;
+    }
+    try {
         m_batch.Send(*wire, m_outcome);
-        if ((m_upsert || TakeStoredIds) && !m_outcome.WriteErrors.empty() &&
-            !m_batch.ReplyAccountsFor(rows, m_outcome))
+        if (insertsFirst()) {
+            // A reply that names rows the message does not hold is told below.
+            if (m_outcome.Ok && writeErrorsFitTheBatch(rows))
+                m_batch.UpsertRefused(*wire, m_updateStatements, m_outcome);
+        } else if ((m_upsert || TakeStoredIds) && !m_outcome.WriteErrors.empty() &&
+                   !m_batch.ReplyAccountsFor(rows, m_outcome)) {
             sendEachAgain(*wire, rows);
+        }
     } catch (const std::exception &error) {
         lostRows(error.what());
         dropSentRows();
@@ -817,8 +902,10 @@ bool TMongoWriter::isStoredId(const TWriteError &error) const
 int TMongoWriter::SettledRowNumber()
 {
     // One connection sends the rows in their order: those before the batch being gathered
-    // have their answer.
-    return (m_batchRows.empty() ? m_takenThrough + 1 : m_batchRows.front().RowNumber) - 1;
+    // have their answer, but for rows held back.
+    const int settled =
+        (m_batchRows.empty() ? m_takenThrough + 1 : m_batchRows.front().RowNumber) - 1;
+    return m_heldBackRows > 0 ? std::min(settled, m_firstHeldBackRow - 1) : settled;
 }
 
 std::string TMongoWriter::Describe()
@@ -1000,5 +1087,7 @@ void TMongoWriter::discardBatch()
     m_committedValues = 0;
     m_committedBytes = 0;
     m_rowNumber = 0;
+    m_heldBackRows = 0;
+    m_firstHeldBackRow = 0;
     clearBatchErrors();
 }

@@ -12,6 +12,7 @@
 #include "UStringList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,8 @@ class TMongoWire;
 //
 // A writer that takes a lease (the session's writers do) claims its target in the lease
 // collection before it writes, so that no two runs write into one target at once, and
-// removes what runs into the same target that died left behind.
+// removes what runs into the same target that died left behind. A run that loses its claim
+// sends no further batch: the rows it holds stay unsent and the item ends.
 class TMongoWriter : public TDataWriter
 {
 public:
@@ -54,6 +56,16 @@ public:
     std::string LeasePart;
 
     static constexpr int DefaultBatchSize = 1000;
+    // Statements per update command of an Upsert (the session's "UpdateBatchSize"); 0: as many
+    // as rows per batch, but DefaultLimitedUpdateBatchSize on a server that limits them
+    // (FerretDB 1), whose limit also bounds a value set here.
+    int UpdateBatchSize = 0;
+    // FerretDB 1 holds a connection to its storage for every statement of an update that
+    // finds its document, until the command ends, and waits for ever once about 100 are held
+    // over all its clients (two writers' updates of 50 wedged it): 16 writers of 5 stay well
+    // below. A statement costs the same in commands of 1 or of 25 (90 to 120 ms at 16,000
+    // documents), so small commands lose nothing.
+    static constexpr int DefaultLimitedUpdateBatchSize = 5;
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
     int BatchSize() const { return m_batchSize; }
     void SetBatchSize(int batchSize);
@@ -87,9 +99,11 @@ public:
     // Rows other writers loaded into this writer's collection in this run (a pool's writers
     // fill the collection this one made), for what it tells when a Replace drops them.
     void AddLoadedRows(int64_t rows) { m_loadedRows += rows; }
-    // Refreshes the claim's heartbeat when it is due; a claim another run took over fails the
-    // run at its end.
-    void KeepLease();
+    // The claim of the run this writer writes for: its own (after BeforeWork), or the one a
+    // pool's leader holds, given to the pool's writers; each batch waits for none of them
+    // while it is lost.
+    const std::shared_ptr<TClaimWatch> &ClaimWatch() const { return m_claim; }
+    void WatchClaim(std::shared_ptr<TClaimWatch> claim) { m_claim = std::move(claim); }
     // The run's id, drawn anew by every BeforeWork.
     const std::string &RunId() const { return m_lease.RunId(); }
 
@@ -117,7 +131,9 @@ public:
     int BatchUnknownCount() override { return m_batchUnknownCount; }
     std::string BatchUnknownRows() override { return m_batchUnknownRows; }
     bool ConnectionLost() override { return m_connectionLost; }
-    int PendingCount() override { return static_cast<int>(m_batchRows.size()); }
+    // Rows in the batch being gathered, and those held back, never sent, once the claim was
+    // lost.
+    int PendingCount() override { return static_cast<int>(m_batchRows.size()) + m_heldBackRows; }
     int SettledRowNumber() override;
     void Flush() override;
     std::string Describe() override;
@@ -180,6 +196,18 @@ private:
 
     TMongoWire &connectedWire() const;
     void releaseLease();
+    // Fails (EMongoClaimLost) when the run's claim is lost; a heartbeat overdue is made sure of
+    // over the wire first.
+    void checkClaim(TMongoWire &wire);
+    // The claim is lost: the batch's rows are never sent.
+    void holdBackBatch(const std::string &reason);
+    // The most statements an update command of this server takes from this writer.
+    int updateStatements(TMongoWire &wire) const;
+    // An Upsert inserts its rows first, and sends again as upserts those the server refused.
+    bool insertsFirst() const
+    {
+        return m_batch.Kind() == TMongoInsertBatch::TWriteKind::UpsertByInsert;
+    }
     void startBatch(TMongoWire &wire);
     void writeOne();
     // A dry run's Write: the row's document as the server would get it, for its size.
@@ -227,8 +255,10 @@ private:
     TMongoRowValues m_row;
     TMongoReplace m_replace;
     TMongoLease m_lease;
-    // Why the claim was lost while the run wrote, if it was.
-    std::string m_leaseTrouble;
+    std::shared_ptr<TClaimWatch> m_claim;
+    // Rows held back since the claim was lost, and the number of the first of them.
+    int m_heldBackRows = 0;
+    int m_firstHeldBackRow = 0;
     bool m_inDestinationAfterWork = true;
     // An item of the current run did not complete.
     bool m_runFailed = false;
@@ -248,6 +278,8 @@ private:
     TWriteOutcome m_outcome;
     bool m_batchStarted = false;
     int m_maxBatchCount = DefaultBatchSize;
+    // Statements per update command of an Upsert.
+    int m_updateStatements = DefaultBatchSize;
     // The raw values of the rows in the batch, for the bad-row file and the log, and the
     // texts of those that the documents cannot give back.
     std::vector<TRawValue> m_rawValues;

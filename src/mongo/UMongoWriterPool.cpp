@@ -4,6 +4,7 @@
 #include "UExceptions.h"
 #include "ULog.h"
 #include "UMongoConnection.h"
+#include "UMongoLease.h"
 #include "UMongoWriter.h"
 #include "UStringUtils.h"
 #include "UTableStruct.h"
@@ -247,6 +248,7 @@ void TMongoWriterPool::startItem()
     m_connectionLost = false;
     m_errors = 0;
     m_halt = false;
+    m_claimLossTold = false;
     for (const auto &writer : m_writers)
         writer->Filling.Clear();
     refreshLearning();
@@ -316,7 +318,10 @@ void TMongoWriterPool::connectWriters()
         mongoWriter.LoadType = LowerCase(m_leader.LoadType) == "upsert" ? "Upsert" : "Append";
         mongoWriter.TakeStoredIds = m_leader.TakeStoredIds;
         mongoWriter.TakesLease = false;
+        // The leader's claim: a writer sends no batch once it is lost.
+        mongoWriter.WatchClaim(m_leader.ClaimWatch());
         mongoWriter.SetBatchSize(m_leader.BatchSize());
+        mongoWriter.UpdateBatchSize = m_leader.UpdateBatchSize;
         mongoWriter.DecimalAs = m_leader.DecimalAs;
         mongoWriter.BinaryAs = m_leader.BinaryAs;
         mongoWriter.BeforeWork();
@@ -591,8 +596,6 @@ void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
 
 void TMongoWriterPool::handOver(TPoolWriter &writer)
 {
-    // The leader's connection is idle while the writers send: it keeps the run's claim.
-    m_leader.KeepLease();
     waitFor(writer);
     {
         const std::lock_guard<std::mutex> lock(writer.Mutex);
@@ -799,6 +802,8 @@ void TMongoWriterPool::writeSlab(TPoolWriter &writer)
     result.Rows = slab.RowCount();
     shareKinds(writer);
     TMongoWriter &mongoWriter = *writer.Writer;
+    // Rows the writer holds back, never sent, once the claim is lost.
+    const int heldBefore = mongoWriter.PendingCount();
     int row = 0;
     for (; row < result.Rows; ++row) {
         if (m_halt.load(std::memory_order_relaxed))
@@ -822,22 +827,33 @@ void TMongoWriterPool::writeSlab(TPoolWriter &writer)
         try {
             mongoWriter.Write();
         } catch (const std::exception &) {
-            result.Failures.push_back(batchFailure(writer, slab));
-            if (result.Failures.back().ConnectionLost) {
+            TFailure failure = batchFailure(writer, slab);
+            const bool lost = failure.ConnectionLost;
+            addFailure(result, std::move(failure));
+            if (lost) {
                 ++row;
                 break;
             }
         }
     }
-    result.HeldBack = result.Rows - row;
     // The rest of the batch goes (also when the pool stopped taking rows, as one writer sends
     // the batch it has when the allowance is exceeded), and the writer's row count starts
     // again with the next slab.
     try {
         mongoWriter.Flush();
     } catch (const std::exception &) {
-        result.Failures.push_back(batchFailure(writer, slab));
+        addFailure(result, batchFailure(writer, slab));
     }
+    result.HeldBack = result.Rows - row + (mongoWriter.PendingCount() - heldBefore);
+}
+
+void TMongoWriterPool::addFailure(TSlabResult &result, TFailure failure)
+{
+    // Every writer finds the lost claim: the run is told once.
+    const bool claimLost = failure.ClaimLost;
+    if (claimLost && m_claimLossTold.exchange(true))
+        return;
+    result.Failures.push_back(std::move(failure));
 }
 
 TMongoWriterPool::TFailure TMongoWriterPool::setValueFailure(const TRowSlab &slab, int row,
@@ -881,6 +897,14 @@ TMongoWriterPool::TFailure TMongoWriterPool::batchFailure(TPoolWriter &writer,
     // A failure that names no row leaves the writer's state unknown: it takes no more rows.
     failure.ConnectionLost =
         mongoWriter.ConnectionLost() || (failure.Errors == 0 && failure.Unknown == 0);
+    // Only the failure's kind is looked at: it is reported as it is, with its exception.
+    try {
+        std::rethrow_exception(failure.Error);
+    } catch (const EMongoClaimLost &) {
+        failure.ClaimLost = true;
+    } catch (...) {
+        failure.ClaimLost = false;
+    }
     countErrors(failure.Errors, failure.ConnectionLost);
     return failure;
 }

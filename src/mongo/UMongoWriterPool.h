@@ -152,6 +152,8 @@ private:
         int Unknown = 0;
         std::string UnknownRows;
         bool ConnectionLost = false;
+        // The run's claim is lost: the writer sent nothing more.
+        bool ClaimLost = false;
         std::exception_ptr Error;
     };
     // What one writer made of one slab.
@@ -230,6 +232,7 @@ private:
     // After a failed Write or Flush: what the writer reported, row numbers of the item.
     TFailure batchFailure(TPoolWriter &writer, const TRowSlab &slab);
     void countErrors(int errors, bool fatal);
+    void addFailure(TSlabResult &result, TFailure failure);
 
     TMongoWriter &m_leader;
     std::vector<std::unique_ptr<TPoolWriter>> m_writers;
@@ -282,6 +285,8 @@ private:
     // The writers' shared error count and stop.
     std::atomic<int> m_errors = 0;
     std::atomic<bool> m_halt = false;
+    // A writer reported the lost claim already.
+    std::atomic<bool> m_claimLossTold = false;
 
     std::vector<TLearning> m_learning;
     // Per column: values the leader was given that left its kind open.

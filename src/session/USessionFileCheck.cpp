@@ -214,6 +214,7 @@ void CheckSessionFile(const std::string &fileName, const std::string &convertTyp
     checkNumber(ini, "LoadRows", 0);
     checkNumber(ini, "KeyRangeRows", 0);
     checkNumber(ini, "BatchSize", 0);
+    checkNumber(ini, "UpdateBatchSize", 1);
     // The most writers the program opens (TMongoWriterPool::MaxWriters; the session layer
     // lies below the MongoDB one).
     checkNumber(ini, "Writers", 1, 16);

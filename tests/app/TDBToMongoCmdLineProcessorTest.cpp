@@ -334,6 +334,9 @@ TEST_F(TDBToMongoCmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNaming
          "-2147483648 to 2147483647"},
         {head + Essentials + "Writers=17\r\n",
          "the key Writers has the value \"17\"; it must be a whole number from 1 to 16"},
+        {head + Essentials + "UpdateBatchSize=0\r\n",
+         "the key UpdateBatchSize has the value \"0\"; it must be a whole number from 1 to "
+         "2147483647"},
         {head + Essentials + "DestFields=id|name|id\r\n",
          "the key DestFields has the value \"id|name|id\", which names the field \"id\" twice "
          "(\"/\" becomes \"_\"): one of its values would be lost"},

@@ -1213,7 +1213,8 @@ TEST_F(TRunSafetyTest, RunsIntoOneTargetAreToldApartAndNoneLosesARow)
             EXPECT_LT(secondStopSeconds, 3);
         } else if (c.SecondExit == ExitItemsFailed) {
             // Refused before it wrote anything, naming the run that holds the target.
-            EXPECT_NE(secondLog.find("The collection " + target + " is in use by another run: a " +
+            EXPECT_NE(secondLog.find("The collection " + target + " is in use by another run: " +
+                                     (c.First == TRunKind::Append ? "an " : "a ") +
                                      kindText(c.First) + " run on host "),
                       std::string::npos)
                 << secondLog;

@@ -141,6 +141,38 @@ TEST_F(TMongoCollectionDestOptionsTest, ReadsTheValueKindsAndRefusesUnknownOnes)
                  EConvertError);
 }
 
+// UpdateBatchSize is read (never written) and reaches the writer, also through the options of
+// several collections; a value that is no count of statements is refused, naming the key.
+TEST_F(TMongoCollectionDestOptionsTest, UpdateBatchSizeReachesTheWriterOrIsRefused)
+{
+    const std::string fileName = sessionFile("[Convert]\r\nUpdateBatchSize= 7 \r\n");
+    TMongoCollectionDestOptions options;
+    options.LoadFromIni(fileName, "Convert");
+    EXPECT_EQ(options.UpdateBatchSize, 7);
+    options.ConfigureDataWriter();
+    EXPECT_EQ(options.Writer()->UpdateBatchSize, 7);
+    TMongoCollectionsContainOptions contain;
+    contain.LoadFromIni(fileName, "Convert");
+    TMongoCollectionDestOptions item;
+    contain.ApplyItem(item, TDestSetItem{});
+    EXPECT_EQ(item.UpdateBatchSize, 7);
+    options.LoadFromIni(sessionFile("[Convert]\r\n"), "Convert");
+    EXPECT_EQ(options.UpdateBatchSize, 0) << "the writer's choice for the server";
+    for (const char *text : {"0", "-3", "many", "99999999999"}) {
+        SCOPED_TRACE(text);
+        const std::string refused =
+            sessionFile(std::string("[Convert]\r\nUpdateBatchSize=") + text + "\r\n");
+        try {
+            options.LoadFromIni(refused, "Convert");
+            ADD_FAILURE() << "accepted";
+        } catch (const EConvertError &error) {
+            EXPECT_EQ(error.Message(), std::string("UpdateBatchSize=") + text + " in " + refused +
+                                           ": a whole number of statements from 1 to "
+                                           "2147483647 expected");
+        }
+    }
+}
+
 TEST_F(TMongoCollectionDestOptionsTest, SaveAndLoadGiveEqualOptions)
 {
     TMongoCollectionDestOptions saved;

@@ -1,11 +1,14 @@
 // The names a Replace keeps collections aside under, and the claims runs take on their targets,
-// the latter against the real test server (FerretDB).
+// the latter against the real test server (FerretDB): kept alive by their heartbeat while a
+// run stands still, and, once another run holds them, no batch of any writer follows.
 
 #include "ULog.h"
 #include "UMongoConnection.h"
 #include "UMongoLease.h"
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
+#include "UMongoWriterPool.h"
+#include "USystemUtils.h"
 
 #include "TMongoWriterTestSupport.h"
 #include "TestServers.h"
@@ -13,13 +16,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-void writeRow(TMongoWriter &writer, const std::vector<std::string> &values)
+void writeRow(TDataWriter &writer, const std::vector<std::string> &values)
 {
     writer.BeginRecord();
     for (size_t i = 0; i < values.size(); ++i)
@@ -37,6 +42,34 @@ void prepare(TMongoWriter &writer, TMongoConnection &connection, const std::stri
     writer.TakesLease = true;
     writer.SetBatchSize(2);
     writer.SetFieldNames({"_id"});
+}
+
+bool waitUntil(const std::function<bool()> &condition, int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// The claim on the target, as pymongo reads it: its fields joined, or "none".
+std::string claimText(const TTestServer &server, const std::string &target)
+{
+    return runPython(server, "c = db.tarvelox_leases.find_one({'_id': '" + target +
+                                 "'})\nprint(c and ' '.join(str(c[k]) for k in ('run', 'host', "
+                                 "'kind')) or 'none')\n");
+}
+
+// Another run takes the claim over at once, as a run elsewhere would once it found the claim
+// silent: its run id, host and kind take the claim's place.
+void takeOver(const TTestServer &server, const std::string &target)
+{
+    runPython(server, "db.tarvelox_leases.update_one({'_id': '" + target +
+                          "'}, {'$set': {'run': 'feedfacefeedface', 'host': 'elsewhere', "
+                          "'pid': 4242, 'kind': 'Replace'}})\n");
 }
 
 } // namespace
@@ -149,13 +182,23 @@ TEST(TMongoLeaseServer, ASecondRunIsRefusedAndASilentClaimIsTakenOver)
         << "it waited LeaseWait first";
     second.AbortWork(true);
 
-    // The first run falls silent for longer than the stale time: the next run takes over.
+    // The first run does nothing for longer than the stale time: its heartbeat keeps the
+    // claim, and the next run is refused all the same.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    TMemoryLogAppender log;
-    TLog::GetLogger("Global").AddAppender(&log);
     TMongoWriter third;
     prepare(third, *secondConnection, target, "Append");
     third.LeaseTimes.StaleSeconds = 1;
+    EXPECT_THROW(third.BeforeWork(), std::exception) << "a live run's claim was taken over";
+    third.AbortWork(true);
+
+    // The first run falls silent (as the claim of a run on a host that went away, whose
+    // heartbeat stopped 5 s ago): the next run takes over.
+    runPython(server, "db.tarvelox_leases.update_one({'_id': '" + target +
+                          "'}, {'$set': {'run': 'aaaaaaaaaaaaaaaa', 'host': 'gone', 'process': "
+                          "'gone', 'heartbeat': datetime.datetime.utcnow() - "
+                          "datetime.timedelta(seconds=5)}})\n");
+    TMemoryLogAppender log;
+    TLog::GetLogger("Global").AddAppender(&log);
     third.BeforeWork();
     TLog::GetLogger("Global").RemoveAppender(&log);
     EXPECT_NE(log.GetText().find("is taken over: it had no heartbeat for"), std::string::npos)
@@ -169,7 +212,14 @@ TEST(TMongoLeaseServer, ASecondRunIsRefusedAndASilentClaimIsTakenOver)
     third.AfterWork();
 
     // The first run, back, finds its claim gone and does not replace the target.
-    EXPECT_THROW(first.AfterWork(), std::exception);
+    try {
+        first.AfterWork();
+        ADD_FAILURE() << "the run whose claim was taken over replaced the target";
+    } catch (const std::exception &error) {
+        EXPECT_NE(std::string(error.what()).find("this run writes no more into it"),
+                  std::string::npos)
+            << error.what();
+    }
     EXPECT_EQ(countOf(server, target), "3\n") << "the old rows and the third run's row";
     EXPECT_EQ(runPython(server,
                         "print(db.tarvelox_leases.count_documents({'_id': '" + target + "'}))\n"),
@@ -257,7 +307,7 @@ TEST(TMongoLeaseServer, PartsOfASplitRunWriteTogetherButNotBesideAWholeRun)
                     *claim.Holder ? target + " (part " + claim.Holder + ")" : target;
                 EXPECT_EQ(message.rfind("The collection " + target +
                                             " is in use by another run: " + holderClaim +
-                                            ": a Append run on host ",
+                                            ": an Append run on host ",
                                         0),
                           0u)
                     << message;
@@ -275,5 +325,77 @@ TEST(TMongoLeaseServer, PartsOfASplitRunWriteTogetherButNotBesideAWholeRun)
             continue;
         }
         holder.AfterWork();
+    }
+}
+
+TEST(TMongoLeaseServer, AClaimTakenOverStopsEveryWriterBeforeItsNextBatch)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    struct TCase
+    {
+        const char *LoadType;
+        // 0: the writer alone; else a pool of so many writers over it.
+        int PoolWriters;
+    };
+    const TCase cases[] = {{"Append", 0}, {"Upsert", 0}, {"Replace", 0},
+                           {"Append", 2}, {"Upsert", 2}, {"Replace", 2}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.LoadType) + ", pool of " + std::to_string(c.PoolWriters));
+        const std::string target = freshCollection(server, "taken");
+        runPython(server, "db['" + target + "'].insert_many([{'_id': -1}, {'_id': -2}])\n");
+        TMongoWriter leader;
+        prepare(leader, *connection, target, c.LoadType);
+        leader.LeaseTimes.StaleSeconds = 2;
+        std::unique_ptr<TMongoWriterPool> pool;
+        if (c.PoolWriters > 0)
+            pool = std::make_unique<TMongoWriterPool>(leader, c.PoolWriters);
+        TDataWriter &writer = pool ? static_cast<TDataWriter &>(*pool) : leader;
+        if (pool)
+            pool->InitBySourceTableStruct(nullptr);
+        writer.BeforeWork();
+        // The claim names the run's kind.
+        EXPECT_EQ(claimText(server, target),
+                  leader.RunId() + " " + HostName() + " " + c.LoadType + "\n");
+        for (int id = 1; id <= 4; ++id)
+            writeRow(writer, {std::to_string(id)});
+        writer.Flush();
+
+        takeOver(server, target);
+        ASSERT_TRUE(waitUntil([&] { return leader.ClaimWatch()->Lost(); }, 30))
+            << "the heartbeat never found the claim taken";
+        std::string failure;
+        try {
+            for (int id = 5; id <= 8; ++id)
+                writeRow(writer, {std::to_string(id)});
+            writer.Flush();
+        } catch (const std::exception &error) {
+            failure = error.what();
+        }
+        // Who took it: the holder as a refused run would be told of it.
+        EXPECT_EQ(failure.rfind("Another run took over this run's claim on the collection " +
+                                    target +
+                                    " (in tarvelox_leases): a Replace run on host elsewhere "
+                                    "(pid 4242, run feedfacefeedface) started ",
+                                0),
+                  0u)
+            << failure;
+        EXPECT_TRUE(failure.ends_with("; this run writes no more into it")) << failure;
+        EXPECT_TRUE(writer.ConnectionLost()) << "the item ends";
+        EXPECT_GT(writer.PendingCount(), 0) << "rows held back, never sent";
+        writer.AbortWork(true);
+
+        const bool replace = std::string(c.LoadType) == "Replace";
+        EXPECT_EQ(
+            runPython(server, "print(sorted(d['_id'] for d in db['" + target + "'].find()))\n"),
+            replace ? "[-2, -1]\n" : "[-2, -1, 1, 2, 3, 4]\n")
+            << "no row after the takeover arrived";
+        EXPECT_EQ(runPython(server, "print([n for n in db.list_collection_names() if "
+                                    "n.startswith('" +
+                                        target + "_tarvelox_')])\n"),
+                  "[]\n");
+        EXPECT_EQ(claimText(server, target), "feedfacefeedface elsewhere Replace\n")
+            << "the claim stays the other run's";
+        runPython(server, "db.tarvelox_leases.delete_one({'_id': '" + target + "'})\n");
     }
 }

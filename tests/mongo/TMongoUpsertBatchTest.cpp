@@ -80,18 +80,27 @@ TEST(TMongoUpsertBatch, ARowWithoutIdIsRefusedAndLeavesTheMessageAsItWas)
         bytes({0x0C, 0x00, 0x00, 0x00, 0x10, 'a', 0x00, 0x01, 0x00, 0x00, 0x00, 0x00});
     const std::string nullId = bytes({0x11, 0x00, 0x00, 0x00, 0x0A, '_', 'i', 'd', 0x00, 0x10, 'a',
                                       0x00, 0x01, 0x00, 0x00, 0x00, 0x00});
-    TMongoInsertBatch batch;
-    batch.Start("db", "c", false, TMongoInsertBatch::TWriteKind::Upsert);
-    ASSERT_EQ(append(batch, Row), TMongoInsertBatch::TAppendResult::Added);
-    for (const std::string &document : {withoutId, nullId}) {
-        try {
-            append(batch, document);
-            ADD_FAILURE() << "taken";
-        } catch (const Exception &error) {
-            EXPECT_EQ(error.Message(),
-                      "The row has no _id value: Upsert replaces documents by their _id");
+    // An upsert batch by insert (FerretDB 1) refuses them as well.
+    for (const auto kind : {TMongoInsertBatch::TWriteKind::Upsert,
+                            TMongoInsertBatch::TWriteKind::UpsertByInsert}) {
+        TMongoInsertBatch batch;
+        batch.Start("db", "c", false, kind);
+        ASSERT_EQ(append(batch, Row), TMongoInsertBatch::TAppendResult::Added);
+        const std::string before(batch.Bytes());
+        for (const std::string &document : {withoutId, nullId}) {
+            try {
+                append(batch, document);
+                ADD_FAILURE() << "taken";
+            } catch (const Exception &error) {
+                EXPECT_EQ(error.Message(),
+                          "The row has no _id value: Upsert replaces documents by their _id");
+            }
+            EXPECT_EQ(batch.Bytes(), before);
+            EXPECT_EQ(batch.Count(), 1);
         }
-        EXPECT_EQ(batch.Bytes(), Expected);
+        if (kind == TMongoInsertBatch::TWriteKind::Upsert) {
+            EXPECT_EQ(before, Expected);
+        }
     }
 }
 
