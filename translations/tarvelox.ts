@@ -1813,10 +1813,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Another run took over this run&apos;s claim on the collection %1 (in %2): this run writes no more into it</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Can not via %1 login database %2. %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3682,6 +3678,38 @@
     </message>
     <message>
         <source>TUniDBReader: the column %1 has no embedded rows to read here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UpdateBatchSize=%1 in %2: a whole number of statements from 1 to %3 expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an %1 run on host %2 (pid %3, run %4) started %5, last heartbeat %6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another run took over this run&apos;s claim on the collection %1 (in %2): %3; this run writes no more into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This run&apos;s claim on the collection %1 was removed from %2: this run writes no more into it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The heartbeat of this run&apos;s claim on the collection %1 (in %2) has not reached the server for %3 s (LeaseStale %4 s): another run may take the claim over, so this run writes no more into it (%5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The heartbeat of this run&apos;s claim on the collection %1 could not log on to MongoDB: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The command %1 holds %2 statements in &quot;%3&quot;, but FerretDB %4 never answers one of more than %5: send them in several commands</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 of %3 rows rejected)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

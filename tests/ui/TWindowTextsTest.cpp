@@ -17,11 +17,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -378,4 +380,74 @@ insert into wide_amounts values (1, 1.5), (2, 12345678901234567.123), (3, 2.5);
     EXPECT_TRUE(OutputLines(convert).join('\n').contains("Set Value Error"))
         << OutputLines(convert).join('\n').toStdString();
     expectCatalogued(convert, "a rejected row");
+}
+
+namespace {
+
+// The counting texts of a translation file, by context and source, with their plural forms
+// (none where the translation is missing or unfinished).
+std::map<std::pair<QString, QString>, QStringList> countingTexts(const QString &fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    std::map<std::pair<QString, QString>, QStringList> texts;
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    bool counting = false;
+    bool finished = false;
+    QStringList forms;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"name") {
+            context = xml.readElementText();
+        } else if (xml.isStartElement() && xml.name() == u"message") {
+            counting = xml.attributes().value("numerus") == u"yes";
+            forms.clear();
+        } else if (xml.isStartElement() && xml.name() == u"source") {
+            source = xml.readElementText();
+        } else if (xml.isStartElement() && xml.name() == u"translation") {
+            finished = xml.attributes().value("type").isEmpty();
+        } else if (xml.isStartElement() && xml.name() == u"numerusform") {
+            const QString form = xml.readElementText();
+            if (!form.isEmpty())
+                forms.append(form);
+        } else if (xml.isEndElement() && xml.name() == u"message" && counting) {
+            texts[{context, source}] = finished ? forms : QStringList();
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return texts;
+}
+
+} // namespace
+
+TEST(TProgramTranslations, CountsOfOneReadInTheSingular)
+{
+    EXPECT_EQ(QCoreApplication::translate("TSqlForm", "%n bytes", nullptr, 1), "1 byte");
+    EXPECT_EQ(QCoreApplication::translate("TSqlForm", "%n bytes", nullptr, 2), "2 bytes");
+    EXPECT_EQ(QCoreApplication::translate("TSqlForm", "%n change(s) posted.", nullptr, 1),
+              "1 change posted.");
+    EXPECT_EQ(QCoreApplication::translate("TSqlForm", "%n change(s) posted.", nullptr, 3),
+              "3 changes posted.");
+    EXPECT_EQ(QCoreApplication::translate("TReplaceCheck", "\"%1\": %n documents", nullptr, 1)
+                  .arg("orders"),
+              "\"orders\": 1 document");
+}
+
+// A counting text added to the window arrives unfinished in the English file (the
+// update_translations target adds it): it must be given its singular before it ships.
+TEST(TProgramTranslations, EveryCountingTextHasItsEnglishForms)
+{
+    const QString folder = QStringLiteral(TARVELOX_UI_SOURCE_DIR "/../../translations/");
+    const auto all = countingTexts(folder + "tarvelox.ts");
+    const auto english = countingTexts(folder + "tarvelox_en.ts");
+    ASSERT_FALSE(all.empty());
+    for (const auto &[key, forms] : all) {
+        const auto found = english.find(key);
+        EXPECT_TRUE(found != english.end() && found->second.size() == 2)
+            << key.first.toStdString() << ": \"" << key.second.toStdString()
+            << "\" has no singular and plural in translations/tarvelox_en.ts (build "
+               "update_translations, then fill in its two forms)";
+    }
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTranslator>
 
 #include <climits>
 #include <iterator>
@@ -314,4 +315,19 @@ bool IsCatalogued(const QString &text)
 {
     QString translated;
     return translateText(text, translated);
+}
+
+void InstallProgramTranslations(QCoreApplication &application)
+{
+#ifdef TARVELOX_HAVE_ENGLISH_PLURALS
+    auto *english = new QTranslator(&application);
+    if (!english->load(QStringLiteral(":/i18n/tarvelox_en.qm"))) {
+        delete english;
+        return;
+    }
+    QCoreApplication::installTranslator(english);
+#else
+    // Built without Qt's translation tools: counts read "1 documents".
+    (void)application;
+#endif
 }

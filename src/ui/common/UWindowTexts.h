@@ -7,6 +7,14 @@
 
 // Texts the window shows that are not written in it: counts, and the engine's messages.
 
+class QCoreApplication;
+
+// Installs the program's own translation of English (the singular forms of the texts that
+// count: "1 document", not "1 documents") into the application, which owns it. Without it Qt
+// shows a "%n" text the same for every count. A translation into another language, installed
+// afterwards, takes precedence over it.
+void InstallProgramTranslations(QCoreApplication &application);
+
 // The translation of a counting text (marked for translators with QT_TRANSLATE_N_NOOP, "%n"
 // standing for the count): the count picks the plural form as tr(text, nullptr, n) does, also
 // for counts beyond the range of int.

@@ -38,6 +38,7 @@
 #include "UUniConnection.h"
 #include "UUserDialogs.h"
 #include "UWindowState.h"
+#include "UWindowTexts.h"
 #include "UWizardEnvironment.h"
 #include "UWizardObjectFactory.h"
 
@@ -663,6 +664,7 @@ int RunMainWindow(const TMainWindowStart &start)
     QApplication::setApplicationDisplayName("Tarvelox");
     QApplication::setOrganizationName("Dravenly");
     QApplication::setDesktopFileName("tarvelox");
+    InstallProgramTranslations(application);
     initMainResources();
     QApplication::setWindowIcon(QIcon(":/icons/tarvelox.svg"));
     TQtUserDialogs dialogs;
