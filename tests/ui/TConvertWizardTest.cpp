@@ -1011,8 +1011,8 @@ TEST_F(TWizardTest, ReplaceIntoACollectionWithDocumentsAsksBeforeItRuns)
     m_ui->Dialogs.ConfirmAnswer = false;
     Click(summary, "btnNext");
     EXPECT_EQ(m_ui->Dialogs.Texts("confirm"),
-              QStringList{"The collection \"customers\" holds 1 documents. Replace removes them "
-                          "and loads the rows of this run in their place. Run it?"});
+              QStringList{"The collection \"customers\" holds 1 document. Replace removes it "
+                          "and loads the rows of this run in its place. Run it?"});
     EXPECT_EQ(wizard->CurrentPage(), summary);
     ASSERT_EQ(Count("customers"), 1);
     EXPECT_EQ(Documents("customers", "id")[0].at("name"), "string:\"kept from before\"");

@@ -620,7 +620,7 @@ TEST(TMainForm, QueryWindowsOpenAsTabsAndTheTreeDropsExactlyTheChosenCollection)
     ASSERT_TRUE(waitForRun(queryWindow(1)));
     EXPECT_TRUE(
         queryWindow(1)->findChild<TCodeEditor *>("memJson")->text().contains("\"total\": 12.5"));
-    EXPECT_TRUE(queryWindow(1)->StatusText().startsWith("First 1 records in "));
+    EXPECT_TRUE(queryWindow(1)->StatusText().startsWith("First 1 record in "));
     Child<QTabWidget>(&form, "pgDBs")->setCurrentIndex(1);
     targetTree->setFocus();
     SaveScreenshot(&form, "MainForm_QueryTabs");

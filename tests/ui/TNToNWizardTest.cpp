@@ -120,8 +120,8 @@ TEST_F(TWizardTest, TablesToCollectionsConvertsASchema)
     Click(summary, "btnNext");
     // The existing collection's document is the user's to give up.
     EXPECT_EQ(m_ui->Dialogs.Texts("confirm"),
-              QStringList{"The collection \"orders\" holds 1 documents. Replace removes them "
-                          "and loads the rows of this run in their place. Run it?"});
+              QStringList{"The collection \"orders\" holds 1 document. Replace removes it "
+                          "and loads the rows of this run in its place. Run it?"});
     TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
     ASSERT_NE(convert, nullptr);
     ASSERT_TRUE(WaitForRunEnd(*wizard));
