@@ -22,13 +22,6 @@ TLogger &globalLog()
     return TLog::GetLogger("Global");
 }
 
-// What the user of a run must learn: the debug log and, in an unattended run, its log file.
-void tellRun(TLogLevel level, const std::string &text)
-{
-    TLog::GetLogger("Global").Log(level, text);
-    TLog::GetLogger("cmdline").Log(level, text);
-}
-
 // The shortest decimal text of the integer, in a buffer of its own.
 struct TIntegerText
 {
@@ -215,7 +208,7 @@ void TMongoWriter::BeforeWork()
             LeasePart.empty() ? CollectionName : CollectionName + " (part " + LeasePart + ")",
             replace ? "Replace" : (m_upsert ? "Upsert" : "Append"), LeaseTimes, StopRequested);
         if (!takeOver.empty())
-            tellRun(TLogLevel::Warn, takeOver);
+            TellRun(TLogLevel::Warn, takeOver);
         // From here on the claim is this run's: a failure gives it up again.
         try {
             m_lease.StartHeartbeat(*m_connection);
@@ -289,7 +282,7 @@ void TMongoWriter::releaseLease()
         m_lease.Release(connectedWire());
     } catch (const std::exception &error) {
         m_lease.Abandon();
-        tellRun(TLogLevel::Error, "The claim of this run on the collection " + CollectionName +
+        TellRun(TLogLevel::Error, "The claim of this run on the collection " + CollectionName +
                                       " in " + TMongoLease::CollectionName +
                                       " could not be given up; it goes stale after LeaseStale "
                                       "seconds (" +

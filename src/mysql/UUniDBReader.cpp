@@ -375,8 +375,7 @@ std::string TUniDBReader::partitionCondition()
     }
     const std::string text = "Partition " + Partition.Text() + " of " + table + ": " +
                              (condition.empty() ? std::string("every row") : condition);
-    TLog::GetLogger("Global").Info(text);
-    TLog::GetLogger("cmdline").Info(text);
+    TellRun(TLogLevel::Info, text);
     return condition;
 }
 
