@@ -196,7 +196,7 @@ TEST_F(TKeyedReadingTest, TablesWithoutAFitKeyKeepTheServersOrder)
         options.PrepareConvert();
         EXPECT_EQ(options.Reader().KeyColumns.CommaText(), tableCase.Key);
         EXPECT_EQ(options.Reader().RowOrderIsServers(), std::string(tableCase.Key).empty());
-        EXPECT_EQ(options.ReadingKey().CommaText(), tableCase.Key);
+        EXPECT_EQ(options.Catalogue().ReadingKey().CommaText(), tableCase.Key);
     }
 }
 
