@@ -10,6 +10,7 @@
 #include "UMongoWriterPool.h"
 #include "UMyIniFile.h"
 #include "UMysqlDBLogonOption.h"
+#include "UPartitionParameter.h"
 #include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
@@ -252,7 +253,7 @@ bool TDBToMongoCmdLineProcessor::readPartition()
         bounds = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "PartitionBounds", ""));
     try {
         m_partition =
-            TKeyPartition::Parse(text, [](const char *name) { return std::getenv(name); });
+            TPartitionParameter::Parse(text, [](const char *name) { return std::getenv(name); });
         m_partition.ByValues = TKeyPartition::ParseByValues(bounds);
     } catch (const Exception &error) {
         Logger().Error(error.Message());
