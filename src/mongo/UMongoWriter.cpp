@@ -361,11 +361,11 @@ bool TMongoWriter::CreateIndex(const TDestIndex &index)
     PBSONDocument key = NewBSONDocument();
     for (const std::string &field : index.Fields)
         key->SetElement(field, TVariant::FromInt32(1));
-    PBSONDocument specification = BuildBSONDocument({"key", key, "name", index.Name});
+    PBSONDocument indexDocument = BuildBSONDocument({"key", key, "name", index.Name});
     if (index.Unique)
-        specification->SetElement("unique", TVariant::FromBoolean(true));
+        indexDocument->SetElement("unique", TVariant::FromBoolean(true));
     auto indexes = TVariantArray::Create(varVariant, 1);
-    indexes->Items()[0] = TVariant::FromDocument(std::move(specification));
+    indexes->Items()[0] = TVariant::FromDocument(std::move(indexDocument));
     try {
         connectedWire().Command(BuildBSONDocument({"createIndexes", CollectionName, "indexes",
                                                    TVariant::FromArray(std::move(indexes))}));
