@@ -58,7 +58,7 @@ public:
     void ConfigureSampleReader() override;
     void ApplySelectionToStruct() override;
     TStringList GetSelectedColumnNames() const override;
-    // The catalogue's.
+    // The table's indexes, as its catalogue reads them.
     std::vector<TSourceIndex> ReadIndexes() override;
     // select <chosen columns> from <schema>.<table>, names quoted.
     std::string GetSelectStatement() const;
