@@ -2405,14 +2405,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>partition=%1 (JOB_COMPLETION_INDEX=%2, JOB_COMPLETIONS=%3): a part K/N with 1 &lt;= K &lt;= N expected, or k8s with JOB_COMPLETION_INDEX from 0 to JOB_COMPLETIONS - 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1: a part K/N with 1 &lt;= K &lt;= N expected, or k8s with JOB_COMPLETION_INDEX from 0 to JOB_COMPLETIONS - 1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>partition_bounds=%1: span or values expected</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3710,6 +3702,14 @@
     </message>
     <message>
         <source>%1 (%2 of %3 rows rejected)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>partition=%1: a part K/N with 1 &lt;= K &lt;= N expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: a part K/N with 1 &lt;= K &lt;= N expected</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,6 +10,7 @@
 #include "UMongoWriterPool.h"
 #include "UMyIniFile.h"
 #include "UMysqlDBLogonOption.h"
+#include "UPartitionParameter.h"
 #include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
@@ -252,7 +253,7 @@ bool TDBToMongoCmdLineProcessor::readPartition()
         bounds = Trim(TMyIniFile(SessionFile()).ReadString(MainSection, "PartitionBounds", ""));
     try {
         m_partition =
-            TKeyPartition::Parse(text, [](const char *name) { return std::getenv(name); });
+            TPartitionParameter::Parse(text, [](const char *name) { return std::getenv(name); });
         m_partition.ByValues = TKeyPartition::ParseByValues(bounds);
     } catch (const Exception &error) {
         Logger().Error(error.Message());
@@ -315,7 +316,7 @@ bool TDBToMongoCmdLineProcessor::checkPartitionedTables()
                            ": the session reads a query, which has no key to divide");
             return false;
         }
-        if (table->ReadingKey().IsEmpty()) {
+        if (table->Catalogue().ReadingKey().IsEmpty()) {
             Logger().Error(
                 TTableSourceOptions::PartitionRefusal(table->SchemaName(), table->TableName()));
             return false;
@@ -336,7 +337,7 @@ std::string embeddingColumnProblem(const TTableSourceOptions &options, const TEm
         TEmbedding named;
         named.Schema = schema;
         named.Table = table;
-        return options.EmbeddableColumns(named);
+        return options.Catalogue().EmbeddableColumns(named);
     };
     const auto has = [](const TStringList &columns, const std::string &column) {
         return std::any_of(columns.begin(), columns.end(),
@@ -392,12 +393,13 @@ bool TDBToMongoCmdLineProcessor::checkEmbeddingTables()
     return checkTables([this](const TTableSourceOptions *table) {
         if (!table || table->Embeddings.IsEmpty())
             return true;
-        if (table->ReadingKey().IsEmpty()) {
+        if (table->Catalogue().ReadingKey().IsEmpty()) {
             Logger().Error(
                 TUniDBReader::EmbeddingRefusal(table->SchemaName(), table->TableName()));
             return false;
         }
-        for (const TEmbedding &embedding : table->ResolvedEmbeddings()) {
+        for (const TEmbedding &embedding :
+             table->Catalogue().ResolvedEmbeddings(table->Embeddings)) {
             const std::string problem =
                 embeddingColumnProblem(*table, embedding, table->SchemaName(), table->TableName());
             if (!problem.empty()) {

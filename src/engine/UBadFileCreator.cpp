@@ -169,8 +169,7 @@ bool TBadFileCreator::openIn(const std::string &fileName, std::string &failure)
             const std::string text = "The bad-row file \"" + fileName +
                                      "\" is in use by another run; this run writes \"" + name +
                                      "\".";
-            globalLog().Info(text);
-            TLog::GetLogger("cmdline").Info(text);
+            TellRun(TLogLevel::Info, text);
         }
         FileName = name;
         return true;

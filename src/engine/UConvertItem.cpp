@@ -132,8 +132,7 @@ void TConvertItem::selectRows()
                                  ": the table has no primary or unique key to order its rows by, "
                                  "so SkipRows and LoadRows count rows in the server's order, "
                                  "which another run need not repeat";
-        TLog::GetLogger("Global").Warn(text);
-        TLog::GetLogger("cmdline").Warn(text);
+        TellRun(TLogLevel::Warn, text);
     }
     m_rowWindow = std::make_unique<TPartRowDataReader>(Reader, int64_t{skipRows} + 1, loadRows);
     Reader = m_rowWindow.get();

@@ -217,6 +217,12 @@ TLogger &TLog::GetLogger(std::string_view name)
     return result;
 }
 
+void TellRun(TLogLevel level, std::string_view text)
+{
+    TLog::GetLogger("Global").Log(level, text);
+    TLog::GetLogger("cmdline").Log(level, text);
+}
+
 TMemoryLogAppender &TDebugHelper::Appender()
 {
     static TMemoryLogAppender appender;

@@ -85,6 +85,10 @@ public:
     static TLogger &GetLogger(std::string_view name = "Global");
 };
 
+// What the user of a run must learn: the line goes to the debug log ("Global") and, in an
+// unattended run, to its log file ("cmdline").
+void TellRun(TLogLevel level, std::string_view text);
+
 // The debug memory log that is attached to "Global" for the whole run.
 class TDebugHelper
 {

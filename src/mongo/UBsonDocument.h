@@ -42,6 +42,10 @@ enum class TBsonType : unsigned char
     MinKey = 0xFF,
 };
 
+// The largest document MongoDB stores, 16 MiB: the limit until a server tells its own, and
+// the most any one value may take whatever a server tells.
+inline constexpr size_t MaxBsonDocumentSize = 16 * 1024 * 1024;
+
 // The subtypes of binary data.
 enum class TBsonBinarySubtype : unsigned char
 {

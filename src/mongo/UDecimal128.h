@@ -33,9 +33,9 @@ bool TryTextToDecimal128(std::string_view text, TDecimal128 &value,
 // "'<text>' is not a valid Decimal128 value: <reason>".
 TDecimal128 TextToDecimal128(std::string_view text);
 
-// The value's text in the decimal arithmetic specification's scientific form ("1234.50",
-// "-0", "1.0E+6112", "1E-7", "NaN", "-Infinity"); returns the characters written, at most
-// Decimal128TextSize.
+// The value's text in the scientific form of IEEE 754-2008 decimal arithmetic's
+// to-scientific-string conversion ("1234.50", "-0", "1.0E+6112", "1E-7", "NaN", "-Infinity");
+// returns the characters written, at most Decimal128TextSize.
 size_t Decimal128ToChars(const TDecimal128 &value, char *buffer);
 std::string Decimal128ToText(const TDecimal128 &value);
 // The nearest double, for comparisons and display; not for storing.

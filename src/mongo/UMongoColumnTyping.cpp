@@ -541,11 +541,13 @@ TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::strin
 
 void TMongoColumnTyping::refuseLargerThanADocument(size_t bytes)
 {
-    // A value just below the limit goes the way of every document too large for its server.
-    if (bytes > LargestValue) [[unlikely]]
+    // No value larger than a document can be is copied or read on, whatever a server says of
+    // its own limit; a value just below it goes the way of every document too large for its
+    // server.
+    if (bytes > MaxBsonDocumentSize) [[unlikely]]
         throw EConvertError("a value of " + std::to_string(bytes) +
                             " bytes is larger than a document can be (" +
-                            std::to_string(LargestValue) + " bytes)");
+                            std::to_string(MaxBsonDocumentSize) + " bytes)");
 }
 
 TNestedForm TMongoColumnTyping::EncodeNested(int index, TNestedRows &rows, std::string_view &bytes)

@@ -61,9 +61,6 @@ public:
     TMongoColumnTyping(const TMongoColumnTyping &) = delete;
     TMongoColumnTyping &operator=(const TMongoColumnTyping &) = delete;
 
-    // MongoDB's documents hold 16 MiB at most, whatever a server says of its own limit: no
-    // value larger than that is copied or read on.
-    static constexpr size_t LargestValue = 16 * 1024 * 1024;
     // Values above this give their memory back once their row is encoded.
     static constexpr size_t LargeValueBytes = 1024 * 1024;
 

@@ -139,7 +139,7 @@ private:
     std::string m_collection;
     bool m_ordered = false;
     TWriteKind m_kind = TWriteKind::Insert;
-    int64_t m_maxDocumentSize = 16 * 1024 * 1024;
+    int64_t m_maxDocumentSize = MaxBsonDocumentSize;
     int64_t m_maxMessageSize = 48000000;
 
     TMemoryStream m_message;

@@ -104,12 +104,13 @@ TNestedForm TMongoNestedRowsEncoder::Encode(TNestedRows &rows, TMemoryStream &by
             if (!many)
                 m_formSoFar = TNestedForm::Document;
             m_typing->ReleaseLargeValues();
-            // A document holds 16 MiB at most: rows past that are not read, the row fails.
-            if (bytes.Size() > TMongoColumnTyping::LargestValue)
+            // A document holds MaxBsonDocumentSize at most: rows past that are not read, the
+            // row fails.
+            if (bytes.Size() > MaxBsonDocumentSize)
                 throw EConvertError("the embedded rows of " + std::string(path) + " read so far" +
                                     " take " + std::to_string(bytes.Size()) +
                                     " bytes, larger than a document can be (" +
-                                    std::to_string(TMongoColumnTyping::LargestValue) + " bytes)");
+                                    std::to_string(MaxBsonDocumentSize) + " bytes)");
             // The reader gives a many-to-one row at most one row; a second is none of its.
             if (!many)
                 break;

@@ -18,13 +18,6 @@ TLogger &globalLog()
     return TLog::GetLogger("Global");
 }
 
-// What the user of a run must learn: the debug log and, in an unattended run, its log file.
-void tellRun(TLogLevel level, const std::string &text)
-{
-    TLog::GetLogger("Global").Log(level, text);
-    TLog::GetLogger("cmdline").Log(level, text);
-}
-
 bool namespaceNotFound(const EMongoCommandError &error)
 {
     return error.Code == NamespaceNotFoundCode || error.ServerMessage == "ns not found";
@@ -53,7 +46,7 @@ void TMongoReplace::Prepare(const std::string &runId)
     m_backupCollection = ReplaceBackupName(database, m_target, runId);
     m_mode = probe();
     if (m_mode == TMode::DropFirst) {
-        tellRun(TLogLevel::Warn,
+        TellRun(TLogLevel::Warn,
                 "The server cannot rename collections: the collection " + m_target +
                     " is dropped before the new rows are loaded, and a run that fails "
                     "leaves it with part of them.");
@@ -185,14 +178,14 @@ void TMongoReplace::RemoveLeftovers(const TMongoLease &lease)
         if (!targetThere) {
             renameCollection(name, m_target, false);
             targetThere = true;
-            tellRun(TLogLevel::Warn, "The collection " + m_target +
+            TellRun(TLogLevel::Warn, "The collection " + m_target +
                                          " was missing after a run that stopped while it "
                                          "replaced it: its old collection " +
                                          name + " takes its name again.");
             continue;
         }
         DropCollection(name);
-        tellRun(TLogLevel::Warn, "The collection " + name + ", kept by a run into " + m_target +
+        TellRun(TLogLevel::Warn, "The collection " + name + ", kept by a run into " + m_target +
                                      " that stopped after its new rows took the place of the "
                                      "old ones, is dropped.");
     }
@@ -200,7 +193,7 @@ void TMongoReplace::RemoveLeftovers(const TMongoLease &lease)
         if (!deadRunOf(name, false))
             continue;
         DropCollection(name);
-        tellRun(TLogLevel::Warn, "The collection " + name + ", loaded by a run into " + m_target +
+        TellRun(TLogLevel::Warn, "The collection " + name + ", loaded by a run into " + m_target +
                                      " that stopped before it completed, is dropped.");
     }
 }
@@ -224,7 +217,7 @@ void TMongoReplace::swapThroughBackup(int64_t loadedRows)
     // the log and the next run name), and the new rows are under the target's name or under
     // the load name; never is the target lost. A reader may see no target between the first
     // two steps.
-    tellRun(TLogLevel::Warn, "The server cannot replace a collection in one step: " + m_target +
+    TellRun(TLogLevel::Warn, "The server cannot replace a collection in one step: " + m_target +
                                  " is renamed " + m_backupCollection +
                                  " just before the new rows take its name.");
     bool backedUp = true;
@@ -273,7 +266,7 @@ void TMongoReplace::swapThroughBackup(int64_t loadedRows)
         if (vanished) {
             if (!backedUp)
                 throwVanished(loadedRows);
-            tellRun(TLogLevel::Error, "The collection " + m_target + ": " + restored + ".");
+            TellRun(TLogLevel::Error, "The collection " + m_target + ": " + restored + ".");
             throwVanished(loadedRows);
         }
         throw EMongoCommandError("The new rows could not take the place of the collection " +
@@ -287,7 +280,7 @@ void TMongoReplace::swapThroughBackup(int64_t loadedRows)
         DropCollection(m_backupCollection);
     } catch (const std::exception &error) {
         // The new rows are in place; only the old ones are left over.
-        tellRun(TLogLevel::Error, "The new rows took the place of the collection " + m_target +
+        TellRun(TLogLevel::Error, "The new rows took the place of the collection " + m_target +
                                       ", but its old collection " + m_backupCollection +
                                       " could not be dropped; the next run into it drops it (" +
                                       error.what() + ").");
@@ -305,12 +298,12 @@ void TMongoReplace::DropLoadCollection(int64_t loadedRows)
     try {
         DropCollection(m_loadCollection);
         m_loadCreated = false;
-        tellRun(TLogLevel::Info, "The run did not complete: the collection " + m_target +
+        TellRun(TLogLevel::Info, "The run did not complete: the collection " + m_target +
                                      " is kept as it was; the " + CountText(loadedRows, "rows") +
                                      " this run wrote " + (loadedRows == 1 ? "was" : "were") +
                                      " dropped with the collection " + m_loadCollection + ".");
     } catch (const std::exception &error) {
-        tellRun(TLogLevel::Error,
+        TellRun(TLogLevel::Error,
                 "The run did not complete: the collection " + m_target +
                     " is kept as it was; the rows of this run stay in the collection " +
                     m_loadCollection + ", which the next run into it drops (" + error.what() +

@@ -93,7 +93,7 @@ struct TMongoServerInfo
 {
     bool Answered = false;
     int MaxWireVersion = 0;
-    int64_t MaxBsonObjectSize = 16 * 1024 * 1024;
+    int64_t MaxBsonObjectSize = MaxBsonDocumentSize;
     int64_t MaxMessageSizeBytes = 48000000;
     int64_t MaxWriteBatchSize = 100000;
     // Present only when the handshake named a user.

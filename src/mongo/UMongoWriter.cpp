@@ -22,13 +22,6 @@ TLogger &globalLog()
     return TLog::GetLogger("Global");
 }
 
-// What the user of a run must learn: the debug log and, in an unattended run, its log file.
-void tellRun(TLogLevel level, const std::string &text)
-{
-    TLog::GetLogger("Global").Log(level, text);
-    TLog::GetLogger("cmdline").Log(level, text);
-}
-
 // The shortest decimal text of the integer, in a buffer of its own.
 struct TIntegerText
 {
@@ -215,7 +208,7 @@ void TMongoWriter::BeforeWork()
             LeasePart.empty() ? CollectionName : CollectionName + " (part " + LeasePart + ")",
             replace ? "Replace" : (m_upsert ? "Upsert" : "Append"), LeaseTimes, StopRequested);
         if (!takeOver.empty())
-            tellRun(TLogLevel::Warn, takeOver);
+            TellRun(TLogLevel::Warn, takeOver);
         // From here on the claim is this run's: a failure gives it up again.
         try {
             m_lease.StartHeartbeat(*m_connection);
@@ -289,7 +282,7 @@ void TMongoWriter::releaseLease()
         m_lease.Release(connectedWire());
     } catch (const std::exception &error) {
         m_lease.Abandon();
-        tellRun(TLogLevel::Error, "The claim of this run on the collection " + CollectionName +
+        TellRun(TLogLevel::Error, "The claim of this run on the collection " + CollectionName +
                                       " in " + TMongoLease::CollectionName +
                                       " could not be given up; it goes stale after LeaseStale "
                                       "seconds (" +
@@ -368,11 +361,11 @@ bool TMongoWriter::CreateIndex(const TDestIndex &index)
     PBSONDocument key = NewBSONDocument();
     for (const std::string &field : index.Fields)
         key->SetElement(field, TVariant::FromInt32(1));
-    PBSONDocument specification = BuildBSONDocument({"key", key, "name", index.Name});
+    PBSONDocument indexDocument = BuildBSONDocument({"key", key, "name", index.Name});
     if (index.Unique)
-        specification->SetElement("unique", TVariant::FromBoolean(true));
+        indexDocument->SetElement("unique", TVariant::FromBoolean(true));
     auto indexes = TVariantArray::Create(varVariant, 1);
-    indexes->Items()[0] = TVariant::FromDocument(std::move(specification));
+    indexes->Items()[0] = TVariant::FromDocument(std::move(indexDocument));
     try {
         connectedWire().Command(BuildBSONDocument({"createIndexes", CollectionName, "indexes",
                                                    TVariant::FromArray(std::move(indexes))}));

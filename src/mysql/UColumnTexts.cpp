@@ -54,12 +54,6 @@ bool allZeros(std::string_view digits)
     return digits.find_first_not_of('0') == std::string_view::npos;
 }
 
-void tellRun(const std::string &text)
-{
-    TLog::GetLogger("Global").Warn(text);
-    TLog::GetLogger("cmdline").Warn(text);
-}
-
 } // namespace
 
 void PutSourceDateTime(char *text, std::string_view raw, bool hasTime, const TSourceTimeZone *zone)
@@ -207,13 +201,15 @@ void TColumnTexts::Report()
 {
     for (size_t column = 0; column < m_kinds.size(); ++column) {
         if (m_partialZeroDates[column] > 0)
-            tellRun("Column " + m_names[column] + ": " +
-                    std::to_string(m_partialZeroDates[column]) +
-                    " dates with a month or day of 0 were kept as the source's text");
+            TellRun(TLogLevel::Warn,
+                    "Column " + m_names[column] + ": " +
+                        std::to_string(m_partialZeroDates[column]) +
+                        " dates with a month or day of 0 were kept as the source's text");
         if (m_cutFractions[column] > 0)
-            tellRun("Column " + m_names[column] + ": " + std::to_string(m_cutFractions[column]) +
-                    " dates with a fraction of a second finer than a millisecond were cut to "
-                    "milliseconds");
+            TellRun(TLogLevel::Warn,
+                    "Column " + m_names[column] + ": " + std::to_string(m_cutFractions[column]) +
+                        " dates with a fraction of a second finer than a millisecond were cut to "
+                        "milliseconds");
     }
     m_partialZeroDates.assign(m_kinds.size(), 0);
     m_cutFractions.assign(m_kinds.size(), 0);

@@ -3,6 +3,7 @@
 #include "UColumnTexts.h"
 #include "UDataReader.h"
 #include "UEmbedding.h"
+#include "UKeyRangePlan.h"
 #include "UStringList.h"
 
 #include <cstdint>
@@ -15,17 +16,6 @@ class TDBHelper;
 class TSourceTimeZone;
 class TUniConnection;
 class TUniQuery;
-
-// The part of a keyed table a key range reads: the rows of Table that Where keeps, in the
-// order of Order (of the key's columns, KeyColumns), at most Limit of them.
-struct TParentRange
-{
-    TStringList KeyColumns;
-    std::string Table;
-    std::string Where;
-    std::string Order;
-    int Limit = 0;
-};
 
 // The embedded rows of one embedding, range by range of the embedding table's keyed read: one
 // statement per range, on a connection of its own, joins the range's rows (numbered in key

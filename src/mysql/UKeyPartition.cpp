@@ -3,6 +3,7 @@
 #include "UExceptions.h"
 #include "UStringUtils.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -22,39 +23,28 @@ std::string TKeyPartition::Text() const
     return std::to_string(Number) + "/" + std::to_string(Count);
 }
 
-TKeyPartition TKeyPartition::Parse(const std::string &text,
-                                   const std::function<const char *(const char *)> &environment)
+TKeyPartition TKeyPartition::Parse(const std::string &text)
 {
     const std::string value = Trim(text);
     if (value.empty())
         return TKeyPartition();
-    std::optional<int> number;
-    std::optional<int> count;
-    std::string what = "partition=" + value;
-    if (LowerCase(value) == "k8s") {
-        const char *index = environment(IndexVariable);
-        const char *completions = environment(CountVariable);
-        what += " (" + std::string(IndexVariable) + "=" + (index ? index : "") + ", " +
-                CountVariable + "=" + (completions ? completions : "") + ")";
-        if (index && completions) {
-            number = wholeNumber(Trim(index));
-            count = wholeNumber(Trim(completions));
-            if (number)
-                number = *number + 1;
-        }
-    } else {
-        const size_t slash = value.find('/');
-        if (slash != std::string::npos) {
-            number = wholeNumber(Trim(value.substr(0, slash)));
-            count = wholeNumber(Trim(value.substr(slash + 1)));
-        }
-    }
-    if (!number || !count || *count < 1 || *number < 1 || *number > *count)
-        throw Exception(what + ": a part K/N with 1 <= K <= N expected, or k8s with " +
-                        IndexVariable + " from 0 to " + CountVariable + " - 1");
+    const size_t slash = value.find('/');
+    if (slash == std::string::npos)
+        return Of("", "", "partition=" + value);
+    return Of(value.substr(0, slash), value.substr(slash + 1), "partition=" + value);
+}
+
+TKeyPartition TKeyPartition::Of(const std::string &number, const std::string &count,
+                                const std::string &what, int firstNumber)
+{
+    const std::optional<int> given = wholeNumber(Trim(number));
+    const std::optional<int> parts = wholeNumber(Trim(count));
+    const int64_t part = given ? int64_t{*given} - firstNumber + 1 : 0;
+    if (!given || !parts || *parts < 1 || part < 1 || part > *parts)
+        throw Exception(what + ": a part K/N with 1 <= K <= N expected");
     TKeyPartition partition;
-    partition.Number = *number;
-    partition.Count = *count;
+    partition.Number = static_cast<int>(part);
+    partition.Count = *parts;
     return partition;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 // One of the parts a run is split into: a split run reads, of each keyed table, only the rows
@@ -19,17 +18,15 @@ struct TKeyPartition
     // "K/N"
     std::string Text() const;
 
-    // The variables an indexed Kubernetes job gives each of its pods: the pod's 0-based index
-    // (set by Kubernetes) and the job's completions (set from the manifest: Kubernetes does not
-    // pass the count itself).
-    static constexpr const char *IndexVariable = "JOB_COMPLETION_INDEX";
-    static constexpr const char *CountVariable = "JOB_COMPLETIONS";
-
-    // "K/N" with 1 <= K <= N, or "k8s" for the part named by the job's variables, read
-    // through environment (null when a variable is not set). Empty text: no split. Fails with
-    // an Exception naming the value when it names no part.
-    static TKeyPartition Parse(const std::string &text,
-                               const std::function<const char *(const char *)> &environment);
+    // "K/N" with 1 <= K <= N; empty text: no split. Fails with an Exception naming the value
+    // when it names no part.
+    static TKeyPartition Parse(const std::string &text);
+    // The part whose number and count are the texts (digits only), as a scheduler that runs
+    // the parts may give them: the number counted from firstNumber (0 for a 0-based index).
+    // Fails with an Exception beginning with what (the text that named them) when they name
+    // no part.
+    static TKeyPartition Of(const std::string &number, const std::string &count,
+                            const std::string &what, int firstNumber = 1);
     // "span" (or empty) or "values", for ByValues; fails with an Exception naming the value.
     static bool ParseByValues(const std::string &text);
 };

@@ -1,6 +1,5 @@
 #include "UTableSourceOptions.h"
 
-#include "UDBDictionary.h"
 #include "UDBHelper.h"
 #include "UDBLogon.h"
 #include "UDBObjectFactory.h"
@@ -169,95 +168,12 @@ void TTableSourceOptions::PrepareConvert()
     ConfigureReader();
 }
 
-std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidates() const
-{
-    return EmbeddingCandidatesOf(SchemaName(), TableName());
-}
-
-TStringList TTableSourceOptions::EmbeddableColumns(const TEmbedding &embedding) const
-{
-    const TStringList types = m_factory->GetDictionary().GetDBFieldTypes(
-        embedding.Schema.empty() ? SchemaName() : embedding.Schema, embedding.Table);
-    TStringList names;
-    for (int index = 0; index < types.Count(); ++index)
-        names.Add(types.Names(index));
-    return names;
-}
-
 TEmbeddings &TTableSourceOptions::EmbeddingsOf(const std::string &table)
 {
     for (auto &[name, embeddings] : TableEmbeddings)
         if (SameText(name, table))
             return embeddings;
     return TableEmbeddings[table];
-}
-
-std::vector<TEmbedding> TTableSourceOptions::EmbeddingCandidatesOf(const std::string &schema,
-                                                                   const std::string &table) const
-{
-    std::vector<TEmbedding> candidates;
-    const std::string own = schema.empty() ? SchemaName() : schema;
-    for (const TForeignKey &key : m_factory->GetDictionary().GetForeignKeys(own, table)) {
-        const bool refersHere = SameText(key.ReferencedTable, table) &&
-                                (own.empty() || SameText(key.ReferencedSchema, own));
-        const bool ownKey =
-            SameText(key.Table, table) && (own.empty() || SameText(key.Schema, own));
-        if (refersHere) {
-            TEmbedding embedding;
-            embedding.Kind = TEmbedKind::OneToMany;
-            embedding.Field = key.Table;
-            embedding.Schema = SameText(key.Schema, SchemaName()) ? std::string() : key.Schema;
-            embedding.Table = key.Table;
-            embedding.ParentColumns = key.ReferencedColumns;
-            embedding.ChildColumns = key.Columns;
-            embedding.ForeignKey = key.Name;
-            candidates.push_back(std::move(embedding));
-        }
-        if (ownKey) {
-            TEmbedding embedding;
-            embedding.Kind = TEmbedKind::ManyToOne;
-            embedding.Field = key.ReferencedTable;
-            embedding.Schema = SameText(key.ReferencedSchema, SchemaName()) ? std::string()
-                                                                            : key.ReferencedSchema;
-            embedding.Table = key.ReferencedTable;
-            embedding.ParentColumns = key.Columns;
-            embedding.ChildColumns = key.ReferencedColumns;
-            embedding.ForeignKey = key.Name;
-            candidates.push_back(std::move(embedding));
-        }
-    }
-    return candidates;
-}
-
-void TTableSourceOptions::resolve(TEmbedding &embedding) const
-{
-    TDBDictionary &dictionary = m_factory->GetDictionary();
-    const std::string schema = embedding.Schema.empty() ? SchemaName() : embedding.Schema;
-    if (embedding.Columns.IsEmpty()) {
-        embedding.Columns = EmbeddableColumns(embedding);
-        if (embedding.Columns.IsEmpty())
-            throw Exception("The embedding " + embedding.Field + " names the table " +
-                            embedding.Table + ", which has no columns or does not exist");
-    }
-    embedding.ReadingKey = dictionary.GetReadingKey(schema, embedding.Table);
-    if (!embedding.Nested.empty() && embedding.ReadingKey.IsEmpty())
-        throw Exception(TUniDBReader::EmbeddingRefusal(schema, embedding.Table));
-    for (TEmbedding &nested : embedding.Nested)
-        resolve(nested);
-}
-
-std::vector<TEmbedding> TTableSourceOptions::ResolvedEmbeddings() const
-{
-    if (const std::string problem = Embeddings.Problem(); !problem.empty())
-        throw Exception(problem);
-    std::vector<TEmbedding> embeddings = Embeddings.Items();
-    for (TEmbedding &embedding : embeddings) {
-        resolve(embedding);
-        // All of a table's columns may hold a name no field can have, or a nested field's.
-        if (const std::string problem = embedding.Problem(); !problem.empty())
-            throw Exception(problem);
-    }
-    return embeddings;
 }
 
 void TTableSourceOptions::ConfigureReader()
@@ -268,12 +184,13 @@ void TTableSourceOptions::ConfigureReader()
         m_reader->IncrementalFrom = IncrementalFrom;
     m_reader->ResumeAfter = ResumeAfter;
     m_reader->OnSettledKey = OnSettledKey;
-    const TStringList key = ReadingKey();
+    const TTableCatalogue catalogue = Catalogue();
+    const TStringList key = catalogue.ReadingKey();
     const TKeyPartition &partition = m_factory->Partition;
     if (!Embeddings.IsEmpty()) {
         if (key.IsEmpty())
             throw Exception(TUniDBReader::EmbeddingRefusal(SchemaName(), TableName()));
-        m_reader->Embeddings = ResolvedEmbeddings();
+        m_reader->Embeddings = catalogue.ResolvedEmbeddings(Embeddings);
     }
     if (key.IsEmpty()) {
         if (partition.IsSplit())
@@ -307,19 +224,14 @@ std::string TTableSourceOptions::PartitionRefusal(const std::string &schema,
            "cannot divide its rows between the parts";
 }
 
-TStringList TTableSourceOptions::IncrementalColumnChoices() const
-{
-    return m_factory->GetDictionary().GetIncrementalColumns(SchemaName(), TableName());
-}
-
 std::optional<std::string> TTableSourceOptions::IncrementalMark() const
 {
     return m_reader->IncrementalMark;
 }
 
-TStringList TTableSourceOptions::ReadingKey() const
+TTableCatalogue TTableSourceOptions::Catalogue() const
 {
-    return m_factory->GetDictionary().GetReadingKey(SchemaName(), TableName());
+    return TTableCatalogue(*m_factory, SchemaName(), TableName());
 }
 
 TStringList TTableSourceOptions::tableColumnNames() const
@@ -346,7 +258,7 @@ TStringList TTableSourceOptions::GetSelectedColumnNames() const
 
 std::vector<TSourceIndex> TTableSourceOptions::ReadIndexes()
 {
-    return m_factory->GetDictionary().GetIndexes(SchemaName(), TableName());
+    return Catalogue().Indexes();
 }
 
 void TTableSourceOptions::ApplySelectionToStruct()

@@ -4,6 +4,7 @@
 #include "UEmbedding.h"
 #include "UIncrementalSource.h"
 #include "USourceSubOptions.h"
+#include "UTableCatalogue.h"
 
 #include <functional>
 #include <map>
@@ -12,7 +13,8 @@
 
 class TDBHelper;
 
-// A table or view of a schema as the source.
+// A table or view of a schema as the source. What the database tells of the table (its key,
+// its incremental columns, its indexes, what it may embed) comes from its Catalogue.
 class TTableSourceOptions : public TDBSourceOptions, public TIncrementalSource
 {
 public:
@@ -56,17 +58,14 @@ public:
     void ConfigureSampleReader() override;
     void ApplySelectionToStruct() override;
     TStringList GetSelectedColumnNames() const override;
-    // From the source's dictionary.
+    // The table's indexes, as its catalogue reads them.
     std::vector<TSourceIndex> ReadIndexes() override;
     // select <chosen columns> from <schema>.<table>, names quoted.
     std::string GetSelectStatement() const;
-    // The columns the table is read in the order of (its primary key, or a unique key of
-    // non-null columns); empty when it has none, and its rows come in the server's order.
-    TStringList ReadingKey() const;
-    // Why a split run refuses a table without such a key.
+    // The dictionary's word on the table as it is chosen now.
+    TTableCatalogue Catalogue() const;
+    // Why a split run refuses a table without a reading key.
     static std::string PartitionRefusal(const std::string &schema, const std::string &table);
-    // The columns the table may be read incrementally by (the catalogue's to tell).
-    TStringList IncrementalColumnChoices() const;
     // The largest value of IncrementalColumn as the last read began (the next run's mark).
     std::optional<std::string> IncrementalMark() const override;
     std::string IncrementalColumnName() const override { return IncrementalColumn; }
@@ -75,20 +74,8 @@ public:
         IncrementalFrom = from;
     }
 
-    // What the table's rows may embed, from the declared foreign keys: the rows that refer
-    // to a row (one-to-many, the field named by the referring table) and the row a row refers
-    // to (many-to-one, named by the referred table), all columns, join columns filled.
-    std::vector<TEmbedding> EmbeddingCandidates() const;
-    // The same for any table of the source: what an embedded table may embed in turn.
-    std::vector<TEmbedding> EmbeddingCandidatesOf(const std::string &schema,
-                                                  const std::string &table) const;
-    // The columns of the embedding's table, in table order: the rows of its field map.
-    TStringList EmbeddableColumns(const TEmbedding &embedding) const;
     // The embeddings kept for a table by the kinds of several tables (made empty when new).
     TEmbeddings &EmbeddingsOf(const std::string &table);
-    // The embeddings as a run reads them: columns and reading keys filled from the
-    // dictionary; fails naming the first problem.
-    std::vector<TEmbedding> ResolvedEmbeddings() const;
     TStringList EmbeddedFieldNames() const override;
     void PrepareConvert() override;
     void LoadItemSections(const std::string &fileName) override;
@@ -100,7 +87,6 @@ public:
 
 private:
     void configureReader(const std::string &statement);
-    void resolve(TEmbedding &embedding) const;
     void readTableEmbeddings(const TMyIniFile &ini);
     // The chosen columns that are the table's own, not embedded rows.
     TStringList tableColumnNames() const;

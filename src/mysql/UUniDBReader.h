@@ -4,6 +4,7 @@
 #include "UDBConvertObjectFactory.h"
 #include "UDBReader.h"
 #include "UEmbeddedRows.h"
+#include "UKeyRangePlan.h"
 
 #include <climits>
 #include <functional>
@@ -19,7 +20,8 @@ class TUniScript;
 
 // The MySQL source reader: streams the result forward-only and hands out each value as UTF-8
 // text without allocating per value (hexadecimal binaries and date texts are written into
-// buffers kept per column).
+// buffers kept per column). A table with a key is read range by range, as its TKeyRangePlan
+// says (a split run's part, an incremental mark, a resumed read's start included).
 //
 // Values, as TColumnTexts makes them: NULL and empty text are both empty; BINARY, VARBINARY,
 // BLOB, GEOMETRY and BIT wider than 1 are upper-case hexadecimal of their bytes; numbers keep
@@ -86,27 +88,11 @@ private:
     void newQuery();
     // A table with a key: the first key range, then each next one once a range is read.
     void openKeyed();
-    // IncrementalMark from the table, and the condition of IncrementalFrom.
-    void prepareIncrementalCondition();
     void openKeyRange();
-    void readNextKeyRange();
-    // The value of a key column as a literal that the server compares as the stored value:
-    // numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
-    // connection's character set, so that the column's own collation compares them).
-    std::string keyLiteral(size_t keyIndex) const;
-    // The condition that keeps a split run's rows to its part of the first key column, or
-    // empty when the run is not split; logged with the part.
-    std::string partitionCondition();
-    // The Count - 1 values of the first key column that divide it into Partition.Count ranges,
-    // as literals; none for an empty table.
-    std::vector<std::string> partitionBounds(const std::string &table, const std::string &column);
-    // The values of a key as OnSettledKey is told it.
-    std::vector<std::string> keyValues(const std::string &key) const;
     void prepareColumns();
     void fillFieldNames();
     std::optional<int> countWithStatement(bool mayEndStream);
     std::optional<int> countWithStatement(bool mayEndStream, const std::string &statement);
-    bool keyed() const { return SourceKind == "Table" && !KeyColumns.IsEmpty(); }
 
     TUniConnection *m_connection = nullptr;
     std::unique_ptr<TUniQuery> m_query;
@@ -121,23 +107,11 @@ private:
     // The connection's source time zone, made when a statement opens; none without one.
     std::unique_ptr<TSourceTimeZone> m_zone;
 
-    // A keyed read: rows per range (0 while not reading by key), rows read of the current
-    // range, where each key column is in the result, and the key of the last range's last row
-    // as the server sent it.
-    int m_keyRangeRows = 0;
+    // Which rows each statement of a keyed read takes; rows read of its current range.
+    TKeyRangePlan m_plan;
     int m_rowsInRange = 0;
-    std::vector<int> m_keyPositions;
-    std::vector<std::string> m_lastKey;
-    // ANDed to every range's condition: the split run's part of the table.
-    std::string m_partitionCondition;
 
     // One per embedding, and the column index of the first one (INT_MAX: none).
     std::vector<std::unique_ptr<TEmbeddedRows>> m_embedded;
     int m_embeddedFrom = INT_MAX;
-
-    // The condition of an incremental read ("" for a whole read); the statement without it
-    // and with it, for a read opened again.
-    std::string m_incrementalCondition;
-    std::string m_plainStatement;
-    std::string m_conditionedStatement;
 };

@@ -121,6 +121,22 @@ bool isCountable(std::string_view sql)
 
 } // namespace
 
+bool IsIntegerType(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftShortint:
+    case TFieldType::ftByte:
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLongWord:
+    case TFieldType::ftLargeint:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string FieldTypeName(TFieldType type)
 {
     switch (type) {

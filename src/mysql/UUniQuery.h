@@ -51,6 +51,8 @@ enum class TFieldType
 
 // "ftString" and its siblings.
 std::string FieldTypeName(TFieldType type);
+// TINYINT to BIGINT of either sign, and YEAR: whole numbers, sent as their digits.
+bool IsIntegerType(TFieldType type);
 
 struct TUniField
 {

@@ -110,7 +110,7 @@ std::string TDBToMongoSessionObjectFactory::ItemMapDestColumnControllerClassName
 
 std::string TDBToMongoSessionObjectFactory::ItemMapFieldsConfigColumnControllerClassName() const
 {
-    return "TMongoCollectionItemMapFiledsConfigColumnController";
+    return "TMongoCollectionItemMapFieldsConfigColumnController";
 }
 
 std::string TDBToMongoSessionObjectFactory::FieldMapControllerClassName(

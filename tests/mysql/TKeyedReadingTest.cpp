@@ -196,7 +196,7 @@ TEST_F(TKeyedReadingTest, TablesWithoutAFitKeyKeepTheServersOrder)
         options.PrepareConvert();
         EXPECT_EQ(options.Reader().KeyColumns.CommaText(), tableCase.Key);
         EXPECT_EQ(options.Reader().RowOrderIsServers(), std::string(tableCase.Key).empty());
-        EXPECT_EQ(options.ReadingKey().CommaText(), tableCase.Key);
+        EXPECT_EQ(options.Catalogue().ReadingKey().CommaText(), tableCase.Key);
     }
 }
 
@@ -315,45 +315,32 @@ TEST_F(TKeyedReadingTest, ASplitReadRefusesATableWithoutAKey)
     }
 }
 
-TEST(TKeyPartition, PartsAreReadFromTheirTextOrTheJobsVariables)
+TEST(TKeyPartition, PartsAreReadFromTheirText)
 {
     struct TCase
     {
         const char *Text;
-        const char *Index;
-        const char *Completions;
         int Number;
         int Count;
     };
     const TCase cases[] = {
-        {"", nullptr, nullptr, 0, 0},      {"1/1", nullptr, nullptr, 1, 1},
-        {"3/4", nullptr, nullptr, 3, 4},   {" 2 / 3 ", nullptr, nullptr, 2, 3},
-        {"k8s", "0", "4", 1, 4},           {"K8S", "3", "4", 4, 4},
-        {"0/3", nullptr, nullptr, -1, 0},  {"4/3", nullptr, nullptr, -1, 0},
-        {"x", nullptr, nullptr, -1, 0},    {"1/0", nullptr, nullptr, -1, 0},
-        {"-1/3", nullptr, nullptr, -1, 0}, {"1/3/4", nullptr, nullptr, -1, 0},
-        {"k8s", "4", "4", -1, 0},          {"k8s", "0", nullptr, -1, 0},
-        {"k8s", nullptr, "4", -1, 0},      {"k8s", "x", "4", -1, 0},
+        {"", 0, 0},      {"1/1", 1, 1},    {"3/4", 3, 4},  {" 2 / 3 ", 2, 3},
+        {"0/3", -1, 0},  {"4/3", -1, 0},   {"x", -1, 0},   {"1/0", -1, 0},
+        {"-1/3", -1, 0}, {"1/3/4", -1, 0}, {"k8s", -1, 0},
     };
     for (const TCase &partCase : cases) {
         SCOPED_TRACE(partCase.Text);
-        const auto environment = [&partCase](const char *name) -> const char * {
-            if (std::string(name) == TKeyPartition::IndexVariable)
-                return partCase.Index;
-            return std::string(name) == TKeyPartition::CountVariable ? partCase.Completions
-                                                                     : nullptr;
-        };
         if (partCase.Number < 0) {
             try {
-                TKeyPartition::Parse(partCase.Text, environment);
+                TKeyPartition::Parse(partCase.Text);
                 FAIL() << "accepted";
             } catch (const Exception &error) {
-                EXPECT_EQ(error.Message().rfind("partition=" + Trim(partCase.Text), 0), 0u)
-                    << error.Message();
+                EXPECT_EQ(error.Message(), "partition=" + Trim(partCase.Text) +
+                                               ": a part K/N with 1 <= K <= N expected");
             }
             continue;
         }
-        const TKeyPartition partition = TKeyPartition::Parse(partCase.Text, environment);
+        const TKeyPartition partition = TKeyPartition::Parse(partCase.Text);
         EXPECT_EQ(partition.Number, partCase.Number);
         EXPECT_EQ(partition.Count, partCase.Count);
     }

@@ -434,7 +434,7 @@ TEST_F(TSourceOptionsTest, EmbeddingCandidatesComeFromForeignKeysAndEmbeddedFiel
     options.LoadFromIni(fileName, "Convert");
     EXPECT_TRUE(options.Embeddings.IsEmpty());
 
-    const std::vector<TEmbedding> candidates = options.EmbeddingCandidates();
+    const std::vector<TEmbedding> candidates = options.Catalogue().EmbeddingCandidates();
     ASSERT_EQ(candidates.size(), 2u);
     const bool linesFirst = candidates[0].Kind == TEmbedKind::OneToMany;
     const TEmbedding &lines = candidates[linesFirst ? 0 : 1];
@@ -451,11 +451,13 @@ TEST_F(TSourceOptionsTest, EmbeddingCandidatesComeFromForeignKeysAndEmbeddedFiel
     EXPECT_EQ(buyer.ChildColumns, TStringList{"id"});
 
     // What an embedded table may embed in turn, and the columns of its field map.
-    const std::vector<TEmbedding> further = options.EmbeddingCandidatesOf("", "order_lines");
+    const std::vector<TEmbedding> further =
+        options.Catalogue().EmbeddingCandidatesOf("", "order_lines");
     ASSERT_EQ(further.size(), 1u);
     EXPECT_EQ(further[0].Kind, TEmbedKind::ManyToOne);
     EXPECT_EQ(further[0].Table, "orders");
-    EXPECT_EQ(options.EmbeddableColumns(lines), (TStringList{"order_id", "line_no", "sku"}));
+    EXPECT_EQ(options.Catalogue().EmbeddableColumns(lines),
+              (TStringList{"order_id", "line_no", "sku"}));
     options.EmbeddingsOf("Orders").Add(lines);
     EXPECT_EQ(options.EmbeddingsOf("orders").Count(), 1);
     options.TableEmbeddings.clear();

@@ -4,8 +4,8 @@
 #include "UConvertMiscController.h"
 #include "UConvertRowsSelectOptions.h"
 #include "UConvertSession.h"
+#include "UConvertSessionControllers.h"
 #include "UConvertSessionExecuteController.h"
-#include "UConvertSessionViewConfiguration.h"
 #include "UDBObjectFactory.h"
 #include "UFieldMapController.h"
 #include "UFieldMapModel.h"
@@ -150,7 +150,7 @@ TEST_F(TWizardTest, TableWizardConvertsATableIntoACollection)
         "full_name");
     SaveScreenshot(target, "TableWizard_Target");
     // The grid as the text a session keeps per table, and back.
-    TFieldMapController &map = wizard->Configuration().FieldMap();
+    TFieldMapController &map = wizard->Controllers().FieldMap();
     const std::string mapText =
         "-1;id;id;;0|-1;name;full_name;;0|0;city;;;0|-1;joined;joined;;0|-1;credit;credit;;0";
     EXPECT_EQ(map.MapToText(), mapText);
@@ -651,7 +651,7 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     EXPECT_EQ(m_ui->Dialogs.Texts("confirm"),
               QStringList{"The conversion is still running. Stop it?"});
     EXPECT_TRUE(convert->isVisible());
-    EXPECT_TRUE(wizard->Configuration().ExecuteController().IsRunning());
+    EXPECT_TRUE(wizard->Controllers().ExecuteController().IsRunning());
     m_ui->Dialogs.ConfirmAnswer = true;
     QElapsedTimer stopping;
     stopping.start();
@@ -708,7 +708,7 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     TWizardDlg *convert = Page(*wizard, "OutputDlg");
     auto *bar = Child<QProgressBar>(convert, "pbConvert");
     ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000));
-    ASSERT_TRUE(wizard->Configuration().ExecuteController().IsRunning());
+    ASSERT_TRUE(wizard->Controllers().ExecuteController().IsRunning());
     EXPECT_EQ(windowWire->NextRequestID(), beforeRun)
         << "the run sent nothing over the window's connection";
 
@@ -729,7 +729,7 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     const int32_t afterListing = windowWire->NextRequestID();
     EXPECT_NE(afterListing, beforeRun);
 
-    wizard->Configuration().Stop();
+    wizard->Controllers().Stop();
     ASSERT_TRUE(WaitForRunEnd(*wizard));
     EXPECT_GT(Count("big"), 0);
     EXPECT_EQ(windowWire->NextRequestID(), afterListing)
@@ -1126,12 +1126,12 @@ TEST_F(TWizardTest, VerifyTickChecksTheRunAndIsSavedWithTheSession)
         << lines.join('\n').toStdString();
 
     const std::string sessionFile = m_folder + "/verified.uld";
-    wizard->Configuration().SaveAll();
+    wizard->Controllers().SaveAll();
     wizard->Session().SaveToFile(sessionFile);
     EXPECT_NE(ReadFile(sessionFile).find("Verify=1"), std::string::npos);
     Click(convert, "btnBack");
     QTest::mouseClick(verify, Qt::LeftButton, {}, QPoint(4, verify->height() / 2));
-    wizard->Configuration().SaveAll();
+    wizard->Controllers().SaveAll();
     wizard->Session().SaveToFile(sessionFile);
     EXPECT_EQ(ReadFile(sessionFile).find("Verify"), std::string::npos);
 }
@@ -1189,7 +1189,7 @@ TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)
     Click(Page(*wizard, "OutputDlg"), "btnBack");
     Choose(Child<QComboBox>(summary, "cbbConvertRows"), "All");
     EXPECT_FALSE(Child<QSpinBox>(summary, "edtSkipRows")->isVisible());
-    wizard->Configuration().SaveAll();
+    wizard->Controllers().SaveAll();
     const TConvertRowsSelectOptions &rows = wizard->Session().RowsSelectOptions();
     EXPECT_EQ(rows.LoadRowsType, "All");
     EXPECT_EQ(rows.LoadRows, 0);
@@ -1396,7 +1396,7 @@ TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
         QTest::mouseClick(createIndexes, Qt::LeftButton, {},
                           QPoint(4, createIndexes->height() / 2));
         EXPECT_FALSE(createIndexes->isChecked());
-        wizard->Configuration().SaveAll();
+        wizard->Controllers().SaveAll();
         wizard->Session().SaveToFile(sessionFile);
         EXPECT_NE(ReadFile(sessionFile).find("CreateIndexes=0"), std::string::npos);
     }
@@ -1420,7 +1420,7 @@ TEST_F(TWizardTest, CreateIndexesIsSavedWithTheSessionAndTheRunMakesTheIndexes)
                                              "from no one table"))
         << noIndexes->text().toStdString();
     EXPECT_EQ(noIndexes->accessibleName(), "Indexes notice");
-    query->Configuration().SaveAll();
+    query->Controllers().SaveAll();
     const std::string queryFile = m_folder + "/named.ulq";
     query->Session().SaveToFile(queryFile);
     EXPECT_EQ(ReadFile(queryFile).find("CreateIndexes"), std::string::npos);

@@ -3,7 +3,7 @@
 // what arrived read back with pymongo.
 #include "ScreenshotSupport.h"
 #include "TestSupport.h"
-#include "UConvertSessionViewConfiguration.h"
+#include "UConvertSessionControllers.h"
 #include "UEmbedGridModel.h"
 #include "UEmbedJoinDlg.h"
 #include "UFieldMapModel.h"

@@ -3,7 +3,7 @@
 // choice of an incremental column.
 #include "TestSupport.h"
 #include "UConvertSession.h"
-#include "UConvertSessionViewConfiguration.h"
+#include "UConvertSessionControllers.h"
 #include "UFieldMapController.h"
 #include "UWizardDlg.h"
 #include "UiTestSupport.h"
@@ -51,7 +51,7 @@ TEST_F(TWizardTest, UpsertIsChosenOnTheTargetPageAndNeedsAColumnGoingToId)
                           "_id, or choose another Load Type.");
     EXPECT_EQ(wizard->CurrentPage(), target);
 
-    wizard->Configuration().FieldMap().MapFromText("-1;id;_id;;0|-1;name;name;;0");
+    wizard->Controllers().FieldMap().MapFromText("-1;id;_id;;0|-1;name;name;;0");
     Click(target, "btnNext");
     EXPECT_TRUE(NewMessages().isEmpty());
     TWizardDlg *summary = Page(*wizard, "SimpleSummaryDlg");
@@ -127,7 +127,7 @@ TEST_F(TWizardTest, TheRowsPageOffersDateTimeAndIntegerKeyColumnsAsTheIncrementa
     EXPECT_EQ(column->currentIndex(), 0);
 
     Choose(column, "changed");
-    wizard->Configuration().SaveAll();
+    wizard->Controllers().SaveAll();
     const std::string file = m_folder + "/changes.uld";
     wizard->Session().SaveAs(file);
     EXPECT_NE(ReadFile(file).find("IncrementalColumn=changed\r\n"), std::string::npos)

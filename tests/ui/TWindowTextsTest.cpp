@@ -197,9 +197,7 @@ const TEngineFailure engineFailures[] = {
     {"a password", [] { ResolvePassword("env:TARVELOX_TEXTS_UNSET"); },
      "Die Umgebungsvariable TARVELOX_TEXTS_UNSET ist nicht gesetzt"},
     {"a query text", [] { ParseMongoQueryText("db.orders.frobnicate()"); }, ""},
-    {"a split run",
-     [] { TKeyPartition::Parse("3/2", [](const char *) -> const char * { return nullptr; }); },
-     ""},
+    {"a split run", [] { TKeyPartition::Parse("3/2"); }, ""},
     {"a split run's bounds", [] { TKeyPartition::ParseByValues("evenly"); }, ""},
 };
 

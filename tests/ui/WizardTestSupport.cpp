@@ -1,8 +1,8 @@
 #include "WizardTestSupport.h"
 
 #include "UCodeEditor.h"
+#include "UConvertSessionControllers.h"
 #include "UConvertSessionExecuteController.h"
-#include "UConvertSessionViewConfiguration.h"
 #include "UDBLogon.h"
 #include "UEngineClasses.h"
 #include "ULogonBatchFileCreator.h"
@@ -157,7 +157,7 @@ bool TWizardTest::WaitForRunEnd(TConvertWizard &wizard, int milliseconds)
     return QTest::qWaitFor(
         [&] {
             return close->isEnabled() && !stop->isEnabled() &&
-                   !wizard.Configuration().ExecuteController().IsRunning();
+                   !wizard.Controllers().ExecuteController().IsRunning();
         },
         milliseconds);
 }

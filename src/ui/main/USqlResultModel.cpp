@@ -129,22 +129,9 @@ bool TSqlResultModel::IsBytes(int column) const
 
 bool TSqlResultModel::isNumeric(int column) const
 {
-    switch (m_fields[column].DataType) {
-    case TFieldType::ftShortint:
-    case TFieldType::ftByte:
-    case TFieldType::ftSmallint:
-    case TFieldType::ftWord:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLongWord:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftSingle:
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
+    const TFieldType type = m_fields[column].DataType;
+    return IsIntegerType(type) || type == TFieldType::ftSingle || type == TFieldType::ftFloat ||
+           type == TFieldType::ftBCD || type == TFieldType::ftFMTBcd;
 }
 
 int TSqlResultModel::rowCount(const QModelIndex &parent) const

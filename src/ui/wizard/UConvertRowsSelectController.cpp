@@ -139,8 +139,9 @@ void TConvertRowsSelectController::SourceChanged()
     Environment().Ask(
         m_package->Form(), Environment().SourceWorker,
         [table, answer] {
-            answer->Keyless = table->ReadingKey().IsEmpty();
-            answer->Incremental = table->IncrementalColumnChoices();
+            const TTableCatalogue catalogue = table->Catalogue();
+            answer->Keyless = catalogue.ReadingKey().IsEmpty();
+            answer->Incremental = catalogue.IncrementalColumns();
         },
         [this, answer, chosen] {
             setRowOrderIsServers(answer->Keyless);

@@ -1,8 +1,8 @@
 #include "UConvertWizard.h"
 
 #include "UConvertSession.h"
+#include "UConvertSessionControllers.h"
 #include "UConvertSessionExecuteController.h"
-#include "UConvertSessionViewConfiguration.h"
 #include "UConvertTypeOptions.h"
 #include "UDBObjectFactory.h"
 #include "UDataConvertController.h"
@@ -37,13 +37,13 @@ TConvertWizard::TConvertWizard(TWizardEnvironment &environment,
 {}
 
 // What is still asked of the workers is dropped (and the job under way awaited) first: its
-// continuation would reach the pages. Then the configuration goes before the session and the
+// continuation would reach the pages. Then the controllers go before the session and the
 // packages it refers to, and the pages last: the controllers hold on to their controls.
 TConvertWizard::~TConvertWizard()
 {
     m_environment.Cancel();
     m_environment.OnBusyChanged = nullptr;
-    m_configuration.reset();
+    m_controllers.reset();
     m_session.reset();
     m_package.reset();
     m_dialogs.clear();
@@ -66,9 +66,9 @@ void TConvertWizard::Build()
         page->OnBack = [this](TWizardDlg &from) { goBack(from); };
     m_window->OnCanClose = [this](TWizardDlg &page) { return canClose(page); };
     m_window->OnClose = [this](TWizardDlg &page) { closeAllPages(page); };
-    m_convertDialog->OnStop = [this] { m_configuration->Stop(); };
-    m_convertDialog->OnSaveSession = [this] { m_configuration->SaveSession(); };
-    m_convertDialog->OnView = [this] { m_configuration->ViewDestination(); };
+    m_convertDialog->OnStop = [this] { m_controllers->Stop(); };
+    m_convertDialog->OnSaveSession = [this] { m_controllers->SaveSession(); };
+    m_convertDialog->OnView = [this] { m_controllers->ViewDestination(); };
     m_convertDialog->OnResume = [this] { runConvert(true); };
     m_convertDialog->SetViewAvailable(static_cast<bool>(m_environment.ViewQuery));
 
@@ -109,7 +109,7 @@ void TConvertWizard::Build()
                 nullptr, m_environment.TargetWorker, [&destSet] { destSet.Prepare(); },
                 [this] {
                     AdjustSession();
-                    m_configuration = std::make_unique<TConvertSessionViewConfiguration>(
+                    m_controllers = std::make_unique<TConvertSessionControllers>(
                         *m_session, *m_package, *m_objectFactory, m_environment);
                 },
                 failed);
@@ -160,7 +160,7 @@ TWizardDlg &TConvertWizard::AddSourceSetDialog()
 // row by row. The source options then stand on the first table.
 void TConvertWizard::sourceSetNext(TWizardDlg &page)
 {
-    auto &sourceSet = dynamic_cast<TNItemSourceSetController &>(Configuration().SourceSet());
+    auto &sourceSet = dynamic_cast<TNItemSourceSetController &>(Controllers().SourceSet());
     try {
         sourceSet.Choice().SaveAndNotify();
     } catch (const std::exception &error) {
@@ -182,9 +182,9 @@ void TConvertWizard::sourceSetNext(TWizardDlg &page)
 
 bool TConvertWizard::AcceptDest()
 {
-    if (!Configuration().DestSet().IsValid() || !Configuration().FieldMap().IsValid())
+    if (!Controllers().DestSet().IsValid() || !Controllers().FieldMap().IsValid())
         return false;
-    Configuration().FieldMap().SaveAndNotify();
+    Controllers().FieldMap().SaveAndNotify();
     return true;
 }
 
@@ -245,11 +245,11 @@ void TConvertWizard::openSessionFile(const std::string &fileName,
                                      std::function<void(std::exception_ptr error)> failed)
 {
     TLog::GetLogger("Global").Info("Load session file: " + fileName);
-    // The configuration exists once the session has been made.
+    // The controllers exist once the session has been made.
     m_environment.Then([this, fileName, failed] {
-        if (!m_configuration)
+        if (!m_controllers)
             return;
-        m_configuration->LoadSession(
+        m_controllers->LoadSession(
             fileName, [this] { ShowLoadedSession(); }, failed);
     });
 }
@@ -302,18 +302,18 @@ bool TConvertWizard::canClose(TWizardDlg &page)
         return false;
     if (&page != m_convertDialog)
         return true;
-    if (m_configuration->ExecuteController().IsRunning()) {
+    if (m_controllers->ExecuteController().IsRunning()) {
         if (m_environment.Dialogs.Confirm(
                 &page, QCoreApplication::translate("TConvertWizard",
                                                    "The conversion is still running. Stop it?"))) {
-            m_configuration->Stop();
+            m_controllers->Stop();
             m_convertDialog->ShowStopped();
         }
         return false;
     }
     // Whether the session needs saving is asked of the servers; the window closes in the
     // answer when it may.
-    m_configuration->CanClose([this](bool mayClose) {
+    m_controllers->CanClose([this](bool mayClose) {
         if (!mayClose)
             return;
         m_forceClose = true;
@@ -332,7 +332,7 @@ void TConvertWizard::closeAllPages(TWizardDlg &)
 bool TConvertWizard::saveFromPages(TWizardDlg &page)
 {
     try {
-        m_configuration->SaveAll();
+        m_controllers->SaveAll();
     } catch (const std::exception &error) {
         m_environment.Dialogs.ShowError(&page, QString::fromStdString(error.what()));
         return false;
@@ -355,7 +355,7 @@ void TConvertWizard::startConvert(TWizardDlg &page)
 void TConvertWizard::runConvert(bool resume)
 {
     try {
-        m_configuration->SaveAll();
+        m_controllers->SaveAll();
     } catch (const std::exception &error) {
         m_environment.Dialogs.ShowError(m_convertDialog, QString::fromStdString(error.what()));
         return;
@@ -363,18 +363,18 @@ void TConvertWizard::runConvert(bool resume)
     m_convertDialog->BeforeConvert();
     const auto finished = [this](bool) {
         m_convertDialog->AfterConvert();
-        m_configuration->ItemMap().ConvertFinished();
+        m_controllers->ItemMap().ConvertFinished();
         try {
-            m_convertDialog->SetResumeAvailable(m_configuration->ExecuteController().CanResume());
+            m_convertDialog->SetResumeAvailable(m_controllers->ExecuteController().CanResume());
         } catch (const std::exception &error) {
             m_convertDialog->SetResumeAvailable(false);
             m_environment.Dialogs.ShowError(m_convertDialog, QString::fromStdString(error.what()));
         }
     };
     if (resume)
-        m_configuration->ExecuteController().ResumeNextRun();
+        m_controllers->ExecuteController().ResumeNextRun();
     try {
-        m_configuration->Execute(finished);
+        m_controllers->Execute(finished);
     } catch (const std::exception &error) {
         m_environment.Dialogs.ShowError(m_convertDialog, QString::fromStdString(error.what()));
         finished(false);
@@ -407,7 +407,7 @@ void T1To1Wizard::BindUIPackages()
 
 void T1To1Wizard::sourceNext(TWizardDlg &page)
 {
-    if (!Configuration().SourceSet().IsValid())
+    if (!Controllers().SourceSet().IsValid())
         return;
     if (ConvertType().SourceType == "Query") {
         checkQuery(page);
@@ -429,7 +429,7 @@ void T1To1Wizard::checkQuery(TWizardDlg &page)
     }
     try {
         // The editor's text into the query's options; the other pages are not told.
-        Configuration().SourceSet().SaveSessionOptions();
+        Controllers().SourceSet().SaveSessionOptions();
     } catch (const std::exception &error) {
         Environment().Dialogs.ShowError(&page, QString::fromStdString(error.what()));
         return;
@@ -540,7 +540,7 @@ void TNToNWizard::DestNext(TWizardDlg &page)
 
 void TNToNWizard::itemMapNext(TWizardDlg &page)
 {
-    if (Configuration().ItemMap().IsValid())
+    if (Controllers().ItemMap().IsValid())
         ShowSummaryPage(page);
 }
 

@@ -14,7 +14,7 @@ class QWidget;
 class TConvertDlg;
 class TConvertWizardWindow;
 class TConvertSession;
-class TConvertSessionViewConfiguration;
+class TConvertSessionControllers;
 class TConvertTypeOptions;
 class TConvertUIPackage;
 class TSummaryDlg;
@@ -24,8 +24,8 @@ class TWizardObjectFactory;
 
 // The interactive way to build and run a convert session: one window whose pages (source,
 // target, summary, convert) are shown one at a time; Next checks the page it leaves. The
-// wizard owns the window and its pages, the session, the packages and the controllers'
-// configuration. Server work is asked of the workers (see TWizardEnvironment): the window
+// wizard owns the window and its pages, the session, the packages and the session's
+// controllers. Server work is asked of the workers (see TWizardEnvironment): the window
 // takes no input until it has been answered.
 class TConvertWizard
 {
@@ -59,7 +59,7 @@ public:
     TConvertTypeOptions &ConvertType() const { return *m_convertType; }
     TConvertSession &Session() const { return *m_session; }
     TConvertUIPackage &UIPackage() const { return *m_package; }
-    TConvertSessionViewConfiguration &Configuration() const { return *m_configuration; }
+    TConvertSessionControllers &Controllers() const { return *m_controllers; }
     const TStringList &Steps() const { return m_steps; }
     const std::vector<std::unique_ptr<TWizardDlg>> &Dialogs() const { return m_dialogs; }
     TWizardDlg *DestDialog() const { return m_destDialog; }
@@ -123,7 +123,7 @@ private:
     TConvertDlg *m_convertDialog = nullptr;
     std::unique_ptr<TConvertUIPackage> m_package;
     std::unique_ptr<TConvertSession> m_session;
-    std::unique_ptr<TConvertSessionViewConfiguration> m_configuration;
+    std::unique_ptr<TConvertSessionControllers> m_controllers;
     TStringList m_steps;
     bool m_open = false;
     // Closes the window without the questions of closing (a session that failed to load).

@@ -104,7 +104,7 @@ void TEmbedGridController::ListItemCandidates(const std::string &schema,
         m_controls.Grid->window(), m_environment.SourceWorker,
         [source, listed, schema, tables] {
             for (const std::string &table : tables)
-                (*listed)[table] = source->EmbeddingCandidatesOf(schema, table);
+                (*listed)[table] = source->Catalogue().EmbeddingCandidatesOf(schema, table);
         },
         [this, guard, listed] {
             if (!guard)
@@ -153,7 +153,7 @@ void TEmbedGridController::Refresh()
     m_environment.Ask(
         m_controls.Grid->window(), m_environment.SourceWorker,
         [source, candidates, schema, table] {
-            *candidates = source->EmbeddingCandidatesOf(schema, table);
+            *candidates = source->Catalogue().EmbeddingCandidatesOf(schema, table);
         },
         [this, guard, candidates, dropped] {
             if (!guard)
@@ -262,7 +262,9 @@ void TEmbedGridController::EditFields(int row)
     QPointer<QObject> guard = m_guard;
     m_environment.Ask(
         m_controls.Grid->window(), m_environment.SourceWorker,
-        [source, embedding, columns] { *columns = source->EmbeddableColumns(embedding); },
+        [source, embedding, columns] {
+            *columns = source->Catalogue().EmbeddableColumns(embedding);
+        },
         [this, guard, row, columns] {
             if (guard && row < m_model->rowCount())
                 showFields(row, *columns);

@@ -1,19 +1,12 @@
 #include "UEmbedGridModel.h"
 
-#include "UAccessibleNames.h"
-
 #include <QComboBox>
 
-TEmbedGridModel::TEmbedGridModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-int TEmbedGridModel::rowCount(const QModelIndex &parent) const
+TEmbedGridModel::TEmbedGridModel(QObject *parent)
+    : TCheckableRowsModel<TEmbedGridRow>(ColumnCount, parent)
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int TEmbedGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
+    connect(this, &TCheckableTableModel::IncludeEdited, this,
+            [this](int row) { emit Edited(row); });
 }
 
 QStringList TEmbedGridModel::KindTexts()
@@ -41,23 +34,14 @@ QString TEmbedGridModel::ProposedField(const TEmbedding &embedding)
     return QString::fromStdString(embedding.Table);
 }
 
-QVariant TEmbedGridModel::data(const QModelIndex &index, int role) const
+QVariant TEmbedGridModel::cellData(int row, int column, int role) const
 {
-    // A screen reader reads a cell by this text: also for the tick cells, which show none.
-    if (role == Qt::AccessibleTextRole)
-        return AccessibleCellText(index);
-    if (!index.isValid() || index.row() >= rowCount())
-        return QVariant();
-    const TEmbedGridRow &row = m_rows[index.row()];
-    const TEmbedding &embedding = row.Embedding;
-    if (index.column() == IncludeColumn)
-        return role == Qt::CheckStateRole ? QVariant(row.Include ? Qt::Checked : Qt::Unchecked)
-                                          : QVariant();
-    if (role == Qt::ToolTipRole && index.column() == JoinColumn && !embedding.ForeignKey.empty())
+    const TEmbedding &embedding = Row(row).Embedding;
+    if (role == Qt::ToolTipRole && column == JoinColumn && !embedding.ForeignKey.empty())
         return tr("Foreign key %1").arg(QString::fromStdString(embedding.ForeignKey));
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
-    switch (index.column()) {
+    switch (column) {
     case TableColumn:
         return QString::fromStdString(
             embedding.Schema.empty() ? embedding.Table : embedding.Schema + "." + embedding.Table);
@@ -72,15 +56,13 @@ QVariant TEmbedGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant TEmbedGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant TEmbedGridModel::columnHeader(int column, int role) const
 {
-    if (orientation == Qt::Horizontal && section == JoinColumn && role == Qt::ToolTipRole)
+    if (column == JoinColumn && role == Qt::ToolTipRole)
         return tr("Columns of this table = columns of the embedded table");
     if (role != Qt::DisplayRole)
         return QVariant();
-    if (orientation == Qt::Vertical)
-        return section + 1;
-    switch (section) {
+    switch (column) {
     case IncludeColumn:
         return tr("Embed");
     case TableColumn:
@@ -96,32 +78,22 @@ QVariant TEmbedGridModel::headerData(int section, Qt::Orientation orientation, i
     }
 }
 
-Qt::ItemFlags TEmbedGridModel::flags(const QModelIndex &index) const
+Qt::ItemFlags TEmbedGridModel::cellFlags(int column) const
 {
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == IncludeColumn)
-        flags |= Qt::ItemIsUserCheckable;
-    if (index.column() == KindColumn || index.column() == FieldColumn)
-        flags |= Qt::ItemIsEditable;
-    return flags;
+    return column == KindColumn || column == FieldColumn ? Qt::ItemIsEditable : Qt::NoItemFlags;
 }
 
-bool TEmbedGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool TEmbedGridModel::setCellData(int row, int column, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (role != Qt::EditRole)
         return false;
-    TEmbedGridRow &row = m_rows[index.row()];
-    TEmbedding &embedding = row.Embedding;
-    if (index.column() == IncludeColumn && role == Qt::CheckStateRole) {
-        row.Include = value.toInt() == Qt::Checked;
-    } else if (role != Qt::EditRole) {
-        return false;
-    } else if (index.column() == FieldColumn) {
+    TEmbedding &embedding = editedRow(row).Embedding;
+    if (column == FieldColumn) {
         const std::string field = value.toString().trimmed().toStdString();
         if (field == embedding.Field)
             return true;
         embedding.Field = field;
-    } else if (index.column() == KindColumn) {
+    } else if (column == KindColumn) {
         const int kind = KindTexts().indexOf(value.toString());
         if (kind < 0)
             return false;
@@ -132,29 +104,9 @@ bool TEmbedGridModel::setData(const QModelIndex &index, const QVariant &value, i
     } else {
         return false;
     }
-    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
-    emit Edited(index.row());
-    return true;
-}
-
-void TEmbedGridModel::SetRows(std::vector<TEmbedGridRow> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-void TEmbedGridModel::SetRow(int row, const TEmbedGridRow &value)
-{
-    m_rows[row] = value;
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-}
-
-void TEmbedGridModel::AddRow(const TEmbedGridRow &value)
-{
-    beginInsertRows(QModelIndex(), rowCount(), rowCount());
-    m_rows.push_back(value);
-    endInsertRows();
+    emit Edited(row);
+    return true;
 }
 
 QWidget *TEmbedKindDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "UCheckableTableModel.h"
 #include "UEmbedding.h"
 
-#include <QAbstractTableModel>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -16,15 +16,16 @@ struct TEmbedGridRow
 };
 
 // The rows of the Embed grid: a tick, the embedded table, the join (parent columns = child
-// columns), the kind (array or sub-document) and the field. Edits made through the grid are
-// reported by Edited; the setters for code report nothing but the repaint.
-class TEmbedGridModel : public QAbstractTableModel
+// columns), the kind (array or sub-document) and the field. Edits made through the grid, the
+// tick's included, are reported by Edited; the setters for code report nothing but the
+// repaint.
+class TEmbedGridModel : public TCheckableRowsModel<TEmbedGridRow>
 {
     Q_OBJECT
 public:
     enum Column
     {
-        IncludeColumn,
+        IncludeColumn = TCheckableTableModel::IncludeColumn,
         TableColumn,
         JoinColumn,
         KindColumn,
@@ -33,19 +34,6 @@ public:
     };
 
     explicit TEmbedGridModel(QObject *parent = nullptr);
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-
-    void SetRows(std::vector<TEmbedGridRow> rows);
-    const std::vector<TEmbedGridRow> &Rows() const { return m_rows; }
-    const TEmbedGridRow &Row(int row) const { return m_rows[row]; }
-    void SetRow(int row, const TEmbedGridRow &value);
-    void AddRow(const TEmbedGridRow &value);
 
     // "array" and "sub-document", in the order of TEmbedKind.
     static QStringList KindTexts();
@@ -58,8 +46,11 @@ public:
 signals:
     void Edited(int row);
 
-private:
-    std::vector<TEmbedGridRow> m_rows;
+protected:
+    QVariant cellData(int row, int column, int role) const override;
+    QVariant columnHeader(int column, int role) const override;
+    Qt::ItemFlags cellFlags(int column) const override;
+    bool setCellData(int row, int column, const QVariant &value, int role) override;
 };
 
 // Edits the kind cells with a drop-down list of the two kinds, committed on a choice.

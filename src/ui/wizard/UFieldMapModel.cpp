@@ -1,90 +1,57 @@
 #include "UFieldMapModel.h"
 
-#include "UAccessibleNames.h"
-
 #include <QComboBox>
 #include <QLineEdit>
 
-TFieldMapModel::TFieldMapModel(QObject *parent) : QAbstractTableModel(parent) {}
+TFieldMapModel::TFieldMapModel(QObject *parent)
+    : TCheckableRowsModel<TFieldMapRow>(ColumnCount, parent)
+{}
 
-int TFieldMapModel::rowCount(const QModelIndex &parent) const
+QVariant TFieldMapModel::cellData(int row, int column, int role) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int TFieldMapModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant TFieldMapModel::data(const QModelIndex &index, int role) const
-{
-    // A screen reader reads a cell by this text: also for cells that show none.
-    if (role == Qt::AccessibleTextRole)
-        return AccessibleCellText(index);
-    if (!index.isValid() || index.row() >= rowCount())
-        return QVariant();
-    const TFieldMapRow &row = m_rows[index.row()];
-    if (index.column() == IncludeColumn)
-        return role == Qt::CheckStateRole ? QVariant(row.Include ? Qt::Checked : Qt::Unchecked)
-                                          : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
-    switch (index.column()) {
+    const TFieldMapRow &field = Row(row);
+    switch (column) {
     case SourceColumn:
-        return row.SourceColumn;
+        return field.SourceColumn;
     case DestColumn:
-        return row.DestField;
+        return field.DestField;
     case FormatColumn:
-        return row.Format;
+        return field.Format;
     case NullIfColumn:
-        return row.NullIf;
+        return field.NullIf;
     default:
         return QVariant();
     }
 }
 
-QVariant TFieldMapModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant TFieldMapModel::columnHeader(int column, int role) const
 {
     if (role != Qt::DisplayRole)
         return QVariant();
-    if (orientation == Qt::Vertical)
-        return section + 1;
-    return section < m_headers.size() ? m_headers[section] : QVariant();
+    return column < m_headers.size() ? m_headers[column] : QVariant();
 }
 
-Qt::ItemFlags TFieldMapModel::flags(const QModelIndex &index) const
+Qt::ItemFlags TFieldMapModel::cellFlags(int column) const
 {
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == IncludeColumn)
-        flags |= Qt::ItemIsUserCheckable;
-    if (index.column() == DestColumn || index.column() == FormatColumn)
-        flags |= Qt::ItemIsEditable;
-    return flags;
+    return column == DestColumn || column == FormatColumn ? Qt::ItemIsEditable : Qt::NoItemFlags;
 }
 
-bool TFieldMapModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool TFieldMapModel::setCellData(int row, int column, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= rowCount())
-        return false;
-    TFieldMapRow &row = m_rows[index.row()];
-    if (index.column() == IncludeColumn && role == Qt::CheckStateRole) {
-        row.Include = value.toInt() == Qt::Checked;
-        emit dataChanged(index, index);
-        emit IncludeEdited(index.row());
-        return true;
-    }
     if (role != Qt::EditRole)
         return false;
-    if (index.column() == DestColumn) {
-        row.DestField = DestFieldName(value.toString());
-        emit dataChanged(index, index);
-        emit DestFieldEdited(index.row());
+    TFieldMapRow &field = editedRow(row);
+    if (column == DestColumn) {
+        field.DestField = DestFieldName(value.toString());
+        emit dataChanged(index(row, column), index(row, column));
+        emit DestFieldEdited(row);
         return true;
     }
-    if (index.column() == FormatColumn) {
-        row.Format = value.toString();
-        emit dataChanged(index, index);
+    if (column == FormatColumn) {
+        field.Format = value.toString();
+        emit dataChanged(index(row, column), index(row, column));
         return true;
     }
     return false;
@@ -96,29 +63,9 @@ void TFieldMapModel::SetHeaders(const QStringList &headers)
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-void TFieldMapModel::SetRows(std::vector<TFieldMapRow> rows)
+void TFieldMapModel::prepareRow(TFieldMapRow &row)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    for (TFieldMapRow &row : m_rows)
-        row.DestField = DestFieldName(row.DestField);
-    endResetModel();
-}
-
-void TFieldMapModel::SetRow(int row, const TFieldMapRow &value)
-{
-    m_rows[row] = value;
-    m_rows[row].DestField = DestFieldName(value.DestField);
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-}
-
-void TFieldMapModel::SetAllIncluded(bool included)
-{
-    if (m_rows.empty())
-        return;
-    for (TFieldMapRow &row : m_rows)
-        row.Include = included;
-    emit dataChanged(index(0, IncludeColumn), index(rowCount() - 1, IncludeColumn));
+    row.DestField = DestFieldName(row.DestField);
 }
 
 // A document field name never holds "/": it would read as a path on the target side.

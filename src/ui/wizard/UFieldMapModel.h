@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "UCheckableTableModel.h"
+
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -21,13 +22,13 @@ struct TFieldMapRow
 // column, the destination field, the format and the NULLIF text. Changes made through the grid
 // are reported by IncludeEdited and DestFieldEdited; the setters for code report nothing but
 // the repaint.
-class TFieldMapModel : public QAbstractTableModel
+class TFieldMapModel : public TCheckableRowsModel<TFieldMapRow>
 {
     Q_OBJECT
 public:
     enum Column
     {
-        IncludeColumn,
+        IncludeColumn = TCheckableTableModel::IncludeColumn,
         SourceColumn,
         DestColumn,
         FormatColumn,
@@ -37,20 +38,7 @@ public:
 
     explicit TFieldMapModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-
     void SetHeaders(const QStringList &headers);
-    void SetRows(std::vector<TFieldMapRow> rows);
-    const std::vector<TFieldMapRow> &Rows() const { return m_rows; }
-    const TFieldMapRow &Row(int row) const { return m_rows[row]; }
-    // Changes one row from code; the destination field takes "_" for every "/".
-    void SetRow(int row, const TFieldMapRow &value);
-    void SetAllIncluded(bool included);
 
     // The choices of the destination field and format columns.
     QStringList DestChoices;
@@ -61,12 +49,18 @@ public:
     static QString DestFieldName(const QString &typed);
 
 signals:
-    void IncludeEdited(int row);
     void DestFieldEdited(int row);
+
+protected:
+    // A row set from code: its destination field takes "_" for every "/".
+    void prepareRow(TFieldMapRow &row) override;
+    QVariant cellData(int row, int column, int role) const override;
+    QVariant columnHeader(int column, int role) const override;
+    Qt::ItemFlags cellFlags(int column) const override;
+    bool setCellData(int row, int column, const QVariant &value, int role) override;
 
 private:
     QStringList m_headers;
-    std::vector<TFieldMapRow> m_rows;
 };
 
 // Edits the destination field and format cells with a combo box of the model's choices; a

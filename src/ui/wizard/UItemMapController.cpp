@@ -199,15 +199,15 @@ std::string TTableItemMapSourceColumnController::Schema() const
     return choice ? choice->SchemaOptions->Schema : std::string();
 }
 
-TMongoCollectionItemMapFiledsConfigColumnController::
-    TMongoCollectionItemMapFiledsConfigColumnController()
+TMongoCollectionItemMapFieldsConfigColumnController::
+    TMongoCollectionItemMapFieldsConfigColumnController()
     : m_fieldMap(std::make_unique<TMongoCollectionFieldMapController>())
 {}
 
-TMongoCollectionItemMapFiledsConfigColumnController::
-    ~TMongoCollectionItemMapFiledsConfigColumnController() = default;
+TMongoCollectionItemMapFieldsConfigColumnController::
+    ~TMongoCollectionItemMapFieldsConfigColumnController() = default;
 
-void TMongoCollectionItemMapFiledsConfigColumnController::InitUI()
+void TMongoCollectionItemMapFieldsConfigColumnController::InitUI()
 {
     TItemMapColumnController::InitUI();
     m_mapper = std::make_unique<TFieldsMapper>(Page(), Environment());
@@ -217,7 +217,7 @@ void TMongoCollectionItemMapFiledsConfigColumnController::InitUI()
     m_mapper->Setup(*m_fieldMap, destColumns().FieldsMaps);
 }
 
-void TMongoCollectionItemMapFiledsConfigColumnController::ConnectColumn(TItemMapModel &model)
+void TMongoCollectionItemMapFieldsConfigColumnController::ConnectColumn(TItemMapModel &model)
 {
     QObject::connect(&model, &TItemMapModel::FieldsClicked, &model, [this](int row) {
         UserEdit([this, row] {
@@ -228,14 +228,14 @@ void TMongoCollectionItemMapFiledsConfigColumnController::ConnectColumn(TItemMap
 }
 
 TMongoCollectionItemMapDestColumnOptions &
-TMongoCollectionItemMapFiledsConfigColumnController::destColumns() const
+TMongoCollectionItemMapFieldsConfigColumnController::destColumns() const
 {
     return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
         &ItemMap().DestColumns(), "TItemMapDestColumnOptions",
         "TMongoCollectionItemMapDestColumnOptions");
 }
 
-void TMongoCollectionItemMapFiledsConfigColumnController::position(int row,
+void TMongoCollectionItemMapFieldsConfigColumnController::position(int row,
                                                                    std::function<void()> then)
 {
     const std::string table = GridModel().Row(row).SourceItem.toStdString();
@@ -266,7 +266,7 @@ void TMongoCollectionItemMapFiledsConfigColumnController::position(int row,
         failed);
 }
 
-bool TMongoCollectionItemMapFiledsConfigColumnController::EditFields(int row)
+bool TMongoCollectionItemMapFieldsConfigColumnController::EditFields(int row)
 {
     const TItemMapRow &item = GridModel().Row(row);
     if (GridModel().ToBeCreated(row) || item.DestItem.isEmpty()) {
@@ -282,12 +282,12 @@ bool TMongoCollectionItemMapFiledsConfigColumnController::EditFields(int row)
     return true;
 }
 
-void TMongoCollectionItemMapFiledsConfigColumnController::ConfigureUnmapped()
+void TMongoCollectionItemMapFieldsConfigColumnController::ConfigureUnmapped()
 {
     configureFrom(0);
 }
 
-void TMongoCollectionItemMapFiledsConfigColumnController::configureFrom(int first)
+void TMongoCollectionItemMapFieldsConfigColumnController::configureFrom(int first)
 {
     TStringList &maps = destColumns().FieldsMaps;
     for (int row = first; row < GridModel().rowCount(); ++row) {
@@ -318,7 +318,7 @@ void TNToNItemMapController::Setup(TWizardObjectFactory &factory)
         names.ItemMapSourceColumnControllerClassName(), "TItemMapColumnController");
     m_dest = CreateWizardObject<TMongoCollectionItemMapDestColumnController>(
         names.ItemMapDestColumnControllerClassName(), "TItemMapColumnController");
-    m_fields = CreateWizardObject<TMongoCollectionItemMapFiledsConfigColumnController>(
+    m_fields = CreateWizardObject<TMongoCollectionItemMapFieldsConfigColumnController>(
         names.ItemMapFieldsConfigColumnControllerClassName(), "TItemMapColumnController");
     AddSubController(m_source.get());
     AddSubController(m_dest.get());

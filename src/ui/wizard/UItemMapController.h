@@ -87,11 +87,11 @@ protected:
 
 // The Fields button of each table whose collection exists: the "Map Fields" dialog, and the
 // automatic maps of tables nobody mapped.
-class TMongoCollectionItemMapFiledsConfigColumnController : public TItemMapColumnController
+class TMongoCollectionItemMapFieldsConfigColumnController : public TItemMapColumnController
 {
 public:
-    TMongoCollectionItemMapFiledsConfigColumnController();
-    ~TMongoCollectionItemMapFiledsConfigColumnController() override;
+    TMongoCollectionItemMapFieldsConfigColumnController();
+    ~TMongoCollectionItemMapFieldsConfigColumnController() override;
 
     void InitUI() override;
     // The "Map Fields" dialog for the row, once the session stands on its table and collection
@@ -140,7 +140,7 @@ public:
 
     // The item grid's rows; each column controller works on its own column of it.
     TItemMapModel &GridModel() const { return *m_grid; }
-    TMongoCollectionItemMapFiledsConfigColumnController &FieldsColumn() const { return *m_fields; }
+    TMongoCollectionItemMapFieldsConfigColumnController &FieldsColumn() const { return *m_fields; }
 
 private:
     void selectRow(int row);
@@ -169,7 +169,7 @@ private:
     TNToNItemMapOptions *m_options = nullptr;
     std::unique_ptr<TTableItemMapSourceColumnController> m_source;
     std::unique_ptr<TMongoCollectionItemMapDestColumnController> m_dest;
-    std::unique_ptr<TMongoCollectionItemMapFiledsConfigColumnController> m_fields;
+    std::unique_ptr<TMongoCollectionItemMapFieldsConfigColumnController> m_fields;
     std::unique_ptr<TEmbedGridController> m_embeds;
     const TItemRunRecorder *m_recorder = nullptr;
     // The schema the rows were listed from: another schema's tables keep no maps.

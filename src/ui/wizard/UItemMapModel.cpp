@@ -1,7 +1,5 @@
 #include "UItemMapModel.h"
 
-#include "UAccessibleNames.h"
-
 #include "UGridBatchOutputer.h"
 #include "UItemMapItem.h"
 #include "UWindowTexts.h"
@@ -32,120 +30,65 @@ QColor resultColour(const QString &result)
 
 } // namespace
 
-TItemMapModel::TItemMapModel(QObject *parent) : QAbstractTableModel(parent) {}
+TItemMapModel::TItemMapModel(QObject *parent)
+    : TCheckableRowsModel<TItemMapRow>(ColumnCount, parent)
+{}
 
-int TItemMapModel::rowCount(const QModelIndex &parent) const
+QVariant TItemMapModel::cellData(int row, int column, int role) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int TItemMapModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant TItemMapModel::data(const QModelIndex &index, int role) const
-{
-    // A screen reader reads a cell by this text: also for cells that show none.
-    if (role == Qt::AccessibleTextRole)
-        return AccessibleCellText(index);
-    if (!index.isValid() || index.row() >= rowCount())
-        return QVariant();
-    const TItemMapRow &row = Row(index.row());
-    const int column = index.column();
-    if (column == IncludeColumn)
-        return role == Qt::CheckStateRole ? QVariant(row.Include ? Qt::Checked : Qt::Unchecked)
-                                          : QVariant();
-    if (column == ResultColumn && role == Qt::ForegroundRole && !row.Result.isEmpty())
-        return resultColour(row.Result);
+    const TItemMapRow &item = Row(row);
+    if (column == ResultColumn && role == Qt::ForegroundRole && !item.Result.isEmpty())
+        return resultColour(item.Result);
     if (column == ResultColumn && role == Qt::ToolTipRole)
-        return row.ResultDetail;
+        return item.ResultDetail;
     if (column == FieldsColumn && role == Qt::ToolTipRole)
-        return tr("Map the fields of %1").arg(row.SourceItem);
+        return tr("Map the fields of %1").arg(item.SourceItem);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     switch (column) {
     case SourceColumn:
-        return row.SourceItem;
+        return item.SourceItem;
     case DestColumn:
-        return row.DestItem;
+        return item.DestItem;
     case FieldsColumn:
         return tr("Fields...");
     case ResultColumn:
         // The engine's word ("Success", "Partly", "Failed"), which also picks the colour.
-        return EngineText(row.Result);
+        return EngineText(item.Result);
     case RowsColumn:
-        return row.Rows;
+        return item.Rows;
     default:
         return QVariant();
     }
 }
 
-QVariant TItemMapModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant TItemMapModel::columnHeader(int column, int role) const
 {
     if (role != Qt::DisplayRole)
         return QVariant();
-    if (orientation == Qt::Vertical)
-        return section + 1;
     static const char *const headers[ColumnCount] = {
         QT_TR_NOOP("Include"), QT_TR_NOOP("Source Item"), QT_TR_NOOP("Destination Item"),
         QT_TR_NOOP("Fields"),  QT_TR_NOOP("Result"),      QT_TR_NOOP("Rows")};
-    return section >= 0 && section < ColumnCount ? tr(headers[section]) : QVariant();
+    return column >= 0 && column < ColumnCount ? tr(headers[column]) : QVariant();
 }
 
-Qt::ItemFlags TItemMapModel::flags(const QModelIndex &index) const
+Qt::ItemFlags TItemMapModel::cellFlags(int column) const
 {
-    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == IncludeColumn)
-        flags |= Qt::ItemIsUserCheckable;
-    if (index.column() == DestColumn)
-        flags |= Qt::ItemIsEditable;
-    return flags;
+    return column == DestColumn ? Qt::ItemIsEditable : Qt::NoItemFlags;
 }
 
-bool TItemMapModel::setData(const QModelIndex &index, const QVariant &value, int role)
+bool TItemMapModel::setCellData(int row, int column, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (column != DestColumn || role != Qt::EditRole)
         return false;
-    TItemMapRow &row = m_rows[size_t(index.row())];
-    if (index.column() == IncludeColumn && role == Qt::CheckStateRole) {
-        row.Include = value.toInt() == Qt::Checked;
-        emit dataChanged(index, index);
-        emit IncludeEdited(index.row());
+    TItemMapRow &item = editedRow(row);
+    const QString chosen = value.toString();
+    if (chosen == item.DestItem)
         return true;
-    }
-    if (index.column() == DestColumn && role == Qt::EditRole) {
-        const QString chosen = value.toString();
-        if (chosen == row.DestItem)
-            return true;
-        row.DestItem = chosen;
-        emit dataChanged(index, this->index(index.row(), FieldsColumn));
-        emit DestEdited(index.row());
-        return true;
-    }
-    return false;
-}
-
-void TItemMapModel::SetRows(std::vector<TItemMapRow> rows)
-{
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-}
-
-void TItemMapModel::SetRow(int row, const TItemMapRow &value)
-{
-    m_rows[size_t(row)] = value;
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
-}
-
-void TItemMapModel::SetAllIncluded(bool included)
-{
-    if (m_rows.empty())
-        return;
-    for (TItemMapRow &row : m_rows)
-        row.Include = included;
-    emit dataChanged(index(0, IncludeColumn), index(rowCount() - 1, IncludeColumn));
+    item.DestItem = chosen;
+    emit dataChanged(index(row, DestColumn), index(row, FieldsColumn));
+    emit DestEdited(row);
+    return true;
 }
 
 bool TItemMapModel::ToBeCreated(int row) const

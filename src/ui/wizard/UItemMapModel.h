@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include "UCheckableTableModel.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -25,13 +26,13 @@ struct TItemMapRow
 // that shows its data), the destination (chosen from a list), the Fields button, and the
 // outcome and rows of the last run. Changes made through the grid are reported by
 // IncludeEdited and DestEdited; the setters for code report nothing but the repaint.
-class TItemMapModel : public QAbstractTableModel
+class TItemMapModel : public TCheckableRowsModel<TItemMapRow>
 {
     Q_OBJECT
 public:
     enum Column
     {
-        IncludeColumn,
+        IncludeColumn = TCheckableTableModel::IncludeColumn,
         SourceColumn,
         DestColumn,
         FieldsColumn,
@@ -42,18 +43,6 @@ public:
 
     explicit TItemMapModel(QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-
-    void SetRows(std::vector<TItemMapRow> rows);
-    const std::vector<TItemMapRow> &Rows() const { return m_rows; }
-    const TItemMapRow &Row(int row) const { return m_rows[size_t(row)]; }
-    void SetRow(int row, const TItemMapRow &value);
-    void SetAllIncluded(bool included);
     // Whether the row goes into a collection yet to be created.
     bool ToBeCreated(int row) const;
 
@@ -61,14 +50,16 @@ public:
     QStringList DestChoices;
 
 signals:
-    void IncludeEdited(int row);
     void DestEdited(int row);
     // The "..." of a source cell, and the Fields button, clicked or pressed with Space.
     void SourceButtonClicked(int row);
     void FieldsClicked(int row);
 
-private:
-    std::vector<TItemMapRow> m_rows;
+protected:
+    QVariant cellData(int row, int column, int role) const override;
+    QVariant columnHeader(int column, int role) const override;
+    Qt::ItemFlags cellFlags(int column) const override;
+    bool setCellData(int row, int column, const QVariant &value, int role) override;
 };
 
 // Draws the source cell's "..." button and the Fields button and turns their clicks into the

@@ -241,8 +241,8 @@ void registerSetWizardClasses()
     registerWizardClass<TTableItemMapSourceColumnController>("TableItemMapSourceColumnController");
     registerWizardClass<TMongoCollectionItemMapDestColumnController>(
         "MongoCollectionItemMapDestColumnController");
-    registerWizardClass<TMongoCollectionItemMapFiledsConfigColumnController>(
-        "MongoCollectionItemMapFiledsConfigColumnController");
+    registerWizardClass<TMongoCollectionItemMapFieldsConfigColumnController>(
+        "MongoCollectionItemMapFieldsConfigColumnController");
     registerWizardClass<TNullFieldMapController>("NullFieldMapController");
     registerWizardClass<TNItemConvertSessionExecuteController>(
         "NItemConvertSessionExecuteController");

@@ -1,4 +1,4 @@
-#include "UConvertSessionViewConfiguration.h"
+#include "UConvertSessionControllers.h"
 
 #include "UConvertMiscController.h"
 #include "UConvertMiscOptions.h"
@@ -41,10 +41,10 @@ bool TConvertSessionFormMapper::IsValid()
     return true;
 }
 
-TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSession &session,
-                                                                   TConvertUIPackage &package,
-                                                                   TWizardObjectFactory &factory,
-                                                                   TWizardEnvironment &environment)
+TConvertSessionControllers::TConvertSessionControllers(TConvertSession &session,
+                                                       TConvertUIPackage &package,
+                                                       TWizardObjectFactory &factory,
+                                                       TWizardEnvironment &environment)
     : m_session(session), m_package(package), m_environment(environment),
       m_agent(
           std::make_unique<TConvertSessionSaveLoadAgent>(environment.SessionManager, m_formMapper))
@@ -98,9 +98,9 @@ TConvertSessionViewConfiguration::TConvertSessionViewConfiguration(TConvertSessi
     m_misc->Init(&package.Misc());
 }
 
-TConvertSessionViewConfiguration::~TConvertSessionViewConfiguration() = default;
+TConvertSessionControllers::~TConvertSessionControllers() = default;
 
-void TConvertSessionViewConfiguration::sourceChanged()
+void TConvertSessionControllers::sourceChanged()
 {
     m_destSet->SourceChanged();
     m_itemMap->SourceChanged();
@@ -109,23 +109,23 @@ void TConvertSessionViewConfiguration::sourceChanged()
     m_rowsSelect->SourceChanged();
 }
 
-void TConvertSessionViewConfiguration::destChanged()
+void TConvertSessionControllers::destChanged()
 {
     m_itemMap->DestChanged();
     m_fieldMap->DestChanged();
 }
 
-void TConvertSessionViewConfiguration::fieldMapChanged()
+void TConvertSessionControllers::fieldMapChanged()
 {
     m_preview->FieldMapChanged();
 }
 
-void TConvertSessionViewConfiguration::ViewDestination()
+void TConvertSessionControllers::ViewDestination()
 {
     m_destSet->ViewDestination();
 }
 
-void TConvertSessionViewConfiguration::CanClose(std::function<void(bool mayClose)> decided)
+void TConvertSessionControllers::CanClose(std::function<void(bool mayClose)> decided)
 {
     // Whether the session differs from its file is asked on the worker (a copy of the session
     // reads the file and asks the servers); only a session that may need saving goes on to
@@ -153,14 +153,14 @@ void TConvertSessionViewConfiguration::CanClose(std::function<void(bool mayClose
         });
 }
 
-bool TConvertSessionViewConfiguration::SaveSession()
+bool TConvertSessionControllers::SaveSession()
 {
     return m_agent->Save();
 }
 
-void TConvertSessionViewConfiguration::LoadSession(
-    const std::string &fileName, std::function<void()> loaded,
-    std::function<void(std::exception_ptr error)> failed)
+void TConvertSessionControllers::LoadSession(const std::string &fileName,
+                                             std::function<void()> loaded,
+                                             std::function<void(std::exception_ptr error)> failed)
 {
     TConvertSession &session = m_session;
     TSourceOptions &source = session.SourceSetOptions().SourceOptions();
@@ -196,17 +196,17 @@ void TConvertSessionViewConfiguration::LoadSession(
         failed);
 }
 
-void TConvertSessionViewConfiguration::SaveAll()
+void TConvertSessionControllers::SaveAll()
 {
     m_formMapper.SaveSessionOptions();
 }
 
-void TConvertSessionViewConfiguration::Execute(std::function<void(bool result)> finished)
+void TConvertSessionControllers::Execute(std::function<void(bool result)> finished)
 {
     m_execute->Execute(std::move(finished));
 }
 
-void TConvertSessionViewConfiguration::Stop()
+void TConvertSessionControllers::Stop()
 {
     m_execute->Stop();
 }

@@ -41,15 +41,14 @@ private:
 // the paths of a change between them: a new source refreshes the destination, the item map,
 // the field map and the preview; a new destination the item map and the field map; a new
 // field map the preview.
-class TConvertSessionViewConfiguration
+class TConvertSessionControllers
 {
 public:
-    TConvertSessionViewConfiguration(TConvertSession &session, TConvertUIPackage &package,
-                                     TWizardObjectFactory &factory,
-                                     TWizardEnvironment &environment);
-    ~TConvertSessionViewConfiguration();
-    TConvertSessionViewConfiguration(const TConvertSessionViewConfiguration &) = delete;
-    TConvertSessionViewConfiguration &operator=(const TConvertSessionViewConfiguration &) = delete;
+    TConvertSessionControllers(TConvertSession &session, TConvertUIPackage &package,
+                               TWizardObjectFactory &factory, TWizardEnvironment &environment);
+    ~TConvertSessionControllers();
+    TConvertSessionControllers(const TConvertSessionControllers &) = delete;
+    TConvertSessionControllers &operator=(const TConvertSessionControllers &) = delete;
 
     TSourceSetController &SourceSet() const { return *m_sourceSet; }
     TDestSetController &DestSet() const { return *m_destSet; }
