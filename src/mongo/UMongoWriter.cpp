@@ -206,7 +206,8 @@ void TMongoWriter::BeforeWork()
         const std::string takeOver = m_lease.Acquire(
             connectedWire(),
             LeasePart.empty() ? CollectionName : CollectionName + " (part " + LeasePart + ")",
-            replace ? "Replace" : (m_upsert ? "Upsert" : "Append"), LeaseTimes, StopRequested);
+            replace ? "Replace" : (m_upsert ? "Upsert" : "Append"), LeaseTimes, StopRequested,
+            [](const std::string &text) { TellRun(TLogLevel::Info, text); });
         if (!takeOver.empty())
             TellRun(TLogLevel::Warn, takeOver);
         // From here on the claim is this run's: a failure gives it up again.
