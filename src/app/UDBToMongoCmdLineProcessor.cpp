@@ -6,10 +6,14 @@
 #include "UDBObjectFactory.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "UMongoCollectionDestOptions.h"
 #include "UMongoConvertObjectFactory.h"
+#include "UMongoObjectFactory.h"
 #include "UMongoWriterPool.h"
 #include "UMyIniFile.h"
 #include "UMysqlDBLogonOption.h"
+#include "UOutputer.h"
+#include "UReplicationRun.h"
 #include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
@@ -19,7 +23,9 @@
 #include "UUniDBReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <iostream>
 #include <optional>
@@ -162,7 +168,8 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !readDryRun() || !checkSession() || !readVerify() || !readPartition()) {
+    if (!readWriters() || !readDryRun() || !checkSession() || !readVerify() || !readPartition() ||
+        !readReplication()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -238,6 +245,59 @@ bool TDBToMongoCmdLineProcessor::readVerify()
         return true;
     Logger().Error(origin + text + ": 1 or 0 expected");
     return false;
+}
+
+bool TDBToMongoCmdLineProcessor::sessionReplicates() const
+{
+    return !SessionFile().empty() && FileExists(SessionFile()) &&
+           TMongoCollectionDestOptions::IsReplicate(
+               TMyIniFile(SessionFile()).ReadString(MainSection, "LoadType", ""));
+}
+
+bool TDBToMongoCmdLineProcessor::readReplication()
+{
+    m_replicate = sessionReplicates();
+    const std::string resnapshot = Trim(ParamValue("resnapshot"));
+    const std::string until = Trim(ParamValue("until"));
+    m_resnapshot = resnapshot == "1";
+    m_untilCaughtUp = LowerCase(until) == "caughtup";
+    if (!resnapshot.empty() && resnapshot != "0" && resnapshot != "1") {
+        Logger().Error("resnapshot=" + resnapshot + ": 1 or 0 expected");
+        return false;
+    }
+    if (!until.empty() && !m_untilCaughtUp) {
+        Logger().Error("until=" + until + ": caughtup expected");
+        return false;
+    }
+    if (!m_replicate) {
+        // A session of another Load Type copies once: there is nothing to catch up with.
+        for (const auto &[name, text] : {std::pair{"resnapshot", resnapshot}, {"until", until}}) {
+            if (text.empty() || text == "0")
+                continue;
+            Logger().Error(std::string(name) + "=" + text +
+                           ": only a session with LoadType=Replicate follows the binary log");
+            return false;
+        }
+        return true;
+    }
+    if (m_dryRun) {
+        Logger().Info("dryrun=1: the snapshot's rows are read and checked as a replication run "
+                      "would copy them; the binary log is not read");
+        return true;
+    }
+    if (m_verify) {
+        Logger().Error("verify=1: a session with LoadType=Replicate keeps its collections in "
+                       "step with their tables, so there is no finished copy to check; leave "
+                       "verify out");
+        return false;
+    }
+    if (m_partition.IsSplit()) {
+        Logger().Error("partition=" + m_partition.Text() +
+                       ": a session with LoadType=Replicate reads every row of its tables once "
+                       "and then follows the binary log; it is not split");
+        return false;
+    }
+    return true;
 }
 
 bool TDBToMongoCmdLineProcessor::readPartition()
@@ -503,6 +563,10 @@ void TDBToMongoCmdLineProcessor::runSession()
         SetExitCode(ExitNotStarted);
         return;
     }
+    if (m_replicate && !m_dryRun) {
+        runReplication();
+        return;
+    }
     TConvertSessionCmdHandler handler(*factory);
     handler.FullRead = Trim(ParamValue("full")) == "1";
     handler.Resume = Trim(ParamValue("resume")) == "1";
@@ -523,5 +587,67 @@ void TDBToMongoCmdLineProcessor::runSession()
         m_started = handler.Started();
         SetExitCode(m_started ? ExitItemsFailed : ExitNotStarted);
         throw;
+    }
+}
+
+void TDBToMongoCmdLineProcessor::runReplication()
+{
+    const std::string &sessionFile = SessionFile();
+    TSessionObjectFactory &factory = *SessionObjectFactory();
+    if (!m_sourceObjectFactory || !m_mongoObjectFactory)
+        throw EInvalidOperation("The command-line run has no source or MongoDB object factory");
+    TReplicationSettings settings;
+    settings.Resnapshot = m_resnapshot;
+    settings.UntilCaughtUp = m_untilCaughtUp;
+    settings.SessionFile = sessionFile;
+    std::unique_ptr<TConvertSession> session;
+    std::unique_ptr<TObject> outputerObject;
+    try {
+        settings.NewColumns = ReadNewColumns(sessionFile);
+        session = factory.CreateSession(sessionFile);
+        outputerObject = factory.CreateOutputer(sessionFile, LogFile());
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const std::exception &error) {
+        Logger().Error(error.what());
+        SetExitCode(ExitNotStarted);
+        return;
+    }
+    auto *outputer = dynamic_cast<TConvertOutputer *>(outputerObject.get());
+    if (!session || !outputer)
+        throw EInvalidOperation("The session object factory made no session or outputer");
+    m_started = true;
+    TReplicationRun run(*session, m_sourceObjectFactory->GetConnection(),
+                        m_mongoObjectFactory->GetConnection(), *outputer, settings);
+    TReplicationOutcome outcome = TReplicationOutcome::Failed;
+    {
+        // A handler cannot reach the run safely; this thread passes the signal on. The run
+        // ends after the batch it applies, at a checkpoint.
+        std::jthread watcher([&run](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                if (TStopSignals::Received() != 0) {
+                    run.Stop();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        outcome = run.Run();
+    }
+    if (const int signal = TStopSignals::Received(); signal != 0)
+        outputer->Message("Stopped by signal " + std::to_string(signal));
+    switch (outcome) {
+    case TReplicationOutcome::Ended:
+        SetExitCode(ExitSuccess);
+        break;
+    case TReplicationOutcome::NotStarted:
+        SetExitCode(ExitNotStarted);
+        break;
+    case TReplicationOutcome::Failed:
+        SetExitCode(ExitItemsFailed);
+        break;
+    case TReplicationOutcome::LogPurged:
+        SetExitCode(ExitLogPurged);
+        break;
     }
 }
