@@ -110,6 +110,15 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "  partition_bounds=values  divide number and date keys by sampled key values\n"
            "                    (equal row counts) rather than by their span (the default,\n"
            "                    \"span\"; other keys are always divided by values)\n"
+           "  resnapshot=1      a session with LoadType=Replicate copies its tables anew (a\n"
+           "                    new snapshot) instead of continuing from its checkpoint\n"
+           "  until=caughtup    a replication run ends once the changes up to the log's end\n"
+           "                    (as its stream opened) are applied; without it the run goes\n"
+           "                    on until SIGTERM or SIGINT ends it at a checkpoint\n"
+           "A session with LoadType=Replicate copies its tables inside a consistent snapshot,\n"
+           "then applies every insert, update and delete of the server's binary log; it\n"
+           "continues from its checkpoint (in <session file>.state and the collection\n"
+           "tarvelox_replication) on every start.\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -118,15 +127,20 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "\n"
            "Exit codes:\n"
            "  0  every item of the session was converted completely (without a session:\n"
-           "     both logons succeeded)\n"
+           "     both logons succeeded); a replication run caught up (until=caughtup) or\n"
+           "     was stopped by a signal at a checkpoint\n"
            "  1  the session ran, but at least one item failed or was converted only partly\n"
-           "     (rows rejected, error allowance exceeded); see the log file\n"
+           "     (rows rejected, error allowance exceeded), or a replication run failed or\n"
+           "     stopped at a change it cannot follow (a table dropped); see the log file\n"
            "  2  the run could not start: a logon failed, the session file is missing,\n"
-           "     invalid or damaged, a split run (partition=) cannot be split so, or the\n"
+           "     invalid or damaged, a split run (partition=) cannot be split so, a table to\n"
+           "     replicate has no key or the server's binary log cannot be followed, or the\n"
            "     log file cannot be written\n"
            "  3  verify=1: every item converted completely, but the target differs from the\n"
            "     source (a row without its document, a sampled field that differs) or the\n"
-           "     check could not be made; the log tells the first differences\n";
+           "     check could not be made; the log tells the first differences\n"
+           "  4  a replication run: the binary log its checkpoint needs is no longer on the\n"
+           "     server (purged); run with resnapshot=1 to copy the tables anew\n";
 }
 
 bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out)
@@ -604,7 +618,8 @@ void TDBToMongoCmdLineProcessor::runReplication()
     std::unique_ptr<TObject> outputerObject;
     try {
         settings.NewColumns = ReadNewColumns(sessionFile);
-        session = factory.CreateSession(sessionFile);
+        // A table dropped since the last run does not keep the run from meeting its drop.
+        session = factory.CreateSessionWithoutPreview(sessionFile);
         outputerObject = factory.CreateOutputer(sessionFile, LogFile());
     } catch (const EInOutError &) {
         throw;

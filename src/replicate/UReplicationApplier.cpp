@@ -8,6 +8,7 @@
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -75,7 +76,12 @@ void TReplicationApplier::openWriter(size_t table)
     ids.SetFieldNames(shape.Fields);
     ids.InitBySourceTableStruct(&writer->Struct);
     writer->Deletes.Start(wire->DatabaseName(), shape.Collection);
-    writer->Statements = TMongoWriter::StatementsPerCommand(*wire, m_settings.UpdateBatchSize);
+    // As many deletes per command as rows per write (BatchSize), within what the server takes.
+    int64_t statements = TMongoWriter::StatementsPerCommand(*wire, m_settings.UpdateBatchSize);
+    statements = std::min<int64_t>(statements, std::max(1, m_settings.BatchSize));
+    if (wire->ServerInfo().MaxWriteBatchSize > 0)
+        statements = std::min(statements, wire->ServerInfo().MaxWriteBatchSize);
+    writer->Statements = static_cast<int>(statements);
     m_writers[table] = std::move(writer);
 }
 

@@ -117,6 +117,21 @@ TMongoWire &wireOf(TMongoConnection &connection)
 
 } // namespace
 
+namespace {
+
+// The checkpoint a document of tarvelox_replication keeps.
+TReplicationCheckpoint checkpointOf(IBSONDocument &document)
+{
+    const TVariant &stored = document.GetElement("checkpoint");
+    TStringList lines;
+    if (stored.IsArray() && stored.ArrayValue())
+        for (const TVariant &line : stored.ArrayValue()->Items())
+            lines.Add(line.AsText());
+    return TReplicationCheckpoint::FromLines(lines);
+}
+
+} // namespace
+
 std::string ReplicationPhaseText(TReplicationPhase phase)
 {
     switch (phase) {
@@ -307,7 +322,34 @@ TReplicationOutcome TReplicationRun::Run()
 TReplicationOutcome TReplicationRun::run()
 {
     setPhase(TReplicationPhase::Starting);
-    std::vector<TReplicatedTable> tables = prepareTables();
+    readWriteSettings();
+    std::vector<TReplicatedTable> tables;
+    bool keptOnly = false;
+    try {
+        tables = prepareTables();
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const std::exception &error) {
+        // A table dropped, renamed or changed since the last run: its checkpoint still knows
+        // it as its rows were there, and the stream meets the change and says what became of
+        // it. Only a new snapshot needs the tables as they are now.
+        std::optional<TReplicationCheckpoint> kept;
+        if (!m_settings.Resnapshot)
+            kept = keptCheckpoint();
+        if (!kept) {
+            if (dynamic_cast<const EReplicationRefused *>(&error))
+                throw;
+            throw EReplicationRefused(std::string("The session's tables cannot be read: ") +
+                                      error.what());
+        }
+        say(std::string("The session's tables as they stand now do not fit it (") +
+            error.what() +
+            "): the run continues from its checkpoint with what that keeps of them");
+        tables = kept->Tables;
+        m_decimalAs = kept->DecimalAs;
+        m_binaryAs = kept->BinaryAs;
+        keptOnly = true;
+    }
     // The server is checked before anything is copied: a snapshot whose changes could not be
     // followed afterwards would be wasted.
     {
@@ -328,6 +370,9 @@ TReplicationOutcome TReplicationRun::run()
     } else {
         checkpoint = loadCheckpoint(tables);
     }
+    if (!checkpoint && keptOnly)
+        throw EReplicationRefused("The session's tables cannot be read, and no checkpoint of "
+                                  "them is kept: nothing can be copied");
     if (!checkpoint) {
         checkpoint = snapshot(tables);
         if (!checkpoint)
@@ -348,6 +393,7 @@ std::vector<TReplicatedTable> TReplicationRun::prepareTables()
                                   "collections, are kept in step from the binary log");
     std::vector<TReplicatedTable> tables;
     std::set<std::string> collections;
+    std::string keyless;
     for (int item = 0; item < m_session.ItemCount(); ++item) {
         m_session.ConfigureItem(item);
         auto *source = dynamic_cast<TTableSourceOptions *>(&m_session.CurrentSourceOptions());
@@ -390,12 +436,10 @@ std::vector<TReplicatedTable> TReplicationRun::prepareTables()
                                       " fields for its " + std::to_string(table.Columns.Count()) +
                                       " columns");
         const TStringList key = source->ReadingKey();
-        if (key.IsEmpty())
-            throw EReplicationRefused(
-                "The table " + table.QualifiedName() +
-                " has no primary key or unique key of non-null columns: the run could not tell "
-                "which document a change of its rows is for, so it cannot be replicated; give "
-                "the table such a key");
+        if (key.IsEmpty()) {
+            keyless += (keyless.empty() ? "" : ", ") + table.QualifiedName();
+            continue;
+        }
         const std::vector<int> ids = table.IdColumns();
         std::string idColumns;
         for (const int id : ids)
@@ -409,17 +453,59 @@ std::vector<TReplicatedTable> TReplicationRun::prepareTables()
                     "field map sends " +
                     (idColumns.empty() ? std::string("no column") : idColumns) + " to _id");
         }
+        tables.push_back(std::move(table));
+    }
+    if (!keyless.empty())
+        throw EReplicationRefused(
+            "The table(s) " + keyless +
+            " have no primary key or unique key of non-null columns: the run could not tell "
+            "which document a change of their rows is for, so they cannot be replicated; give "
+            "each such a key");
+    if (tables.empty())
+        throw EReplicationRefused("The session names no table to replicate");
+    m_snapshotCounts.clear();
+    return tables;
+}
+
+std::optional<TReplicationCheckpoint> TReplicationRun::keptCheckpoint()
+{
+    if (!m_settings.SessionFile.empty())
+        if (const std::optional<TStringList> lines =
+                TSyncState(m_settings.SessionFile).ReplicationCheckpoint())
+            return TReplicationCheckpoint::FromLines(*lines);
+    // Without a state file, a run of one table finds its checkpoint by its collection.
+    auto *dest = dynamic_cast<TMongoCollectionDestOptions *>(&m_session.CurrentDestOptions());
+    if (m_session.ItemCount() != 1 || !dest || dest->Collection.empty())
+        return std::nullopt;
+    TMongoWireQuery query(wireOf(m_target));
+    query.Query(CheckpointCollection, BuildBSONDocument({"_id", dest->Collection}), 0);
+    const PBSONDocument document = NewBSONDocument();
+    if (!query.Next(document))
+        return std::nullopt;
+    return checkpointOf(*document);
+}
+
+void TReplicationRun::readWriteSettings()
+{
+    // Tables into collections keep them for every item in the container; one table in its
+    // collection's options.
+    if (auto *set = dynamic_cast<TNItemDestSetOptions *>(&m_session.DestSetOptions())) {
+        if (auto *contain = dynamic_cast<TMongoCollectionsContainOptions *>(&set->Contain())) {
+            m_decimalAs = contain->DecimalAs;
+            m_binaryAs = contain->BinaryAs;
+            m_batchSize = contain->BatchSize;
+            m_updateBatchSize = contain->UpdateBatchSize;
+            m_leaseTimes = contain->LeaseTimes;
+            return;
+        }
+    }
+    if (auto *dest = dynamic_cast<TMongoCollectionDestOptions *>(&m_session.CurrentDestOptions())) {
         m_decimalAs = dest->DecimalAs;
         m_binaryAs = dest->BinaryAs;
         m_batchSize = dest->BatchSize;
         m_updateBatchSize = dest->UpdateBatchSize;
         m_leaseTimes = dest->LeaseTimes;
-        tables.push_back(std::move(table));
     }
-    if (tables.empty())
-        throw EReplicationRefused("The session names no table to replicate");
-    m_snapshotCounts.clear();
-    return tables;
 }
 
 std::string TReplicationRun::targetsKey(const std::vector<TReplicatedTable> &tables) const
@@ -502,13 +588,8 @@ TReplicationRun::loadCheckpoint(const std::vector<TReplicatedTable> &tables)
         query.Query(CheckpointCollection, BuildBSONDocument({"_id", m_targetsKey}), 0);
         const PBSONDocument document = NewBSONDocument();
         if (query.Next(document)) {
-            const TVariant &stored = document->GetElement("checkpoint");
-            TStringList lines;
-            if (stored.IsArray() && stored.ArrayValue())
-                for (const TVariant &line : stored.ArrayValue()->Items())
-                    lines.Add(line.AsText());
             try {
-                fromCollection = TReplicationCheckpoint::FromLines(lines);
+                fromCollection = checkpointOf(*document);
             } catch (const Exception &error) {
                 throw EReplicationRefused(error.Message() + " (" + CheckpointCollection +
                                           ", _id " + m_targetsKey +

@@ -164,6 +164,11 @@ private:
     };
 
     TReplicationOutcome run();
+    // DecimalAs, BinaryAs, the batch sizes and the lease times the session gives every item.
+    void readWriteSettings();
+    // The checkpoint as far as it can be found without the session's tables: the state
+    // file's, or for one table its collection's.
+    std::optional<TReplicationCheckpoint> keptCheckpoint();
     // The session's tables as the run applies them, checked: a key to go by, _id sent by it.
     std::vector<TReplicatedTable> prepareTables();
     void claimTargets(const std::vector<TReplicatedTable> &tables);

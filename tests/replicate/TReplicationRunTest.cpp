@@ -1,0 +1,440 @@
+// Replication runs of the real program: a snapshot of the tables, then the binary log's
+// changes, checked against the tables with independent clients (MySQLdb, pymongo), against an
+// Upsert run of the same rows, and through kills, purged logs, changed tables and bad settings.
+#include "EndToEndFixture.h"
+#include "ReplicationFixture.h"
+#include "TestSupport.h"
+
+#include "UFileUtils.h"
+#include "UStringUtils.h"
+
+#include <csignal>
+#include <random>
+
+namespace {
+
+constexpr int ExitSuccess = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitNotStarted = 2;
+constexpr int ExitLogPurged = 4;
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> with(std::vector<std::string> parameters,
+                              std::initializer_list<std::string> more)
+{
+    parameters.insert(parameters.end(), more);
+    return parameters;
+}
+
+} // namespace
+
+class TReplicationRunTest : public TReplicationTest
+{
+protected:
+    // id INT PRIMARY KEY, name VARCHAR(40), v INT, with the rows 1 to count.
+    void MakeTable(const std::string &table, int count)
+    {
+        Exec("CREATE TABLE `" + table +
+             "` (id INT PRIMARY KEY, name VARCHAR(40), v INT) ENGINE=InnoDB");
+        if (count > 0)
+            Exec("INSERT INTO `" + table + "` SELECT seq, CONCAT('row ', seq), seq * 7 FROM "
+                                           "seq_1_to_" +
+                 std::to_string(count));
+    }
+};
+
+// The oracle of every column type: an Upsert run of the table's rows as they end up. The
+// replication's documents (its snapshot's, then those its stream inserted, updated and
+// deleted) must be the same bytes.
+TEST_F(TReplicationRunTest, EveryColumnTypeArrivesAsAnUpsertRunStoresIt)
+{
+    if (!Ready())
+        return;
+    const std::vector<TColumnTypeCase> cases = ColumnTypeCases(true);
+    RunSql(ColumnTypesTableSql("types", cases));
+    std::string fields = "_id|parent_id";
+    std::string columns;
+    for (const TColumnTypeCase &column : cases) {
+        fields += std::string("|") + column.Name;
+        columns += std::string(column.Name) + (&column == &cases.back() ? "" : ", ");
+    }
+    const std::string session = TableSession("types", "types", "replicated", fields);
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    ASSERT_EQ(Count("replicated"), 3);
+
+    // Inserted: copies of rows 1 to 3 (one of NULLs); updated: row 1 to row 3's values, row 3
+    // to NULLs, a key changed; deleted: the NULL row and a full one.
+    std::string copyFromThree;
+    std::string toNull;
+    for (const TColumnTypeCase &column : cases) {
+        copyFromThree += std::string(copyFromThree.empty() ? "" : ", ") + "a." + column.Name +
+                         " = b." + column.Name;
+        toNull += std::string(toNull.empty() ? "" : ", ") + column.Name + " = NULL";
+    }
+    RunSql("SET SESSION sql_mode = '';\n"
+           "INSERT INTO types (id, parent_id, " +
+           columns + ") SELECT id + 3, parent_id, " + columns +
+           " FROM types;\n"
+           "UPDATE types a JOIN types b ON b.id = 3 SET " +
+           copyFromThree +
+           " WHERE a.id = 1;\n"
+           "UPDATE types SET " +
+           toNull +
+           " WHERE id = 3;\n"
+           "UPDATE types SET id = 9 WHERE id = 6;\n"
+           "DELETE FROM types WHERE id IN (2, 4);\n");
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    EXPECT_TRUE(contains(LogText(), "changes applied: 8 = inserts 3 + updates 3 + deletes 2"))
+        << LogText();
+
+    const std::string oracle = TableSession("oracle", "types", "oracle", fields,
+                                            "LoadType=Upsert\r\n");
+    ASSERT_EQ(RunReplication(oracle, LogonParameters()), ExitSuccess) << LogText();
+    const std::vector<std::string> expected = RawDocuments("oracle");
+    ASSERT_EQ(expected.size(), 4u);
+    const std::vector<std::string> replicated = RawDocuments("replicated");
+    ASSERT_EQ(replicated.size(), expected.size());
+    for (size_t index = 0; index < expected.size(); ++index)
+        EXPECT_EQ(replicated[index], expected[index]) << "document " << index;
+}
+
+// A writer changes the table all the while: during the snapshot, between the runs and after.
+TEST_F(TReplicationRunTest, ASnapshotUnderConcurrentWritesAndItsStreamEndEqualToTheTable)
+{
+    if (!Ready())
+        return;
+    MakeTable("busy", 20000);
+    const std::string session = TableSession("busy", "busy", "busy", "_id|name|v");
+    TTableWriter writer(Mysql(), Database(), "busy", 11, 20001);
+    writer.Start();
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    const int duringSnapshot = writer.Transactions();
+    EXPECT_TRUE(contains(LogText(), "Snapshot at the binary log's place")) << LogText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    writer.Stop();
+    ASSERT_EQ(writer.Failure(), "");
+    EXPECT_GT(duringSnapshot, 0) << "the writer wrote while the run copied";
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    EXPECT_TRUE(contains(LogText(), "continues from its checkpoint")) << LogText();
+    EXPECT_EQ(TableDifferences("busy", "busy"), "");
+}
+
+// kill -9 anywhere, snapshot or stream, with one or two writers of the snapshot: the next
+// start continues from the last checkpoint (or takes the snapshot anew), and the collection
+// ends as the table is.
+TEST_F(TReplicationRunTest, KilledAtSeededPointsAndStartedAgainItEndsEqualToTheTable)
+{
+    if (!Ready())
+        return;
+    MakeTable("killed", 30000);
+    constexpr int Seeds = 5;
+    int duringSnapshot = 0;
+    int duringStream = 0;
+    for (const char *writers : {"writers=1", "writers=2"}) {
+        for (int seed = 1; seed <= Seeds; ++seed) {
+            SCOPED_TRACE(std::string(writers) + ", seed " + std::to_string(seed));
+            const std::string collection =
+                "killed_" + std::string(1, writers[8]) + "_" + std::to_string(seed);
+            const std::string session = TableSession(collection, "killed", collection, "_id|name|v");
+            std::mt19937 random(static_cast<unsigned>(seed * 7 + writers[8]));
+            const auto delay = std::chrono::milliseconds(
+                std::uniform_int_distribution<int>(100, 2500)(random));
+            TTableWriter writer(Mysql(), Database(), "killed", static_cast<unsigned>(seed),
+                                1000000 * seed + 100000 * (writers[8] - '0'));
+            writer.Start();
+            std::remove(LogFileName().c_str());
+            const pid_t run = StartReplication(session, with(LogonParameters(), {writers}));
+            ASSERT_GT(run, 0);
+            std::this_thread::sleep_for(delay);
+            ::kill(run, SIGKILL);
+            EXPECT_EQ(WaitFor(run), -SIGKILL);
+            const std::string killedLog = LogText();
+            if (contains(killedLog, "until=") || contains(killedLog, "Replication at") ||
+                contains(killedLog, "Total Convert Records"))
+                ++duringStream;
+            else
+                ++duringSnapshot;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            writer.Stop();
+            ASSERT_EQ(writer.Failure(), "");
+            ASSERT_EQ(RunReplication(session, with(LogonParameters(),
+                                                   {writers, "resume=1", "until=caughtup"})),
+                      ExitSuccess)
+                << LogText();
+            EXPECT_EQ(TableDifferences("killed", collection), "") << LogText();
+        }
+    }
+    // What the snapshots that were killed loaded aside went when the next run claimed the
+    // collection.
+    for (const std::string &name : CollectionNames())
+        EXPECT_FALSE(contains(name, "_tarvelox_load_")) << name;
+    EXPECT_GT(duringSnapshot, 0) << "some kills fell into the snapshot";
+    EXPECT_GT(duringStream, 0) << "some kills fell into the stream";
+}
+
+// The logs the checkpoint needs were purged while the run was stopped: it says so, naming the
+// file, with an exit code of its own; resnapshot=1 starts over.
+TEST_F(TReplicationRunTest, APurgedLogEndsWithItsOwnCodeAndResnapshotRecovers)
+{
+    if (!Ready())
+        return;
+    MakeTable("purged", 100);
+    const std::string session = TableSession("purged", "purged", "purged", "_id|name|v");
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    const std::string needed = ReadFile(session + ".state");
+    Exec("DELETE FROM purged WHERE id <= 10");
+    Exec("FLUSH BINARY LOGS");
+    Exec("INSERT INTO purged VALUES (1000, 'after', 1)");
+    const std::string current = Connection().QueryValue("SHOW MASTER STATUS");
+    Exec("PURGE BINARY LOGS TO '" + current + "'");
+
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitLogPurged)
+        << LogText();
+    const std::string log = LogText();
+    const size_t fileStart = needed.find("File=") + 5;
+    const std::string file = needed.substr(fileStart, needed.find('\r', fileStart) - fileStart);
+    EXPECT_TRUE(contains(log, file)) << log;
+    EXPECT_TRUE(contains(log, current)) << "the first log the server has: " << log;
+    EXPECT_TRUE(contains(log, "run with resnapshot=1")) << log;
+    EXPECT_EQ(Count("purged"), 100) << "the collection stays as it was";
+
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup", "resnapshot=1"})),
+              ExitSuccess)
+        << LogText();
+    EXPECT_TRUE(contains(LogText(), "resnapshot=1: the tables are copied anew")) << LogText();
+    EXPECT_EQ(TableDifferences("purged", "purged"), "");
+}
+
+// What a statement that changes a table's definition does to the run.
+TEST_F(TReplicationRunTest, ChangesOfATablesDefinitionFollowTheirRule)
+{
+    if (!Ready())
+        return;
+    struct TCase
+    {
+        const char *Name;
+        const char *NewColumns;
+        const char *Statements;
+        int Exit;
+        const char *Says;
+        // The document of id 1 after the run, its fields as name=value, or what the collection
+        // holds ("count N").
+        const char *Then;
+    };
+    const TCase cases[] = {
+        {"truncated", "", "TRUNCATE TABLE t; INSERT INTO t VALUES (7, 'seven', 49)", ExitSuccess,
+         "Caught up", "count 1"},
+        {"dropped", "", "DROP TABLE t", ExitFailed, "was dropped (DROP TABLE", "count 3"},
+        {"renamed", "", "RENAME TABLE t TO t_old", ExitFailed, "was renamed (RENAME TABLE",
+         "count 3"},
+        {"altered_renamed", "", "ALTER TABLE t RENAME TO t_old", ExitFailed, "was renamed",
+         "count 3"},
+        {"added_stop", "", "ALTER TABLE t ADD COLUMN note VARCHAR(10); UPDATE t SET note = 'n'",
+         ExitFailed, "has the new column(s) note", "name=row 1"},
+        {"added_ignore", "Ignore",
+         "ALTER TABLE t ADD COLUMN note VARCHAR(10); UPDATE t SET note = 'n', name = 'x'",
+         ExitSuccess, "Caught up", "name=x"},
+        {"added_add", "Add",
+         "ALTER TABLE t ADD COLUMN note VARCHAR(10); UPDATE t SET note = 'n', name = 'x'",
+         ExitSuccess, "Caught up", "name=x note=n"},
+        {"mapped_dropped", "", "ALTER TABLE t DROP COLUMN v; UPDATE t SET name = 'x'",
+         ExitFailed, "The column v of", "name=row 1"},
+        {"retyped", "", "ALTER TABLE t MODIFY v VARCHAR(10); UPDATE t SET name = 'x'",
+         ExitFailed, "changed its type from int(11) to varchar(10)", "name=row 1"},
+        {"indexed", "", "CREATE INDEX by_name ON t (name); UPDATE t SET name = 'x'", ExitSuccess,
+         "Caught up", "name=x"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Exec("DROP TABLE IF EXISTS t, t_old");
+        MakeTable("t", 3);
+        const std::string newColumns =
+            *c.NewColumns ? std::string("NewColumns=") + c.NewColumns + "\r\n" : std::string();
+        const std::string session = TableSession(c.Name, "t", c.Name, "_id|name|v",
+                                                 "LoadType=Replicate\r\n" + newColumns);
+        ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})),
+                  ExitSuccess)
+            << LogText();
+        RunSql(std::string(c.Statements) + ";\n");
+        EXPECT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), c.Exit)
+            << LogText();
+        EXPECT_TRUE(contains(LogText(), c.Says)) << LogText();
+        const std::string then = c.Then;
+        if (then.rfind("count ", 0) == 0) {
+            EXPECT_EQ(Count(c.Name), std::stoll(then.substr(6)));
+            continue;
+        }
+        const std::vector<std::string> documents = RawDocuments(c.Name);
+        ASSERT_FALSE(documents.empty());
+        // The fields of the document of id 1 (the first by _id), as the text shows them.
+        std::string bytes;
+        AssignHexBytes(bytes, ReplaceAll(documents.front(), " ", ""));
+        for (const std::string &field : TStringList::SplitAt(then, ' ')) {
+            const std::string value = field.substr(field.find('=') + 1);
+            EXPECT_TRUE(contains(bytes, field.substr(0, field.find('=')) + std::string(1, '\0')))
+                << field;
+            EXPECT_TRUE(contains(bytes, value)) << field;
+        }
+        if (std::string(c.Name) == "added_ignore") {
+            EXPECT_FALSE(contains(bytes, std::string("note") + '\0'));
+        }
+        if (std::string(c.Name) == "added_stop") {
+            // Stopped at the new column, the run continues once the session says what to do
+            // with it.
+            WriteSession("added_stop.uld", ReadFile(session) + "NewColumns=Add\r\n");
+            ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})),
+                      ExitSuccess)
+                << LogText();
+            EXPECT_EQ(TableDifferences("t", "added_stop"), "") << LogText();
+        }
+    }
+}
+
+// Each setting that keeps the log from being followed, and a missing privilege, refuse the run
+// before anything is copied, naming it.
+TEST_F(TReplicationRunTest, BadSettingsAndAMissingPrivilegeAreRefusedByName)
+{
+    if (!Ready())
+        return;
+    MakeTable("refused", 5);
+    const std::string session = TableSession("refused", "refused", "refused", "_id|name|v");
+    struct TSetting
+    {
+        const char *Name;
+        const char *Value;
+    };
+    for (const TSetting &setting : {TSetting{"binlog_format", "MIXED"},
+                                    TSetting{"binlog_row_image", "MINIMAL"},
+                                    TSetting{"binlog_row_metadata", "NO_LOG"}}) {
+        SCOPED_TRACE(setting.Name);
+        const std::string previous = Connection().QueryValue(std::string("SELECT @@global.") +
+                                                             setting.Name);
+        Exec(std::string("SET GLOBAL ") + setting.Name + " = '" + setting.Value + "'");
+        const int code = RunReplication(session, with(LogonParameters(), {"until=caughtup"}));
+        Exec(std::string("SET GLOBAL ") + setting.Name + " = '" + previous + "'");
+        EXPECT_EQ(code, ExitNotStarted) << LogText();
+        EXPECT_TRUE(contains(LogText(), std::string("The server's ") + setting.Name + " is " +
+                                            setting.Value))
+            << LogText();
+        EXPECT_EQ(Count("refused"), 0);
+    }
+    const std::string user = "tvx_norepl_" + std::to_string(getpid());
+    Exec("DROP USER IF EXISTS '" + user + "'@'%'");
+    Exec("CREATE USER '" + user + "'@'%' IDENTIFIED BY 'pw'");
+    Exec("GRANT SELECT, BINLOG MONITOR ON *.* TO '" + user + "'@'%'");
+    const int code =
+        RunReplication(session, with(LogonParameters(user, "pw"), {"until=caughtup"}));
+    Exec("DROP USER '" + user + "'@'%'");
+    EXPECT_EQ(code, ExitNotStarted) << LogText();
+    EXPECT_TRUE(contains(LogText(), "REPLICATION SLAVE")) << LogText();
+    EXPECT_EQ(Count("refused"), 0);
+}
+
+// SIGTERM ends a run that follows the log at a checkpoint, after the last batch, with the
+// accounting line and exit code 0; the next start continues from there.
+TEST_F(TReplicationRunTest, ASignalEndsTheRunAtACheckpointWithItsAccounting)
+{
+    if (!Ready())
+        return;
+    MakeTable("signalled", 50);
+    const std::string session = TableSession("signalled", "signalled", "signalled", "_id|name|v");
+    std::remove(LogFileName().c_str());
+    const pid_t run = StartReplication(session, LogonParameters());
+    ASSERT_TRUE(WaitForLog("Total Convert Records")) << LogText();
+    Exec("INSERT INTO signalled VALUES (51, 'new', 1)");
+    Exec("UPDATE signalled SET name = 'changed' WHERE id = 2");
+    Exec("DELETE FROM signalled WHERE id = 3");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (TableDifferences("signalled", "signalled") != "" &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(run, SIGTERM);
+    EXPECT_EQ(WaitFor(run), ExitSuccess) << LogText();
+    const std::string log = LogText();
+    EXPECT_TRUE(contains(log, "Stopped by signal 15")) << log;
+    EXPECT_TRUE(contains(log, "Rows read: 50 = written 50 + rejected 0 + outcome unknown 0 + "
+                              "skipped 0; changes applied: 3 = inserts 1 + updates 1 + deletes 1"))
+        << log;
+    EXPECT_TRUE(contains(log, "Stopped at the checkpoint")) << log;
+    EXPECT_EQ(TableDifferences("signalled", "signalled"), "");
+    Exec("DELETE FROM signalled WHERE id = 4");
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    EXPECT_TRUE(contains(LogText(), "changes applied: 1 = inserts 0 + updates 0 + deletes 1"))
+        << LogText();
+    EXPECT_EQ(TableDifferences("signalled", "signalled"), "");
+}
+
+// Tables into collections: each table keeps its own collection in step; a table without a key
+// is refused before anything runs, named.
+TEST_F(TReplicationRunTest, TablesIntoCollectionsReplicateEachTableAndRefuseKeylessOnes)
+{
+    if (!Ready())
+        return;
+    MakeTable("first", 10);
+    MakeTable("second", 20);
+    Exec("CREATE TABLE nokey (id INT, name VARCHAR(10), v INT)");
+    Exec("CREATE TABLE nokey2 (id INT, name VARCHAR(10), v INT)");
+    const auto sessionOf = [this](const std::string &name, const std::string &tables,
+                                  const std::string &maps) {
+        return WriteSession(name + ".ula",
+                            "[Convert]\r\nConvertType=TableSetToMongoCollectionSet\r\n"
+                            "SourceType=TableSet\r\nDestType=MongoCollectionSet\r\n"
+                            "SourceSchema=" +
+                                Database() + "\r\nSelectedItems=" + tables +
+                                "\r\nCollectionMaps=" + maps + "\r\nLoadType=Replicate\r\n");
+    };
+    const std::string refused =
+        sessionOf("refused", "first,nokey,nokey2",
+                  "-1;first;To Be Created|-1;nokey;To Be Created|-1;nokey2;To Be Created");
+    EXPECT_EQ(RunReplication(refused, with(LogonParameters(), {"until=caughtup"})),
+              ExitNotStarted);
+    EXPECT_TRUE(contains(LogText(), "`" + Database() + "`.`nokey`, `" + Database() +
+                                        "`.`nokey2` have no primary key"))
+        << LogText();
+    EXPECT_EQ(Count("first"), 0);
+
+    const std::string session =
+        sessionOf("both", "first,second", "-1;first;To Be Created|-1;second;To Be Created");
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    Exec("UPDATE first SET name = 'one' WHERE id = 1");
+    Exec("DELETE FROM second WHERE id > 15");
+    Exec("INSERT INTO second VALUES (100, 'hundred', 0)");
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    EXPECT_EQ(TableDifferences("first", "first"), "");
+    EXPECT_EQ(TableDifferences("second", "second"), "");
+    EXPECT_TRUE(contains(LogText(), "into second: Rows read: 0")) << LogText();
+}
+
+// FerretDB (on SQLite) as the target of a small replication: the same documents arrive.
+TEST_F(TReplicationRunTest, ASmallReplicationIntoFerretDBKeepsItInStep)
+{
+    if (!Ready())
+        return;
+    TARVELOX_REQUIRE_SERVER(ferret, MongoTestServer, "FerretDB");
+    (void)ferret;
+    MakeTable("ferret", 20);
+    const std::string session = TableSession("ferret", "ferret", "ferret", "_id|name|v");
+    ASSERT_EQ(RunReplication(session, with(FerretLogonParameters(), {"until=caughtup"})),
+              ExitSuccess)
+        << LogText();
+    Exec("INSERT INTO ferret VALUES (21, 'new', 1), (22, 'newer', 2)");
+    Exec("UPDATE ferret SET v = NULL WHERE id <= 12");
+    Exec("UPDATE ferret SET id = 40 WHERE id = 13");
+    Exec("DELETE FROM ferret WHERE id BETWEEN 14 AND 19");
+    ASSERT_EQ(RunReplication(session, with(FerretLogonParameters(), {"until=caughtup"})),
+              ExitSuccess)
+        << LogText();
+    EXPECT_EQ(TableDifferences("ferret", "ferret", "ferret"), "");
+}
