@@ -803,10 +803,15 @@ void TReplicationRun::report(TReplicationApplier &applier, const TBinlogPosition
         std::max(0.001, std::chrono::duration<double>(now - m_lastReport).count());
     const auto rate =
         static_cast<int64_t>(static_cast<double>(status.Events - m_lastReportEvents) / seconds);
+    const int64_t applied = status.Inserts + status.Updates + status.Deletes;
+    const auto changeRate =
+        static_cast<int64_t>(static_cast<double>(applied - m_lastReportChanges) / seconds);
     m_lastReport = now;
     m_lastReportEvents = status.Events;
+    m_lastReportChanges = applied;
     say("Replication at " + (position.IsEmpty() ? status.Position : position.Text()) + ": " +
-        std::to_string(rate) + " events/s, lag " +
+        std::to_string(rate) + " events/s, " + std::to_string(changeRate) +
+        " changes/s, lag " +
         (lag < 0 ? std::string("unknown") : secondsText(lag) + " s") + "; applied " +
         std::to_string(status.Inserts + status.Updates + status.Deletes) + " = inserts " +
         std::to_string(status.Inserts) + " + updates " + std::to_string(status.Updates) +
@@ -848,7 +853,8 @@ TReplicationOutcome TReplicationRun::stream(TReplicationCheckpoint checkpoint)
     auto applier = std::make_unique<TReplicationApplier>(m_target, checkpoint.Tables, settings);
     applier->Begin();
     m_lastReport = Clock::now();
-    m_lastReportEvents = 0;
+    m_lastReportEvents = m_eventsBefore;
+    m_lastReportChanges = 0;
     m_lastStored = Clock::now();
 
     std::optional<TBinlogPosition> target;

@@ -218,5 +218,6 @@ private:
     int64_t m_eventsBefore = 0;
     std::chrono::steady_clock::time_point m_lastReport;
     int64_t m_lastReportEvents = 0;
+    int64_t m_lastReportChanges = 0;
     std::chrono::steady_clock::time_point m_lastStored;
 };

@@ -9,6 +9,7 @@
 #include "UStringUtils.h"
 
 #include <csignal>
+#include <iostream>
 #include <random>
 
 namespace {
@@ -437,4 +438,34 @@ TEST_F(TReplicationRunTest, ASmallReplicationIntoFerretDBKeepsItInStep)
               ExitSuccess)
         << LogText();
     EXPECT_EQ(TableDifferences("ferret", "ferret", "ferret"), "");
+}
+
+// A transaction larger than the run holds at once streams through: a DELETE of a million rows
+// in one transaction leaves the collection empty, the run's memory bounded. The peak resident
+// set goes into the test's report.
+TEST_F(TReplicationRunTest, AMillionRowDeleteInOneTransactionStreamsThroughInBoundedMemory)
+{
+    if (!Ready())
+        return;
+    constexpr int Rows = 1000000;
+    MakeTable("million", Rows);
+    const std::string session = TableSession("million", "million", "million", "_id|name|v");
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
+        << LogText();
+    ASSERT_EQ(Count("million"), Rows);
+    Exec("DELETE FROM million");
+    rusage usage{};
+    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"}), &usage),
+              ExitSuccess)
+        << LogText();
+    const long peakMegabytes = usage.ru_maxrss / 1024;
+    RecordProperty("PeakRssMB", static_cast<int>(peakMegabytes));
+    std::cout << "peak RSS of the run that applied the delete: " << peakMegabytes << " MB\n";
+    EXPECT_TRUE(contains(LogText(), "changes applied: 1000000 = inserts 0 + updates 0 + deletes "
+                                    "1000000"))
+        << LogText();
+    EXPECT_EQ(Count("million"), 0);
+    // Whole, the transaction's rows are some tens of megabytes in the log and several times
+    // that as documents; the queues hold a few of their slabs at a time.
+    EXPECT_LT(peakMegabytes, 200);
 }
