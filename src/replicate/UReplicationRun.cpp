@@ -891,7 +891,8 @@ TReplicationOutcome TReplicationRun::stream(TReplicationCheckpoint checkpoint)
         } catch (const EBinlogError &error) {
             if (m_stop || ++reconnections > m_settings.Reconnections)
                 throw;
-            const auto wait = std::chrono::seconds(std::min(30, 1 << std::min(reconnections, 5)));
+            const auto wait =
+                std::chrono::seconds(std::min(30, 1 << std::min(reconnections - 1, 5)));
             say("The binary log could not be opened at " + from.Position.Text() + " (" +
                 error.what() + "): trying again in " + std::to_string(wait.count()) + " s");
             for (auto until = Clock::now() + wait; Clock::now() < until && !m_stop;)

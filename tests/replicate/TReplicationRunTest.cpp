@@ -469,3 +469,39 @@ TEST_F(TReplicationRunTest, AMillionRowDeleteInOneTransactionStreamsThroughInBou
     // that as documents; the queues hold a few of their slabs at a time.
     EXPECT_LT(peakMegabytes, 200);
 }
+
+// The stream's connection breaks under the run (the server ended it): the run opens it again at
+// its checkpoint and goes on, the changes before and after the break all applied.
+TEST_F(TReplicationRunTest, AStreamThatBreaksIsOpenedAgainAtTheCheckpoint)
+{
+    if (!Ready())
+        return;
+    MakeTable("broken", 10);
+    const std::string session = TableSession("broken", "broken", "broken", "_id|name|v");
+    std::remove(LogFileName().c_str());
+    const pid_t run = StartReplication(session, LogonParameters());
+    ASSERT_TRUE(WaitForLog("Total Convert Records")) << LogText();
+    const auto waitEqual = [this] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (TableDifferences("broken", "broken") != "" &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return TableDifferences("broken", "broken");
+    };
+    Exec("UPDATE broken SET name = 'before' WHERE id = 1");
+    EXPECT_EQ(waitEqual(), "");
+    const std::string dumps =
+        Connection().QueryValue("SELECT GROUP_CONCAT(ID) FROM information_schema.PROCESSLIST "
+                                "WHERE COMMAND LIKE 'Binlog Dump%' AND USER = '" +
+                                LogonParameters()[2].substr(15) + "'");
+    ASSERT_FALSE(dumps.empty());
+    for (const std::string &id : TStringList::SplitAt(dumps, ','))
+        Exec("KILL CONNECTION " + id);
+    Exec("UPDATE broken SET name = 'after' WHERE id = 2");
+    Exec("DELETE FROM broken WHERE id = 3");
+    EXPECT_EQ(waitEqual(), "");
+    ::kill(run, SIGTERM);
+    EXPECT_EQ(WaitFor(run), ExitSuccess) << LogText();
+    EXPECT_TRUE(contains(LogText(), "The binary log's stream broke")) << LogText();
+    EXPECT_TRUE(contains(LogText(), "it opens again at")) << LogText();
+}
