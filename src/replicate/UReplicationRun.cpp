@@ -240,8 +240,7 @@ TReplicationStatus TReplicationRun::Status() const
 {
     const std::lock_guard lock(m_statusMutex);
     TReplicationStatus status = m_status;
-    const TReplicationDecoder *decoder = m_decoder.load();
-    status.Events = m_eventsBefore + (decoder ? decoder->Events() : 0);
+    status.Events = m_eventsBefore + (m_decoder ? m_decoder->Events() : 0);
     return status;
 }
 
@@ -924,7 +923,10 @@ TReplicationOutcome TReplicationRun::stream(TReplicationCheckpoint checkpoint)
         std::atomic<bool> readerStop = false;
         std::thread reader([&] { readLog(stream, events, readerStop); });
         std::thread decoding([&] { decoder.Run(events, changes); });
-        m_decoder = &decoder;
+        {
+            const std::lock_guard lock(m_statusMutex);
+            m_decoder = &decoder;
+        }
 
         std::exception_ptr applyFailure;
         std::vector<std::unique_ptr<TChangeSlab>> slabs;
@@ -954,8 +956,8 @@ TReplicationOutcome TReplicationRun::stream(TReplicationCheckpoint checkpoint)
         {
             const std::lock_guard lock(m_statusMutex);
             m_eventsBefore += decoder.Events();
+            m_decoder = nullptr;
         }
-        m_decoder = nullptr;
         if (applyFailure) {
             try {
                 std::rethrow_exception(applyFailure);

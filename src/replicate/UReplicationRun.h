@@ -210,12 +210,13 @@ private:
     std::vector<std::pair<std::string, std::unique_ptr<TMongoLease>>> m_leases;
     std::vector<TSnapshotCounts> m_snapshotCounts;
     std::vector<std::string> m_collections;
-    std::atomic<const TReplicationDecoder *> m_decoder = nullptr;
 
     mutable std::mutex m_statusMutex;
     TReplicationStatus m_status;
-    // Events read by the streams of this run before the current one.
+    // Events read by the streams of this run before the current one, and the current one's
+    // decoder (under m_statusMutex).
     int64_t m_eventsBefore = 0;
+    const TReplicationDecoder *m_decoder = nullptr;
     std::chrono::steady_clock::time_point m_lastReport;
     int64_t m_lastReportEvents = 0;
     int64_t m_lastReportChanges = 0;

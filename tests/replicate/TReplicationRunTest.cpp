@@ -9,8 +9,12 @@
 #include "UStringUtils.h"
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
+#include <regex>
 
 namespace {
 
@@ -110,18 +114,21 @@ TEST_F(TReplicationRunTest, ASnapshotUnderConcurrentWritesAndItsStreamEndEqualTo
 {
     if (!Ready())
         return;
-    MakeTable("busy", 20000);
+    MakeTable("busy", 50000);
     const std::string session = TableSession("busy", "busy", "busy", "_id|name|v");
-    TTableWriter writer(Mysql(), Database(), "busy", 11, 20001);
+    TTableWriter writer(Mysql(), Database(), "busy", 11, 50001);
     writer.Start();
-    ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
-        << LogText();
-    const int duringSnapshot = writer.Transactions();
-    EXPECT_TRUE(contains(LogText(), "Snapshot at the binary log's place")) << LogText();
+    std::remove(LogFileName().c_str());
+    const pid_t run = StartReplication(session, with(LogonParameters(), {"until=caughtup"}));
+    ASSERT_TRUE(WaitForLog("Snapshot at the binary log's place")) << LogText();
+    const int snapshotBegan = writer.Transactions();
+    ASSERT_TRUE(WaitForLog("Total Convert Records")) << LogText();
+    const int snapshotEnded = writer.Transactions();
+    ASSERT_EQ(WaitFor(run), ExitSuccess) << LogText();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     writer.Stop();
     ASSERT_EQ(writer.Failure(), "");
-    EXPECT_GT(duringSnapshot, 0) << "the writer wrote while the run copied";
+    EXPECT_GT(snapshotEnded, snapshotBegan) << "the writer wrote while the run copied";
     ASSERT_EQ(RunReplication(session, with(LogonParameters(), {"until=caughtup"})), ExitSuccess)
         << LogText();
     EXPECT_TRUE(contains(LogText(), "continues from its checkpoint")) << LogText();
@@ -504,4 +511,157 @@ TEST_F(TReplicationRunTest, AStreamThatBreaksIsOpenedAgainAtTheCheckpoint)
     EXPECT_EQ(WaitFor(run), ExitSuccess) << LogText();
     EXPECT_TRUE(contains(LogText(), "The binary log's stream broke")) << LogText();
     EXPECT_TRUE(contains(LogText(), "it opens again at")) << LogText();
+}
+
+namespace {
+
+// What the Deployment of docs/kubernetes-replicate.yaml runs: its ConfigMap's session, the
+// container's arguments and its environment's plain values.
+struct TDeploymentManifest
+{
+    std::string Session;
+    std::vector<std::string> Arguments;
+    std::map<std::string, std::string> Environment;
+    std::string Strategy;
+    int Replicas = 0;
+};
+
+TDeploymentManifest readDeployment(const std::string &fileName)
+{
+    std::ifstream file(fileName);
+    TDeploymentManifest manifest;
+    std::string line;
+    bool inArguments = false;
+    bool inSession = false;
+    bool inStrategy = false;
+    std::string name;
+    const auto valueOf = [](std::string text) {
+        text = text.substr(text.find(':') + 1);
+        text = text.substr(text.find_first_not_of(' '));
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+            text = text.substr(1, text.size() - 2);
+        return text;
+    };
+    while (std::getline(file, line)) {
+        const size_t start = line.find_first_not_of(' ');
+        const std::string text = start == std::string::npos ? "" : line.substr(start);
+        if (inSession) {
+            if (start != std::string::npos && start < 4)
+                inSession = false;
+            else
+                manifest.Session += text + "\r\n";
+        }
+        if (text == "orders.uld: |")
+            inSession = true;
+        else if (text == "# tarvelox-replicate-command-begin")
+            inArguments = true;
+        else if (text == "# tarvelox-replicate-command-end")
+            inArguments = false;
+        else if (inArguments && text.rfind("- ", 0) == 0)
+            manifest.Arguments.push_back(text.substr(2));
+        else if (text.rfind("replicas:", 0) == 0)
+            manifest.Replicas = std::stoi(valueOf(text));
+        else if (text == "strategy:")
+            inStrategy = true;
+        else if (text.rfind("type:", 0) == 0 && inStrategy) {
+            manifest.Strategy = valueOf(text);
+            inStrategy = false;
+        }
+        else if (text.rfind("- name: ", 0) == 0)
+            name = text.substr(8);
+        else if (text.rfind("value: ", 0) == 0 && !name.empty())
+            manifest.Environment[name] = valueOf(text);
+    }
+    return manifest;
+}
+
+} // namespace
+
+// The Deployment's command line as written: its pod copies the table, follows its changes, and
+// a pod that replaces it (its emptyDir, the state file with it, gone) continues from the
+// checkpoint the target database keeps.
+TEST_F(TReplicationRunTest, TheDeploymentsPodContinuesFromTheCheckpointInTheTargetDatabase)
+{
+    if (!Ready())
+        return;
+    TARVELOX_REQUIRE_SERVER(ferret, MongoTestServer, "FerretDB");
+    const TDeploymentManifest manifest =
+        readDeployment(TARVELOX_SOURCE_DIR "/docs/kubernetes-replicate.yaml");
+    EXPECT_EQ(manifest.Replicas, 1);
+    EXPECT_EQ(manifest.Strategy, "Recreate");
+    ASSERT_FALSE(manifest.Arguments.empty());
+    ASSERT_FALSE(manifest.Session.empty());
+    // The session's SourceTimeZone moves the dates, which the comparison with the table does
+    // not: they stay NULL here.
+    RunSql("CREATE TABLE orders (id INT NOT NULL PRIMARY KEY, customer VARCHAR(20), total "
+           "DECIMAL(9, 2), placed DATETIME);\n"
+           "INSERT INTO orders SELECT seq, CONCAT('customer ', seq % 9), seq * 1.25, NULL "
+           "FROM seq_1_to_50;\n");
+    const std::string sessionText = std::regex_replace(
+        manifest.Session, std::regex("SourceSchema=shop"), "SourceSchema=" + Database());
+    std::map<std::string, std::string> environment = manifest.Environment;
+    const std::vector<std::string> logon = LogonParameters();
+    environment["MYSQL_HOST"] = logon[0].substr(13);
+    environment["MYSQL_PORT"] = logon[1].substr(11);
+    environment["MYSQL_USER"] = logon[2].substr(15);
+    environment["MYSQL_PASSWORD"] = logon[3].substr(15);
+    environment["MYSQL_DATABASE"] = Database();
+    environment["MONGO_HOST"] = ferret.Host;
+    environment["MONGO_PORT"] = std::to_string(ferret.Port);
+    environment["MONGO_USER"] = ferret.User;
+    environment["MONGO_PASSWORD"] = ferret.Password;
+    environment["MONGO_DATABASE"] = Database();
+    environment["MONGO_AUTH_DATABASE"] = ferret.AuthDatabase;
+    const std::vector<std::pair<std::string, std::string>> variables(environment.begin(),
+                                                                     environment.end());
+    // Each pod starts with the session copied into an empty folder of its own.
+    const auto startPod = [&](const std::string &pod) {
+        const std::string folder = Folder() + "/" + pod;
+        std::filesystem::create_directories(folder);
+        WriteFile(folder + "/orders.uld", sessionText);
+        std::vector<std::string> arguments{TARVELOX_EXECUTABLE};
+        for (std::string argument : manifest.Arguments) {
+            if (argument.rfind("session=", 0) == 0)
+                argument = "session=" + folder + "/orders.uld";
+            if (argument.rfind("logfile=", 0) == 0)
+                argument = "logfile=" + folder + "/log.txt";
+            for (const auto &[name, value] : environment)
+                argument = std::regex_replace(argument, std::regex("\\$\\(" + name + "\\)"), value);
+            EXPECT_EQ(argument.find("$("), std::string::npos) << argument;
+            arguments.push_back(argument);
+        }
+        return SpawnProcess(arguments, folder + "/output.txt", variables);
+    };
+    const auto waitEqual = [this] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::string differences;
+        while ((differences = TableDifferences("orders", "orders", "ferret")) != "" &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return differences;
+    };
+    const auto podLog = [this](const std::string &pod) {
+        const std::string file = Folder() + "/" + pod + "/log.txt";
+        return FileExists(file) ? ReadFile(file) : std::string();
+    };
+
+    const pid_t first = startPod("pod1");
+    ASSERT_GT(first, 0);
+    Exec("UPDATE orders SET customer = 'renamed' WHERE id = 1");
+    Exec("DELETE FROM orders WHERE id = 2");
+    EXPECT_EQ(waitEqual(), "") << podLog("pod1");
+    ::kill(first, SIGKILL);
+    EXPECT_EQ(WaitFor(first), -SIGKILL);
+
+    Exec("INSERT INTO orders VALUES (100, 'new', 9.5, NULL)");
+    Exec("UPDATE orders SET total = 0 WHERE id <= 10");
+    const pid_t second = startPod("pod2");
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(waitEqual(), "") << podLog("pod2");
+    ::kill(second, SIGTERM);
+    EXPECT_EQ(WaitFor(second), ExitSuccess) << podLog("pod2");
+    EXPECT_TRUE(contains(podLog("pod2"), "continues from its checkpoint")) << podLog("pod2");
+    EXPECT_TRUE(contains(podLog("pod2"), "tarvelox_replication of the target database"))
+        << podLog("pod2");
+    EXPECT_FALSE(contains(podLog("pod2"), "Snapshot at")) << podLog("pod2");
 }
