@@ -8,8 +8,8 @@ environment:
 Environment: the TARVELOX_BINLOG_MYSQL_* and TARVELOX_MONGO_MEMORY_* variables of
 scripts/test-servers env, REPLICATE_ROWS (default 1000000: the backlog of each kind and the
 rows of the one transaction), TARGET_ROWS (default 200000: the backlog of each kind into the
-in-memory MongoDB server), LATENCY_SECONDS (default 20) and LATENCY_RATE (default 1000 changes
-a second).
+in-memory MongoDB server), LATENCY_SECONDS (default 20), LATENCY_RATE (default 1000 changes
+a second) and LATENCY_WRITERS (default 4 connections that commit them).
 
 What it measures, each run of tarvelox a process of its own (wall-clock time from its start,
 logon and claims included, to its end; CPU as the kernel accounts it; peak resident set):
@@ -54,11 +54,12 @@ def environment(name, default=None):
 
 
 def connect(database=DATABASE):
+    options = {"db": database} if database else {}
     return MySQLdb.connect(host=environment("TARVELOX_BINLOG_MYSQL_HOST"),
                            port=int(environment("TARVELOX_BINLOG_MYSQL_PORT")),
                            user=environment("TARVELOX_BINLOG_MYSQL_USER"),
                            passwd=environment("TARVELOX_BINLOG_MYSQL_PASSWORD"),
-                           db=database, autocommit=True)
+                           autocommit=True, **options)
 
 
 class Run:
@@ -157,6 +158,14 @@ class Bench:
             else:
                 self.execute("DELETE FROM changes WHERE id BETWEEN %d AND %d" % (first, last))
 
+    def statements(self):
+        """Update and delete statements the sink has taken."""
+        client = MongoClient("127.0.0.1", self.sink.port, serverSelectionTimeoutMS=10000)
+        try:
+            return int(client.admin.command("sinkStats")["statements"])
+        finally:
+            client.close()
+
     def kinds(self, name, rows, port, host="127.0.0.1"):
         """Changes a second of each kind; the runs' wall-clock and CPU seconds together."""
         self.fresh_table()
@@ -167,7 +176,14 @@ class Bench:
         cpu = 0.0
         for kind in ("insert", "update", "delete"):
             self.backlog(kind, rows)
+            before = self.statements() if port == self.sink.port else 0
             result = self.run(session, port, host)
+            # Besides the changes, the run stores its checkpoint (an update of one statement)
+            # a few times.
+            taken = self.statements() - before if port == self.sink.port else rows
+            if not rows <= taken <= rows + 100:
+                raise RuntimeError("%s %s: the sink took %d statements for %d changes"
+                                   % (name, kind, taken, rows))
             rates[kind] = rows / result.elapsed
             elapsed += result.elapsed
             cpu += result.cpu
@@ -205,28 +221,45 @@ class Bench:
         done = threading.Event()
 
         def probe():
-            last = 0
+            # Rows commit nearly in their ids' order across the writers: the probe asks for the
+            # documents above the highest id below which all have arrived.
+            low = 0
             while not done.is_set() or len(arrived) < written[0]:
-                for document in collection.find({"_id": {"$gt": last}}).sort("_id", 1):
-                    arrived[document["_id"]] = time.time() - document["t"]
-                    last = document["_id"]
+                for document in collection.find({"_id": {"$gt": low}}, {"t": 1}):
+                    if document["_id"] not in arrived:
+                        arrived[document["_id"]] = time.time() - document["t"]
+                while low + 1 in arrived:
+                    low += 1
                 time.sleep(0.002)
 
         # The run has opened its stream once its snapshot is in place.
         time.sleep(2)
         reader = threading.Thread(target=probe)
         reader.start()
-        writer = connect()
-        cursor = writer.cursor()
-        start = time.monotonic()
         count = int(seconds * rate)
-        for index in range(1, count + 1):
-            cursor.execute("INSERT INTO changes VALUES (%d, 'row', %d, UNIX_TIMESTAMP(NOW(6)))"
-                           % (index, index))
-            written[0] = index
-            pause = start + index / rate - time.monotonic()
-            if pause > 0:
-                time.sleep(pause)
+        writers = int(os.environ.get("LATENCY_WRITERS", "4"))
+        start = time.monotonic()
+        lock = threading.Lock()
+
+        def write(first):
+            # Each connection commits every writers-th row on its own schedule, so that the
+            # rows come at the rate whatever one commit takes.
+            cursor = connect().cursor()
+            for index in range(first, count + 1, writers):
+                pause = start + index / rate - time.monotonic()
+                if pause > 0:
+                    time.sleep(pause)
+                cursor.execute("INSERT INTO changes VALUES (%d, 'row', %d, "
+                               "UNIX_TIMESTAMP(NOW(6)))" % (index, index))
+                with lock:
+                    written[0] += 1
+
+        threads = [threading.Thread(target=write, args=(first,))
+                   for first in range(1, writers + 1)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
         done.set()
         reader.join(timeout=60)
         process.send_signal(signal.SIGTERM)
