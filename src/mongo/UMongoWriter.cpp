@@ -560,11 +560,16 @@ void TMongoWriter::startBatch(TMongoWire &wire)
 
 int TMongoWriter::updateStatements(TMongoWire &wire) const
 {
+    return StatementsPerCommand(wire, UpdateBatchSize);
+}
+
+int TMongoWriter::StatementsPerCommand(TMongoWire &wire, int configured)
+{
     const TMongoServerInfo &server = wire.ServerKind();
     const int64_t limit = server.MaxWriteStatements;
-    int statements = UpdateBatchSize > 0 ? UpdateBatchSize
-                     : limit > 0         ? DefaultLimitedUpdateBatchSize
-                                         : INT_MAX;
+    int statements = configured > 0 ? configured
+                     : limit > 0    ? DefaultLimitedUpdateBatchSize
+                                    : INT_MAX;
     if (limit > 0 && statements > limit) {
         globalLog().Debug("TMongoWriter: UpdateBatchSize " + std::to_string(statements) + ": " +
                           "FerretDB " + server.FerretDbVersion + " takes at most " +
