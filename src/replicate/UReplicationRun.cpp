@@ -434,7 +434,7 @@ std::vector<TReplicatedTable> TReplicationRun::prepareTables()
                                       std::to_string(table.Fields.Count()) +
                                       " fields for its " + std::to_string(table.Columns.Count()) +
                                       " columns");
-        const TStringList key = source->ReadingKey();
+        const TStringList key = source->Catalogue().ReadingKey();
         if (key.IsEmpty()) {
             keyless += (keyless.empty() ? "" : ", ") + table.QualifiedName();
             continue;
