@@ -8,6 +8,7 @@
 class TConvertRowsSelectOptions;
 class TConvertRowsSelectUIPackage;
 class TSourceOptions;
+class TTableSourceOptions;
 
 // The rows of the summary page: "All" rows, or "Part": how many, after skipping how many; and
 // the column a table is read incrementally by.
@@ -19,7 +20,7 @@ public:
     void LoadOptions() override;
     void SetModel(TDataConvertModel *model) override;
     // The source whose rows are chosen (not owned); its key is looked up when it changes.
-    void SetSourceOptions(TSourceOptions *options) { m_sourceOptions = options; }
+    void SetSourceOptions(TSourceOptions *options);
     void SourceChanged();
 
 private:
@@ -36,7 +37,8 @@ private:
 
     TConvertRowsSelectUIPackage *m_package = nullptr;
     TConvertRowsSelectOptions *m_options = nullptr;
-    TSourceOptions *m_sourceOptions = nullptr;
+    // The source's table; null for a query, which has no incremental column.
+    TTableSourceOptions *m_table = nullptr;
     bool m_serversOrder = false;
     bool m_partShown = false;
 };

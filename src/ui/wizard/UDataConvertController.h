@@ -150,6 +150,8 @@ public:
                        const std::string &setType) = 0;
     void SetModel(TDataConvertModel *model) override;
     TSourceSetOptions *SourceSetOptions() const { return m_sourceSet; }
+    // The controller of the choice of items of a set source; null for a single source.
+    virtual TDataConvertController *ItemChoice() const { return nullptr; }
 
 private:
     TSourceSetOptions *m_sourceSet = nullptr;

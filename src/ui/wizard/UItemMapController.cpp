@@ -147,7 +147,7 @@ std::vector<TItemMapRow> TTableItemMapSourceColumnController::NewRows() const
 void TTableItemMapSourceColumnController::ViewData(int row)
 {
     std::string schema;
-    if (const auto *choice = dynamic_cast<const TSchemaChoiceOptions *>(&SourceSet().Choice()))
+    if (const auto *choice = SourceSet().ChoiceAs<const TSchemaChoiceOptions>())
         schema = choice->SchemaOptions->Schema;
     TViewDataForm::ShowTableData(Environment(), Page(), schema,
                                  GridModel().Row(row).SourceItem.toStdString());
@@ -166,8 +166,7 @@ void TTableItemMapSourceColumnController::ConnectColumn(TItemMapModel &model)
 void TMongoCollectionItemMapDestColumnController::FillChoices()
 {
     QStringList choices;
-    if (const auto *contain =
-            dynamic_cast<const TMongoCollectionsContainOptions *>(&DestSet().Contain()))
+    if (const auto *contain = DestSet().ContainAs<const TMongoCollectionsContainOptions>())
         for (const std::string &collection : contain->CollectionNames)
             choices.append(fromStd(collection));
     choices.append(ToBeCreatedDestName);
@@ -195,7 +194,7 @@ void TMongoCollectionItemMapDestColumnController::ConnectColumn(TItemMapModel &m
 
 std::string TTableItemMapSourceColumnController::Schema() const
 {
-    const auto *choice = dynamic_cast<const TSchemaChoiceOptions *>(&SourceSet().Choice());
+    const auto *choice = SourceSet().ChoiceAs<const TSchemaChoiceOptions>();
     return choice ? choice->SchemaOptions->Schema : std::string();
 }
 
@@ -461,10 +460,9 @@ void TNToNItemMapController::showEmbeddings(int row)
 {
     if (!m_embeds)
         return;
-    auto *source =
-        m_options && m_options->SourceSet()
-            ? dynamic_cast<TTableSourceOptions *>(&m_options->SourceSet()->SourceOptions())
-            : nullptr;
+    auto *source = m_options && m_options->SourceSet()
+                       ? m_options->SourceSet()->SourceAs<TTableSourceOptions>()
+                       : nullptr;
     m_embeds->SetSource(source);
     if (!source)
         return;
@@ -551,10 +549,9 @@ bool TNToNItemMapController::ValidateOptions()
 
 bool TNToNItemMapController::validateUpsertKeys()
 {
-    const auto *destSet = dynamic_cast<const TNItemDestSetOptions *>(m_options->DestSet());
+    const auto *destSet = m_options->DestSetAs<const TNItemDestSetOptions>();
     const auto *contain =
-        destSet ? dynamic_cast<const TMongoCollectionsContainOptions *>(&destSet->Contain())
-                : nullptr;
+        destSet ? destSet->ContainAs<const TMongoCollectionsContainOptions>() : nullptr;
     if (!contain || LowerCase(contain->LoadType) != "upsert")
         return true;
     // A collection to be created gets the table's primary key as _id when it runs; an existing
@@ -617,7 +614,7 @@ void TNToNItemMapController::ConvertFinished()
     const TItemMapItems &items = m_options->Items();
     const std::vector<TItemRunResult> results =
         m_recorder ? m_recorder->Results() : std::vector<TItemRunResult>();
-    const auto *destSet = dynamic_cast<const TNItemDestSetOptions *>(m_options->DestSet());
+    const auto *destSet = m_options->DestSetAs<const TNItemDestSetOptions>();
     size_t next = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
         TItemMapRow value = model.Row(row);

@@ -19,7 +19,7 @@ public:
     void SaveOptions() override;
     // The Embed grid is shown for a kind whose source is one table (the others keep their
     // embeddings per table); hidden otherwise.
-    void OfferEmbeddings(bool offered);
+    void OfferEmbeddings(bool offered) override;
     // The Embed grid of the target page; null in the Map Fields dialog.
     TEmbedGridController *Embeds() const { return m_embeds.get(); }
     void FillSourceColumns() override;

@@ -4,6 +4,7 @@
 #include "ui_UOpenTableDlg.h"
 
 #include "UDBSourceOptions.h"
+#include "UModelKind.h"
 #include "USourceOptions.h"
 #include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
@@ -20,7 +21,7 @@ namespace {
 // The grid shows a value as the source writes it where the source keeps that text.
 const std::vector<TStringList> *sourceTexts(const TSourceOptions &options)
 {
-    const auto *database = dynamic_cast<const TDBSourceOptions *>(&options);
+    const auto *database = ModelKindOf<const TDBSourceOptions>(&options);
     if (database && database->SampleTexts.size() == options.SampleRows.size())
         return &database->SampleTexts;
     return nullptr;

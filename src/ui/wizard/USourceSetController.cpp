@@ -149,7 +149,6 @@ void TNItemDestSetController::SetModel(TDataConvertModel *model)
 
 void TNItemDestSetController::ViewDestination()
 {
-    if (const auto *collection =
-            dynamic_cast<const TMongoCollectionDestOptions *>(&m_destSet->DestOptions()))
+    if (const auto *collection = m_destSet->DestAs<const TMongoCollectionDestOptions>())
         ViewCollection(Environment(), Page(), collection->Collection);
 }

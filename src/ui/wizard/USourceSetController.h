@@ -60,6 +60,7 @@ public:
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;
     TDataConvertController &Choice() const { return *m_choice; }
+    TDataConvertController *ItemChoice() const override { return m_choice.get(); }
 
 private:
     std::unique_ptr<TDataConvertController> m_choice;
