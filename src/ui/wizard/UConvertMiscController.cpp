@@ -22,8 +22,6 @@ QString TConvertMiscController::DefaultLogFile()
 
 void TConvertMiscController::InitUI()
 {
-    m_package =
-        &CastOrFail<TConvertMiscUIPackage>(UIPackage(), "TPartUIPackage", "TConvertMiscUIPackage");
     if (m_options) {
         m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
         showCreateIndexes();
@@ -88,11 +86,4 @@ void TConvertMiscController::LoadOptions()
     m_package->edtLogFile->SetFileName(QString::fromStdString(m_options->LogFile));
     showCreateIndexes();
     m_package->chkVerify->setChecked(m_options->Verify);
-}
-
-void TConvertMiscController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TConvertMiscOptions>(model, "TDataConvertModel", "TConvertMiscOptions");
-    TDataConvertController::SetModel(model);
 }

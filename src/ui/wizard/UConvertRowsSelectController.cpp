@@ -16,8 +16,6 @@
 // The texts keep the translation context of the class that first showed them.
 void TConvertRowsSelectController::InitUI()
 {
-    m_package = &CastOrFail<TConvertRowsSelectUIPackage>(UIPackage(), "TPartUIPackage",
-                                                         "TConvertRowsSelectUIPackage");
     TConvertRowsSelectUIPackage &package = *m_package;
     RegisterEventControl(package.cbbConvertRows);
     RegisterEventControl(package.edtConvertRows);
@@ -153,11 +151,4 @@ void TConvertRowsSelectController::SourceChanged()
             setRowOrderIsServers(answer->Keyless);
             setIncrementalColumns(answer->Incremental, chosen);
         });
-}
-
-void TConvertRowsSelectController::SetModel(TDataConvertModel *model)
-{
-    m_options = &CastOrFail<TConvertRowsSelectOptions>(model, "TDataConvertModel",
-                                                       "TConvertRowsSelectOptions");
-    TDataConvertController::SetModel(model);
 }

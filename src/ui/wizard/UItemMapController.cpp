@@ -40,6 +40,23 @@
 
 namespace {
 
+// The item map works on sets of tables and MongoDB collections: a session of another kind is
+// a wrong pairing of the wizard's parts, told as the cast it would have needed.
+template <typename TSet, typename TBase> TSet &setOf(TSet *set, const TBase *declared)
+{
+    if (!set)
+        throw Exception(CastErrorText(TObject::NameOf(typeid(TBase)),
+                                      TObject::NameOf(typeid(TSet)),
+                                      declared ? declared->ClassName() : "nil"));
+    return *set;
+}
+
+TMongoCollectionItemMapDestColumnOptions &columnsOf(const TNToNItemMapOptions &itemMap)
+{
+    return setOf(itemMap.DestColumnsAs<TMongoCollectionItemMapDestColumnOptions>(),
+                 &itemMap.DestColumns());
+}
+
 QString fromStd(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -106,31 +123,20 @@ void TItemMapUIPackage::Bind(TItemMapDlg &page)
 
 void TItemMapColumnController::InitUI()
 {
-    auto &package =
-        CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
-    m_grid = qobject_cast<TItemMapModel *>(package.grdTables->model());
+    m_grid = qobject_cast<TItemMapModel *>(m_package->grdTables->model());
     if (!m_grid)
         throw EInvalidOperation(ClassName() + " needs the item map's grid");
     ConnectColumn(*m_grid);
 }
 
-void TItemMapColumnController::SetModel(TDataConvertModel *model)
-{
-    m_itemMap =
-        &CastOrFail<TNToNItemMapOptions>(model, "TDataConvertModel", "TNToNItemMapOptions");
-    TDataConvertController::SetModel(model);
-}
-
 TNItemSourceSetOptions &TItemMapColumnController::SourceSet() const
 {
-    return CastOrFail<TNItemSourceSetOptions>(m_itemMap->SourceSet(), "TSourceSetOptions",
-                                              "TNItemSourceSetOptions");
+    return setOf(m_options->SourceSetAs<TNItemSourceSetOptions>(), m_options->SourceSet());
 }
 
 TNItemDestSetOptions &TItemMapColumnController::DestSet() const
 {
-    return CastOrFail<TNItemDestSetOptions>(m_itemMap->DestSet(), "TDestSetOptions",
-                                            "TNItemDestSetOptions");
+    return setOf(m_options->DestSetAs<TNItemDestSetOptions>(), m_options->DestSet());
 }
 
 std::vector<TItemMapRow> TTableItemMapSourceColumnController::NewRows() const
@@ -229,9 +235,7 @@ void TMongoCollectionItemMapFieldsConfigColumnController::ConnectColumn(TItemMap
 TMongoCollectionItemMapDestColumnOptions &
 TMongoCollectionItemMapFieldsConfigColumnController::destColumns() const
 {
-    return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
-        &ItemMap().DestColumns(), "TItemMapDestColumnOptions",
-        "TMongoCollectionItemMapDestColumnOptions");
+    return columnsOf(ItemMap());
 }
 
 void TMongoCollectionItemMapFieldsConfigColumnController::position(int row,
@@ -327,7 +331,6 @@ void TNToNItemMapController::Setup(TWizardObjectFactory &factory)
 
 void TNToNItemMapController::InitUI()
 {
-    m_package = &CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
     QTableView &grid = *m_package->grdTables;
     m_grid = new TItemMapModel(&grid);
     grid.setModel(m_grid);
@@ -399,19 +402,14 @@ void TNToNItemMapController::InitUIForSubControllers()
 
 void TNToNItemMapController::SetModel(TDataConvertModel *model)
 {
-    m_options =
-        &CastOrFail<TNToNItemMapOptions>(model, "TDataConvertModel", "TNToNItemMapOptions");
-    TItemMapController::SetModel(model);
+    TTypedArea::SetModel(model);
     for (TDataConvertController *column : SubControllers())
         column->SetModel(model);
 }
 
 TStringList &TNToNItemMapController::fieldsMaps() const
 {
-    return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
-               &m_options->DestColumns(), "TItemMapDestColumnOptions",
-               "TMongoCollectionItemMapDestColumnOptions")
-        .FieldsMaps;
+    return columnsOf(*m_options).FieldsMaps;
 }
 
 void TNToNItemMapController::SaveOptions()

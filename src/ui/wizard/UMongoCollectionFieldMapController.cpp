@@ -23,8 +23,7 @@ TMongoCollectionFieldMapController::~TMongoCollectionFieldMapController() = defa
 // The texts keep the translation context of the class that first showed them.
 void TMongoCollectionFieldMapController::InitUI()
 {
-    auto &package =
-        CastOrFail<TFieldMapUIPackage>(UIPackage(), "TPartUIPackage", "TFieldMapUIPackage");
+    TFieldMapUIPackage &package = *m_package;
     BindGrid(package,
              {QCoreApplication::translate("TMongoCollectionFieldMapView", "Include"),
               QCoreApplication::translate("TMongoCollectionFieldMapView", "File Column"),

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UFieldMapController.h"
+#include "UTypedArea.h"
+#include "UUIPackage.h"
 
 #include <memory>
 
@@ -8,7 +10,8 @@ class TEmbedGridController;
 
 // The columns map of the one-collection target page (and of the "Map Fields" dialog). The
 // field column is typed freely (every "/" becomes "_") or chosen from the collection's fields.
-class TMongoCollectionFieldMapController : public TFieldMapController
+class TMongoCollectionFieldMapController
+    : public TTypedArea<TFieldMapController, TFieldMapUIPackage>
 {
 public:
     TMongoCollectionFieldMapController();

@@ -154,8 +154,7 @@ void TShowDataSourceController::LoadOptions()
 
 void TShowDataSourceController::InitUIForSubControllers()
 {
-    auto &package = CastOrFail<TShowDataSourceUIPackage>(UIPackage(), "TSourceUIPackage",
-                                                         "TShowDataSourceUIPackage");
+    TShowDataSourceUIPackage &package = *m_package;
     m_origin->Init(&package.Origin());
     if (package.grdData) {
         m_mapper.SetGrid(package.grdData);
@@ -167,10 +166,9 @@ void TShowDataSourceController::InitUIForSubControllers()
 
 void TShowDataSourceController::SetModel(TDataConvertModel *model)
 {
-    TSourceController::SetModel(model);
+    TTypedArea::SetModel(model);
     m_origin->SetModel(model);
-    m_mapper.SetSourceOptions(
-        &CastOrFail<TSourceOptions>(model, "TDataConvertModel", "TSourceOptions"));
+    m_mapper.SetSourceOptions(m_options);
 }
 
 void TShowDataSourceController::SetSourceItem(const std::string &name)

@@ -28,17 +28,10 @@ class TSimpleSummaryDlg;
 class TWizardEnvironment;
 class TWizardObjectFactory;
 
-// "Cast Error: <declared> to <wanted>, Real type: <actual>": a package or model of another
-// class than a controller needs.
+// "Cast Error: <declared> to <wanted>, Real type: <actual>": a package, page or model of
+// another class than an area needs (see TTypedArea).
 std::string CastErrorText(const std::string &declared, const std::string &wanted,
                           const std::string &actual);
-
-template <typename T> T &CastOrFail(TObject *object, const char *declared, const char *wanted)
-{
-    if (auto *typed = dynamic_cast<T *>(object))
-        return *typed;
-    throw Exception(CastErrorText(declared, wanted, object ? object->ClassName() : "nil"));
-}
 
 // The form as the page class whose typed controls an area takes; a form of another class fails
 // with the cast error.
