@@ -20,6 +20,7 @@ public:
     static QString DefaultLogFile();
 
 private:
+    const Ui::TSimpleSummaryDlg &controls() const { return m_package->Controls(); }
     void logFileChanged(const QString &fileName);
     void showCreateIndexes();
 };

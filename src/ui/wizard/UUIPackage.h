@@ -28,6 +28,10 @@ class TSimpleSummaryDlg;
 class TWizardEnvironment;
 class TWizardObjectFactory;
 
+namespace Ui {
+class TSimpleSummaryDlg;
+}
+
 // "Cast Error: <declared> to <wanted>, Real type: <actual>": a package, page or model of
 // another class than an area needs (see TTypedArea).
 std::string CastErrorText(const std::string &declared, const std::string &wanted,
@@ -92,17 +96,18 @@ public:
     QComboBox *cbbIncrementalColumn = nullptr;
 };
 
+// The run's settings on the summary page: the page's own typed controls, so that a control
+// of the area is its form's and its controller's, and nothing between them copies it.
 class TConvertMiscUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
     void Bind(TSimpleSummaryDlg &page);
-    QSpinBox *edtErrorsToAllow = nullptr;
-    TFileNameEdit *edtLogFile = nullptr;
-    QCheckBox *chkCreateIndexes = nullptr;
-    // Shown where the kind has no indexes to carry over (a query), saying why.
-    QLabel *lblNoIndexes = nullptr;
-    QCheckBox *chkVerify = nullptr;
+    // The bound page's controls; the package must be bound.
+    const Ui::TSimpleSummaryDlg &Controls() const;
+
+private:
+    TSimpleSummaryDlg *m_page = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage
