@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <memory>
@@ -160,7 +161,9 @@ TEST_F(TReplicationWindowTest, AWindowRunCopiesTheTableFollowsItsChangesAndStops
         << text(convert, "lblReplicationPosition").toStdString();
     SaveScreenshot(convert, "TableWizard_ReplicationStreaming");
 
-    TWizardTest::Click(convert, "btnStopReplication");
+    // Until Run has returned (which the window hears of only from its events), it is stopping.
+    QTest::mouseClick(Child<QPushButton>(convert, "btnStopReplication"), Qt::LeftButton);
+    EXPECT_EQ(text(convert, "lblReplicationState"), "stopping");
     ASSERT_TRUE(TWizardTest::WaitForRunEnd(*wizard, 60000));
     EXPECT_EQ(text(convert, "lblReplicationState"), "ended");
     EXPECT_FALSE(Child<QPushButton>(convert, "btnStopReplication")->isEnabled());
@@ -190,6 +193,46 @@ TEST_F(TReplicationWindowTest, AWindowRunCopiesTheTableFollowsItsChangesAndStops
     TWizardTest::Click(running, "btnStop");
     ASSERT_TRUE(TWizardTest::WaitForRunEnd(*again, 60000));
     EXPECT_EQ(text(running, "lblReplicationState"), "ended");
+}
+
+// Tables into collections replicate too, each table into its collection, the panel on the
+// page of several tables.
+TEST_F(TReplicationWindowTest, TablesIntoCollectionsReplicateFromTheWindow)
+{
+    if (!Ready())
+        return;
+    RunSql("create table items (id int primary key, name varchar(40));"
+           "insert into items values (1, 'one'), (2, 'two');"
+           "create table notes (id int primary key, body text);"
+           "insert into notes values (10, 'ten');");
+    std::unique_ptr<TConvertWizard> wizard =
+        CreateConvertWizard(*m_environment, "TableSetToMongoCollectionSet", nullptr);
+    wizard->OpenFirstPage();
+    TWizardTest::PassSourceSet(*wizard, {"items", "notes"});
+    TWizardDlg *target = TWizardTest::Page(*wizard, "DestMongoCollectionListDlg");
+    ASSERT_NE(target, nullptr);
+    // Upsert sends each new collection's key to _id, which a replication run needs.
+    Child<QRadioButton>(target, "rbUpsert")->click();
+    TWizardTest::Click(target, "btnNext");
+    TWizardTest::Click(TWizardTest::Page(*wizard, "ItemMapDlg"), "btnNext");
+    TWizardDlg *summary = TWizardTest::Page(*wizard, "SimpleSummaryDlg");
+    ASSERT_NE(summary, nullptr);
+    auto *loadType = Child<QComboBox>(summary, "cbbSummaryLoadType");
+    ASSERT_TRUE(loadType->isVisible());
+    EXPECT_EQ(loadType->currentText(), "Upsert");
+    TWizardTest::Choose(loadType, "Replicate (continuous)");
+    TWizardTest::Click(summary, "btnNext");
+    TWizardDlg *convert = TWizardTest::Page(*wizard, "OutputAllDlg");
+    ASSERT_NE(convert, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(text(convert, "lblReplicationState"), QString("streaming"), 60000);
+    RunSql("insert into notes values (11, 'eleven'); delete from items where id = 1;");
+    QTRY_COMPARE_WITH_TIMEOUT(text(convert, "lblReplicationDeletes"), QString("1"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(text(convert, "lblReplicationInserts"), QString("1"), 30000);
+    EXPECT_EQ(TableDifferences("items", "items"), "");
+    EXPECT_EQ(TableDifferences("notes", "notes"), "");
+    TWizardTest::Click(convert, "btnStop");
+    ASSERT_TRUE(TWizardTest::WaitForRunEnd(*wizard, 60000));
+    EXPECT_EQ(text(convert, "lblReplicationState"), "ended");
 }
 
 // Verify cannot go with Replicate: the run is refused with the session check's own words, as
@@ -225,7 +268,8 @@ TEST(TCronJobModel, AReplicatingSessionsTaskIsShownAsContinuous)
 {
     const std::string folder = MakeTempFolder("task-replicate");
     const std::string session = folder + "/orders.uld";
-    WriteFile(session, "[Convert]\r\nConvertType=TableToMongoCollection\r\nLoadType=Replicate\r\n");
+    WriteFile(session,
+              "[Convert]\r\nConvertType=TableToMongoCollection\r\nLoadType=Replicate\r\n");
     TBatchOptions batch;
     batch.ProgramFile = "/opt/tarvelox/bin/tarvelox";
     batch.SetSessionFile(session);
@@ -243,11 +287,11 @@ TEST(TCronJobModel, AReplicatingSessionsTaskIsShownAsContinuous)
     const std::string copy = folder + "/copy.uld";
     WriteFile(copy, "[Convert]\r\nConvertType=TableToMongoCollection\r\nLoadType=Upsert\r\n");
     TCronJobModel model;
-    model.SetJobs({TCronJob{"orders", TCronSchedule::FromExpression("@reboot"),
-                            CronCommandForProgram(batch.BatchFile)},
-                   TCronJob{"copy", TCronSchedule::Daily(2, 30),
-                            "tarvelox session=" + ShellQuote(copy)}},
-                  QDateTime::currentDateTime());
+    model.SetJobs(
+        {TCronJob{"orders", TCronSchedule::FromExpression("@reboot"),
+                  CronCommandForProgram(batch.BatchFile)},
+         TCronJob{"copy", TCronSchedule::Daily(2, 30), "tarvelox session=" + ShellQuote(copy)}},
+        QDateTime::currentDateTime());
     EXPECT_EQ(model.data(model.index(0, TCronJobModel::ColumnSchedule)).toString(),
               "Continuous (starts: At system start-up)");
     EXPECT_EQ(model.data(model.index(0, TCronJobModel::ColumnSession)).toString(),

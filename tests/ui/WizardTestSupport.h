@@ -72,6 +72,9 @@ public:
     static bool WaitForRunEnd(TConvertWizard &wizard, int milliseconds = 120000);
     // The lines of the convert page's output.
     static QStringList OutputLines(TWizardDlg *page);
+    // On the source set page: ticks exactly the tables as a user does (Select None, then
+    // Space on each) and clicks Next.
+    static void PassSourceSet(TConvertWizard &wizard, const QStringList &tables);
 
 protected:
     void SetUp() override;
@@ -81,9 +84,6 @@ protected:
     std::unique_ptr<TConvertWizard> NewWizard(const char *convertType);
     // The messages shown since the last call.
     QStringList NewMessages();
-    // On the source set page: ticks exactly the tables as a user does (Select None, then
-    // Space on each) and clicks Next.
-    void PassSourceSet(TConvertWizard &wizard, const QStringList &tables);
     // View opens the real modal query window; each time it shows, its result memo is kept in
     // m_viewedMemos and the window is closed as a user does.
     void UseRealQueryWindow();

@@ -48,8 +48,8 @@ void TReplicationLoadTypeController::InitUI()
         TFillingControls filling(*this);
         combo->clear();
         combo->addItem(onceName(m_once));
-        combo->addItem(
-            QCoreApplication::translate("TReplicationLoadTypeController", "Replicate (continuous)"));
+        combo->addItem(QCoreApplication::translate("TReplicationLoadTypeController",
+                                                   "Replicate (continuous)"));
     }
     RegisterEventControl(combo);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo,

@@ -48,7 +48,8 @@ void TReplicationPanel::ShowStatus(const TReplicationStatus &status, bool stoppi
 {
     const bool running =
         status.Phase != TReplicationPhase::Ended && status.Phase != TReplicationPhase::Failed;
-    const TReplicationPhase shown = stopping && running ? TReplicationPhase::Stopping : status.Phase;
+    const TReplicationPhase shown =
+        stopping && running ? TReplicationPhase::Stopping : status.Phase;
     QString state = PhaseText(shown);
     if (shown == TReplicationPhase::Snapshot && !status.SnapshotTable.empty())
         state = status.SnapshotTotal >= 0

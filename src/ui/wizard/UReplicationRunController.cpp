@@ -110,8 +110,8 @@ void TReplicationRunController::Start(TConvertSession &session, QWidget *page,
     try {
         checkSession(session);
     } catch (const ESessionFileInvalid &error) {
-        const QString text =
-            TReplicationRunTexts::tr("The session cannot replicate: %1").arg(EngineText(error.Message()));
+        const QString text = TReplicationRunTexts::tr("The session cannot replicate: %1")
+                                 .arg(EngineText(error.Message()));
         m_outputer.Message(text.toStdString());
         m_display.Flush();
         TReplicationStatus refused;
