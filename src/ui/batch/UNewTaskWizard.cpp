@@ -74,7 +74,7 @@ void TNewTaskWizard::SetProgramFile(const QString &programFile)
     if (m_ui->edtName->text().trimmed().isEmpty())
         m_ui->edtName->setText(QFileInfo(programFile).completeBaseName());
     // A replicating session's run lasts until it is stopped: a new task starts it once, when
-    // the system starts, rather than a run per day that would wait for the first one's claim.
+    // the system starts, rather than a run per day that would find the first one's claim.
     if (!m_editedName && SessionReplicates(m_ui->edtProgram->text().toStdString())) {
         m_ui->edtExpression->setText(QStringLiteral("@reboot"));
         m_ui->cbbSchedule->setCurrentIndex(
