@@ -338,6 +338,14 @@
         <source>Session</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Load Type: Replicate (continuous)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuous (starts: %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TDBObjectView</name>
@@ -5826,6 +5834,163 @@ Run it?</source>
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>Load Type: Replicate (continuous: the tables are copied, then every insert, update and delete of the source&apos;s binary log is applied until the run is stopped)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TReplicationLoadTypeController</name>
+    <message>
+        <source>Replicate (continuous)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TReplicationPanel</name>
+    <message>
+        <source>Replication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication lag</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inserts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Inserts applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deletes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deletes applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last replication error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Re&amp;plication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop replication</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ends the replication after the batch it applies, with its checkpoint stored: the next run continues from there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>idle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>starting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>snapshot</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>streaming</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>stopping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ended</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>snapshot of %1: %2 of %3 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>snapshot of %1: %2 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (GTID %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TReplicationRunController</name>
+    <message>
+        <source>Replicating...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session cannot replicate: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>DATETIME and DATE values are read as written in the zone %1 (the session&apos;s [SourceDB] SourceTimeZone; the logon names none)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TSchemaChoiceController</name>
@@ -6105,6 +6270,18 @@ Run it?</source>
     </message>
     <message>
         <source>Indexes notice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load T&amp;ype</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One run, as the target page&apos;s load type says, or Replicate (continuous): the tables are copied, then every insert, update and delete of the source&apos;s binary log follows until the run is stopped</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

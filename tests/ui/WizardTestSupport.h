@@ -60,29 +60,30 @@ public:
     static bool WaitForWizard(TConvertWizard &wizard);
     static constexpr int WaitMilliseconds = 30000;
 
+    // The page shown now, once the wizard's server work is answered; fails the test when its
+    // objectName differs.
+    static TWizardDlg *Page(TConvertWizard &wizard, const char *name);
+    // Clicks Next (or another button) of the shown page once the window takes input, and
+    // waits for what the click asked of the servers.
+    static void Click(TWizardDlg *page, const char *button);
+    // Chooses an entry of a drop-down list as a user does.
+    static void Choose(QComboBox *combo, const QString &text);
+    // Waits until the convert page's run has ended (Close is usable again).
+    static bool WaitForRunEnd(TConvertWizard &wizard, int milliseconds = 120000);
+    // The lines of the convert page's output.
+    static QStringList OutputLines(TWizardDlg *page);
+    // On the source set page: ticks exactly the tables as a user does (Select None, then
+    // Space on each) and clicks Next.
+    static void PassSourceSet(TConvertWizard &wizard, const QStringList &tables);
+
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // A built wizard of the kind, first page not shown yet.
     std::unique_ptr<TConvertWizard> NewWizard(const char *convertType);
-    // The page shown now, once the wizard's server work is answered; fails the test when its
-    // objectName differs.
-    TWizardDlg *Page(TConvertWizard &wizard, const char *name);
-    // Clicks Next (or another button) of the shown page once the window takes input, and
-    // waits for what the click asked of the servers.
-    void Click(TWizardDlg *page, const char *button);
-    // Chooses an entry of a drop-down list as a user does.
-    void Choose(QComboBox *combo, const QString &text);
-    // Waits until the convert page's run has ended (Close is usable again).
-    bool WaitForRunEnd(TConvertWizard &wizard, int milliseconds = 120000);
     // The messages shown since the last call.
     QStringList NewMessages();
-    // The lines of the convert page's output.
-    QStringList OutputLines(TWizardDlg *page);
-    // On the source set page: ticks exactly the tables as a user does (Select None, then
-    // Space on each) and clicks Next.
-    void PassSourceSet(TConvertWizard &wizard, const QStringList &tables);
     // View opens the real modal query window; each time it shows, its result memo is kept in
     // m_viewedMemos and the window is closed as a user does.
     void UseRealQueryWindow();

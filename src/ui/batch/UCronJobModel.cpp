@@ -67,12 +67,29 @@ QString SessionWorkText(const std::string &command)
     std::string loadType = Trim(ini.ReadString("Convert", "LoadType", ""));
     if (loadType.empty())
         loadType = "Append";
+    if (LowerCase(loadType) == "replicate")
+        return TCronJobModel::tr("Load Type: Replicate (continuous)");
     QString text = TCronJobModel::tr("Load Type: %1").arg(QString::fromStdString(loadType));
     const std::string incremental = Trim(ini.ReadString("Convert", "IncrementalColumn", ""));
     if (!incremental.empty())
         text +=
             TCronJobModel::tr(", Incremental Column: %1").arg(QString::fromStdString(incremental));
     return text;
+}
+
+bool SessionReplicates(const std::string &command)
+{
+    std::string session;
+    try {
+        session = SessionFileOfCommand(command);
+    } catch (const Exception &) {
+        // SessionWorkText shows why the script cannot be read.
+        return false;
+    }
+    if (session.empty() || !FileExists(session))
+        return false;
+    return LowerCase(Trim(TMyIniFile(session).ReadString("Convert", "LoadType", ""))) ==
+           "replicate";
 }
 
 QString NextRunText(const TCronSchedule &schedule, const QDateTime &now)
@@ -90,9 +107,11 @@ void TCronJobModel::SetJobs(std::vector<TCronJob> jobs, const QDateTime &now)
     m_jobs = std::move(jobs);
     m_nextRuns.clear();
     m_sessionTexts.clear();
+    m_continuous.clear();
     for (const TCronJob &job : m_jobs) {
         m_nextRuns.push_back(NextRunText(job.Schedule, now));
         m_sessionTexts.push_back(SessionWorkText(job.Command));
+        m_continuous.push_back(SessionReplicates(job.Command));
     }
     endResetModel();
 }
@@ -128,6 +147,10 @@ QVariant TCronJobModel::data(const QModelIndex &index, int role) const
         case ColumnName:
             return QString::fromStdString(job.Name);
         case ColumnSchedule:
+            // The schedule only starts such a job; its run goes on until it is stopped.
+            if (m_continuous[static_cast<size_t>(index.row())])
+                return tr("Continuous (starts: %1)")
+                    .arg(QString::fromStdString(job.Schedule.Describe()));
             return QString::fromStdString(job.Schedule.Describe());
         case ColumnNextRun:
             return m_nextRuns[static_cast<size_t>(index.row())];

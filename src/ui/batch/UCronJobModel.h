@@ -42,6 +42,8 @@ private:
     std::vector<TCronJob> m_jobs;
     std::vector<QString> m_nextRuns;
     std::vector<QString> m_sessionTexts;
+    // The job's session replicates: its run lasts until it is stopped.
+    std::vector<bool> m_continuous;
 };
 
 // The next run as the task list and the new-task dialog show it.
@@ -51,6 +53,10 @@ QString NextRunText(const TCronSchedule &schedule, const QDateTime &now);
 // its command starts (a script made by Create Batch File); empty when neither names one.
 std::string SessionFileOfCommand(const std::string &command);
 // What that session does, as the task list and the new-task dialog show it: "Load Type:
-// Upsert", with ", Incremental Column: updated_at" when the session reads by one; empty when
-// the command names no session.
+// Upsert", with ", Incremental Column: updated_at" when the session reads by one, "Load Type:
+// Replicate (continuous)" for a session that replicates; empty when the command names no
+// session.
 QString SessionWorkText(const std::string &command);
+// The session the command runs has LoadType=Replicate: its run follows the binary log until it
+// is stopped, so the job starts a long-running process rather than one run per schedule.
+bool SessionReplicates(const std::string &command);

@@ -73,6 +73,13 @@ void TNewTaskWizard::SetProgramFile(const QString &programFile)
         QString::fromStdString(CronCommandForProgram(programFile.toStdString())));
     if (m_ui->edtName->text().trimmed().isEmpty())
         m_ui->edtName->setText(QFileInfo(programFile).completeBaseName());
+    // A replicating session's run lasts until it is stopped: a new task starts it once, when
+    // the system starts, rather than a run per day that would find the first one's claim.
+    if (!m_editedName && SessionReplicates(m_ui->edtProgram->text().toStdString())) {
+        m_ui->edtExpression->setText(QStringLiteral("@reboot"));
+        m_ui->cbbSchedule->setCurrentIndex(
+            m_ui->cbbSchedule->findData(static_cast<int>(TCronScheduleKind::Expression)));
+    }
 }
 
 void TNewTaskWizard::SetJob(const TCronJob &job)

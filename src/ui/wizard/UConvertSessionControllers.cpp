@@ -13,6 +13,7 @@
 #include "UItemMapOptions.h"
 #include "ULog.h"
 #include "UMongoCollectionFieldMapController.h"
+#include "UReplicationLoadTypeController.h"
 #include "USourceOptions.h"
 #include "USourceSetOptions.h"
 #include "UUIPackage.h"
@@ -95,6 +96,15 @@ TConvertSessionControllers::TConvertSessionControllers(TConvertSession &session,
     m_execute->Init(&package.Execute());
     m_itemMap->SetRunRecorder(m_execute->RunRecorder());
     m_misc->Init(&package.Misc());
+    if (QWidget *summary = package.RowsSelect().Form()) {
+        m_loadTypePackage = std::make_unique<TReplicationLoadTypeUIPackage>();
+        m_loadTypePackage->Bind(*summary);
+        m_loadTypePackage->SetEnvironment(environment);
+        m_loadType = std::make_unique<TReplicationLoadTypeController>();
+        m_loadType->SetSession(&session);
+        m_loadType->Init(m_loadTypePackage.get());
+        m_formMapper.Add(m_loadType.get());
+    }
 }
 
 TConvertSessionControllers::~TConvertSessionControllers() = default;

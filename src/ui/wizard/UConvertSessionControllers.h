@@ -19,6 +19,8 @@ class TDestSetController;
 class TFieldMapController;
 class TItemMapController;
 class TPreviewController;
+class TReplicationLoadTypeController;
+class TReplicationLoadTypeUIPackage;
 class TSourceSetController;
 class TWizardEnvironment;
 class TWizardObjectFactory;
@@ -94,4 +96,8 @@ private:
     std::unique_ptr<TConvertRowsSelectController> m_rowsSelect;
     std::unique_ptr<TConvertSessionExecuteController> m_execute;
     std::unique_ptr<TConvertMiscController> m_misc;
+    // The summary page's Load Type; saved after the target pages, whose load type it may
+    // turn into Replicate.
+    std::unique_ptr<TReplicationLoadTypeUIPackage> m_loadTypePackage;
+    std::unique_ptr<TReplicationLoadTypeController> m_loadType;
 };

@@ -10,6 +10,7 @@
 #include "UMongoRunConnection.h"
 #include "UMysqlDBLogonOption.h"
 #include "UProgressConvertOutputer.h"
+#include "UReplicationRunController.h"
 #include "URunDisplay.h"
 #include "URunProgress.h"
 #include "UServerWorker.h"
@@ -57,6 +58,8 @@ void TConvertSessionExecuteController::InitUI()
         std::make_unique<TQueuedRunDisplay>(output.pbConvert, output.lblMessage, output.memOutput,
                                             output.lblPercent, output.lblNotify);
     m_outputer->Setup(m_display.get(), m_display.get());
+    m_replication = std::make_unique<TReplicationRunController>(Environment(), *m_outputer,
+                                                                *m_display, *output.memOutput);
 }
 
 void TConvertSessionExecuteController::SetSession(TConvertSession *session)
@@ -111,6 +114,18 @@ void TConvertSessionExecuteController::Execute(std::function<void(bool result)> 
 void TConvertSessionExecuteController::startRun(std::function<void(bool result)> finished,
                                                 bool resume)
 {
+    // A replication run lasts until it is stopped, with a panel of its own.
+    if (m_replication && TReplicationRunController::Replicates(*m_session)) {
+        m_running = true;
+        m_replication->Start(*m_session, Page(), [this, finished](bool succeeded) {
+            m_running = false;
+            if (finished)
+                finished(succeeded);
+        });
+        return;
+    }
+    if (m_replication)
+        m_replication->HidePanel();
     m_outputer->FileName = m_session->MiscOptions().LogFile;
     m_outputer->Clear();
     m_outputer->Message(
@@ -236,6 +251,11 @@ bool TConvertSessionExecuteController::CanResume() const
 
 void TConvertSessionExecuteController::Stop()
 {
+    if (m_replication && m_replication->IsRunning()) {
+        m_replication->Stop();
+        FlushDisplay();
+        return;
+    }
     m_executor->Stop();
     FlushDisplay();
     QGuiApplication::setApplicationDisplayName("TarveloxConvert Stop");

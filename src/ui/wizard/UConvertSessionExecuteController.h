@@ -17,6 +17,7 @@ class TConvertSessionExecutor;
 class TItemRunRecorder;
 class TProgressConvertOutputer;
 class TQueuedRunDisplay;
+class TReplicationRunController;
 class TRunProgress;
 
 // Runs a session on the source worker and shows its progress on the convert page. The run
@@ -94,4 +95,7 @@ private:
     bool m_incremental = false;
     bool m_resume = false;
     bool m_running = false;
+    // Runs a session whose Load Type is Replicate, with its panel on the page; declared last,
+    // so that it goes (waiting for its run) while what the run uses is still here.
+    std::unique_ptr<TReplicationRunController> m_replication;
 };

@@ -47,6 +47,8 @@ QString TargetLoadType(const TConvertSession &session)
         return QString();
     if (LowerCase(loadType) == "upsert")
         return QStringLiteral("Upsert");
+    if (TMongoCollectionDestOptions::IsReplicate(loadType))
+        return QStringLiteral("Replicate");
     return replaces(loadType) ? QStringLiteral("Replace") : QStringLiteral("Append");
 }
 
@@ -60,6 +62,10 @@ QString LoadTypeText(const QString &loadType)
         return TReplaceCheck::tr(
             "Load Type: Upsert (each row replaces the collection's document with its _id, or "
             "is added where there is none)");
+    if (loadType == "Replicate")
+        return TReplaceCheck::tr(
+            "Load Type: Replicate (continuous: the tables are copied, then every insert, update "
+            "and delete of the source's binary log is applied until the run is stopped)");
     if (loadType == "Append")
         return TReplaceCheck::tr(
             "Load Type: Append (the rows of the run are added to the collection's "

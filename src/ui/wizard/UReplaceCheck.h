@@ -12,8 +12,8 @@ class TConvertSession;
 class TMongoConnection;
 class TWizardEnvironment;
 
-// How the session fills its target collections: "Replace", "Upsert" or "Append" (any other
-// load type appends); empty for a target that has no load type.
+// How the session fills its target collections: "Replace", "Upsert", "Replicate" or "Append"
+// (any other load type appends); empty for a target that has no load type.
 QString TargetLoadType(const TConvertSession &session);
 
 // The summary page's line about the load type.
