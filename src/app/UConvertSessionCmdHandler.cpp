@@ -42,21 +42,16 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
     auto executor =
         expect<TSessionExecutor>(m_factory.CreateExecutor(sessionFile), "TSessionExecutor");
     executor->SetSession(session.get());
-    if (m_dryRun) {
-        auto *convertExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
-        if (!convertExecutor)
-            throw Exception(
-                TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
+    // A dry run and a verified run need the convert executor; any other executor runs plainly.
+    auto *convertExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
+    if ((m_dryRun || Verify) && !convertExecutor)
+        throw Exception(
+            TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
+    if (m_dryRun)
         convertExecutor->SetDryRun(true);
-    }
     TRunVerifier verifier;
-    auto *verifyingExecutor = dynamic_cast<TConvertSessionExecutor *>(executor.get());
-    if (Verify) {
-        if (!verifyingExecutor)
-            throw Exception(
-                TRttiUtil::CastErrorText("TConvertSessionExecutor", executor->ClassName()));
-        verifyingExecutor->SetVerifier(&verifier);
-    }
+    if (Verify)
+        convertExecutor->SetVerifier(&verifier);
     executor->SetOutputer(outputer.get());
     TRunProgress progress(sessionFile, Part);
     // A dry run writes nothing: it neither records nor clears how far a run got.
@@ -85,7 +80,7 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         completed = executor->Execute();
     }
     if (Verify)
-        m_unverifiedItems = verifyingExecutor->UnverifiedItems().Count();
+        m_unverifiedItems = convertExecutor->UnverifiedItems().Count();
     const int signal = TStopSignals::Received();
     if (signal != 0)
         outputer->Message("Stopped by signal " + std::to_string(signal));

@@ -367,8 +367,7 @@ bool TDBToMongoCmdLineProcessor::checkTables(
             return true;
         for (int item = 0; item < session->ItemCount(); ++item) {
             session->ConfigureItem(item);
-            if (!check(
-                    dynamic_cast<const TTableSourceOptions *>(&session->CurrentSourceOptions())))
+            if (!check(session->Source<const TTableSourceOptions>()))
                 return false;
         }
     } catch (const EInOutError &) {

@@ -6,7 +6,12 @@
 
 std::string TObject::ClassName() const
 {
-    const char *mangled = typeid(*this).name();
+    return NameOf(typeid(*this));
+}
+
+std::string TObject::NameOf(const std::type_info &type)
+{
+    const char *mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void *)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);

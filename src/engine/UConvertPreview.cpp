@@ -8,7 +8,7 @@
 
 TConvertPreview PreviewConvert(TConvertSession &session, int rows, int records)
 {
-    auto *item = dynamic_cast<TConvertItem *>(&session.ConvertItem());
+    auto *item = session.Item<TConvertItem>();
     if (!item)
         throw EInvalidOperation(
             TRttiUtil::CastErrorText("TConvertItem", session.ConvertItem().ClassName()));

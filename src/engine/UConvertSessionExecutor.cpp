@@ -38,7 +38,7 @@ void TConvertSessionExecutor::SetSession(TTaskSession *session)
     auto *convertSession = dynamic_cast<TConvertSession *>(session);
     if (!convertSession)
         throw EInvalidOperation("TConvertSessionExecutor.SetSession: not a convert session");
-    auto *item = dynamic_cast<TConvertItem *>(&convertSession->ConvertItem());
+    auto *item = convertSession->Item<TConvertItem>();
     if (!item)
         throw EInvalidOperation(
             TRttiUtil::CastErrorText("TConvertItem", convertSession->ConvertItem().ClassName()));

@@ -266,7 +266,7 @@ void TRunProgress::storeMark(const std::string &column, const std::string &value
 
 bool TRunProgress::PrepareIncremental(TConvertSession &session, bool fullRead, TOutputer &outputer)
 {
-    m_incremental = dynamic_cast<TIncrementalSource *>(&session.CurrentSourceOptions());
+    m_incremental = session.Source<TIncrementalSource>();
     if (m_incremental && m_incremental->IncrementalColumnName().empty())
         m_incremental = nullptr;
     if (!m_incremental)

@@ -395,9 +395,9 @@ std::vector<TReplicatedTable> TReplicationRun::prepareTables()
     std::string keyless;
     for (int item = 0; item < m_session.ItemCount(); ++item) {
         m_session.ConfigureItem(item);
-        auto *source = dynamic_cast<TTableSourceOptions *>(&m_session.CurrentSourceOptions());
-        auto *dest = dynamic_cast<TMongoCollectionDestOptions *>(&m_session.CurrentDestOptions());
-        auto *convertItem = dynamic_cast<TConvertItem *>(&m_session.ConvertItem());
+        auto *source = m_session.Source<TTableSourceOptions>();
+        auto *dest = m_session.Target<TMongoCollectionDestOptions>();
+        auto *convertItem = m_session.Item<TConvertItem>();
         if (!source || !dest || !convertItem)
             throw EReplicationRefused("The session's items are no tables into collections");
         if (!TMongoCollectionDestOptions::IsReplicate(dest->LoadType))
@@ -473,7 +473,7 @@ std::optional<TReplicationCheckpoint> TReplicationRun::keptCheckpoint()
                 TSyncState(m_settings.SessionFile).ReplicationCheckpoint())
             return TReplicationCheckpoint::FromLines(*lines);
     // Without a state file, a run of one table finds its checkpoint by its collection.
-    auto *dest = dynamic_cast<TMongoCollectionDestOptions *>(&m_session.CurrentDestOptions());
+    auto *dest = m_session.Target<TMongoCollectionDestOptions>();
     if (m_session.ItemCount() != 1 || !dest || dest->Collection.empty())
         return std::nullopt;
     TMongoWireQuery query(wireOf(m_target));
@@ -488,17 +488,15 @@ void TReplicationRun::readWriteSettings()
 {
     // Tables into collections keep them for every item in the container; one table in its
     // collection's options.
-    if (auto *set = dynamic_cast<TNItemDestSetOptions *>(&m_session.DestSetOptions())) {
-        if (auto *contain = dynamic_cast<TMongoCollectionsContainOptions *>(&set->Contain())) {
-            m_decimalAs = contain->DecimalAs;
-            m_binaryAs = contain->BinaryAs;
-            m_batchSize = contain->BatchSize;
-            m_updateBatchSize = contain->UpdateBatchSize;
-            m_leaseTimes = contain->LeaseTimes;
-            return;
-        }
+    if (auto *contain = m_session.TargetContain<TMongoCollectionsContainOptions>()) {
+        m_decimalAs = contain->DecimalAs;
+        m_binaryAs = contain->BinaryAs;
+        m_batchSize = contain->BatchSize;
+        m_updateBatchSize = contain->UpdateBatchSize;
+        m_leaseTimes = contain->LeaseTimes;
+        return;
     }
-    if (auto *dest = dynamic_cast<TMongoCollectionDestOptions *>(&m_session.CurrentDestOptions())) {
+    if (auto *dest = m_session.Target<TMongoCollectionDestOptions>()) {
         m_decimalAs = dest->DecimalAs;
         m_binaryAs = dest->BinaryAs;
         m_batchSize = dest->BatchSize;
@@ -721,7 +719,7 @@ TReplicationRun::snapshot(std::vector<TReplicatedTable> tables)
         (gtids.empty() ? std::string() : " (GTID " + gtids + ")") +
         ": the tables are copied as they were there, then their changes from there on are "
         "applied");
-    auto *dest = dynamic_cast<TMongoCollectionDestOptions *>(&m_session.CurrentDestOptions());
+    auto *dest = m_session.Target<TMongoCollectionDestOptions>();
     if (!dest)
         throw EInvalidOperation("The session's destination is no collection");
     dest->HeldClaimOf = [this](const std::string &collection) { return claimOf(collection); };

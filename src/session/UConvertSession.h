@@ -1,5 +1,9 @@
 #pragma once
 
+#include "UDestSetOptions.h"
+#include "UModelKind.h"
+#include "USessionConvertItem.h"
+#include "USourceSetOptions.h"
 #include "UTaskSession.h"
 
 #include <memory>
@@ -53,6 +57,34 @@ public:
     // The current item's source and destination options.
     TSourceOptions &CurrentSourceOptions() const;
     TDestOptions &CurrentDestOptions() const;
+
+    // The session's one source kind and one target kind, typed: the current item's source
+    // options as TSource (TTableSourceOptions, TQuerySourceOptions, TDBSourceOptions, ...), its
+    // destination options as TTarget (TMongoCollectionDestOptions), the choice of a source set
+    // and the container of a destination set, and the engine's convert item. Null when the
+    // session is of another kind (a query has no table, one collection no container).
+    template <typename TSource> TSource *Source() const
+    {
+        return ModelKindOf<TSource>(&CurrentSourceOptions());
+    }
+    template <typename TTarget> TTarget *Target() const
+    {
+        return ModelKindOf<TTarget>(&CurrentDestOptions());
+    }
+    template <typename TChoice> TChoice *SourceChoice() const
+    {
+        const auto *set = ModelKindOf<TNItemSourceSetOptions>(m_sourceSetOptions);
+        return set ? set->ChoiceAs<TChoice>() : nullptr;
+    }
+    template <typename TContain> TContain *TargetContain() const
+    {
+        const auto *set = ModelKindOf<TNItemDestSetOptions>(m_destSetOptions);
+        return set ? set->ContainAs<TContain>() : nullptr;
+    }
+    template <typename TItem> TItem *Item() const
+    {
+        return ModelKindOf<TItem>(m_convertItem.get());
+    }
 
     int ItemCount() const;
     // Points the models at item number index (0-based) and fills ConvertItem.

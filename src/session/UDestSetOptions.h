@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataConvertModel.h"
+#include "UModelKind.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,11 @@ public:
 
     const std::string &SetItemType() const { return m_setItemType; }
     TDestOptions &DestOptions() const { return *m_destOptions; }
+    // The destination options as the kind a caller works with; null for another.
+    template <typename TTarget> TTarget *DestAs() const
+    {
+        return ModelKindOf<TTarget>(m_destOptions.get());
+    }
 
     virtual void SelectDest(const TDestSetItem &item) = 0;
     // The text the session's description shows after "To : ".
@@ -54,6 +60,12 @@ public:
     ~TNItemDestSetOptions() override;
 
     TDestSetContainOptions &Contain() const { return *m_contain; }
+    // The container as the kind a caller works with (TMongoCollectionsContainOptions); null
+    // for another.
+    template <typename TContain> TContain *ContainAs() const
+    {
+        return ModelKindOf<TContain>(m_contain.get());
+    }
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

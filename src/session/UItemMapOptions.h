@@ -2,6 +2,7 @@
 
 #include "UDataConvertModel.h"
 #include "UItemMapItem.h"
+#include "UModelKind.h"
 
 #include <memory>
 
@@ -18,6 +19,10 @@ class TItemMapOptions : public TDataConvertModel
 public:
     TSourceSetOptions *SourceSet() const { return m_sourceSet; }
     TDestSetOptions *DestSet() const { return m_destSet; }
+    // The sets as the kinds a caller works with (TNItemSourceSetOptions, TNItemDestSetOptions);
+    // null for another.
+    template <typename TSet> TSet *SourceSetAs() const { return ModelKindOf<TSet>(m_sourceSet); }
+    template <typename TSet> TSet *DestSetAs() const { return ModelKindOf<TSet>(m_destSet); }
 
     virtual void SetSourceSet(TSourceSetOptions *sourceSet) { m_sourceSet = sourceSet; }
     virtual void SetDestSet(TDestSetOptions *destSet) { m_destSet = destSet; }
@@ -62,6 +67,11 @@ public:
     const TItemMapItems &Items() const { return m_items; }
     TItemMapSourceColumnOptions &SourceColumns() const { return *m_sourceColumns; }
     TItemMapDestColumnOptions &DestColumns() const { return *m_destColumns; }
+    // The destination column as the kind a caller works with; null for another.
+    template <typename TColumns> TColumns *DestColumnsAs() const
+    {
+        return ModelKindOf<TColumns>(m_destColumns.get());
+    }
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UModelKind.h"
 #include "UObject.h"
 
 class TConvertTypeOptions;
@@ -20,6 +21,17 @@ public:
     TConvertRowsSelectOptions *RowsSelectOptions = nullptr;
     TConvertMiscOptions *MiscOptions = nullptr;
     bool IsMulti = false;
+
+    // The item's source and destination options as the kinds a caller works with (see
+    // TConvertSession::Source); null for an item of another kind.
+    template <typename TSource> TSource *Source() const
+    {
+        return ModelKindOf<TSource>(SourceOptions);
+    }
+    template <typename TTarget> TTarget *Target() const
+    {
+        return ModelKindOf<TTarget>(DestOptions);
+    }
 };
 
 inline constexpr const char *ConvertItemClassName = "UConvertItem.TConvertItem";

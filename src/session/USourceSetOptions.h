@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataConvertModel.h"
+#include "UModelKind.h"
 #include "UStringList.h"
 
 #include <memory>
@@ -22,6 +23,12 @@ public:
 
     const std::string &SetItemType() const { return m_setItemType; }
     TSourceOptions &SourceOptions() const { return *m_sourceOptions; }
+    // The source options as the kind a caller works with (TTableSourceOptions, ...); null for
+    // another.
+    template <typename TSource> TSource *SourceAs() const
+    {
+        return ModelKindOf<TSource>(m_sourceOptions.get());
+    }
 
     virtual void MarkConverted(const TStringList &names) { (void)names; }
     virtual void SelectItem(int k) = 0;
@@ -61,6 +68,11 @@ public:
 
     const std::string &SetType() const { return m_setType; }
     TSourceSetChoiceOptions &Choice() const { return *m_choice; }
+    // The choice as the kind a caller works with (TSchemaChoiceOptions); null for another.
+    template <typename TChoice> TChoice *ChoiceAs() const
+    {
+        return ModelKindOf<TChoice>(m_choice.get());
+    }
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

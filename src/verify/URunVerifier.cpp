@@ -70,8 +70,8 @@ private:
 TVerifyOutcome TRunVerifier::Verify(TConvertItem &item, int64_t rowsWritten,
                                     const std::function<void(const std::string &)> &say)
 {
-    auto *source = dynamic_cast<TDBSourceOptions *>(item.SourceOptions);
-    auto *target = dynamic_cast<TMongoCollectionDestOptions *>(item.DestOptions);
+    auto *source = item.Source<TDBSourceOptions>();
+    auto *target = item.Target<TMongoCollectionDestOptions>();
     if (!source || !target || !target->Writer()) {
         say("Only a MySQL source written into a MongoDB collection can be verified");
         return TVerifyOutcome::Skipped;

@@ -1,5 +1,7 @@
 #include "UConvertMiscController.h"
 
+#include "ui_USimpleSummaryDlg.h"
+
 #include "UConvertMiscOptions.h"
 #include "UFileNameEdit.h"
 #include "UFileUtils.h"
@@ -22,14 +24,12 @@ QString TConvertMiscController::DefaultLogFile()
 
 void TConvertMiscController::InitUI()
 {
-    m_package =
-        &CastOrFail<TConvertMiscUIPackage>(UIPackage(), "TPartUIPackage", "TConvertMiscUIPackage");
     if (m_options) {
-        m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
+        controls().edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
         showCreateIndexes();
-        m_package->chkVerify->setChecked(m_options->Verify);
+        controls().chkVerify->setChecked(m_options->Verify);
     }
-    TFileNameEdit &logFile = *m_package->edtLogFile;
+    TFileNameEdit &logFile = *controls().edtLogFile;
     // A log file is chosen, not typed, so that every name was checked when it was set.
     logFile.SetTypingAllowed(false);
     TWizardEnvironment &environment = Environment();
@@ -55,44 +55,37 @@ void TConvertMiscController::logFileChanged(const QString &fileName)
     if (file.open(QIODevice::Append))
         return;
     Environment().Dialogs.ShowMessage(
-        m_package->edtLogFile->window(),
+        controls().edtLogFile->window(),
         QCoreApplication::translate(
             "TConvertMiscController",
             "Can not create log file \"%1\": %2, please select another file.")
             .arg(fileName, file.errorString()));
-    m_package->edtLogFile->SetFileName(QString());
+    controls().edtLogFile->SetFileName(QString());
 }
 
 void TConvertMiscController::SaveOptions()
 {
-    m_options->ErrorsToAllow = m_package->edtErrorsToAllow->value();
-    m_options->LogFile = m_package->edtLogFile->FileName().toStdString();
+    m_options->ErrorsToAllow = controls().edtErrorsToAllow->value();
+    m_options->LogFile = controls().edtLogFile->FileName().toStdString();
     if (m_options->HasSourceIndexes)
-        m_options->CreateIndexes = m_package->chkCreateIndexes->isChecked();
-    m_options->Verify = m_package->chkVerify->isChecked();
+        m_options->CreateIndexes = controls().chkCreateIndexes->isChecked();
+    m_options->Verify = controls().chkVerify->isChecked();
 }
 
 void TConvertMiscController::showCreateIndexes()
 {
     // A query's rows come from no one table: there are no indexes to carry over, which the
     // page says in place of the tick.
-    m_package->chkCreateIndexes->setVisible(m_options->HasSourceIndexes);
-    m_package->lblNoIndexes->setVisible(!m_options->HasSourceIndexes);
-    m_package->chkCreateIndexes->setChecked(m_options->HasSourceIndexes &&
+    controls().chkCreateIndexes->setVisible(m_options->HasSourceIndexes);
+    controls().lblNoIndexes->setVisible(!m_options->HasSourceIndexes);
+    controls().chkCreateIndexes->setChecked(m_options->HasSourceIndexes &&
                                             m_options->CreateIndexes);
 }
 
 void TConvertMiscController::LoadOptions()
 {
-    m_package->edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
-    m_package->edtLogFile->SetFileName(QString::fromStdString(m_options->LogFile));
+    controls().edtErrorsToAllow->setValue(m_options->ErrorsToAllow);
+    controls().edtLogFile->SetFileName(QString::fromStdString(m_options->LogFile));
     showCreateIndexes();
-    m_package->chkVerify->setChecked(m_options->Verify);
-}
-
-void TConvertMiscController::SetModel(TDataConvertModel *model)
-{
-    m_options =
-        &CastOrFail<TConvertMiscOptions>(model, "TDataConvertModel", "TConvertMiscOptions");
-    TDataConvertController::SetModel(model);
+    controls().chkVerify->setChecked(m_options->Verify);
 }

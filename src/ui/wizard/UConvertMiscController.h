@@ -1,28 +1,26 @@
 #pragma once
 
+#include "UConvertMiscOptions.h"
 #include "UDataConvertController.h"
+#include "UTypedArea.h"
+#include "UUIPackage.h"
 
 #include <QString>
 
-class TConvertMiscOptions;
-class TConvertMiscUIPackage;
-
 // The error allowance and the log file of a run; works on the two controls directly.
-class TConvertMiscController : public TDataConvertController
+class TConvertMiscController
+    : public TTypedArea<TDataConvertController, TConvertMiscUIPackage, TConvertMiscOptions>
 {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
 
     // Today's log file in the configuration folder: yyyymmdd.log.
     static QString DefaultLogFile();
 
 private:
+    const Ui::TSimpleSummaryDlg &controls() const { return m_package->Controls(); }
     void logFileChanged(const QString &fileName);
     void showCreateIndexes();
-
-    TConvertMiscUIPackage *m_package = nullptr;
-    TConvertMiscOptions *m_options = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "UAccessibleNames.h"
 #include "UConvertRowsSelectOptions.h"
+#include "UModelKind.h"
 #include "UStringUtils.h"
 #include "UTableSourceOptions.h"
 #include "UUIPackage.h"
@@ -15,8 +16,6 @@
 // The texts keep the translation context of the class that first showed them.
 void TConvertRowsSelectController::InitUI()
 {
-    m_package = &CastOrFail<TConvertRowsSelectUIPackage>(UIPackage(), "TPartUIPackage",
-                                                         "TConvertRowsSelectUIPackage");
     TConvertRowsSelectUIPackage &package = *m_package;
     RegisterEventControl(package.cbbConvertRows);
     RegisterEventControl(package.edtConvertRows);
@@ -98,8 +97,8 @@ void TConvertRowsSelectController::SaveOptions()
     m_options->LoadRows = m_options->LoadRowsType != "All" ? package.edtConvertRows->value() : 0;
     // Kept also while hidden: the skip applies whatever the row choice says.
     m_options->SkipRows = package.edtSkipRows->value();
-    if (auto *table = dynamic_cast<TTableSourceOptions *>(m_sourceOptions))
-        table->IncrementalColumn = incrementalColumn();
+    if (m_table)
+        m_table->IncrementalColumn = incrementalColumn();
 }
 
 void TConvertRowsSelectController::LoadOptions()
@@ -117,9 +116,14 @@ void TConvertRowsSelectController::LoadOptions()
     SourceChanged();
 }
 
+void TConvertRowsSelectController::SetSourceOptions(TSourceOptions *options)
+{
+    m_table = ModelKindOf<TTableSourceOptions>(options);
+}
+
 void TConvertRowsSelectController::SourceChanged()
 {
-    auto *table = dynamic_cast<TTableSourceOptions *>(m_sourceOptions);
+    TTableSourceOptions *table = m_table;
     m_package->cbbIncrementalColumn->setEnabled(table != nullptr);
     if (!table || table->GetTableName().empty()) {
         setRowOrderIsServers(false);
@@ -147,11 +151,4 @@ void TConvertRowsSelectController::SourceChanged()
             setRowOrderIsServers(answer->Keyless);
             setIncrementalColumns(answer->Incremental, chosen);
         });
-}
-
-void TConvertRowsSelectController::SetModel(TDataConvertModel *model)
-{
-    m_options = &CastOrFail<TConvertRowsSelectOptions>(model, "TDataConvertModel",
-                                                       "TConvertRowsSelectOptions");
-    TDataConvertController::SetModel(model);
 }

@@ -90,8 +90,7 @@ TConvertSessionControllers::TConvertSessionControllers(TConvertSession &session,
     m_fieldMap->Init(&package.FieldMap());
     // The kinds of several tables keep embeddings per table, which the target page's grid
     // does not edit.
-    if (auto *map = dynamic_cast<TMongoCollectionFieldMapController *>(m_fieldMap.get()))
-        map->OfferEmbeddings(type.Is1To1() && type.SourceType == "Table");
+    m_fieldMap->OfferEmbeddings(type.Is1To1() && type.SourceType == "Table");
     m_preview->Init(&package.Preview());
     m_rowsSelect->Init(&package.RowsSelect());
     m_execute->Init(&package.Execute());

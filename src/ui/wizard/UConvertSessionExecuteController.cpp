@@ -53,9 +53,7 @@ void TConvertSessionExecuteController::StopAndWait()
 
 void TConvertSessionExecuteController::InitUI()
 {
-    auto &package = CastOrFail<TConvertExecuteUIPackage>(UIPackage(), "TPartUIPackage",
-                                                         "TConvertExecuteUIPackage");
-    TOutputUIPackage &output = package.Output();
+    TOutputUIPackage &output = m_package->Output();
     m_display =
         std::make_unique<TQueuedRunDisplay>(output.pbConvert, output.lblMessage, output.memOutput,
                                             output.lblPercent, output.lblNotify);

@@ -2,6 +2,8 @@
 
 #include "UDataConvertController.h"
 #include "URunVerifier.h"
+#include "UTypedArea.h"
+#include "UUIPackage.h"
 
 #include <QObject>
 
@@ -22,7 +24,8 @@ class TRunProgress;
 // reads the MySQL connection, which that worker owns, and writes over a MongoDB connection of
 // its own (TMongoRunConnection), opened for the run on its thread and closed at its end. The
 // page stays usable while the run lasts; Stop ends it after the row being converted.
-class TConvertSessionExecuteController : public TDataConvertController
+class TConvertSessionExecuteController
+    : public TTypedArea<TDataConvertController, TConvertExecuteUIPackage>
 {
 public:
     // The executor and its outputer live as long as the controller: a second run from the

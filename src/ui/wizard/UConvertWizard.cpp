@@ -55,11 +55,12 @@ void TConvertWizard::Build()
     CreateSourceDialogs();
     m_destDialog = &AddDialog(type.DestType, type.IsNToN() ? "DestSet" : "Dest");
     CreateMiddleDialogs();
-    m_summaryDialog = dynamic_cast<TSummaryDlg *>(&AddDialog(type.DestType, "Summary"));
-    m_convertDialog = dynamic_cast<TConvertDlg *>(&AddDialog(type.SourceType, "Convert"));
-    if (!m_summaryDialog || !m_convertDialog)
-        throw Exception("The summary or convert page of " + type.ConvertType +
-                        " is not a summary or convert page");
+    std::unique_ptr<TSummaryDlg> summary = m_objectFactory->NewSummaryDlg(type.DestType);
+    m_summaryDialog = summary.get();
+    AddDialog(std::move(summary));
+    std::unique_ptr<TConvertDlg> convert = m_objectFactory->NewConvertDlg(type.SourceType);
+    m_convertDialog = convert.get();
+    AddDialog(std::move(convert));
     m_destDialog->OnNext = [this](TWizardDlg &page) { DestNext(page); };
     m_summaryDialog->OnNext = [this](TWizardDlg &page) { startConvert(page); };
     for (const std::unique_ptr<TWizardDlg> &page : m_dialogs)
@@ -160,9 +161,11 @@ TWizardDlg &TConvertWizard::AddSourceSetDialog()
 // row by row. The source options then stand on the first table.
 void TConvertWizard::sourceSetNext(TWizardDlg &page)
 {
-    auto &sourceSet = dynamic_cast<TNItemSourceSetController &>(Controllers().SourceSet());
+    TSourceSetController &sourceSet = Controllers().SourceSet();
+    if (!sourceSet.ItemChoice())
+        throw EInvalidOperation("The source of " + m_convertType->ConvertType + " is no set");
     try {
-        sourceSet.Choice().SaveAndNotify();
+        sourceSet.ItemChoice()->SaveAndNotify();
     } catch (const std::exception &error) {
         m_environment.Dialogs.ShowError(&page, QString::fromStdString(error.what()));
         return;
@@ -421,8 +424,7 @@ void T1To1Wizard::sourceNext(TWizardDlg &page)
 // statement the server cannot prepare is opened instead, for the server's own message.
 void T1To1Wizard::checkQuery(TWizardDlg &page)
 {
-    auto *source =
-        dynamic_cast<TQuerySourceOptions *>(&Session().SourceSetOptions().SourceOptions());
+    auto *source = Session().SourceSetOptions().SourceAs<TQuerySourceOptions>();
     if (!source) {
         ShowPage(*DestDialog(), &page);
         return;

@@ -3,7 +3,6 @@
 #include "UDataConvertModel.h"
 #include "UExceptions.h"
 #include "ULog.h"
-#include "USourceSetOptions.h"
 #include "UUIPackage.h"
 #include "UUserDialogs.h"
 #include "UWizardEnvironment.h"
@@ -25,6 +24,7 @@ void TDataConvertController::InitUIForSubControllers()
 void TDataConvertController::Init(TUIPackage *package)
 {
     m_package = package;
+    PackageBound();
     InitUI();
     m_initialised = true;
     InitUIForSubControllers();
@@ -200,10 +200,4 @@ QWidget *TDataConvertController::Page() const
 QWidget *TDataConvertController::WaitingPart() const
 {
     return m_waitingPart ? m_waitingPart.data() : Page();
-}
-
-void TSourceSetController::SetModel(TDataConvertModel *model)
-{
-    m_sourceSet = &CastOrFail<TSourceSetOptions>(model, "TDataConvertModel", "TSourceSetOptions");
-    TDataConvertController::SetModel(model);
 }

@@ -52,7 +52,7 @@ public:
 
     virtual void SaveOptions() {}
     virtual void LoadOptions() {}
-    // Casts the package to the class the controller needs and binds its controls.
+    // Binds the controls of the package (typed by TTypedArea) and fills what they offer.
     virtual void InitUI() {}
     // Inits each sub-controller with its part of the package; a controller with
     // sub-controllers must override it.
@@ -86,6 +86,8 @@ public:
     void UserEdit(std::function<void()> apply);
 
 protected:
+    // Told as Init takes the package, before InitUI: TTypedArea checks and keeps it typed.
+    virtual void PackageBound() {}
     // The area's own check of its controls, before ValidateOptions: a missing or bad entry is
     // shown (Reject) and answers false.
     virtual bool ValidateControls() { return true; }
@@ -148,11 +150,8 @@ public:
     // Makes the sub-controllers for the item type ("Table", "Query") and the set type.
     virtual void Setup(TWizardObjectFactory &factory, const std::string &itemType,
                        const std::string &setType) = 0;
-    void SetModel(TDataConvertModel *model) override;
-    TSourceSetOptions *SourceSetOptions() const { return m_sourceSet; }
-
-private:
-    TSourceSetOptions *m_sourceSet = nullptr;
+    // The controller of the choice of items of a set source; null for a single source.
+    virtual TDataConvertController *ItemChoice() const { return nullptr; }
 };
 
 // One destination of a page.

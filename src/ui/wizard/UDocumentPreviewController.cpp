@@ -36,8 +36,6 @@ void TDocumentPreviewUIPackage::Bind(TSimpleSummaryDlg &page)
 
 void TDocumentPreviewController::InitUI()
 {
-    m_package = &CastOrFail<TDocumentPreviewUIPackage>(UIPackage(), "TPartUIPackage",
-                                                       "TDocumentPreviewUIPackage");
     QObject::connect(m_package->btnPreview, &QPushButton::clicked, m_package->btnPreview,
                      [this] { UserEdit([this] { Preview(); }); });
     clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ public:
 // page on the user's word: a dry run of the first rows (reading a query's rows may take long,
 // so nothing is read unasked). Every value shows its BSON type, and the rows the writer would
 // refuse are listed with their reasons. Nothing reaches the target.
-class TDocumentPreviewController : public TPreviewController
+class TDocumentPreviewController : public TTypedArea<TPreviewController, TDocumentPreviewUIPackage>
 {
 public:
     // Rows read for a preview; each gives a document or a refusal.
@@ -46,6 +47,5 @@ public:
 private:
     void clear();
 
-    TDocumentPreviewUIPackage *m_package = nullptr;
     TConvertSession *m_session = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UModelKind.h"
 
 #include <QStringList>
 
@@ -24,7 +25,20 @@ public:
     TSourceOptions *SourceOptions() const { return m_sourceOptions; }
     virtual void SetDestOptions(TDestOptions *options);
     TDestOptions *DestOptions() const { return m_destOptions; }
+    // The options as the kinds a map works with (a table, a MongoDB collection); null for
+    // another kind or none.
+    template <typename TSource> TSource *SourceAs() const
+    {
+        return ModelKindOf<TSource>(m_sourceOptions);
+    }
+    template <typename TTarget> TTarget *DestAs() const
+    {
+        return ModelKindOf<TTarget>(m_destOptions);
+    }
 
+    // Whether the map offers embedding other tables' rows (a single table's target page);
+    // a map without embeddings ignores it.
+    virtual void OfferEmbeddings(bool offered) { (void)offered; }
     // The date or number format the column's sample values fit, or empty.
     virtual QString DetectFormat(const QString &columnName, int row);
     virtual void FillSourceColumns() = 0;

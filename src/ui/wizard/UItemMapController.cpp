@@ -40,6 +40,23 @@
 
 namespace {
 
+// The item map works on sets of tables and MongoDB collections: a session of another kind is
+// a wrong pairing of the wizard's parts, told as the cast it would have needed.
+template <typename TSet, typename TBase> TSet &setOf(TSet *set, const TBase *declared)
+{
+    if (!set)
+        throw Exception(CastErrorText(TObject::NameOf(typeid(TBase)),
+                                      TObject::NameOf(typeid(TSet)),
+                                      declared ? declared->ClassName() : "nil"));
+    return *set;
+}
+
+TMongoCollectionItemMapDestColumnOptions &columnsOf(const TNToNItemMapOptions &itemMap)
+{
+    return setOf(itemMap.DestColumnsAs<TMongoCollectionItemMapDestColumnOptions>(),
+                 &itemMap.DestColumns());
+}
+
 QString fromStd(const std::string &text)
 {
     return QString::fromStdString(text);
@@ -106,31 +123,20 @@ void TItemMapUIPackage::Bind(TItemMapDlg &page)
 
 void TItemMapColumnController::InitUI()
 {
-    auto &package =
-        CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
-    m_grid = qobject_cast<TItemMapModel *>(package.grdTables->model());
+    m_grid = qobject_cast<TItemMapModel *>(m_package->grdTables->model());
     if (!m_grid)
         throw EInvalidOperation(ClassName() + " needs the item map's grid");
     ConnectColumn(*m_grid);
 }
 
-void TItemMapColumnController::SetModel(TDataConvertModel *model)
-{
-    m_itemMap =
-        &CastOrFail<TNToNItemMapOptions>(model, "TDataConvertModel", "TNToNItemMapOptions");
-    TDataConvertController::SetModel(model);
-}
-
 TNItemSourceSetOptions &TItemMapColumnController::SourceSet() const
 {
-    return CastOrFail<TNItemSourceSetOptions>(m_itemMap->SourceSet(), "TSourceSetOptions",
-                                              "TNItemSourceSetOptions");
+    return setOf(m_options->SourceSetAs<TNItemSourceSetOptions>(), m_options->SourceSet());
 }
 
 TNItemDestSetOptions &TItemMapColumnController::DestSet() const
 {
-    return CastOrFail<TNItemDestSetOptions>(m_itemMap->DestSet(), "TDestSetOptions",
-                                            "TNItemDestSetOptions");
+    return setOf(m_options->DestSetAs<TNItemDestSetOptions>(), m_options->DestSet());
 }
 
 std::vector<TItemMapRow> TTableItemMapSourceColumnController::NewRows() const
@@ -147,7 +153,7 @@ std::vector<TItemMapRow> TTableItemMapSourceColumnController::NewRows() const
 void TTableItemMapSourceColumnController::ViewData(int row)
 {
     std::string schema;
-    if (const auto *choice = dynamic_cast<const TSchemaChoiceOptions *>(&SourceSet().Choice()))
+    if (const auto *choice = SourceSet().ChoiceAs<const TSchemaChoiceOptions>())
         schema = choice->SchemaOptions->Schema;
     TViewDataForm::ShowTableData(Environment(), Page(), schema,
                                  GridModel().Row(row).SourceItem.toStdString());
@@ -166,8 +172,7 @@ void TTableItemMapSourceColumnController::ConnectColumn(TItemMapModel &model)
 void TMongoCollectionItemMapDestColumnController::FillChoices()
 {
     QStringList choices;
-    if (const auto *contain =
-            dynamic_cast<const TMongoCollectionsContainOptions *>(&DestSet().Contain()))
+    if (const auto *contain = DestSet().ContainAs<const TMongoCollectionsContainOptions>())
         for (const std::string &collection : contain->CollectionNames)
             choices.append(fromStd(collection));
     choices.append(ToBeCreatedDestName);
@@ -195,7 +200,7 @@ void TMongoCollectionItemMapDestColumnController::ConnectColumn(TItemMapModel &m
 
 std::string TTableItemMapSourceColumnController::Schema() const
 {
-    const auto *choice = dynamic_cast<const TSchemaChoiceOptions *>(&SourceSet().Choice());
+    const auto *choice = SourceSet().ChoiceAs<const TSchemaChoiceOptions>();
     return choice ? choice->SchemaOptions->Schema : std::string();
 }
 
@@ -230,9 +235,7 @@ void TMongoCollectionItemMapFieldsConfigColumnController::ConnectColumn(TItemMap
 TMongoCollectionItemMapDestColumnOptions &
 TMongoCollectionItemMapFieldsConfigColumnController::destColumns() const
 {
-    return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
-        &ItemMap().DestColumns(), "TItemMapDestColumnOptions",
-        "TMongoCollectionItemMapDestColumnOptions");
+    return columnsOf(ItemMap());
 }
 
 void TMongoCollectionItemMapFieldsConfigColumnController::position(int row,
@@ -328,7 +331,6 @@ void TNToNItemMapController::Setup(TWizardObjectFactory &factory)
 
 void TNToNItemMapController::InitUI()
 {
-    m_package = &CastOrFail<TItemMapUIPackage>(UIPackage(), "TPartUIPackage", "TItemMapUIPackage");
     QTableView &grid = *m_package->grdTables;
     m_grid = new TItemMapModel(&grid);
     grid.setModel(m_grid);
@@ -400,19 +402,14 @@ void TNToNItemMapController::InitUIForSubControllers()
 
 void TNToNItemMapController::SetModel(TDataConvertModel *model)
 {
-    m_options =
-        &CastOrFail<TNToNItemMapOptions>(model, "TDataConvertModel", "TNToNItemMapOptions");
-    TItemMapController::SetModel(model);
+    TTypedArea::SetModel(model);
     for (TDataConvertController *column : SubControllers())
         column->SetModel(model);
 }
 
 TStringList &TNToNItemMapController::fieldsMaps() const
 {
-    return CastOrFail<TMongoCollectionItemMapDestColumnOptions>(
-               &m_options->DestColumns(), "TItemMapDestColumnOptions",
-               "TMongoCollectionItemMapDestColumnOptions")
-        .FieldsMaps;
+    return columnsOf(*m_options).FieldsMaps;
 }
 
 void TNToNItemMapController::SaveOptions()
@@ -461,10 +458,9 @@ void TNToNItemMapController::showEmbeddings(int row)
 {
     if (!m_embeds)
         return;
-    auto *source =
-        m_options && m_options->SourceSet()
-            ? dynamic_cast<TTableSourceOptions *>(&m_options->SourceSet()->SourceOptions())
-            : nullptr;
+    auto *source = m_options && m_options->SourceSet()
+                       ? m_options->SourceSet()->SourceAs<TTableSourceOptions>()
+                       : nullptr;
     m_embeds->SetSource(source);
     if (!source)
         return;
@@ -551,10 +547,9 @@ bool TNToNItemMapController::ValidateOptions()
 
 bool TNToNItemMapController::validateUpsertKeys()
 {
-    const auto *destSet = dynamic_cast<const TNItemDestSetOptions *>(m_options->DestSet());
+    const auto *destSet = m_options->DestSetAs<const TNItemDestSetOptions>();
     const auto *contain =
-        destSet ? dynamic_cast<const TMongoCollectionsContainOptions *>(&destSet->Contain())
-                : nullptr;
+        destSet ? destSet->ContainAs<const TMongoCollectionsContainOptions>() : nullptr;
     if (!contain || LowerCase(contain->LoadType) != "upsert")
         return true;
     // A collection to be created gets the table's primary key as _id when it runs; an existing
@@ -617,7 +612,7 @@ void TNToNItemMapController::ConvertFinished()
     const TItemMapItems &items = m_options->Items();
     const std::vector<TItemRunResult> results =
         m_recorder ? m_recorder->Results() : std::vector<TItemRunResult>();
-    const auto *destSet = dynamic_cast<const TNItemDestSetOptions *>(m_options->DestSet());
+    const auto *destSet = m_options->DestSetAs<const TNItemDestSetOptions>();
     size_t next = 0;
     for (int row = 0; row < model.rowCount(); ++row) {
         TItemMapRow value = model.Row(row);

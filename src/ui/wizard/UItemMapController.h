@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UItemMapOptions.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
 #include <functional>
@@ -17,7 +19,6 @@ class TMongoCollectionFieldMapController;
 class TMongoCollectionItemMapDestColumnOptions;
 class TNItemDestSetOptions;
 class TNItemSourceSetOptions;
-class TNToNItemMapOptions;
 struct TItemMapRow;
 
 // The item map page: which collection each table goes into, and the fields of each.
@@ -37,22 +38,21 @@ public:
 
 // Base of the three column controllers: each works on its own column of the grid that the
 // item map's controller binds, so they bind no controls of their own.
-class TItemMapColumnController : public TDataConvertController
+class TItemMapColumnController
+    : public TTypedArea<TDataConvertController, TItemMapUIPackage, TNToNItemMapOptions>
 {
 public:
     void InitUI() override;
-    void SetModel(TDataConvertModel *model) override;
     TItemMapModel &GridModel() const { return *m_grid; }
 
 protected:
-    TNToNItemMapOptions &ItemMap() const { return *m_itemMap; }
+    TNToNItemMapOptions &ItemMap() const { return *m_options; }
     TNItemSourceSetOptions &SourceSet() const;
     TNItemDestSetOptions &DestSet() const;
     // Hooks the column's own events on the grid's model.
     virtual void ConnectColumn(TItemMapModel &model) = 0;
 
 private:
-    TNToNItemMapOptions *m_itemMap = nullptr;
     TItemMapModel *m_grid = nullptr;
 };
 
@@ -118,7 +118,8 @@ private:
 };
 
 // The item map of the tables-to-collections kind.
-class TNToNItemMapController : public TItemMapController
+class TNToNItemMapController
+    : public TTypedArea<TItemMapController, TItemMapUIPackage, TNToNItemMapOptions>
 {
 public:
     TNToNItemMapController();
@@ -164,9 +165,7 @@ private:
     // The candidates of the listed tables are asked for once the rows are listed.
     void listEmbeddingCandidates();
 
-    TItemMapUIPackage *m_package = nullptr;
     TItemMapModel *m_grid = nullptr;
-    TNToNItemMapOptions *m_options = nullptr;
     std::unique_ptr<TTableItemMapSourceColumnController> m_source;
     std::unique_ptr<TMongoCollectionItemMapDestColumnController> m_dest;
     std::unique_ptr<TMongoCollectionItemMapFieldsConfigColumnController> m_fields;

@@ -34,8 +34,6 @@ void TMongoCollectionDestUIPackage::Bind(TSetMongoCollectionDlg &page)
 
 void TMongoCollectionDestController::InitUI()
 {
-    m_package = &CastOrFail<TMongoCollectionDestUIPackage>(UIPackage(), "TPartUIPackage",
-                                                           "TMongoCollectionDestUIPackage");
     TWizardEnvironment &environment = Environment();
     for (QComboBox *combo : {m_package->cbbDestCollection, m_package->cbbLoadType,
                              m_package->cbbDecimalAs, m_package->cbbBinaryAs})
@@ -113,13 +111,6 @@ void TMongoCollectionDestController::LoadOptions()
     package.cbbDecimalAs->setCurrentText(
         QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
     package.cbbBinaryAs->setCurrentText(QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
-}
-
-void TMongoCollectionDestController::SetModel(TDataConvertModel *model)
-{
-    m_options = &CastOrFail<TMongoCollectionDestOptions>(model, "TDataConvertModel",
-                                                         "TMongoCollectionDestOptions");
-    TDestController::SetModel(model);
 }
 
 void TMongoCollectionDestController::SourceChanged()

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UMongoCollectionDestOptions.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
-class TMongoCollectionDestOptions;
 class TSetMongoCollectionDlg;
 
 // "db." + collection + ".find()" in the MongoDB query window, written so that it reads back
@@ -23,13 +24,14 @@ public:
 
 // The collection (an existing one, or a new name), how it is loaded, and how DECIMAL and
 // binary columns are stored. The collections are read once, when the controls are bound.
-class TMongoCollectionDestController : public TDestController
+class TMongoCollectionDestController
+    : public TTypedArea<TDestController, TMongoCollectionDestUIPackage,
+                        TMongoCollectionDestOptions>
 {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
     // Proposes the source's item name (the table, "Data" for a query) as the collection.
     void SourceChanged() override;
     // "db." + collection + ".find()" in the MongoDB query window.
@@ -39,8 +41,4 @@ public:
 
 protected:
     bool ValidateControls() override;
-
-private:
-    TMongoCollectionDestUIPackage *m_package = nullptr;
-    TMongoCollectionDestOptions *m_options = nullptr;
 };

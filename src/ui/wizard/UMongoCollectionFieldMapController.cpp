@@ -23,8 +23,7 @@ TMongoCollectionFieldMapController::~TMongoCollectionFieldMapController() = defa
 // The texts keep the translation context of the class that first showed them.
 void TMongoCollectionFieldMapController::InitUI()
 {
-    auto &package =
-        CastOrFail<TFieldMapUIPackage>(UIPackage(), "TPartUIPackage", "TFieldMapUIPackage");
+    TFieldMapUIPackage &package = *m_package;
     BindGrid(package,
              {QCoreApplication::translate("TMongoCollectionFieldMapView", "Include"),
               QCoreApplication::translate("TMongoCollectionFieldMapView", "File Column"),
@@ -54,8 +53,7 @@ void TMongoCollectionFieldMapController::InitUI()
 void TMongoCollectionFieldMapController::OfferEmbeddings(bool offered)
 {
     if (m_embeds)
-        m_embeds->SetSource(offered ? dynamic_cast<TTableSourceOptions *>(SourceOptions())
-                                    : nullptr);
+        m_embeds->SetSource(offered ? SourceAs<TTableSourceOptions>() : nullptr);
 }
 
 void TMongoCollectionFieldMapController::LoadOptions()
@@ -114,7 +112,7 @@ void TMongoCollectionFieldMapController::SetFieldList(const QStringList &fields)
 
 QString TMongoCollectionFieldMapController::upsertTarget() const
 {
-    const auto *dest = dynamic_cast<const TMongoCollectionDestOptions *>(DestOptions());
+    const auto *dest = DestAs<const TMongoCollectionDestOptions>();
     if (!dest || LowerCase(dest->LoadType) != "upsert")
         return QString();
     return QString::fromStdString(dest->Collection);
@@ -125,7 +123,7 @@ bool TMongoCollectionFieldMapController::ValidateControls()
     // An embedded field is a row of the map too: its own message comes before the map's.
     if (m_embeds) {
         // The preview lists the embedded fields after the table's own columns.
-        const auto *table = dynamic_cast<const TTableSourceOptions *>(SourceOptions());
+        const auto *table = SourceAs<const TTableSourceOptions>();
         TStringList own;
         if (table) {
             const int count = table->OriginColumnNames.Count() - table->Embeddings.Count();
@@ -163,7 +161,7 @@ void TMongoCollectionFieldMapController::showKeyButton()
     if (!button)
         return;
     const TStringList &keys = SourceOptions()->KeyColumnNames;
-    const bool table = dynamic_cast<const TTableSourceOptions *>(SourceOptions()) != nullptr;
+    const bool table = SourceAs<const TTableSourceOptions>() != nullptr;
     button->setVisible(table && !keys.IsEmpty());
     if (!table || keys.IsEmpty())
         return;
@@ -200,7 +198,7 @@ void TMongoCollectionFieldMapController::MapKeyToId()
 QStringList TMongoCollectionFieldMapController::collectionFields() const
 {
     QStringList fields;
-    if (const auto *dest = dynamic_cast<const TMongoCollectionDestOptions *>(DestOptions()))
+    if (const auto *dest = DestAs<const TMongoCollectionDestOptions>())
         for (const std::string &field : dest->FieldNames)
             if (field != "_id")
                 fields.append(QString::fromStdString(field));

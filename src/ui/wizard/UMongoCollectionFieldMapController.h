@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UFieldMapController.h"
+#include "UTypedArea.h"
+#include "UUIPackage.h"
 
 #include <memory>
 
@@ -8,7 +10,8 @@ class TEmbedGridController;
 
 // The columns map of the one-collection target page (and of the "Map Fields" dialog). The
 // field column is typed freely (every "/" becomes "_") or chosen from the collection's fields.
-class TMongoCollectionFieldMapController : public TFieldMapController
+class TMongoCollectionFieldMapController
+    : public TTypedArea<TFieldMapController, TFieldMapUIPackage>
 {
 public:
     TMongoCollectionFieldMapController();
@@ -19,7 +22,7 @@ public:
     void SaveOptions() override;
     // The Embed grid is shown for a kind whose source is one table (the others keep their
     // embeddings per table); hidden otherwise.
-    void OfferEmbeddings(bool offered);
+    void OfferEmbeddings(bool offered) override;
     // The Embed grid of the target page; null in the Map Fields dialog.
     TEmbedGridController *Embeds() const { return m_embeds.get(); }
     void FillSourceColumns() override;

@@ -59,8 +59,6 @@ void TMongoCollectionsContainUIPackage::Bind(TDestMongoCollectionListDlg &page)
 
 void TMongoCollectionsContainController::InitUI()
 {
-    m_package = &CastOrFail<TMongoCollectionsContainUIPackage>(
-        UIPackage(), "TPartUIPackage", "TMongoCollectionsContainUIPackage");
     TWizardEnvironment &environment = Environment();
     for (QRadioButton *choice : m_package->rgConvertType->findChildren<QRadioButton *>())
         m_choices.push_back(choice);
@@ -136,11 +134,4 @@ void TMongoCollectionsContainController::LoadOptions()
 TServerWorker &TDestSetContainController::ModelWorker() const
 {
     return Environment().TargetWorker;
-}
-
-void TMongoCollectionsContainController::SetModel(TDataConvertModel *model)
-{
-    m_options = &CastOrFail<TMongoCollectionsContainOptions>(model, "TDataConvertModel",
-                                                             "TMongoCollectionsContainOptions");
-    TDestSetContainController::SetModel(model);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UMongoCollectionsContainOptions.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
 #include <vector>
@@ -8,7 +10,6 @@
 class QGroupBox;
 class QRadioButton;
 class TDestMongoCollectionListDlg;
-class TMongoCollectionsContainOptions;
 
 // The target set page of the tables-to-collections kind: the existing collections (for
 // information), how each collection is loaded, and how DECIMAL and binary columns are stored.
@@ -33,20 +34,19 @@ protected:
 };
 
 // The collections are read once, when the controls are bound.
-class TMongoCollectionsContainController : public TDestSetContainController
+class TMongoCollectionsContainController
+    : public TTypedArea<TDestSetContainController, TMongoCollectionsContainUIPackage,
+                        TMongoCollectionsContainOptions>
 {
 public:
     void InitUI() override;
     void SaveOptions() override;
     void LoadOptions() override;
-    void SetModel(TDataConvertModel *model) override;
     // The text of the chosen item, without its shortcut mark.
     QString ConvertType() const;
     // Chooses the item of that text (without regard to case); false when there is none.
     bool SetConvertType(const QString &text);
 
 private:
-    TMongoCollectionsContainUIPackage *m_package = nullptr;
-    TMongoCollectionsContainOptions *m_options = nullptr;
     std::vector<QRadioButton *> m_choices;
 };

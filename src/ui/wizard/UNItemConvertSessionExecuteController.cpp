@@ -44,14 +44,6 @@ void TNItemConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environme
     m_batchProgress.SetEnvironment(environment);
 }
 
-void TBatchConvertUIPackage::Setup(TWizardObjectFactory &factory,
-                                   const TConvertTypeOptions &convertType)
-{
-    TConvertUIPackage::Setup(factory, convertType);
-    CastOrFail<TNItemConvertExecuteUIPackage>(&Execute(), "TPartUIPackage",
-                                              "TNItemConvertExecuteUIPackage");
-}
-
 TItemRunRecorder::TItemRunRecorder(TBatchOutputer &inner, const TConvertStatus &status)
     : m_inner(inner), m_status(status)
 {}
@@ -134,9 +126,7 @@ TNItemConvertSessionExecuteController::~TNItemConvertSessionExecuteController()
 
 void TNItemConvertSessionExecuteController::InitUI()
 {
-    auto &package = CastOrFail<TNItemConvertExecuteUIPackage>(UIPackage(), "TPartUIPackage",
-                                                              "TNItemConvertExecuteUIPackage");
-    TProgressBatchOutputUIPackage &batch = package.BatchProgress();
+    TProgressBatchOutputUIPackage &batch = m_package->BatchProgress();
     m_batchDisplay =
         std::make_unique<TQueuedRunDisplay>(batch.pbBatch, batch.lblBatchMessage, nullptr,
                                             batch.lblBatchPercent, batch.lblBatchNotify);

@@ -39,11 +39,10 @@ private:
     TProgressBatchOutputUIPackage m_batchProgress;
 };
 
-// The package set of the tables-to-collections kind; its execute package shows a batch.
+// The package set of the tables-to-collections kind; its execute package shows a batch (the
+// execute controller takes it as a TNItemConvertExecuteUIPackage).
 class TBatchConvertUIPackage : public TConvertUIPackage
 {
-public:
-    void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType) override;
 };
 
 // What one item of a run came to.
@@ -87,7 +86,8 @@ private:
 
 // Runs a set session: as for one item, plus the batch's progress line and what each item came
 // to.
-class TNItemConvertSessionExecuteController : public TConvertSessionExecuteController
+class TNItemConvertSessionExecuteController
+    : public TTypedArea<TConvertSessionExecuteController, TNItemConvertExecuteUIPackage>
 {
 public:
     TNItemConvertSessionExecuteController();

@@ -95,15 +95,11 @@ TQuerySourceController::~TQuerySourceController() = default;
 
 void TQuerySourceController::InitUIForSubControllers()
 {
-    auto &package = CastOrFail<TQuerySourceUIPackage>(UIPackage(), "TSourceUIPackage",
-                                                      "TQuerySourceUIPackage");
-    m_query->Init(package.Query());
+    m_query->Init(m_package->Query());
 }
 
 void TQuerySourceController::SetModel(TDataConvertModel *model)
 {
-    auto &options =
-        CastOrFail<TQuerySourceOptions>(model, "TDataConvertModel", "TQuerySourceOptions");
-    TSourceController::SetModel(model);
-    m_query->SetOptions(*options.QueryOptions);
+    TTypedArea::SetModel(model);
+    m_query->SetOptions(*m_options->QueryOptions);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UQuerySourceOptions.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
 class QPushButton;
@@ -54,7 +56,8 @@ private:
 };
 
 // A query as the source.
-class TQuerySourceController : public TSourceController
+class TQuerySourceController
+    : public TTypedArea<TSourceController, TQuerySourceUIPackage, TQuerySourceOptions>
 {
 public:
     TQuerySourceController();

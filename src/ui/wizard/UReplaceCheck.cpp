@@ -38,19 +38,13 @@ bool replaces(const std::string &loadType)
 QString TargetLoadType(const TConvertSession &session)
 {
     std::string loadType;
-    if (const auto *set = dynamic_cast<const TNItemDestSetOptions *>(&session.DestSetOptions())) {
-        const auto *contain =
-            dynamic_cast<const TMongoCollectionsContainOptions *>(&set->Contain());
-        if (!contain)
-            return QString();
+    // Tables into collections keep it in the container, one collection in its options.
+    if (const auto *contain = session.TargetContain<const TMongoCollectionsContainOptions>())
         loadType = contain->LoadType;
-    } else {
-        const auto *dest =
-            dynamic_cast<const TMongoCollectionDestOptions *>(&session.CurrentDestOptions());
-        if (!dest)
-            return QString();
+    else if (const auto *dest = session.Target<const TMongoCollectionDestOptions>())
         loadType = dest->LoadType;
-    }
+    else
+        return QString();
     if (LowerCase(loadType) == "upsert")
         return QStringLiteral("Upsert");
     if (TMongoCollectionDestOptions::IsReplicate(loadType))
@@ -91,8 +85,7 @@ std::vector<std::string> ReplaceTargets(TConvertSession &session)
                                             error.what());
             continue;
         }
-        const auto *dest =
-            dynamic_cast<const TMongoCollectionDestOptions *>(&session.CurrentDestOptions());
+        const auto *dest = session.Target<const TMongoCollectionDestOptions>();
         if (!dest || !replaces(dest->LoadType) || dest->Collection.empty() ||
             std::find(collections.begin(), collections.end(), dest->Collection) !=
                 collections.end())

@@ -4,7 +4,6 @@
 
 #include "UConvertSession.h"
 #include "UConvertTypeOptions.h"
-#include "UDestSetOptions.h"
 #include "UMongoCollectionDestOptions.h"
 #include "UMongoCollectionsContainOptions.h"
 #include "UReplaceCheck.h"
@@ -41,8 +40,6 @@ void TReplicationLoadTypeUIPackage::Bind(QWidget &form)
 
 void TReplicationLoadTypeController::InitUI()
 {
-    m_package = &CastOrFail<TReplicationLoadTypeUIPackage>(UIPackage(), "TPartUIPackage",
-                                                           "TReplicationLoadTypeUIPackage");
     QComboBox *combo = m_package->cbbSummaryLoadType;
     {
         TFillingControls filling(*this);
@@ -64,11 +61,10 @@ std::string *TReplicationLoadTypeController::loadType() const
 {
     if (!m_session)
         return nullptr;
-    if (auto *set = dynamic_cast<TNItemDestSetOptions *>(&m_session->DestSetOptions())) {
-        auto *contain = dynamic_cast<TMongoCollectionsContainOptions *>(&set->Contain());
-        return contain ? &contain->LoadType : nullptr;
-    }
-    auto *dest = dynamic_cast<TMongoCollectionDestOptions *>(&m_session->CurrentDestOptions());
+    // Tables into collections keep it in the container, one collection in its options.
+    if (auto *contain = m_session->TargetContain<TMongoCollectionsContainOptions>())
+        return &contain->LoadType;
+    auto *dest = m_session->Target<TMongoCollectionDestOptions>();
     return dest ? &dest->LoadType : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
 #include <string>
@@ -24,7 +25,8 @@ public:
 // table, and tables into collections. The target pages keep their own load types; this
 // controller is saved after them, so that the session holds Replicate while it is chosen here,
 // and the load type the target page shows once it is not.
-class TReplicationLoadTypeController : public TDataConvertController
+class TReplicationLoadTypeController
+    : public TTypedArea<TDataConvertController, TReplicationLoadTypeUIPackage>
 {
 public:
     void SetSession(TConvertSession *session) { m_session = session; }
@@ -40,7 +42,6 @@ private:
     // The first entry names the one-run load type; the label says what the choice does.
     void showChoice();
 
-    TReplicationLoadTypeUIPackage *m_package = nullptr;
     TConvertSession *m_session = nullptr;
     // The target page's load type, which one run uses.
     std::string m_once = "Append";

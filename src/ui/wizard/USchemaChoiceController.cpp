@@ -291,10 +291,8 @@ TSchemaChoiceController::~TSchemaChoiceController() = default;
 
 void TSchemaChoiceController::InitUIForSubControllers()
 {
-    auto &package = CastOrFail<TSchemaChoiceUIPackage>(UIPackage(), "TPartUIPackage",
-                                                       "TSchemaChoiceUIPackage");
-    m_schema->Init(package.Schema());
-    m_items->Init(package.Items());
+    m_schema->Init(m_package->Schema());
+    m_items->Init(m_package->Items());
     // The schemas are listed once the server has answered.
     Environment().Then([this] {
         m_items->RefreshItems(m_schema->Schema().toStdString(), m_schema->ShowViews());
@@ -303,9 +301,7 @@ void TSchemaChoiceController::InitUIForSubControllers()
 
 void TSchemaChoiceController::SetModel(TDataConvertModel *model)
 {
-    m_options =
-        &CastOrFail<TSchemaChoiceOptions>(model, "TDataConvertModel", "TSchemaChoiceOptions");
-    TDataConvertController::SetModel(model);
+    TTypedArea::SetModel(model);
     m_schema->SetOptions(*m_options->SchemaOptions);
     m_items->SetOptions(*m_options->ItemsOptions);
     m_items->SetSchemaOptions(m_options->SchemaOptions.get());

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "USchemaChoiceOptions.h"
 #include "UTableSourceController.h"
-
+#include "UTypedArea.h"
 #include "UUIPackage.h"
+
 #include <functional>
 
 class QInputEvent;
@@ -95,7 +97,8 @@ private:
 // The source set page of the table sets: a schema and its tables to convert. A new schema (or
 // "Show Views") lists that schema's objects, all ticked; the ticks reach the session when the
 // page is left.
-class TSchemaChoiceController : public TDataConvertController
+class TSchemaChoiceController
+    : public TTypedArea<TDataConvertController, TSchemaChoiceUIPackage, TSchemaChoiceOptions>
 {
 public:
     TSchemaChoiceController();
@@ -108,7 +111,6 @@ public:
 private:
     void schemaChanged();
 
-    TSchemaChoiceOptions *m_options = nullptr;
     std::unique_ptr<TSourceSchemaController> m_schema;
     std::unique_ptr<TSourceItemsController> m_items;
 };

@@ -4,6 +4,7 @@
 #include "ui_UOpenTableDlg.h"
 
 #include "UDBSourceOptions.h"
+#include "UModelKind.h"
 #include "USourceOptions.h"
 #include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
@@ -20,7 +21,7 @@ namespace {
 // The grid shows a value as the source writes it where the source keeps that text.
 const std::vector<TStringList> *sourceTexts(const TSourceOptions &options)
 {
-    const auto *database = dynamic_cast<const TDBSourceOptions *>(&options);
+    const auto *database = ModelKindOf<const TDBSourceOptions>(&options);
     if (database && database->SampleTexts.size() == options.SampleRows.size())
         return &database->SampleTexts;
     return nullptr;
@@ -153,8 +154,7 @@ void TShowDataSourceController::LoadOptions()
 
 void TShowDataSourceController::InitUIForSubControllers()
 {
-    auto &package = CastOrFail<TShowDataSourceUIPackage>(UIPackage(), "TSourceUIPackage",
-                                                         "TShowDataSourceUIPackage");
+    TShowDataSourceUIPackage &package = *m_package;
     m_origin->Init(&package.Origin());
     if (package.grdData) {
         m_mapper.SetGrid(package.grdData);
@@ -166,10 +166,9 @@ void TShowDataSourceController::InitUIForSubControllers()
 
 void TShowDataSourceController::SetModel(TDataConvertModel *model)
 {
-    TSourceController::SetModel(model);
+    TTypedArea::SetModel(model);
     m_origin->SetModel(model);
-    m_mapper.SetSourceOptions(
-        &CastOrFail<TSourceOptions>(model, "TDataConvertModel", "TSourceOptions"));
+    m_mapper.SetSourceOptions(m_options);
 }
 
 void TShowDataSourceController::SetSourceItem(const std::string &name)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "USourceOptions.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
 #include <memory>
@@ -53,7 +55,8 @@ private:
 
 // Wraps the controller of the origin type and shows its sample rows in the page's grid; while
 // the origin reads them the grid says "Loading..." and has the busy cursor.
-class TShowDataSourceController : public TSourceController
+class TShowDataSourceController
+    : public TTypedArea<TSourceController, TShowDataSourceUIPackage, TSourceOptions>
 {
 public:
     void SetOrigin(TWizardObjectFactory &factory, const std::string &originType);

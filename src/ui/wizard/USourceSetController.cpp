@@ -27,8 +27,8 @@ void T1ItemSourceSetController::InitUIForSubControllers()
 
 void T1ItemSourceSetController::SetModel(TDataConvertModel *model)
 {
-    TSourceSetController::SetModel(model);
-    m_source->SetModel(&SourceSetOptions()->SourceOptions());
+    TTypedArea::SetModel(model);
+    m_source->SetModel(&m_options->SourceOptions());
 }
 
 void T1ItemDestSetController::Setup(TWizardObjectFactory &factory, const std::string &itemType)
@@ -45,9 +45,8 @@ void T1ItemDestSetController::InitUIForSubControllers()
 
 void T1ItemDestSetController::SetModel(TDataConvertModel *model)
 {
-    auto &destSet = CastOrFail<TDestSetOptions>(model, "TDataConvertModel", "TDestSetOptions");
-    TDestSetController::SetModel(model);
-    m_dest->SetModel(&destSet.DestOptions());
+    TTypedArea::SetModel(model);
+    m_dest->SetModel(&m_options->DestOptions());
 }
 
 void T1ItemDestSetController::SetSourceSetOptions(TSourceSetOptions *options)
@@ -94,17 +93,13 @@ void TNItemSourceSetController::Setup(TWizardObjectFactory &factory, const std::
 
 void TNItemSourceSetController::InitUIForSubControllers()
 {
-    auto &package = CastOrFail<TNItemSourceSetUIPackage>(UIPackage(), "TPartUIPackage",
-                                                         "TNItemSourceSetUIPackage");
-    m_choice->Init(&package.Choice());
+    m_choice->Init(&m_package->Choice());
 }
 
 void TNItemSourceSetController::SetModel(TDataConvertModel *model)
 {
-    TSourceSetController::SetModel(model);
-    auto &set =
-        CastOrFail<TNItemSourceSetOptions>(model, "TDataConvertModel", "TNItemSourceSetOptions");
-    m_choice->SetModel(&set.Choice());
+    TTypedArea::SetModel(model);
+    m_choice->SetModel(&m_options->Choice());
 }
 
 void TNItemDestSetUIPackage::Setup(TWizardObjectFactory &factory, const std::string &elementType)
@@ -133,23 +128,17 @@ void TNItemDestSetController::Setup(TWizardObjectFactory &factory, const std::st
 
 void TNItemDestSetController::InitUIForSubControllers()
 {
-    auto &package = CastOrFail<TNItemDestSetUIPackage>(UIPackage(), "TPartUIPackage",
-                                                       "TNItemDestSetUIPackage");
-    m_contain->Init(&package.Contain());
+    m_contain->Init(&m_package->Contain());
 }
 
 void TNItemDestSetController::SetModel(TDataConvertModel *model)
 {
-    auto &destSet =
-        CastOrFail<TNItemDestSetOptions>(model, "TDataConvertModel", "TNItemDestSetOptions");
-    TDestSetController::SetModel(model);
-    m_destSet = &destSet;
-    m_contain->SetModel(&destSet.Contain());
+    TTypedArea::SetModel(model);
+    m_contain->SetModel(&m_options->Contain());
 }
 
 void TNItemDestSetController::ViewDestination()
 {
-    if (const auto *collection =
-            dynamic_cast<const TMongoCollectionDestOptions *>(&m_destSet->DestOptions()))
+    if (const auto *collection = m_options->DestAs<const TMongoCollectionDestOptions>())
         ViewCollection(Environment(), Page(), collection->Collection);
 }

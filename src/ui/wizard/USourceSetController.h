@@ -1,12 +1,14 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UDestSetOptions.h"
+#include "USourceSetOptions.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
-class TDestSetOptions;
-
 // The source side of the single-source kinds: one source controller for the source type.
-class T1ItemSourceSetController : public TSourceSetController
+class T1ItemSourceSetController
+    : public TTypedArea<TSourceSetController, TUIPackage, TSourceSetOptions>
 {
 public:
     void Setup(TWizardObjectFactory &factory, const std::string &itemType,
@@ -20,7 +22,7 @@ private:
 };
 
 // The destination side of the one-collection kinds: one destination controller.
-class T1ItemDestSetController : public TDestSetController
+class T1ItemDestSetController : public TTypedArea<TDestSetController, TUIPackage, TDestSetOptions>
 {
 public:
     void Setup(TWizardObjectFactory &factory, const std::string &itemType) override;
@@ -52,7 +54,8 @@ private:
 
 // The source side of the set kinds: the choice of items; the session's source options stand
 // for one chosen item at a time.
-class TNItemSourceSetController : public TSourceSetController
+class TNItemSourceSetController
+    : public TTypedArea<TSourceSetController, TNItemSourceSetUIPackage, TNItemSourceSetOptions>
 {
 public:
     void Setup(TWizardObjectFactory &factory, const std::string &itemType,
@@ -60,6 +63,7 @@ public:
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;
     TDataConvertController &Choice() const { return *m_choice; }
+    TDataConvertController *ItemChoice() const override { return m_choice.get(); }
 
 private:
     std::unique_ptr<TDataConvertController> m_choice;
@@ -80,7 +84,8 @@ private:
 
 // The destination side of the tables-to-collections kind: the container of collections. The
 // current destination options stand for the collection of the item converted last.
-class TNItemDestSetController : public TDestSetController
+class TNItemDestSetController
+    : public TTypedArea<TDestSetController, TNItemDestSetUIPackage, TNItemDestSetOptions>
 {
 public:
     void Setup(TWizardObjectFactory &factory, const std::string &itemType) override;
@@ -93,5 +98,4 @@ public:
 
 private:
     std::unique_ptr<TDataConvertController> m_contain;
-    TDestSetOptions *m_destSet = nullptr;
 };

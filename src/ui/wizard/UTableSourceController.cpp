@@ -289,10 +289,8 @@ TTableSourceController::~TTableSourceController() = default;
 
 void TTableSourceController::InitUIForSubControllers()
 {
-    auto &package = CastOrFail<TTableSourceUIPackage>(UIPackage(), "TSourceUIPackage",
-                                                      "TTableSourceUIPackage");
-    m_schema->Init(package.Schema());
-    m_table->Init(package.Table());
+    m_schema->Init(m_package->Schema());
+    m_table->Init(m_package->Table());
     // The schemas are listed once the server has answered.
     Environment().Then([this] {
         m_table->RefreshTables(m_schema->Schema().toStdString(), m_schema->ShowViews());
@@ -301,9 +299,7 @@ void TTableSourceController::InitUIForSubControllers()
 
 void TTableSourceController::SetModel(TDataConvertModel *model)
 {
-    m_options =
-        &CastOrFail<TTableSourceOptions>(model, "TDataConvertModel", "TTableSourceOptions");
-    TSourceController::SetModel(model);
+    TTypedArea::SetModel(model);
     m_schema->SetOptions(*m_options->SchemaOptions);
     m_table->SetOptions(*m_options->TableOptions);
 }

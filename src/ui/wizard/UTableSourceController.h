@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UDataConvertController.h"
+#include "UTableSourceOptions.h"
+#include "UTypedArea.h"
 #include "UUIPackage.h"
 
 #include <QStringList>
@@ -112,7 +114,8 @@ private:
 };
 
 // A table of a schema as the source: the schema and the table are two areas of the page.
-class TTableSourceController : public TSourceController
+class TTableSourceController
+    : public TTypedArea<TSourceController, TTableSourceUIPackage, TTableSourceOptions>
 {
 public:
     TTableSourceController();
@@ -130,7 +133,6 @@ protected:
 private:
     void schemaChanged(QObject *sender);
 
-    TTableSourceOptions *m_options = nullptr;
     std::unique_ptr<TSourceSchemaController> m_schema;
     std::unique_ptr<TSourceTableController> m_table;
 };

@@ -57,12 +57,14 @@ void TConvertMiscUIPackage::Bind(QWidget &form)
 void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
 {
     TPartUIPackage::Bind(page);
-    const Ui::TSimpleSummaryDlg &controls = page.Controls();
-    edtErrorsToAllow = controls.edtErrorsToAllow;
-    edtLogFile = controls.edtLogFile;
-    chkCreateIndexes = controls.chkCreateIndexes;
-    lblNoIndexes = controls.lblNoIndexes;
-    chkVerify = controls.chkVerify;
+    m_page = &page;
+}
+
+const Ui::TSimpleSummaryDlg &TConvertMiscUIPackage::Controls() const
+{
+    if (!m_page)
+        throw EInvalidOperation("TConvertMiscUIPackage is not bound to a summary page");
+    return m_page->Controls();
 }
 
 void TOutputUIPackage::Bind(QWidget &form)

@@ -28,17 +28,14 @@ class TSimpleSummaryDlg;
 class TWizardEnvironment;
 class TWizardObjectFactory;
 
-// "Cast Error: <declared> to <wanted>, Real type: <actual>": a package or model of another
-// class than a controller needs.
+namespace Ui {
+class TSimpleSummaryDlg;
+}
+
+// "Cast Error: <declared> to <wanted>, Real type: <actual>": a package, page or model of
+// another class than an area needs (see TTypedArea).
 std::string CastErrorText(const std::string &declared, const std::string &wanted,
                           const std::string &actual);
-
-template <typename T> T &CastOrFail(TObject *object, const char *declared, const char *wanted)
-{
-    if (auto *typed = dynamic_cast<T *>(object))
-        return *typed;
-    throw Exception(CastErrorText(declared, wanted, object ? object->ClassName() : "nil"));
-}
 
 // The form as the page class whose typed controls an area takes; a form of another class fails
 // with the cast error.
@@ -99,17 +96,18 @@ public:
     QComboBox *cbbIncrementalColumn = nullptr;
 };
 
+// The run's settings on the summary page: the page's own typed controls, so that a control
+// of the area is its form's and its controller's, and nothing between them copies it.
 class TConvertMiscUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
     void Bind(TSimpleSummaryDlg &page);
-    QSpinBox *edtErrorsToAllow = nullptr;
-    TFileNameEdit *edtLogFile = nullptr;
-    QCheckBox *chkCreateIndexes = nullptr;
-    // Shown where the kind has no indexes to carry over (a query), saying why.
-    QLabel *lblNoIndexes = nullptr;
-    QCheckBox *chkVerify = nullptr;
+    // The bound page's controls; the package must be bound.
+    const Ui::TSimpleSummaryDlg &Controls() const;
+
+private:
+    TSimpleSummaryDlg *m_page = nullptr;
 };
 
 class TOutputUIPackage : public TPartUIPackage

@@ -37,6 +37,13 @@ std::unique_ptr<TPartUIPackage> newPackage(const std::string &className)
     return CreateWizardObject<TPartUIPackage>(className, "TPartUIPackage");
 }
 
+// The registry's failure for a page class the wizard does not have.
+[[noreturn]] void throwNoPage(const std::string &className)
+{
+    const std::string name = className.substr(1);
+    throw Exception("Can not find class type: U" + name + ".T" + name);
+}
+
 } // namespace
 
 std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceUIPackage(const std::string &type)
@@ -212,6 +219,24 @@ std::unique_ptr<TWizardDlg> TWizardObjectFactory::NewWizardDlg(const std::string
     // Keeps the flags of a dialog: a plain setParent would make the page a child widget.
     page->setParent(parent, page->windowFlags());
     return page;
+}
+
+std::unique_ptr<TSummaryDlg> TWizardObjectFactory::NewSummaryDlg(const std::string &destType)
+{
+    const std::string className = m_factory.WizardDlgClassName(destType, "Summary");
+    if (className == "TSimpleSummaryDlg")
+        return std::make_unique<TSimpleSummaryDlg>();
+    throwNoPage(className);
+}
+
+std::unique_ptr<TConvertDlg> TWizardObjectFactory::NewConvertDlg(const std::string &sourceType)
+{
+    const std::string className = m_factory.WizardDlgClassName(sourceType, "Convert");
+    if (className == "TOutputAllDlg")
+        return std::make_unique<TOutputAllDlg>();
+    if (className == "TOutputDlg")
+        return std::make_unique<TOutputDlg>();
+    throwNoPage(className);
 }
 
 namespace {

@@ -20,6 +20,8 @@ class TPreviewController;
 class TSourceController;
 class TSourceSetController;
 class TWizardDlg;
+class TSummaryDlg;
+class TConvertDlg;
 
 // The wizard's side of the session object factory: the factory names the class of every page
 // part for a kind, this makes it through the class registry (where RegisterWizardClasses put
@@ -63,6 +65,10 @@ public:
     // The page form of an item type and a page kind ("Source", "Dest", "Summary", "Convert").
     std::unique_ptr<TWizardDlg> NewWizardDlg(const std::string &itemType,
                                              const std::string &dlgType, QWidget *parent);
+    // The summary page of a destination type and the convert page of a source type, as the
+    // classes the wizard drives.
+    std::unique_ptr<TSummaryDlg> NewSummaryDlg(const std::string &destType);
+    std::unique_ptr<TConvertDlg> NewConvertDlg(const std::string &sourceType);
 
 private:
     TConvertSessionObjectFactory &m_factory;
