@@ -10,7 +10,8 @@
 // hexadecimal a line (bench/same-documents compares two builds' documents by them).
 // A command {sinkStats: 1} answers the same counts while it runs. The handshake (OP_QUERY
 // isMaster) announces no authentication mechanisms, so a client without a user logs straight
-// on. insert answers n = its documents; find, listCollections and aggregate answer empty
+// on. insert answers n = its documents, update and delete n = their statements (counted in
+// "statements" of sinkStats); find, listCollections and aggregate answer empty
 // cursors; findAndModify grants every claim; buildInfo names a plain MongoDB 7; anything else
 // is ok. Each connection has a thread of its own and answers its messages in order, so a client
 // may send several before it reads a reply.
@@ -52,6 +53,7 @@ constexpr int32_t LargestMessage = 64 * 1024 * 1024;
 
 std::atomic<int64_t> documentCount{0};
 std::atomic<int64_t> insertCount{0};
+std::atomic<int64_t> statementCount{0};
 std::atomic<int64_t> connectionCount{0};
 // SINK_INSERT_DELAY_MS: how long each message with documents takes to be stored, as on a
 // server across a network or one that writes to disk; each connection waits on its own, so
@@ -197,6 +199,16 @@ PBSONDocument answer(std::string_view bodyBytes, int64_t sequenceCount)
         ++insertCount;
         return BuildBSONDocument({"n", count, "ok", 1.0});
     }
+    // Updates and deletes touch nothing: each statement counts as done (n), as a server
+    // answers one that matched.
+    if (name == "update" || name == "delete") {
+        int64_t count = sequenceCount;
+        const TVariant &statements = body->GetElement(name == "update" ? "updates" : "deletes");
+        if (statements.IsArray() && statements.ArrayValue())
+            count += statements.ArrayValue()->Count();
+        statementCount += count;
+        return BuildBSONDocument({"n", count, "ok", 1.0});
+    }
     if (name == "find" || name == "listCollections" || name == "aggregate")
         return emptyCursor(*body, name);
     if (name == "findAndModify")
@@ -205,7 +217,8 @@ PBSONDocument answer(std::string_view bodyBytes, int64_t sequenceCount)
         return BuildBSONDocument({"version", "7.0.0", "ok", 1.0});
     if (name == "sinkStats")
         return BuildBSONDocument({"documents", documentCount.load(), "inserts", insertCount.load(),
-                                  "connections", connectionCount.load(), "ok", 1.0});
+                                  "statements", statementCount.load(), "connections",
+                                  connectionCount.load(), "ok", 1.0});
     return BuildBSONDocument({"ok", 1.0});
 }
 

@@ -2929,22 +2929,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (it has no binary log files): %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (it has no binary log files): the server ended the stream</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (the first file it has is %2): %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The server no longer has the binary log at the GTID position &apos;%1&apos; (the first file it has is %2): the server ended the stream</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The server no longer has the binary log at %1 (it has no binary log files): %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3710,6 +3694,374 @@
     </message>
     <message>
         <source>%1: a part K/N with 1 &lt;= K &lt;= N expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command &quot;delete&quot; failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The row has no _id value: its key columns are NULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The server %1 names no binary log of its own (SHOW MASTER STATUS is empty): it must write one (start it with --log-bin)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start reading the binary log at the log&apos;s end: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot start reading the binary log at the log&apos;s end: the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the binary log (started at the log&apos;s end): %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cannot read the binary log (started at the log&apos;s end): the server ended the stream</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint&apos;s %1 is no number: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint names no binary log file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint&apos;s DecimalAs or BinaryAs is none of their kinds: %1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1Schema</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1Collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1Fields</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1FieldTypes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint has no %1Declaration</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication checkpoint&apos;s %1Columns, Fields and FieldTypes differ in number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 was changed (the rows at %2) and is no longer on the server: the replication into %3 stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 of %2, which goes to the field %3, was dropped or renamed (the rows at %4): the run stops before the change. Take the column out of the session&apos;s field map and run with resnapshot=1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 of %2 (field %3) changed its type from %4 to %5 (the rows at %6): its documents would change their types, so the run stops before the change. Run with resnapshot=1 to copy the table anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has the new column(s) %2 (the rows at %3), and the session&apos;s NewColumns is Stop: the run stops before the change. Set NewColumns=Add (a field of the column&apos;s name) or NewColumns=Ignore and run again: it continues from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new column(s) %1 of %2 (the rows at %3) are no longer on the server: the run stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new column %1 of %2 (the rows at %3) cannot get a field of its name: the field list %4. The run stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log&apos;s rows of %1 at %2 have no column %3, which goes to the field %4: the table changed in a way the run cannot follow; it stops before these rows. Run with resnapshot=1 to copy the table anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log has rows of %1 at %2 that no table map the run read describes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 was dropped (%2 at %3): the replication into %4 stops before it. Its documents stay as they were; to replicate the table again once it is back, run with resnapshot=1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 was renamed (%2 at %3): the replication into %4 stops before it. Point the session at the table&apos;s new name and run with resnapshot=1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 was changed (%2 at %3) and is no longer on the server: the replication into %4 stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 of %2, which goes to the field %3, was dropped or renamed (%4 at %5): the run stops before the change. Take the column out of the session&apos;s field map and run with resnapshot=1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 of %2 (field %3) changed its type from %4 to %5 (%6 at %7): its documents would change their types, so the run stops before the change. Run with resnapshot=1 to copy the table anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has the new column(s) %2 (%3 at %4), and the session&apos;s NewColumns is Stop: the run stops before the change. Set NewColumns=Add (a field of the column&apos;s name) or NewColumns=Ignore and run again: it continues from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new column(s) %1 of %2 (%3 at %4) are no longer on the server: the run stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new column %1 of %2 (%3 at %4) cannot get a field of its name: the field list %5. The run stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 was changed (%2) and is no longer on the server: the replication into %3 stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 of %2, which goes to the field %3, was dropped or renamed (%4): the run stops before the change. Take the column out of the session&apos;s field map and run with resnapshot=1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The column %1 of %2 (field %3) changed its type from %4 to %5 (%6): its documents would change their types, so the run stops before the change. Run with resnapshot=1 to copy the table anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has the new column(s) %2 (%3), and the session&apos;s NewColumns is Stop: the run stops before the change. Set NewColumns=Add (a field of the column&apos;s name) or NewColumns=Ignore and run again: it continues from here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new column(s) %1 of %2 (%3) are no longer on the server: the run stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new column %1 of %2 (%3) cannot get a field of its name: the field list %4. The run stops before the change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (GTID %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key NewColumns has the value &quot;%1&quot; in %2; it must be Add, Ignore or Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. The changes since the checkpoint are gone from the server, so the collections cannot be kept in step from there: run with resnapshot=1 to copy the tables anew (keep the server&apos;s binary logs longer than the run may be stopped: expire_logs_days, binlog_expire_logs_seconds)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session&apos;s tables cannot be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session&apos;s tables as they stand now do not fit it (%1): the run continues from its checkpoint with what that keeps of them</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>resnapshot=1: the tables are copied anew; the checkpoint of an earlier run is cleared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session&apos;s tables cannot be read, and no checkpoint of them is kept: nothing can be copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A %1 session cannot replicate: only a table, or tables into collections, are kept in step from the binary log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session&apos;s items are no tables into collections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session&apos;s Load Type is %1, not Replicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 embeds rows of other tables, whose changes are not followed: remove the embeddings to replicate it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Two tables of the session go into the collection %1: a replicated collection follows one table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table %1 has no description of its columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The field map of %1 names %2 fields for its %3 columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key of %1 (%2) must go to _id, since a change finds its document by its key; the field map sends no column to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The key of %1 (%2) must go to _id, since a change finds its document by its key; the field map sends %3 to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The table(s) %1 have no primary key or unique key of non-null columns: the run could not tell which document a change of their rows is for, so they cannot be replicated; give each such a key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session names no table to replicate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2): run with resnapshot=1 to copy the tables anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (tarvelox_replication, _id %2): run with resnapshot=1 to copy the tables anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication continues from its checkpoint %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The replication continues from its checkpoint %1 (tarvelox_replication of the target database)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The checkpoint is of the tables %1, the session replicates %2: run with resnapshot=1 to copy the tables anew as the session now says</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The collections were built with DecimalAs=%1 and BinaryAs=%2, the session now says %3 and %4: run with resnapshot=1 to copy the tables anew as the session now says</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session&apos;s field map of %1 is not the one its collection %2 was built with (%3 to %4): run with resnapshot=1 to copy the tables anew as the session now says</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The source&apos;s server_id is no number: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snapshot at the binary log&apos;s place %1: the tables are copied as they were there, then their changes from there on are applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Snapshot at the binary log&apos;s place %1 (GTID %2): the tables are copied as they were there, then their changes from there on are applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The session&apos;s destination is no collection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped during the snapshot: the collections stay as they were; the next start takes the snapshot anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The snapshot did not complete (see above): the collections that did not complete stay as they were, and the next start takes the snapshot anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication at %1: %2 events/s, %3 changes/s, lag unknown; applied %4 = inserts %5 + updates %6 + deletes %7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replication at %1: %2 events/s, %3 changes/s, lag %4 s; applied %5 = inserts %6 + updates %7 + deletes %8</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The checkpoint %1 is of the server with id %2, the source is the server with id %3, and it names no GTID position to find the place in this server&apos;s log by: run with resnapshot=1 to copy the tables anew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The checkpoint is of the server with id %1; the source is the server with id %2: the stream continues after the GTID position %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log could not be opened at %1 (%2): trying again in %3 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>until=caughtup: the run ends once the changes up to %1 (the log&apos;s end as the stream opened) are applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The changes could not be applied to the collections (%1): the next start continues from the checkpoint %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The binary log&apos;s stream broke (%1): it opens again at %2 in %3 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (the checkpoint stays at %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caught up: every change up to %1 is applied; the run ends (until=caughtup)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped at the checkpoint %1: the next start continues from there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but the field map (FieldsMaps) of the table(s) %2 sends no column to the field _id: a replication run replaces and deletes documents by their _id; map a column to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but no column of the item &quot;%2&quot; goes to the field _id (DestFields &quot;%3&quot;): a replication run replaces and deletes documents by their _id; map a column to _id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key NewColumns has the value &quot;%1&quot;; it must be Add, Ignore or Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but the session reads a query: only tables are replicated, along their keys, from the binary log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but the session puts several tables into one collection: replicate them into a collection each (tables into collections)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but the key %2 has the value &quot;%3&quot;: a replication run reads every row once and then follows the binary log; remove the key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but the key Verify has the value &quot;1&quot;: a replication run&apos;s collections follow their tables, so there is no finished copy to check; remove the key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the key LoadType has the value &quot;%1&quot;, but the key Embeddings of [%2] has the value &quot;%3&quot;: changes to embedded tables are not followed; remove the embeddings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The value %1 of %2 cannot be kept in the checkpoint: it has blanks around it or a line break</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -21,6 +21,9 @@ enum TCmdLineExitCode : int
     // verify=1: every item converted whole, but a check found the target differing from the
     // source (or could not be made).
     ExitVerifyDifferences = 3,
+    // A replication run: the binary log its checkpoint needs is no longer on the server
+    // (resnapshot=1 starts over).
+    ExitLogPurged = 4,
 };
 
 // The unattended run: name=value parameters, a log file, and whatever Process makes of them.

@@ -6,11 +6,15 @@
 #include "UDBObjectFactory.h"
 #include "UExceptions.h"
 #include "UFileUtils.h"
+#include "UMongoCollectionDestOptions.h"
 #include "UMongoConvertObjectFactory.h"
+#include "UMongoObjectFactory.h"
 #include "UMongoWriterPool.h"
 #include "UMyIniFile.h"
 #include "UMysqlDBLogonOption.h"
+#include "UOutputer.h"
 #include "UPartitionParameter.h"
+#include "UReplicationRun.h"
 #include "USessionFileCheck.h"
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
@@ -20,7 +24,9 @@
 #include "UUniDBReader.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <iostream>
 #include <optional>
@@ -105,6 +111,15 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "  partition_bounds=values  divide number and date keys by sampled key values\n"
            "                    (equal row counts) rather than by their span (the default,\n"
            "                    \"span\"; other keys are always divided by values)\n"
+           "  resnapshot=1      a session with LoadType=Replicate copies its tables anew (a\n"
+           "                    new snapshot) instead of continuing from its checkpoint\n"
+           "  until=caughtup    a replication run ends once the changes up to the log's end\n"
+           "                    (as its stream opened) are applied; without it the run goes\n"
+           "                    on until SIGTERM or SIGINT ends it at a checkpoint\n"
+           "A session with LoadType=Replicate copies its tables inside a consistent snapshot,\n"
+           "then applies every insert, update and delete of the server's binary log; it\n"
+           "continues from its checkpoint (in <session file>.state and the collection\n"
+           "tarvelox_replication) on every start.\n"
            "A password may be given as env:NAME: it is read from the environment variable\n"
            "NAME at logon. Password values are overwritten in the process list once read.\n"
            "When any parameter name contains \"server\" or \"database\", both logons take their\n"
@@ -113,15 +128,20 @@ std::string TDBToMongoCmdLineProcessor::UsageText()
            "\n"
            "Exit codes:\n"
            "  0  every item of the session was converted completely (without a session:\n"
-           "     both logons succeeded)\n"
+           "     both logons succeeded); a replication run caught up (until=caughtup) or\n"
+           "     was stopped by a signal at a checkpoint\n"
            "  1  the session ran, but at least one item failed or was converted only partly\n"
-           "     (rows rejected, error allowance exceeded); see the log file\n"
+           "     (rows rejected, error allowance exceeded), or a replication run failed or\n"
+           "     stopped at a change it cannot follow (a table dropped); see the log file\n"
            "  2  the run could not start: a logon failed, the session file is missing,\n"
-           "     invalid or damaged, a split run (partition=) cannot be split so, or the\n"
+           "     invalid or damaged, a split run (partition=) cannot be split so, a table to\n"
+           "     replicate has no key or the server's binary log cannot be followed, or the\n"
            "     log file cannot be written\n"
            "  3  verify=1: every item converted completely, but the target differs from the\n"
            "     source (a row without its document, a sampled field that differs) or the\n"
-           "     check could not be made; the log tells the first differences\n";
+           "     check could not be made; the log tells the first differences\n"
+           "  4  a replication run: the binary log its checkpoint needs is no longer on the\n"
+           "     server (purged); run with resnapshot=1 to copy the tables anew\n";
 }
 
 bool TDBToMongoCmdLineProcessor::Run(const std::vector<std::string> &parameters, std::ostream &out)
@@ -163,7 +183,8 @@ bool TDBToMongoCmdLineProcessor::Process()
     // From here on a signal stops the run as the Stop button does, logon included.
     const TStopSignals signals;
     SetSessionFile(ParamValue("session"));
-    if (!readWriters() || !readDryRun() || !checkSession() || !readVerify() || !readPartition()) {
+    if (!readWriters() || !readDryRun() || !checkSession() || !readVerify() || !readPartition() ||
+        !readReplication()) {
         SetExitCode(ExitNotStarted);
         return false;
     }
@@ -239,6 +260,59 @@ bool TDBToMongoCmdLineProcessor::readVerify()
         return true;
     Logger().Error(origin + text + ": 1 or 0 expected");
     return false;
+}
+
+bool TDBToMongoCmdLineProcessor::sessionReplicates() const
+{
+    return !SessionFile().empty() && FileExists(SessionFile()) &&
+           TMongoCollectionDestOptions::IsReplicate(
+               TMyIniFile(SessionFile()).ReadString(MainSection, "LoadType", ""));
+}
+
+bool TDBToMongoCmdLineProcessor::readReplication()
+{
+    m_replicate = sessionReplicates();
+    const std::string resnapshot = Trim(ParamValue("resnapshot"));
+    const std::string until = Trim(ParamValue("until"));
+    m_resnapshot = resnapshot == "1";
+    m_untilCaughtUp = LowerCase(until) == "caughtup";
+    if (!resnapshot.empty() && resnapshot != "0" && resnapshot != "1") {
+        Logger().Error("resnapshot=" + resnapshot + ": 1 or 0 expected");
+        return false;
+    }
+    if (!until.empty() && !m_untilCaughtUp) {
+        Logger().Error("until=" + until + ": caughtup expected");
+        return false;
+    }
+    if (!m_replicate) {
+        // A session of another Load Type copies once: there is nothing to catch up with.
+        for (const auto &[name, text] : {std::pair{"resnapshot", resnapshot}, {"until", until}}) {
+            if (text.empty() || text == "0")
+                continue;
+            Logger().Error(std::string(name) + "=" + text +
+                           ": only a session with LoadType=Replicate follows the binary log");
+            return false;
+        }
+        return true;
+    }
+    if (m_dryRun) {
+        Logger().Info("dryrun=1: the snapshot's rows are read and checked as a replication run "
+                      "would copy them; the binary log is not read");
+        return true;
+    }
+    if (m_verify) {
+        Logger().Error("verify=1: a session with LoadType=Replicate keeps its collections in "
+                       "step with their tables, so there is no finished copy to check; leave "
+                       "verify out");
+        return false;
+    }
+    if (m_partition.IsSplit()) {
+        Logger().Error("partition=" + m_partition.Text() +
+                       ": a session with LoadType=Replicate reads every row of its tables once "
+                       "and then follows the binary log; it is not split");
+        return false;
+    }
+    return true;
 }
 
 bool TDBToMongoCmdLineProcessor::readPartition()
@@ -505,6 +579,10 @@ void TDBToMongoCmdLineProcessor::runSession()
         SetExitCode(ExitNotStarted);
         return;
     }
+    if (m_replicate && !m_dryRun) {
+        runReplication();
+        return;
+    }
     TConvertSessionCmdHandler handler(*factory);
     handler.FullRead = Trim(ParamValue("full")) == "1";
     handler.Resume = Trim(ParamValue("resume")) == "1";
@@ -525,5 +603,68 @@ void TDBToMongoCmdLineProcessor::runSession()
         m_started = handler.Started();
         SetExitCode(m_started ? ExitItemsFailed : ExitNotStarted);
         throw;
+    }
+}
+
+void TDBToMongoCmdLineProcessor::runReplication()
+{
+    const std::string &sessionFile = SessionFile();
+    TSessionObjectFactory &factory = *SessionObjectFactory();
+    if (!m_sourceObjectFactory || !m_mongoObjectFactory)
+        throw EInvalidOperation("The command-line run has no source or MongoDB object factory");
+    TReplicationSettings settings;
+    settings.Resnapshot = m_resnapshot;
+    settings.UntilCaughtUp = m_untilCaughtUp;
+    settings.SessionFile = sessionFile;
+    std::unique_ptr<TConvertSession> session;
+    std::unique_ptr<TObject> outputerObject;
+    try {
+        settings.NewColumns = ReadNewColumns(sessionFile);
+        // A table dropped since the last run does not keep the run from meeting its drop.
+        session = factory.CreateSessionWithoutPreview(sessionFile);
+        outputerObject = factory.CreateOutputer(sessionFile, LogFile());
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const std::exception &error) {
+        Logger().Error(error.what());
+        SetExitCode(ExitNotStarted);
+        return;
+    }
+    auto *outputer = dynamic_cast<TConvertOutputer *>(outputerObject.get());
+    if (!session || !outputer)
+        throw EInvalidOperation("The session object factory made no session or outputer");
+    m_started = true;
+    TReplicationRun run(*session, m_sourceObjectFactory->GetConnection(),
+                        m_mongoObjectFactory->GetConnection(), *outputer, settings);
+    TReplicationOutcome outcome = TReplicationOutcome::Failed;
+    {
+        // A handler cannot reach the run safely; this thread passes the signal on. The run
+        // ends after the batch it applies, at a checkpoint.
+        std::jthread watcher([&run](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                if (TStopSignals::Received() != 0) {
+                    run.Stop();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        outcome = run.Run();
+    }
+    if (const int signal = TStopSignals::Received(); signal != 0)
+        outputer->Message("Stopped by signal " + std::to_string(signal));
+    switch (outcome) {
+    case TReplicationOutcome::Ended:
+        SetExitCode(ExitSuccess);
+        break;
+    case TReplicationOutcome::NotStarted:
+        SetExitCode(ExitNotStarted);
+        break;
+    case TReplicationOutcome::Failed:
+        SetExitCode(ExitItemsFailed);
+        break;
+    case TReplicationOutcome::LogPurged:
+        SetExitCode(ExitLogPurged);
+        break;
     }
 }

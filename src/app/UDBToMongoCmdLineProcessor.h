@@ -84,6 +84,14 @@ private:
     bool logonFromParameters() const;
     bool sessionHasSection(const std::string &section) const;
     void runSession();
+    // The session's Load Type is Replicate (its file says so).
+    bool sessionReplicates() const;
+    // The "resnapshot" and "until" parameters, and those a replication run refuses (verify=1,
+    // partition=); false, with the reason logged, when they cannot run together.
+    bool readReplication();
+    // A replication run of the session (not a dry run): the snapshot, then the binary log's
+    // changes until stopped or caught up.
+    void runReplication();
 
     TDBObjectFactory *m_sourceObjectFactory = nullptr;
     TMongoObjectFactory *m_mongoObjectFactory = nullptr;
@@ -94,5 +102,8 @@ private:
     bool m_started = false;
     bool m_dryRun = false;
     bool m_verify = false;
+    bool m_replicate = false;
+    bool m_resnapshot = false;
+    bool m_untilCaughtUp = false;
     TKeyPartition m_partition;
 };

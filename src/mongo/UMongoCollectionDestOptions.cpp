@@ -201,13 +201,17 @@ void TMongoCollectionDestOptions::Prepare()
 void TMongoCollectionDestOptions::ConfigureDataWriter()
 {
     m_writer->CollectionName = Collection;
-    m_writer->LoadType = LoadType;
+    // The snapshot of a replication run takes the target's place whole once it is complete,
+    // so that a snapshot broken off leaves the target as it was and the next one starts over.
+    m_writer->LoadType = IsReplicate(LoadType) ? "Replace" : LoadType;
     m_writer->TakeStoredIds = TakeStoredIds;
     m_writer->SetBatchSize(BatchSize);
     m_writer->UpdateBatchSize = UpdateBatchSize;
     m_writer->DecimalAs = DecimalAs;
     m_writer->BinaryAs = BinaryAs;
-    m_writer->TakesLease = true;
+    m_writer->TakesLease = !HeldClaimOf;
+    if (HeldClaimOf)
+        m_writer->WatchClaim(HeldClaimOf(Collection));
     m_writer->LeaseTimes = LeaseTimes;
     m_writer->LeasePart = TMongoAccessPoints::MongoConvertObjectFactory
                               ? TMongoAccessPoints::MongoConvertObjectFactory->LeasePart
@@ -220,6 +224,11 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
         m_pool.reset();
     else if (!m_pool || m_pool->WriterCount() != std::min(writers, TMongoWriterPool::MaxWriters))
         m_pool = std::make_unique<TMongoWriterPool>(*m_writer, writers);
+}
+
+bool TMongoCollectionDestOptions::IsReplicate(const std::string &loadType)
+{
+    return LowerCase(Trim(loadType)) == "replicate";
 }
 
 void TMongoCollectionDestOptions::SetDestFields(const TStringList &names)

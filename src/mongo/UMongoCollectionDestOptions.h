@@ -5,6 +5,7 @@
 #include "UMongoWriterPool.h"
 #include "UStringList.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,14 @@ public:
     // The dictionary Prepare asks for the collection's fields; null: the process-wide
     // factory's. A run over a connection of its own sets its own for the run's length.
     TMongoDictionary *Dictionary = nullptr;
+    // A run that holds its targets' claims itself for longer than one load (a replication
+    // run: its snapshot, then its stream) answers its claim on a collection here; the item's
+    // writer then takes no claim of its own and writes no batch once that one is lost. Empty:
+    // each writer claims its target for its load (not saved).
+    std::function<std::shared_ptr<TClaimWatch>(const std::string &collection)> HeldClaimOf;
+
+    // "Replicate": a replication run's snapshot, which loads as a Replace does.
+    static bool IsReplicate(const std::string &loadType);
 
     void SaveToIni(const std::string &fileName, const std::string &section) override;
     void LoadFromIni(const std::string &fileName, const std::string &section) override;

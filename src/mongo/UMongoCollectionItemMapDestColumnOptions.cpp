@@ -3,6 +3,7 @@
 #include "UDestOptions.h"
 #include "UDestSetOptions.h"
 #include "UExceptions.h"
+#include "UMongoCollectionDestOptions.h"
 #include "UMongoCollectionsContainOptions.h"
 #include "UMyIniFile.h"
 #include "USourceOptions.h"
@@ -88,11 +89,12 @@ void TMongoCollectionItemMapDestColumnOptions::PrepareItemFields(const std::stri
         return;
     }
     // A new collection, or a table whose map was never stored: every column under its own
-    // name. Upsert replaces documents by their _id, so there the primary key goes to _id (each
-    // of a compound key's columns to a field of it); a table without one is refused by the
-    // writer, which names the collection.
+    // name. Upsert and a replication run replace documents by their _id, so there the primary
+    // key goes to _id (each of a compound key's columns to a field of it); a table without one
+    // is refused by the writer (by the replication run before it starts), naming it.
     const TMongoCollectionsContainOptions *contain = container();
-    const bool keyToId = contain && LowerCase(contain->LoadType) == "upsert";
+    const bool keyToId = contain && (LowerCase(contain->LoadType) == "upsert" ||
+                                     TMongoCollectionDestOptions::IsReplicate(contain->LoadType));
     const TStringList &keys = source.KeyColumnNames;
     source.SelectAllColumns();
     dest.ClearFields();

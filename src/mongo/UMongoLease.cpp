@@ -319,7 +319,8 @@ void TMongoLease::stopHeartbeat()
 
 std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
                                  const std::string &kind, const TLeaseTimes &times,
-                                 const std::function<bool()> &stopped)
+                                 const std::function<bool()> &stopped,
+                                 const std::function<void(const std::string &)> &waiting)
 {
     stopHeartbeat();
     m_target = target;
@@ -337,6 +338,7 @@ std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
                                   m_staleSeconds, "started", dateOf(started), "heartbeat",
                                   dateOf(now)});
     };
+    bool told = false;
     for (;;) {
         const int64_t now = unixMilliseconds();
         PBSONDocument holder;
@@ -387,6 +389,12 @@ std::string TMongoLease::Acquire(TMongoWire &wire, const std::string &target,
             throw Exception("The collection " + target + " is in use by another run: " +
                             describeHolder(*holder) + " (its claim is in " + CollectionName +
                             "; LeaseWait " + std::to_string(times.WaitSeconds) + " s)");
+        if (!told && waiting) {
+            told = true;
+            waiting("Waiting up to " + std::to_string(times.WaitSeconds) +
+                    " s for the collection " + target +
+                    ", which is in use by another run: " + describeHolder(*holder));
+        }
         std::this_thread::sleep_for(
             std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(500)));
     }

@@ -99,9 +99,11 @@ public:
     // Claims the target for a run of the kind ("Replace", "Append", "Upsert"), waiting up to
     // the wait time while a live run holds it; then fails naming that run. Answers what the
     // log should say of a dead run's claim taken over (empty when there was none).
-    // A stop ends the wait with a failure.
+    // A stop ends the wait with a failure. When a wait begins, `waiting` is told once what
+    // the run waits for, so that an operator sees why it idles.
     std::string Acquire(TMongoWire &wire, const std::string &target, const std::string &kind,
-                        const TLeaseTimes &times, const std::function<bool()> &stopped = {});
+                        const TLeaseTimes &times, const std::function<bool()> &stopped = {},
+                        const std::function<void(const std::string &)> &waiting = {});
     // Starts the heartbeat's thread over a connection that logs on as the logon does (on the
     // caller's thread, which owns the logon; a failing logon raises).
     void StartHeartbeat(const TMongoConnection &logon);

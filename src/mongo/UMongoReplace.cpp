@@ -20,7 +20,11 @@ TLogger &globalLog()
 
 bool namespaceNotFound(const EMongoCommandError &error)
 {
-    return error.Code == NamespaceNotFoundCode || error.ServerMessage == "ns not found";
+    // Servers that give no code say it in words: "ns not found", or of a renameCollection
+    // "source namespace does not exist" (MongoDB 4.0's text, which servers modelled on it
+    // keep).
+    return error.Code == NamespaceNotFoundCode || error.ServerMessage == "ns not found" ||
+           error.ServerMessage == "source namespace does not exist";
 }
 
 } // namespace

@@ -76,6 +76,11 @@ void RequireId(std::string_view document)
     requiredId(document);
 }
 
+std::string_view IdElement(std::string_view document)
+{
+    return idElement(document);
+}
+
 std::string_view Replacement(std::string_view statement)
 {
     if (statement.size() < HeadSize + 5)

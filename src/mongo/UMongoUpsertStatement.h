@@ -22,5 +22,7 @@ void Finish(TMemoryStream &message, size_t start);
 std::string_view Replacement(std::string_view statement);
 // Fails as Finish does for a document without an _id, or with a null one.
 void RequireId(std::string_view document);
+// The _id element of an encoded document (its type, the key "_id" and the value), or empty.
+std::string_view IdElement(std::string_view document);
 
 } // namespace UpsertStatement

@@ -206,7 +206,8 @@ void TMongoWriter::BeforeWork()
         const std::string takeOver = m_lease.Acquire(
             connectedWire(),
             LeasePart.empty() ? CollectionName : CollectionName + " (part " + LeasePart + ")",
-            replace ? "Replace" : (m_upsert ? "Upsert" : "Append"), LeaseTimes, StopRequested);
+            replace ? "Replace" : (m_upsert ? "Upsert" : "Append"), LeaseTimes, StopRequested,
+            [](const std::string &text) { TellRun(TLogLevel::Info, text); });
         if (!takeOver.empty())
             TellRun(TLogLevel::Warn, takeOver);
         // From here on the claim is this run's: a failure gives it up again.
@@ -559,11 +560,16 @@ void TMongoWriter::startBatch(TMongoWire &wire)
 
 int TMongoWriter::updateStatements(TMongoWire &wire) const
 {
+    return StatementsPerCommand(wire, UpdateBatchSize);
+}
+
+int TMongoWriter::StatementsPerCommand(TMongoWire &wire, int configured)
+{
     const TMongoServerInfo &server = wire.ServerKind();
     const int64_t limit = server.MaxWriteStatements;
-    int statements = UpdateBatchSize > 0 ? UpdateBatchSize
-                     : limit > 0         ? DefaultLimitedUpdateBatchSize
-                                         : INT_MAX;
+    int statements = configured > 0 ? configured
+                     : limit > 0    ? DefaultLimitedUpdateBatchSize
+                                    : INT_MAX;
     if (limit > 0 && statements > limit) {
         globalLog().Debug("TMongoWriter: UpdateBatchSize " + std::to_string(statements) + ": " +
                           "FerretDB " + server.FerretDbVersion + " takes at most " +

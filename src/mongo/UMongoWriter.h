@@ -66,6 +66,11 @@ public:
     // below. A statement costs the same in commands of 1 or of 25 (90 to 120 ms at 16,000
     // documents), so small commands lose nothing.
     static constexpr int DefaultLimitedUpdateBatchSize = 5;
+    // The most statements one update or delete command of this server takes from a writer
+    // (configured: the session's UpdateBatchSize, 0 for the writer's choice): the configured
+    // number, else DefaultLimitedUpdateBatchSize on a server that limits them and no bound on
+    // others, never above the server's limit. Asks the server's kind once.
+    static int StatementsPerCommand(TMongoWire &wire, int configured);
     // Rows per insert message; 1 (or less) sends each row on its own as it is written.
     int BatchSize() const { return m_batchSize; }
     void SetBatchSize(int batchSize);

@@ -128,17 +128,21 @@ void checkUpsertMaps(const TMyIniFile &ini, const std::string &loadType)
     if (!tables.empty())
         invalid("the key LoadType has the value " + quoted(loadType) +
                 ", but the field map (FieldsMaps) of the table(s) " + tables +
-                " sends no column to the field _id: Upsert replaces documents by their _id; " +
-                "map a column to _id");
+                " sends no column to the field _id: " +
+                (LowerCase(loadType) == "upsert" ? "Upsert replaces"
+                                                 : "a replication run replaces and deletes") +
+                " documents by their _id; map a column to _id");
 }
 
-// Upsert finds the document a row replaces by its _id: a session that maps no column to _id
-// would only ever insert. A session without DestFields keeps the source's column names, which
-// only the run learns; the writer checks those.
+// Upsert finds the document a row replaces by its _id, and so does a replication run for every
+// change: a session that maps no column to _id would only ever insert. A session without
+// DestFields keeps the source's column names, which only the run learns; the writer checks
+// those.
 void checkUpsertKey(const TMyIniFile &ini, const std::string &kind)
 {
     const std::string loadType = Trim(ini.ReadString(MainSection, "LoadType", ""));
-    if (LowerCase(loadType) != "upsert")
+    const std::string lower = LowerCase(loadType);
+    if (lower != "upsert" && lower != "replicate")
         return;
     if (kind == "TableSetToMongoCollectionSet") {
         checkUpsertMaps(ini, loadType);
@@ -152,8 +156,51 @@ void checkUpsertKey(const TMyIniFile &ini, const std::string &kind)
             return;
     invalid("the key LoadType has the value " + quoted(loadType) + ", but no column of the item " +
             quoted(Trim(ini.ReadString(MainSection, "Collection", ""))) +
-            " goes to the field _id (DestFields " + quoted(text) +
-            "): Upsert replaces documents by their _id; map a column to _id");
+            " goes to the field _id (DestFields " + quoted(text) + "): " +
+            (lower == "upsert" ? "Upsert replaces" : "a replication run replaces and deletes") +
+            " documents by their _id; map a column to _id");
+}
+
+// A replication run keeps collections in step with tables, change by change, along their keys:
+// it follows no query, fills no collection from several tables, and reads every row of its
+// tables once, as they stand. What it does with a column a table gains is NewColumns.
+void checkReplicate(const TMyIniFile &ini, const std::string &kind)
+{
+    const std::string newColumns = Trim(ini.ReadString(MainSection, "NewColumns", ""));
+    const std::string lowerNewColumns = LowerCase(newColumns);
+    if (!newColumns.empty() && lowerNewColumns != "add" && lowerNewColumns != "ignore" &&
+        lowerNewColumns != "stop")
+        invalid("the key NewColumns has the value " + quoted(newColumns) +
+                "; it must be Add, Ignore or Stop");
+    const std::string loadType = Trim(ini.ReadString(MainSection, "LoadType", ""));
+    if (LowerCase(loadType) != "replicate")
+        return;
+    const std::string head = "the key LoadType has the value " + quoted(loadType) + ", but ";
+    if (kind == "QueryToMongoCollection")
+        invalid(head + "the session reads a query: only tables are replicated, along their "
+                       "keys, from the binary log");
+    if (kind == "TableSetToMongoCollection")
+        invalid(head + "the session puts several tables into one collection: replicate them "
+                       "into a collection each (tables into collections)");
+    for (const char *key : {"IncrementalColumn", "Partition"}) {
+        const std::string value = Trim(ini.ReadString(MainSection, key, ""));
+        if (!value.empty())
+            invalid(head + "the key " + key + " has the value " + quoted(value) +
+                    ": a replication run reads every row once and then follows the binary log; "
+                    "remove the key");
+    }
+    const std::string verify = Trim(ini.ReadString(MainSection, "Verify", ""));
+    if (verify == "1")
+        invalid(head + "the key Verify has the value \"1\": a replication run's collections "
+                       "follow their tables, so there is no finished copy to check; remove the "
+                       "key");
+    for (const std::string &section : ini.ReadSections()) {
+        const std::string embeddings = Trim(ini.ReadString(section, "Embeddings", ""));
+        if (!embeddings.empty())
+            invalid(head + "the key Embeddings of [" + section + "] has the value " +
+                    quoted(embeddings) +
+                    ": changes to embedded tables are not followed; remove the embeddings");
+    }
 }
 
 // An incremental run reads again the rows at the last run's mark (rows may have arrived with
@@ -222,6 +269,7 @@ void CheckSessionFile(const std::string &fileName, const std::string &convertTyp
     checkDestFields(ini);
     if (kind == "TableSetToMongoCollectionSet")
         checkFieldsMaps(ini);
+    checkReplicate(ini, kind);
     checkUpsertKey(ini, kind);
     checkIncremental(ini, kind);
 }

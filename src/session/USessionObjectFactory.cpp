@@ -84,8 +84,26 @@ void TConvertSessionObjectFactory::CheckSessionContent(const std::string &fileNa
     CheckSessionFile(fileName, GetConvertTypeOfExtension(ExtractFileExt(fileName)));
 }
 
+std::unique_ptr<TConvertSession>
+TSessionObjectFactory::CreateSessionWithoutPreview(const std::string &fileName)
+{
+    return CreateSession(fileName);
+}
+
 std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::CreateSession(
     const std::string &fileName)
+{
+    return createSession(fileName, false);
+}
+
+std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::CreateSessionWithoutPreview(
+    const std::string &fileName)
+{
+    return createSession(fileName, true);
+}
+
+std::unique_ptr<TConvertSession>
+TConvertSessionObjectFactory::createSession(const std::string &fileName, bool withoutPreview)
 {
     std::unique_ptr<TConvertTypeOptions> options = TConvertTypeOptions::CreateFromFile(fileName);
     if (!options)
@@ -96,7 +114,10 @@ std::unique_ptr<TConvertSession> TConvertSessionObjectFactory::CreateSession(
     if (options->ConvertType.empty())
         options->ConvertType = GetConvertTypeOfExtension(ExtractFileExt(fileName));
     std::unique_ptr<TConvertSession> session = NewSession(std::move(options));
+    TSourceOptions &source = session->SourceSetOptions().SourceOptions();
+    source.KeepLoadingWithoutPreview = withoutPreview;
     session->Load(fileName);
+    source.KeepLoadingWithoutPreview = false;
     return session;
 }
 

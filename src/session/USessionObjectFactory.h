@@ -44,6 +44,11 @@ public:
     // of a valid kind cannot run (see CheckSessionFile).
     virtual void CheckSessionContent(const std::string &fileName) const = 0;
     virtual std::unique_ptr<TConvertSession> CreateSession(const std::string &fileName) = 0;
+    // As CreateSession, for a run that can go on without reading its source first (a
+    // replication run continuing from its checkpoint, whose table may be gone): a source that
+    // cannot be read is left without its columns instead of failing the load.
+    virtual std::unique_ptr<TConvertSession>
+    CreateSessionWithoutPreview(const std::string &fileName);
     // The executor (a TConvertSessionExecutor of the engine).
     virtual std::unique_ptr<TObject> CreateExecutor(const std::string &fileName) = 0;
     // An outputer writing to the log file (a TLogConvertOutputer of the engine).
@@ -69,6 +74,8 @@ public:
     bool IsValidSessionFile(const std::string &fileName) const override;
     void CheckSessionContent(const std::string &fileName) const override;
     std::unique_ptr<TConvertSession> CreateSession(const std::string &fileName) override;
+    std::unique_ptr<TConvertSession>
+    CreateSessionWithoutPreview(const std::string &fileName) override;
     std::unique_ptr<TObject> CreateExecutor(const std::string &fileName) override;
     std::unique_ptr<TObject> CreateOutputer(const std::string &fileName,
                                             const std::string &logFileName) override;
@@ -148,6 +155,9 @@ public:
     std::string FieldMapUIPackageClassName(const TConvertTypeOptions &options) const;
 
 private:
+    std::unique_ptr<TConvertSession> createSession(const std::string &fileName,
+                                                   bool withoutPreview);
+
     TStringList m_extensions;
     std::map<std::string, TSessionFileSetting> m_fileSettings;
     TTypeClasses m_sourceTypeClasses;

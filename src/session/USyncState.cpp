@@ -9,6 +9,7 @@ namespace {
 
 const char *const IncrementalSection = "Incremental";
 const char *const ProgressSection = "Progress";
+const char *const ReplicationSection = "Replication";
 
 } // namespace
 
@@ -82,4 +83,46 @@ bool TSyncState::LastRunCompleted(const std::string &table) const
     const TMyIniFile ini(m_fileName);
     return ini.ReadString(ProgressSection, "Table", "") == table &&
            ini.ReadString(ProgressSection, "Completed", "") == "1";
+}
+
+std::optional<TStringList> TSyncState::ReplicationCheckpoint() const
+{
+    if (!FileExists(m_fileName))
+        return std::nullopt;
+    const TMyIniFile ini(m_fileName);
+    if (!ini.SectionExists(ReplicationSection))
+        return std::nullopt;
+    TStringList values = ini.ReadSectionValues(ReplicationSection);
+    if (values.IsEmpty())
+        return std::nullopt;
+    return values;
+}
+
+void TSyncState::StoreReplicationCheckpoint(const TStringList &values)
+{
+    for (int index = 0; index < values.Count(); ++index) {
+        const std::string value = values.ValueFromIndex(index);
+        if (value != Trim(value) || value.find_first_of("\r\n") != std::string::npos)
+            throw Exception("The value " + value + " of " + values.Names(index) +
+                            " cannot be kept in the checkpoint: it has blanks around it or a "
+                            "line break");
+    }
+    TMyIniFile ini(m_fileName);
+    // Keys of an earlier checkpoint that this one lacks (a table fewer) go.
+    for (const std::string &key : ini.ReadSection(ReplicationSection))
+        if (values.IndexOfName(key) < 0)
+            ini.DeleteKey(ReplicationSection, key);
+    for (int index = 0; index < values.Count(); ++index)
+        ini.WriteString(ReplicationSection, values.Names(index), values.ValueFromIndex(index));
+    ini.UpdateFile();
+}
+
+void TSyncState::ClearReplicationCheckpoint()
+{
+    if (!FileExists(m_fileName))
+        return;
+    TMyIniFile ini(m_fileName);
+    for (const std::string &key : ini.ReadSection(ReplicationSection))
+        ini.DeleteKey(ReplicationSection, key);
+    ini.UpdateFile();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UStringList.h"
+
 #include <optional>
 #include <string>
 
@@ -34,6 +36,16 @@ public:
     // The run of the table completed: no progress, and nothing for a resumed run to do.
     void ClearProgress(const std::string &table);
     bool LastRunCompleted(const std::string &table) const;
+
+    // Where a replication run stands (section [Replication]): its checkpoint as the run's own
+    // name=value lines (the place in the source's binary log up to which the target holds
+    // every change, and what the run applies rows by); none before its first checkpoint.
+    std::optional<TStringList> ReplicationCheckpoint() const;
+    // Replaces the section with the lines, in one write. A value with blanks around it or a
+    // line break fails with an Exception naming its key: it would not read back as it is.
+    void StoreReplicationCheckpoint(const TStringList &values);
+    // The next replication run starts with a snapshot.
+    void ClearReplicationCheckpoint();
 
 private:
     std::string m_fileName;

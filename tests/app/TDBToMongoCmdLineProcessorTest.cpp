@@ -349,6 +349,28 @@ TEST_F(TDBToMongoCmdLineProcessorTest, SessionsThatCannotRunEndWithCodeTwoNaming
          "path has an empty part (a dot at its start or end, or two side by side)"},
         {head + Essentials + "DestFields=_id.x|_id.$y\r\n",
          "which names the field \"_id.$y\", whose part \"$y\" starts with \"$\""},
+        // A replication run follows tables along their keys, change by change.
+        {"[Convert]\r\nConvertType=QueryToMongoCollection\r\nSql=select 1\r\n"
+         "Collection=orders\r\nLoadType=Replicate\r\n",
+         "the key LoadType has the value \"Replicate\", but the session reads a query"},
+        {"[Convert]\r\nConvertType=TableSetToMongoCollection\r\nSelectedItems=a,b\r\n"
+         "Collection=orders\r\nLoadType=Replicate\r\n",
+         "but the session puts several tables into one collection"},
+        {head + Essentials + "LoadType=Replicate\r\nDestFields=id|name\r\n",
+         "no column of the item \"orders\" goes to the field _id (DestFields \"id|name\"): a "
+         "replication run replaces and deletes documents by their _id"},
+        {head + Essentials + "LoadType=Replicate\r\nIncrementalColumn=changed\r\n",
+         "the key LoadType has the value \"Replicate\", but the key IncrementalColumn has the "
+         "value \"changed\": a replication run reads every row once"},
+        {head + Essentials + "LoadType=replicate\r\nPartition=1/2\r\n",
+         "but the key Partition has the value \"1/2\""},
+        {head + Essentials + "LoadType=Replicate\r\nVerify=1\r\n",
+         "but the key Verify has the value \"1\""},
+        {head + Essentials + "LoadType=Replicate\r\nEmbeddings=lines\r\n",
+         "the key Embeddings of [Convert] has the value \"lines\": changes to embedded tables "
+         "are not followed"},
+        {head + Essentials + "LoadType=Replicate\r\nNewColumns=Sometimes\r\n",
+         "the key NewColumns has the value \"Sometimes\"; it must be Add, Ignore or Stop"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Reason);
@@ -390,6 +412,46 @@ TEST_F(TDBToMongoCmdLineProcessorTest, WritersParameterReachesTheFactoryOrIsRefu
     EXPECT_EQ(untouched.WritersFor(5), 5);
 }
 
+// resnapshot= and until= belong to replication runs, which take no verify= or partition=;
+// whatever cannot run together is refused before any logon.
+TEST_F(TDBToMongoCmdLineProcessorTest, ReplicationParametersAreRefusedWhereTheyCannotRun)
+{
+    const std::string replicate = folder + "/replicated.uld";
+    WriteFile(replicate, "[Convert]\r\nConvertType=TableToMongoCollection\r\n" + Essentials +
+                             "LoadType=Replicate\r\nDestFields=_id|name\r\n");
+    struct TCase
+    {
+        std::string Session;
+        std::string Parameter;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {sessionFile, "until=caughtup",
+         "until=caughtup: only a session with LoadType=Replicate follows the binary log"},
+        {sessionFile, "resnapshot=1",
+         "resnapshot=1: only a session with LoadType=Replicate follows the binary log"},
+        {replicate, "until=forever", "until=forever: caughtup expected"},
+        {replicate, "resnapshot=yes", "resnapshot=yes: 1 or 0 expected"},
+        {replicate, "verify=1", "verify=1: a session with LoadType=Replicate keeps its "
+                                "collections in step with their tables"},
+        {replicate, "partition=1/2", "partition=1/2: a session with LoadType=Replicate reads "
+                                     "every row of its tables once"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Parameter);
+        std::remove(logFile.c_str());
+        source.calls.clear();
+        EXPECT_FALSE(run({"session=" + c.Session, c.Parameter}));
+        EXPECT_EQ(processor.ExitCode(), ExitNotStarted);
+        EXPECT_TRUE(source.calls.empty());
+        EXPECT_EQ(TScriptedExecutor::Runs, 0);
+        EXPECT_NE(log().find(c.Message), std::string::npos) << log();
+    }
+    // A session of another Load Type is not hurt by the parameters' plain values.
+    EXPECT_TRUE(run({"session=" + sessionFile, "resnapshot=0"}));
+    EXPECT_EQ(processor.ExitCode(), ExitSuccess);
+}
+
 TEST_F(TDBToMongoCmdLineProcessorTest, HelpPrintsTheUsageAndRunsNothing)
 {
     for (const char *help : {"help", "--help"}) {
@@ -399,6 +461,8 @@ TEST_F(TDBToMongoCmdLineProcessorTest, HelpPrintsTheUsageAndRunsNothing)
         EXPECT_NE(out.str().find("  2  the run could not start"), std::string::npos);
         EXPECT_NE(out.str().find("  verify=1  "), std::string::npos);
         EXPECT_NE(out.str().find("  3  verify=1: "), std::string::npos);
+        EXPECT_NE(out.str().find("  until=caughtup  "), std::string::npos);
+        EXPECT_NE(out.str().find("  4  a replication run: "), std::string::npos);
         EXPECT_EQ(processor.ExitCode(), ExitSuccess);
     }
     EXPECT_TRUE(source.calls.empty());

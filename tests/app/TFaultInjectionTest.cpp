@@ -1181,7 +1181,15 @@ TEST_F(TRunSafetyTest, RunsIntoOneTargetAreToldApartAndNoneLosesARow)
                                    parameters(m_ownMongo->Port()), name + "-second", c.Under);
         auto signalled = Clock::now();
         if (c.SignalSecond != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // Signalled once it says it waits: a slow machine may take a while to get there.
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    return logText().find("Waiting up to 120 s for the collection " + target +
+                                          ", which is in use by another run: a Replace run") !=
+                           std::string::npos;
+                },
+                60))
+                << logText();
             signalled = Clock::now();
             kill(second, c.SignalSecond);
         }

@@ -397,12 +397,14 @@ TBinlogEventKind TMariadbBinlogDecoder::takeTableMap(std::string_view body)
                     "): binlog_row_metadata must be FULL for "
                     "every session that writes it, so that the log names each column and the key",
                 "binlog_row_metadata");
-        // The log does not tell INET6 and UUID from BINARY(16), nor a FLOAT's declared
-        // digits, nor a character set the client library does not know: the declaration does.
+        // The log does not tell INET6 and UUID from BINARY(16), INET4 from BINARY(4), nor a
+        // FLOAT's declared digits, nor a character set the client library does not know: the
+        // declaration does.
         const bool needsDeclaration = std::any_of(
             parsed.Columns.begin(), parsed.Columns.end(), [](const TBinlogColumn &column) {
                 const bool binary16 =
-                    column.Kind == TBinlogColumnKind::FixedBinary && column.Length == 16;
+                    column.Kind == TBinlogColumnKind::FixedBinary &&
+                    (column.Length == 16 || column.Length == 4);
                 const bool floating = column.Kind == TBinlogColumnKind::Float ||
                                       column.Kind == TBinlogColumnKind::Double;
                 return binary16 || floating;

@@ -94,6 +94,11 @@ struct TBinlogPosition
     bool operator==(const TBinlogPosition &) const = default;
 };
 
+// Orders two places of one server's log: by the number the file's name ends in
+// ("binlog.000009" before "binlog.000010", however many digits), then by the offset. Below 0:
+// a lies before b; 0: the same place.
+int CompareBinlogPositions(const TBinlogPosition &a, const TBinlogPosition &b);
+
 // A failure of the binary log: the server's refusal (with its error code and message), a
 // connection that broke, or an event that cannot be read. The message is the whole text for the
 // user; ServerCode is 0 when the server said nothing.

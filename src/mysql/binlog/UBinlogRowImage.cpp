@@ -692,6 +692,16 @@ void TBinlogRowImage::decodeValue(const TBinlogColumn &column, size_t index, TBi
         setText(index, std::string_view(text, length));
         return;
     }
+    case TBinlogColumnKind::Inet4: {
+        // Four bytes in network order, as the server writes them: "192.0.2.1".
+        const std::string_view stored = bytes.Bytes(bytes.Little(1, "string length"), "INET4");
+        unsigned char address[4] = {};
+        std::memcpy(address, stored.data(), std::min<size_t>(stored.size(), 4));
+        const int length = std::snprintf(text, 16, "%u.%u.%u.%u", address[0], address[1],
+                                         address[2], address[3]);
+        setText(index, std::string_view(text, static_cast<size_t>(length)));
+        return;
+    }
     case TBinlogColumnKind::Null:
         value.Null = true;
         return;

@@ -70,6 +70,35 @@ void TMariadbBinlogStream::OpenAtGtid(const std::string &gtidPosition)
     open(TBinlogPosition(), state.Text());
 }
 
+TBinlogPosition TMariadbBinlogStream::Probe()
+{
+    Close();
+    m_startText = "the log's end";
+    const bool stopAtEnd = StopAtEnd;
+    try {
+        connect();
+        checkServer();
+        readServerLog();
+        if (m_serverEnd.File.empty())
+            throw EBinlogSetupError("The server " + logonName(*m_connection) +
+                                        " names no binary log of its own (SHOW MASTER STATUS "
+                                        "is empty): it must write one (start it with --log-bin)",
+                                    "log_bin");
+        m_startText = m_serverEnd.Text();
+        // The server's answer to a dump from its end tells whether this user may read it.
+        StopAtEnd = true;
+        startDump(m_serverEnd, std::string());
+        m_pending = fetch();
+    } catch (...) {
+        StopAtEnd = stopAtEnd;
+        Close();
+        throw;
+    }
+    StopAtEnd = stopAtEnd;
+    Close();
+    return m_serverEnd;
+}
+
 void TMariadbBinlogStream::open(const TBinlogPosition &position, const std::string &gtidPosition)
 {
     Close();

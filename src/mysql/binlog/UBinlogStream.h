@@ -62,6 +62,11 @@ public:
     // True: Next answers false at the end of the log instead of waiting for more.
     bool StopAtEnd = false;
 
+    // Checks, as an open does, that the server's log can be followed by this logon (server
+    // kind, settings, privileges: EBinlogSetupError names what is wrong), and answers where the
+    // log ends now; nothing is left open. For a run that must know before it starts.
+    TBinlogPosition Probe();
+
     void OpenAt(const TBinlogPosition &position) override;
     void OpenAtGtid(const std::string &gtidPosition) override;
     bool Next(TBinlogEvent &event) override;

@@ -321,8 +321,17 @@ TBinlogTextConverter::TBinlogTextConverter(uint32_t collation, const std::string
         return;
     }
     const MARIADB_CHARSET_INFO *info = mariadb_get_charset_by_nr(collation);
-    const std::string encoding =
+    std::string encoding =
         info && info->encoding && *info->encoding ? info->encoding : charsetName;
+    // The server stores these character sets big-endian, whatever the machine: the client
+    // library's names of them ("UTF32") read in the machine's own order.
+    static const std::pair<const char *, const char *> bigEndian[] = {
+        {"utf32", "UTF-32BE"}, {"utf16", "UTF-16BE"}, {"ucs2", "UCS-2BE"}};
+    for (const auto &[name, fixed] : bigEndian) {
+        const std::string set = info && info->csname ? info->csname : charsetName;
+        if (SameText(set, name) || SameText(charsetName, name))
+            encoding = fixed;
+    }
     iconv_t handle = iconv_open("UTF-8", encoding.c_str());
     if (handle == reinterpret_cast<iconv_t>(-1))
         throw EBinlogError("The character set " + charsetName + " (collation " +
@@ -395,7 +404,7 @@ std::string TBinlogColumn::KindName() const
         "integer", "YEAR",   "DECIMAL", "FLOAT",     "DOUBLE",   "BIT(1)",    "BIT",
         "DATE",    "TIME",   "TIME",    "DATETIME",  "DATETIME", "TIMESTAMP", "TIMESTAMP",
         "CHAR",    "BINARY", "VARCHAR", "VARBINARY", "TEXT",     "BLOB",      "GEOMETRY",
-        "ENUM",    "SET",    "INET6",   "UUID",      "NULL",
+        "ENUM",    "SET",    "INET6",   "UUID",      "INET4",    "NULL",
     };
     static_assert(std::size(names) == static_cast<size_t>(TBinlogColumnKind::Null) + 1);
     return names[static_cast<size_t>(Kind)];
@@ -564,6 +573,13 @@ void ApplyDeclaration(TBinlogTable &table, const std::vector<TBinlogDeclaredColu
                 throw changed("the column " + column.Name + " is declared " + type +
                               " but logged as " + column.KindName());
             column.Kind = type == "inet6" ? TBinlogColumnKind::Inet6 : TBinlogColumnKind::Uuid;
+            column.DeclaredType = type;
+        }
+        if (type == "inet4") {
+            if (column.Kind != TBinlogColumnKind::FixedBinary || column.Length != 4)
+                throw changed("the column " + column.Name + " is declared " + type +
+                              " but logged as " + column.KindName());
+            column.Kind = TBinlogColumnKind::Inet4;
             column.DeclaredType = type;
         }
         // Declared digits after the point print a FLOAT or DOUBLE with exactly that many

@@ -35,6 +35,7 @@ enum class TBinlogColumnKind : uint8_t
     Set,
     Inet6,
     Uuid,
+    Inet4,
     Null, // a column of the NULL type: never a value
 };
 
@@ -89,7 +90,8 @@ struct TBinlogColumn
     uint32_t Collation = 0;
     // ENUM and SET: the members in order, in UTF-8.
     std::vector<std::string> Members;
-    // The type as declared, where the log cannot tell it ("inet6", "uuid"); else empty.
+    // The type as declared, where the log cannot tell it ("inet6", "uuid", "inet4"); else
+    // empty.
     std::string DeclaredType;
     // Text columns in a character set other than UTF-8 or ASCII.
     std::shared_ptr<const TBinlogTextConverter> Converter;
@@ -118,7 +120,7 @@ struct TBinlogTable
 };
 
 // A column as the table declares it, for what the log does not say: INET6 and UUID are logged
-// as BINARY(16), a FLOAT(M,D) as a FLOAT.
+// as BINARY(16), INET4 as BINARY(4), a FLOAT(M,D) as a FLOAT.
 struct TBinlogDeclaredColumn
 {
     std::string Name;
