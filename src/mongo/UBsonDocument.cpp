@@ -200,7 +200,7 @@ public:
         if (m_memory) {
             if (char *room = m_memory->Extend(text.size() + 5)) {
                 StoreInt32LE(room, static_cast<int32_t>(text.size() + 1));
-                std::memcpy(room + 4, text.data(), text.size());
+                CopyBytes(room + 4, text.data(), text.size());
                 room[text.size() + 4] = 0;
                 return;
             }
@@ -213,12 +213,15 @@ public:
     {
         // A key is a C string in BSON: a zero byte inside would end it there and make the
         // rest of the document unreadable.
-        if (std::memchr(key.data(), 0, key.size()) != nullptr) [[unlikely]]
-            throw EBSONException("BSON key contains a NUL character");
+        // Keys are a few bytes: a loop costs less than the call to memchr or memcpy.
+        for (const char byte : key) {
+            if (byte == 0) [[unlikely]]
+                throw EBSONException("BSON key contains a NUL character");
+        }
         if (m_memory) {
             if (char *room = m_memory->Extend(key.size() + 2)) {
                 room[0] = static_cast<char>(type);
-                std::memcpy(room + 1, key.data(), key.size());
+                CopyBytes(room + 1, key.data(), key.size());
                 room[key.size() + 1] = 0;
                 return;
             }
