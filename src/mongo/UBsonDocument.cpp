@@ -229,6 +229,27 @@ public:
         writeType(type);
         writeCString(key);
     }
+    // An element of eight bytes of value (Int64, Double, DateTime): type, key and value in
+    // one step where the memory has room.
+    [[gnu::always_inline]] void writeEightByteElement(TBsonType type, std::string_view key,
+                                                      int64_t bits)
+    {
+        for (const char byte : key) {
+            if (byte == 0) [[unlikely]]
+                throw EBSONException("BSON key contains a NUL character");
+        }
+        if (m_memory) {
+            if (char *room = m_memory->Extend(key.size() + 10)) {
+                room[0] = static_cast<char>(type);
+                CopyBytes(room + 1, key.data(), key.size());
+                room[key.size() + 1] = 0;
+                StoreInt64LE(room + key.size() + 2, bits);
+                return;
+            }
+        }
+        writeHeader(type, key);
+        writeInt64(bits);
+    }
     int64_t position()
     {
         return m_memory ? static_cast<int64_t>(m_memory->CurrentPosition()) : m_stream.Position();
@@ -1129,13 +1150,55 @@ void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant
     saveValue(writer, key, value, inArray, 0);
 }
 
+namespace {
+
+// The kinds most values of a row have, written as saveValue writes them; false for every
+// other value, which saveValue then writes. Inline in the row's loop: the call to saveValue,
+// which keeps the registers its other kinds need, costs as much as writing such a value.
+[[gnu::always_inline]] inline bool saveScalar(TBsonWriter &writer, std::string_view key,
+                                              const TVariant &value)
+{
+    switch (value.Kind()) {
+    case varNull:
+        // Left out of documents, as saveValue does outside arrays.
+        return true;
+    case varInt64:
+        writer.writeEightByteElement(TBsonType::Int64, key, value.IntegerValue());
+        return true;
+    case varDouble: {
+        const double number = value.FloatValue();
+        int64_t bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        writer.writeEightByteElement(TBsonType::Double, key, bits);
+        return true;
+    }
+    case varDate:
+        if (!value.HasDateMilliseconds())
+            return false;
+        writer.writeEightByteElement(TBsonType::DateTime, key, value.DateMilliseconds());
+        return true;
+    case varOleStr:
+        if (!SavesAsPlainString(value.StringValue()))
+            return false;
+        writer.writeHeader(TBsonType::String, key);
+        writer.writeString(value.StringValue());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements)
 {
     TBsonWriter writer(stream);
     const int64_t start = writer.position();
     writer.writeInt32(0);
-    for (const TBsonElementRef &element : elements)
-        saveValue(writer, element.Key, *element.Value, false, 0);
+    for (const TBsonElementRef &element : elements) {
+        if (!saveScalar(writer, element.Key, *element.Value))
+            saveValue(writer, element.Key, *element.Value, false, 0);
+    }
     writer.writeByte(0);
     writer.patchLength(start);
 }
