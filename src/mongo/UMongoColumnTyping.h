@@ -193,8 +193,14 @@ private:
     void setBinary(TVariant &value, int index, std::string_view hexText);
     // The column's reused array of bytes, as value.
     std::string &binaryBytes(TVariant &value, int index);
-    // Fails the row with a value no document can hold, before anything copies it.
-    static void refuseLargerThanADocument(size_t bytes);
+    // Fails the row with a value no document can hold, before anything copies it. Inline: every
+    // value is measured, and the call cost more than the comparison.
+    static void refuseLargerThanADocument(size_t bytes)
+    {
+        if (bytes > MaxBsonDocumentSize) [[unlikely]]
+            refuseValueOfSize(bytes);
+    }
+    [[noreturn]] static void refuseValueOfSize(size_t bytes);
     void releaseLargeValues();
     // Fails the row when the server cannot store Decimal128 values; asked once per run.
     void requireDecimal128Server(std::string_view text);
