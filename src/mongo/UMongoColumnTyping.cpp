@@ -668,8 +668,8 @@ void TMongoColumnTyping::InitBySourceTypes(const TStringList &typeNames)
     }
 }
 
-TMongoColumnTyping::TStored TMongoColumnTyping::Store(int index, std::string_view text,
-                                                      TMongoRowValues &row)
+TMongoColumnTyping::TStored TMongoColumnTyping::storeAny(int index, std::string_view text,
+                                                         TMongoRowValues &row)
 {
     const auto column = static_cast<size_t>(index);
     if (text.empty()) {
