@@ -6,6 +6,8 @@
 // Listens on 127.0.0.1 (PORT, default a free one), prints the port on the first line and serves
 // until SIGTERM or SIGINT, then prints "sink: N documents, M inserts, C connections" and ends.
 // SINK_INSERT_DELAY_MS=N makes every message with documents take N ms before its reply.
+// SINK_DIGESTS=FILE writes the SHA-256 of every inserted document's bytes to FILE, one in
+// hexadecimal a line (bench/same-documents compares two builds' documents by them).
 // A command {sinkStats: 1} answers the same counts while it runs. The handshake (OP_QUERY
 // isMaster) announces no authentication mechanisms, so a client without a user logs straight
 // on. insert answers n = its documents, update and delete n = their statements (counted in
@@ -28,13 +30,17 @@
 #include <cstring>
 #include <exception>
 #include <netinet/in.h>
+#include <mutex>
 #include <netinet/tcp.h>
+#include <openssl/evp.h>
 #include <pthread.h>
 #include <string>
 #include <string_view>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,6 +59,10 @@ std::atomic<int64_t> connectionCount{0};
 // server across a network or one that writes to disk; each connection waits on its own, so
 // the sink then stands for a server with room for more connections. Set once in main.
 std::chrono::milliseconds insertDelay{0};
+// SINK_DIGESTS: where the documents' digests go, one line each; the lock keeps the lines of
+// several connections whole. Opened once in main.
+std::FILE *digestFile = nullptr;
+std::mutex digestLock;
 
 int32_t int32At(std::string_view data, size_t position)
 {
@@ -89,17 +99,46 @@ bool sendAll(int socket, std::string_view data)
     return true;
 }
 
+// The SHA-256 of each document, in hexadecimal, a line each.
+void writeDigests(const std::vector<std::string_view> &documents)
+{
+    std::string lines;
+    for (const std::string_view document : documents) {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_Digest(document.data(), document.size(), digest, &length, EVP_sha256(),
+                       nullptr) != 1)
+            throw std::runtime_error("SHA-256 failed");
+        static constexpr char digits[] = "0123456789abcdef";
+        for (unsigned int i = 0; i < length; ++i) {
+            lines += digits[digest[i] >> 4];
+            lines += digits[digest[i] & 15];
+        }
+        lines += '\n';
+    }
+    const std::lock_guard<std::mutex> lock(digestLock);
+    // Flushed at once, so that the lines are in the file when the client's run has ended.
+    if (std::fwrite(lines.data(), 1, lines.size(), digestFile) != lines.size() ||
+        std::fflush(digestFile) != 0)
+        throw std::runtime_error("the digests could not be written");
+}
+
 // The documents of a document sequence, counted by their length prefixes.
 int64_t sequenceDocuments(std::string_view documents)
 {
     int64_t count = 0;
+    std::vector<std::string_view> kept;
     while (documents.size() >= 5) {
         const int32_t length = int32At(documents, 0);
         if (length < 5 || static_cast<size_t>(length) > documents.size())
             break;
+        if (digestFile)
+            kept.push_back(documents.substr(0, static_cast<size_t>(length)));
         documents.remove_prefix(static_cast<size_t>(length));
         ++count;
     }
+    if (digestFile)
+        writeDigests(kept);
     return count;
 }
 
@@ -150,8 +189,12 @@ PBSONDocument answer(std::string_view bodyBytes, int64_t sequenceCount)
     if (name == "insert") {
         int64_t count = sequenceCount;
         const TVariant &documents = body->GetElement("documents");
-        if (documents.IsArray() && documents.ArrayValue())
+        if (documents.IsArray() && documents.ArrayValue()) {
             count += documents.ArrayValue()->Count();
+            // The documents as the body holds them: their bytes were not kept apart.
+            if (digestFile && documents.ArrayValue()->Count() > 0)
+                throw std::runtime_error("SINK_DIGESTS takes documents of sequences only");
+        }
         documentCount += count;
         ++insertCount;
         return BuildBSONDocument({"n", count, "ok", 1.0});
@@ -298,6 +341,13 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     if (const char *delay = std::getenv("SINK_INSERT_DELAY_MS"))
         insertDelay = std::chrono::milliseconds(std::atoi(delay));
+    if (const char *digests = std::getenv("SINK_DIGESTS")) {
+        digestFile = std::fopen(digests, "w");
+        if (!digestFile) {
+            std::perror("sink: SINK_DIGESTS");
+            return 1;
+        }
+    }
 
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     const int on = 1;

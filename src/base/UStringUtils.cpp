@@ -390,9 +390,50 @@ uint64_t digitsValue(const char *position, const char *end, uint64_t value = 0)
     return value;
 }
 
-} // namespace
+// The ASCII digits from the position on, up to the end or the first other byte, added to the
+// value; answers where they end. Eight bytes are tested and added at once while eight remain:
+// a database's numbers have ten to seventeen digits, which one by one cost most of the
+// reading. The last few go one by one, which takes fewer steps than a word's arithmetic. The
+// caller bounds the number of digits, not this.
+inline const char *addDigitRun(const char *position, const char *end, uint64_t &value)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        static constexpr uint64_t scales[] = {1,      10,      100,      1000,     10000,
+                                              100000, 1000000, 10000000, 100000000};
+        while (end - position >= 8) {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, position, 8);
+            // A byte is a digit where its high half is 3 and stays 3 when 6 is added. A carry
+            // out of a byte that is no digit spoils only the bytes after it.
+            const uint64_t others =
+                ((bytes & 0xF0F0F0F0F0F0F0F0) |
+                 (((bytes + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) ^
+                0x3333333333333333;
+            const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
+            if (count == 0)
+                return position;
+            bytes -= 0x3030303030303030;
+            // The digits to the high bytes, zeros before them: the first byte is the most
+            // significant digit. Pairs, then fours, then all eight.
+            bytes <<= 8 * (8 - count);
+            bytes = bytes * 10 + (bytes >> 8);
+            value = value * scales[count] +
+                    ((((bytes & 0x000000FF000000FF) * (100 + (uint64_t(1000000) << 32))) +
+                      (((bytes >> 16) & 0x000000FF000000FF) * (1 + (uint64_t(10000) << 32)))) >>
+                     32);
+            position += count;
+            if (count != 8)
+                return position;
+        }
+    }
+    for (; position != end && static_cast<unsigned>(*position - '0') <= 9; ++position)
+        value = value * 10 + static_cast<unsigned>(*position - '0');
+    return position;
+}
 
-std::optional<double> TryStrToFloat(std::string_view text)
+// Plain decimal numbers of any length (leading zeros, more than nineteen digits), and every other
+// form through the general reader.
+std::optional<double> floatOfLongForm(std::string_view text)
 {
     // Database numbers ("-123.45", "12345", a double's 17 digits): an optional minus, digits,
     // a point and digits, nothing else. When the digits make an integer of at most 2^53 and
@@ -441,6 +482,44 @@ std::optional<double> TryStrToFloat(std::string_view text)
             const double value = static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits];
             return negative ? -value : value;
         }
+    }
+    double value = 0;
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<double> TryStrToFloat(std::string_view text)
+{
+    // Database numbers ("-123.45", "12345", a double's 17 digits): an optional minus, digits,
+    // a point and digits, nothing else. When the digits make an integer of at most 2^53,
+    // integer and power of ten are exact doubles and one division rounds correctly, as
+    // from_chars does; other such numbers of up to nineteen digits go to from_chars straight
+    // away, as the general reader would hand them over unchanged. Longer ones (leading zeros
+    // write nothing) and every other form take the general reading.
+    const char *const end = text.data() + text.size();
+    const bool negative = !text.empty() && text.front() == '-';
+    const char *const integerStart = text.data() + (negative ? 1 : 0);
+    uint64_t mantissa = 0;
+    const char *const integerEnd = addDigitRun(integerStart, end, mantissa);
+    const char *fractionEnd = integerEnd;
+    ptrdiff_t fractionDigits = 0;
+    if (integerEnd != end && *integerEnd == '.') {
+        fractionEnd = addDigitRun(integerEnd + 1, end, mantissa);
+        fractionDigits = fractionEnd - integerEnd - 1;
+        if (fractionDigits == 0)
+            return floatOfLongForm(text);
+    }
+    if (fractionEnd != end || integerEnd == integerStart ||
+        (integerEnd - integerStart) + fractionDigits > 19)
+        return floatOfLongForm(text);
+    constexpr uint64_t exactLimit = uint64_t(1) << 53;
+    if (mantissa <= exactLimit) {
+        const double value = static_cast<double>(mantissa) / exactPowersOfTen[fractionDigits];
+        return negative ? -value : value;
     }
     double value = 0;
     const auto [last, error] = std::from_chars(text.data(), end, value);

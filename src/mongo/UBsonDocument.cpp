@@ -200,7 +200,7 @@ public:
         if (m_memory) {
             if (char *room = m_memory->Extend(text.size() + 5)) {
                 StoreInt32LE(room, static_cast<int32_t>(text.size() + 1));
-                std::memcpy(room + 4, text.data(), text.size());
+                CopyBytes(room + 4, text.data(), text.size());
                 room[text.size() + 4] = 0;
                 return;
             }
@@ -213,18 +213,42 @@ public:
     {
         // A key is a C string in BSON: a zero byte inside would end it there and make the
         // rest of the document unreadable.
-        if (std::memchr(key.data(), 0, key.size()) != nullptr) [[unlikely]]
-            throw EBSONException("BSON key contains a NUL character");
+        // Keys are a few bytes: a loop costs less than the call to memchr or memcpy.
+        for (const char byte : key) {
+            if (byte == 0) [[unlikely]]
+                throw EBSONException("BSON key contains a NUL character");
+        }
         if (m_memory) {
             if (char *room = m_memory->Extend(key.size() + 2)) {
                 room[0] = static_cast<char>(type);
-                std::memcpy(room + 1, key.data(), key.size());
+                CopyBytes(room + 1, key.data(), key.size());
                 room[key.size() + 1] = 0;
                 return;
             }
         }
         writeType(type);
         writeCString(key);
+    }
+    // An element of eight bytes of value (Int64, Double, DateTime): type, key and value in
+    // one step where the memory has room.
+    [[gnu::always_inline]] void writeEightByteElement(TBsonType type, std::string_view key,
+                                                      int64_t bits)
+    {
+        for (const char byte : key) {
+            if (byte == 0) [[unlikely]]
+                throw EBSONException("BSON key contains a NUL character");
+        }
+        if (m_memory) {
+            if (char *room = m_memory->Extend(key.size() + 10)) {
+                room[0] = static_cast<char>(type);
+                CopyBytes(room + 1, key.data(), key.size());
+                room[key.size() + 1] = 0;
+                StoreInt64LE(room + key.size() + 2, bits);
+                return;
+            }
+        }
+        writeHeader(type, key);
+        writeInt64(bits);
     }
     int64_t position()
     {
@@ -1126,13 +1150,55 @@ void SaveBSONElement(TMemoryStream &stream, std::string_view key, const TVariant
     saveValue(writer, key, value, inArray, 0);
 }
 
+namespace {
+
+// The kinds most values of a row have, written as saveValue writes them; false for every
+// other value, which saveValue then writes. Inline in the row's loop: the call to saveValue,
+// which keeps the registers its other kinds need, costs as much as writing such a value.
+[[gnu::always_inline]] inline bool saveScalar(TBsonWriter &writer, std::string_view key,
+                                              const TVariant &value)
+{
+    switch (value.Kind()) {
+    case varNull:
+        // Left out of documents, as saveValue does outside arrays.
+        return true;
+    case varInt64:
+        writer.writeEightByteElement(TBsonType::Int64, key, value.IntegerValue());
+        return true;
+    case varDouble: {
+        const double number = value.FloatValue();
+        int64_t bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        writer.writeEightByteElement(TBsonType::Double, key, bits);
+        return true;
+    }
+    case varDate:
+        if (!value.HasDateMilliseconds())
+            return false;
+        writer.writeEightByteElement(TBsonType::DateTime, key, value.DateMilliseconds());
+        return true;
+    case varOleStr:
+        if (!SavesAsPlainString(value.StringValue()))
+            return false;
+        writer.writeHeader(TBsonType::String, key);
+        writer.writeString(value.StringValue());
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements)
 {
     TBsonWriter writer(stream);
     const int64_t start = writer.position();
     writer.writeInt32(0);
-    for (const TBsonElementRef &element : elements)
-        saveValue(writer, element.Key, *element.Value, false, 0);
+    for (const TBsonElementRef &element : elements) {
+        if (!saveScalar(writer, element.Key, *element.Value))
+            saveValue(writer, element.Key, *element.Value, false, 0);
+    }
     writer.writeByte(0);
     writer.patchLength(start);
 }

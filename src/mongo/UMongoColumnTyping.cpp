@@ -539,15 +539,14 @@ TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::strin
     return TStored{&value, false};
 }
 
-void TMongoColumnTyping::refuseLargerThanADocument(size_t bytes)
+void TMongoColumnTyping::refuseValueOfSize(size_t bytes)
 {
     // No value larger than a document can be is copied or read on, whatever a server says of
     // its own limit; a value just below it goes the way of every document too large for its
     // server.
-    if (bytes > MaxBsonDocumentSize) [[unlikely]]
-        throw EConvertError("a value of " + std::to_string(bytes) +
-                            " bytes is larger than a document can be (" +
-                            std::to_string(MaxBsonDocumentSize) + " bytes)");
+    throw EConvertError("a value of " + std::to_string(bytes) +
+                        " bytes is larger than a document can be (" +
+                        std::to_string(MaxBsonDocumentSize) + " bytes)");
 }
 
 TNestedForm TMongoColumnTyping::EncodeNested(int index, TNestedRows &rows, std::string_view &bytes)
@@ -669,8 +668,8 @@ void TMongoColumnTyping::InitBySourceTypes(const TStringList &typeNames)
     }
 }
 
-TMongoColumnTyping::TStored TMongoColumnTyping::Store(int index, std::string_view text,
-                                                      TMongoRowValues &row)
+TMongoColumnTyping::TStored TMongoColumnTyping::storeAny(int index, std::string_view text,
+                                                         TMongoRowValues &row)
 {
     const auto column = static_cast<size_t>(index);
     if (text.empty()) {
@@ -695,6 +694,13 @@ TMongoColumnTyping::TStored TMongoColumnTyping::Store(int index, std::string_vie
     }
     case TSourceKind::Decimal:
     case TSourceKind::WideDecimal:
+        // Columns of up to 15 digits as doubles, as setDecimal stores them, without its call.
+        if (source == TSourceKind::Decimal && m_decimalAs != TDecimalAs::Decimal128) {
+            if (const std::optional<double> number = TryStrToFloat(text)) {
+                row.Put(column).SetDouble(*number);
+                return TStored();
+            }
+        }
         setDecimal(row.Put(column), text, source == TSourceKind::WideDecimal);
         return TStored();
     default:
@@ -729,6 +735,21 @@ TMongoColumnTyping::TStored TMongoColumnTyping::Store(int index, std::string_vie
     if (kind.DateFormat.empty() && kind.NumberKind == TNumberKind::NotNumber) {
         value.SetString(text);
         return TStored{&value, true};
+    }
+    // The numbers of number columns, as setCachedValue stores them, without its call: most of
+    // a wide row's values are such. A text that does not read so takes setCachedValue's way.
+    if (kind.DateFormat.empty()) {
+        if (kind.NumberKind == TNumberKind::Int64) {
+            if (const std::optional<int64_t> integer = TryStrToInt64(text)) {
+                value.SetInt64(*integer);
+                return TStored{&value, false, true};
+            }
+        } else if (kind.NumberKind == TNumberKind::Float) {
+            if (const std::optional<double> number = TryStrToFloat(text)) {
+                value.SetDouble(*number);
+                return TStored{&value, false, false};
+            }
+        }
     }
     setCachedValue(value, kind, text);
     // The caches make a 64-bit integer only of a text that reads as that integer; no other

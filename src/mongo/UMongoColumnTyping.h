@@ -4,7 +4,9 @@
 #include "UDateDigits.h"
 #include "UJsonBsonEncoder.h"
 #include "UMongoNestedRows.h"
+#include "UMongoRowValues.h"
 #include "UStringList.h"
+#include "UStringUtils.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +19,6 @@
 class TDateFormatParser;
 class TMongoConnection;
 class TNestedRows;
-class TMongoRowValues;
 class TTableStruct;
 class TVariantArray;
 
@@ -88,8 +89,59 @@ public:
         bool IntegerOfText = false;
     };
     // Types the column's text and puts the value among the row's; the exceptions of a value
-    // the column cannot hold fail the row.
-    TStored Store(int index, std::string_view text, TMongoRowValues &row);
+    // the column cannot hold fail the row. Inline for the values most rows hold, NULLs and
+    // the numbers and database dates of columns that know their kind, so that they cost no
+    // call: every other value, and every text these do not read, goes to storeAny.
+    TStored Store(int index, std::string_view text, TMongoRowValues &row)
+    {
+        const auto column = static_cast<size_t>(index);
+        if (text.empty()) {
+            row.Put(column).SetNull();
+            return TStored();
+        }
+        const TSourceKind source = sourceKind(index);
+        if (text.size() > MaxBsonDocumentSize)
+            return storeAny(index, text, row);
+        if (source == TSourceKind::Decimal && m_decimalAs != TDecimalAs::Decimal128) {
+            // DECIMAL of up to 15 digits: a double, as setDecimal stores it.
+            if (const std::optional<double> number = TryStrToFloat(text)) {
+                row.Put(column).SetDouble(*number);
+                return TStored();
+            }
+            return storeAny(index, text, row);
+        }
+        // A number or a date starts with a digit or a minus, so none of the marked forms
+        // (JSON, shell calls) that storeAny looks for first can be one of them.
+        const char first = text.front();
+        if ((static_cast<unsigned char>(first - '0') > 9 && first != '-') ||
+            !(source == TSourceKind::Unknown || source == TSourceKind::Integer ||
+              source == TSourceKind::Float))
+            return storeAny(index, text, row);
+        const TColumnKind *const kind = m_columnSlots[column];
+        if (kind == nullptr || !kind->Known)
+            return storeAny(index, text, row);
+        if (!kind->DateFormat.empty()) {
+            if (const std::optional<int64_t> milliseconds =
+                    ReadDateDigits(text, kind->DateLayout)) {
+                TVariant &value = row.Put(column);
+                value.SetDateMilliseconds(*milliseconds);
+                return TStored{&value, false, false};
+            }
+        } else if (kind->NumberKind == TNumberKind::Int64) {
+            if (const std::optional<int64_t> integer = TryStrToInt64(text)) {
+                TVariant &value = row.Put(column);
+                value.SetInt64(*integer);
+                return TStored{&value, false, true};
+            }
+        } else if (kind->NumberKind == TNumberKind::Float) {
+            if (const std::optional<double> number = TryStrToFloat(text)) {
+                TVariant &value = row.Put(column);
+                value.SetDouble(*number);
+                return TStored{&value, false, false};
+            }
+        }
+        return storeAny(index, text, row);
+    }
     // Whether the column's values become binary data: StoreBytes then takes a value's bytes
     // in place of its hexadecimal digits.
     bool StoresBinaryData(int index) const;
@@ -187,14 +239,22 @@ private:
     bool setJson(int index, std::string_view text, bool required, TMongoRowValues &row);
     bool setJsonMember(int index, std::string_view text, bool arrayOnly, bool required,
                        TMongoRowValues &row);
+    // Store's way for every value: the marked forms, the caches, the source's kinds.
+    TStored storeAny(int index, std::string_view text, TMongoRowValues &row);
     void setNumberText(TVariant &value, std::string_view text);
     void setDecimal(TVariant &value, std::string_view text, bool wide);
     void setDecimal128(TVariant &value, std::string_view text);
     void setBinary(TVariant &value, int index, std::string_view hexText);
     // The column's reused array of bytes, as value.
     std::string &binaryBytes(TVariant &value, int index);
-    // Fails the row with a value no document can hold, before anything copies it.
-    static void refuseLargerThanADocument(size_t bytes);
+    // Fails the row with a value no document can hold, before anything copies it. Inline: every
+    // value is measured, and the call cost more than the comparison.
+    static void refuseLargerThanADocument(size_t bytes)
+    {
+        if (bytes > MaxBsonDocumentSize) [[unlikely]]
+            refuseValueOfSize(bytes);
+    }
+    [[noreturn]] static void refuseValueOfSize(size_t bytes);
     void releaseLargeValues();
     // Fails the row when the server cannot store Decimal128 values; asked once per run.
     void requireDecimal128Server(std::string_view text);

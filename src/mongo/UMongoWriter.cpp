@@ -39,20 +39,18 @@ TIntegerText integerText(int64_t value)
 }
 
 // Whether an integer read from the text gives the text back (what integerText writes): it does
-// when the text has the shortest decimal form. "007", "+5" and "-0" have not.
+// when the text has the shortest decimal form. "007", "+5" and "-0" have not. The text read as
+// a 64-bit integer (IntegerOfText), so after a digit from 1 to 9 every byte is a digit: the
+// first two bytes settle it without a pass over the rest.
 bool isShortestIntegerForm(std::string_view text)
 {
-    size_t position = !text.empty() && text.front() == '-' ? 1 : 0;
+    const size_t position = !text.empty() && text.front() == '-' ? 1 : 0;
     if (position == text.size())
         return false;
     // "0" alone; not "-0", "00" or "007".
     if (text[position] == '0')
         return text.size() == 1;
-    for (; position < text.size(); ++position) {
-        if (static_cast<unsigned char>(text[position] - '0') > 9)
-            return false;
-    }
-    return true;
+    return static_cast<unsigned char>(text[position] - '1') <= 8;
 }
 
 // The element a dotted path names in an encoded document, through its embedded documents.

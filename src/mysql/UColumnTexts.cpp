@@ -1,5 +1,6 @@
 #include "UColumnTexts.h"
 
+#include "UAppendBuffer.h"
 #include "UDateUtils.h"
 #include "ULog.h"
 #include "USourceTimeZone.h"
@@ -31,6 +32,15 @@ TZeroDate zeroDateOf(std::string_view value)
     if (!zeroMonth && !zeroDay)
         return TZeroDate::None;
     return value.substr(0, 10) == "0000-00-00" ? TZeroDate::Whole : TZeroDate::Partial;
+}
+
+bool sameBytes(const char *first, const char *second, size_t count)
+{
+    for (size_t index = 0; index < count; ++index) {
+        if (first[index] != second[index])
+            return false;
+    }
+    return true;
 }
 
 int digitsAt(std::string_view text, size_t position, size_t count)
@@ -165,8 +175,9 @@ std::string_view TColumnTexts::dateValue(size_t column, std::string_view raw)
     if (raw.size() < (hasTime ? 19u : 10u))
         return std::string_view();
     TDateText &date = m_dateTexts[column];
-    // Neighbouring rows often share a date: the text made last is still right.
-    if (raw.size() == date.RawSize && std::memcmp(raw.data(), date.Raw, raw.size()) == 0) {
+    // Neighbouring rows often share a date: the text made last is still right. Compared here,
+    // not by memcmp: dates that differ mostly do so within their first bytes.
+    if (raw.size() == date.RawSize && sameBytes(raw.data(), date.Raw, raw.size())) {
         m_cutFractions[column] += date.Cut ? 1 : 0;
         return std::string_view(date.Text, date.Size);
     }
@@ -193,7 +204,7 @@ std::string_view TColumnTexts::dateValue(size_t column, std::string_view raw)
     }
     m_cutFractions[column] += date.Cut ? 1 : 0;
     date.RawSize = raw.size() <= sizeof(date.Raw) ? static_cast<uint8_t>(raw.size()) : 0;
-    std::memcpy(date.Raw, raw.data(), date.RawSize);
+    CopyBytes(date.Raw, raw.data(), date.RawSize);
     return std::string_view(date.Text, date.Size);
 }
 

@@ -297,6 +297,61 @@ TEST(TBSONDocument, ArraysSaveWithIndexKeysAndBytesAsBinary)
                        0x00}));
 }
 
+// A row's elements (the writer's rows) save as a document of the same keys and values saves,
+// whichever way each value's kind is written: into an empty stream, which grows as it is
+// written, and again after the document's bytes, where the stream has the room.
+TEST(TBSONDocument, RowElementsSaveAsTheDocumentOfTheirValues)
+{
+    TVariant dateInMilliseconds;
+    dateInMilliseconds.SetDateMilliseconds(-62135596800000);
+    TVariant null;
+    null.SetNull();
+    const std::pair<std::string, TVariant> values[] = {
+        {"n", null},
+        {"i64", TVariant::FromInt64(INT64_MIN)},
+        {"i32", TVariant::FromInt32(-7)},
+        {"d", TVariant::FromDouble(-0.0)},
+        {"dd", TVariant::FromDouble(1.7976931348623157e308)},
+        {"t", dateInMilliseconds},
+        {"t2", TVariant::FromDate(45000.5)},
+        {"s", TVariant::FromString("caf\u00e9")},
+        {"empty", TVariant::FromString("")},
+        {"guid", TVariant::FromString("{01234567-89AB-CDEF-0123-456789ABCDEF}")},
+        {"braces", TVariant::FromString("{not a guid}")},
+        {"oid", TVariant::FromString("ObjectID(\"0123456789abcdef01234567\")")},
+        {"b", TVariant::FromBoolean(true)},
+        {"a key of more than sixteen bytes", TVariant::FromInt64(5)},
+        {"", TVariant::FromDouble(2.5)},
+    };
+    const PBSONDocument document = NewBSONDocument();
+    std::vector<TBsonElementRef> elements;
+    for (const auto &[key, value] : values) {
+        document->SetElement(key, value);
+        elements.push_back({key, &value});
+    }
+    const std::string expected = SaveBSONToBytes(*document);
+    TMemoryStream stream;
+    SaveBSONDocument(stream, elements);
+    EXPECT_EQ(std::string(stream.Memory(), stream.Size()), expected);
+    SaveBSONDocument(stream, elements);
+    EXPECT_EQ(std::string(stream.Memory(), stream.Size()), expected + expected);
+
+    // A key is a C string, whatever the value's kind.
+    const std::string nulKey("a\0b", 3);
+    for (const TVariant &value : {TVariant::FromInt64(1), TVariant::FromDouble(1),
+                                  TVariant::FromString("x"), dateInMilliseconds}) {
+        TMemoryStream target;
+        target.SetSize(64);
+        target.SetSize(0);
+        try {
+            SaveBSONDocument(target, {{nulKey, &value}});
+            ADD_FAILURE() << "saved a key with a NUL byte";
+        } catch (const Exception &error) {
+            EXPECT_EQ(error.Message(), "BSON key contains a NUL character");
+        }
+    }
+}
+
 TEST(TBSONDocument, UnsavableValuesFailWithTheirTexts)
 {
     const PBSONDocument document = NewBSONDocument();

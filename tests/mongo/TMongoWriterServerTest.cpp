@@ -434,7 +434,7 @@ writeReportingFailures(TMongoWriter &writer, const std::vector<std::vector<std::
 
 // The bad-row line and the log text of a rejected row hold the texts the row was given, byte
 // for byte, whatever the message made of them: strings, integers written as their digits or
-// not ("007", "+5", "-0"), doubles, dates, JSON, shell values, texts that become a GUID or an
+// not ("007", "+5", "-0", " 12"), doubles, dates, JSON, shell values, texts that become a GUID or an
 // ObjectId, NULLs, a column set twice; rows rejected in their batch, a row that moved into the
 // next message and a row too large for the server.
 TEST(TMongoWriterScripted, RejectedRowsKeepTheTextsTheyWereGivenWhateverTheyBecame)
@@ -458,7 +458,7 @@ TEST(TMongoWriterScripted, RejectedRowsKeepTheTextsTheyWereGivenWhateverTheyBeca
         {"12", "even too", "44", "3.5", "2024-01-04 03:04:05", "{}", "x"},
         {"13", longText, "9223372036854775807", "12", "2024-01-02T03:04:05Z", "[]", "0x10"},
         {"14", tooLong, "1", "1", "2024-01-02 03:04:05", "[]", "y"},
-        {"15", longText + "!", "12", "-1.25e-7", "2024-01-02 03:04:05", "{\"b\": [true, null]}",
+        {"15", longText + "!", " 12", "-1.25e-7", "2024-01-02 03:04:05", "{\"b\": [true, null]}",
          "NumberLong(-1)"},
         {"17", "Ohio", "0", "100", "2024-02-29 23:59:59", "[\"s\"]", "O"},
     };

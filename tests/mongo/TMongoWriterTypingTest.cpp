@@ -426,6 +426,9 @@ TEST(TMongoWriterTyping, SourceColumnTypesKeepDecimalsBinariesAndJsonExact)
         {"ftBCD", AutoDecimal, AutoBinary, "-999999999999.999", "double -999999999999.99902"},
         {"ftBCD", TDecimalAs::Double, AutoBinary, "0.10", "double 0.10000000000000001"},
         {"ftBCD", TDecimalAs::Decimal128, AutoBinary, "1234.50", "decimal 1234.50"},
+        {"ftBCD", AutoDecimal, AutoBinary, " 12.5", "double 12.5"},
+        {"ftBCD", AutoDecimal, AutoBinary, "n/a",
+         "EConvertError: 'n/a' is not a valid floating point value"},
         // Wider: Decimal128, digits and scale as the source wrote them.
         {"ftFMTBcd", AutoDecimal, AutoBinary, "1234567890123456.78",
          "decimal 1234567890123456.78"},
