@@ -1276,7 +1276,7 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfEveryKindAndTheirSessions)
         closer.OnSeen = [&form] {
             auto *convert = form->findChild<TWizardDlg *>("OutputDlg");
             ASSERT_NE(convert, nullptr);
-            EXPECT_TRUE(convert->findChild<QPushButton *>("btnView")->isEnabled())
+            EXPECT_TRUE(Child<QPushButton>(convert, "btnView")->isEnabled())
                 << "the main window gives the wizards its modal query window";
         };
         action("actTableToCollection")->trigger();
