@@ -6177,6 +6177,14 @@ Run it?</source>
         <source>Embeds a table that no foreign key joins to this one, over columns you name</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>&amp;Writers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connections that write batches at once; 1 writes over one connection</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TSimpleSummaryDlg</name>
@@ -6293,6 +6301,13 @@ Run it?</source>
     </message>
     <message>
         <source>Loading...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TSourceItemsController</name>
+    <message>
+        <source>Clear the filter</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

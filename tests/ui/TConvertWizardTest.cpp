@@ -1136,6 +1136,42 @@ TEST_F(TWizardTest, VerifyTickChecksTheRunAndIsSavedWithTheSession)
     EXPECT_EQ(ReadFile(sessionFile).find("Verify"), std::string::npos);
 }
 
+// The target page's Writers box is the session's Writers: two connections unless the session
+// says otherwise, saved with the session and shown again when it is loaded.
+TEST_F(TWizardTest, WritersBoxIsSavedWithTheSessionAndShownWhenItIsLoaded)
+{
+    RunSql(CustomersTable);
+    std::unique_ptr<TConvertWizard> wizard = NewWizard("TableToMongoCollection");
+    wizard->OpenFirstPage();
+    TWizardDlg *source = Page(*wizard, "OpenTableDlg");
+    Choose(Child<QComboBox>(source, "cbbSourceTable"), "customers");
+    Click(source, "btnNext");
+    TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
+    auto *writers = Child<QSpinBox>(target, "edtWriters");
+    EXPECT_EQ(writers->value(), 2) << "a new session writes over two connections";
+    writers->setFocus();
+    QTest::keyClick(writers, Qt::Key_Down);
+    ASSERT_EQ(writers->value(), 1);
+    ASSERT_TRUE(WaitUntilAnswered(writers));
+    Click(target, "btnNext");
+    ASSERT_NE(Page(*wizard, "SimpleSummaryDlg"), nullptr);
+
+    const std::string sessionFile = m_folder + "/writers.uld";
+    wizard->Controllers().SaveAll();
+    wizard->Session().SaveToFile(sessionFile);
+    EXPECT_NE(ReadFile(sessionFile).find("Writers=1"), std::string::npos)
+        << ReadFile(sessionFile);
+    wizard.reset();
+
+    std::unique_ptr<TConvertWizard> reopened = NewWizard("TableToMongoCollection");
+    reopened->OpenSessionFile(sessionFile);
+    ASSERT_TRUE(WaitForWizard(*reopened));
+    Click(Page(*reopened, "SimpleSummaryDlg"), "btnBack");
+    TWizardDlg *reopenedTarget = Page(*reopened, "SetMongoCollectionDlg");
+    ASSERT_NE(reopenedTarget, nullptr);
+    EXPECT_EQ(Child<QSpinBox>(reopenedTarget, "edtWriters")->value(), 1);
+}
+
 TEST_F(TWizardTest, RowChoiceAndLogFileOfTheSummaryPage)
 {
     RunSql(CustomersTable);
@@ -1276,7 +1312,7 @@ TEST_F(TWizardTest, MainWindowOpensTheWizardsOfEveryKindAndTheirSessions)
         closer.OnSeen = [&form] {
             auto *convert = form->findChild<TWizardDlg *>("OutputDlg");
             ASSERT_NE(convert, nullptr);
-            EXPECT_TRUE(convert->findChild<QPushButton *>("btnView")->isEnabled())
+            EXPECT_TRUE(Child<QPushButton>(convert, "btnView")->isEnabled())
                 << "the main window gives the wizards its modal query window";
         };
         action("actTableToCollection")->trigger();

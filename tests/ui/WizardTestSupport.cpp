@@ -152,8 +152,8 @@ void TWizardTest::Choose(QComboBox *combo, const QString &text)
 bool TWizardTest::WaitForRunEnd(TConvertWizard &wizard, int milliseconds)
 {
     TWizardDlg *page = wizard.ConvertDialog();
-    auto *close = page->findChild<QPushButton *>("btnClose");
-    auto *stop = page->findChild<QPushButton *>("btnStop");
+    auto *close = Child<QPushButton>(page, "btnClose");
+    auto *stop = Child<QPushButton>(page, "btnStop");
     return QTest::qWaitFor(
         [&] {
             return close->isEnabled() && !stop->isEnabled() &&

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "EndToEndFixture.h"
+#include "ScreenshotSupport.h"
 #include "UConvertWizard.h"
 #include "UDBConvertObjectFactory.h"
 #include "UDBToMongoSessionObjectFactory.h"
 #include "UMongoConvertObjectFactory.h"
 #include "USessionManager.h"
+#include "UWizardDlg.h"
 #include "UWizardEnvironment.h"
 #include "UiTestSupport.h"
 
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +22,29 @@
 class QComboBox;
 class QTableView;
 class QWidget;
-class TWizardDlg;
+
+// A control of a wizard page, found as a user sees it: the parts the window draws for the page
+// in front (the steps, Back, Next, Cancel and the page's own buttons in that row) first, as
+// they came first inside the page before, then the page itself. A dialog the page owns (the
+// map of fields, with a Cancel of its own) is never taken for the window's buttons.
+template <typename T> T *Child(const TWizardDlg *page, const char *name)
+{
+    T *child = nullptr;
+    if (page && page->WizardImage() && page->WizardImage()->objectName() == name)
+        child = qobject_cast<T *>(page->WizardImage());
+    if (!child && page && page->NavigationRow())
+        child = page->NavigationRow()->findChild<T *>(name);
+    if (!child && page)
+        child = page->findChild<T *>(name);
+    EXPECT_NE(child, nullptr) << "no " << name;
+    return child;
+}
+
+// A wizard page is pictured in its window, with the steps and the buttons drawn for it.
+inline void SaveScreenshot(TWizardDlg *page, const QString &name)
+{
+    SaveScreenshot(page ? page->window() : nullptr, name);
+}
 
 // The small schema of the set kinds' tests: five tables of a shop, one of them empty and one
 // whose name needs quoting, and two similar tables of sales.

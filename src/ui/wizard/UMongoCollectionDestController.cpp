@@ -7,6 +7,7 @@
 #include "UMongoObjectFactory.h"
 #include "UMongoUtil.h"
 #include "UMongoWriter.h"
+#include "UMongoWriterPool.h"
 #include "USourceOptions.h"
 #include "UWizardEnvironment.h"
 #include "UWizardPages.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -30,6 +32,7 @@ void TMongoCollectionDestUIPackage::Bind(TSetMongoCollectionDlg &page)
     cbbLoadType = controls.cbbLoadType;
     cbbDecimalAs = controls.cbbDecimalAs;
     cbbBinaryAs = controls.cbbBinaryAs;
+    edtWriters = controls.edtWriters;
 }
 
 void TMongoCollectionDestController::InitUI()
@@ -38,6 +41,11 @@ void TMongoCollectionDestController::InitUI()
     for (QComboBox *combo : {m_package->cbbDestCollection, m_package->cbbLoadType,
                              m_package->cbbDecimalAs, m_package->cbbBinaryAs})
         RegisterEventControl(combo);
+    RegisterEventControl(m_package->edtWriters);
+    // The pool's own bounds: the session file clamps to them as well.
+    m_package->edtWriters->setRange(1, TMongoWriterPool::MaxWriters);
+    QObject::connect(m_package->edtWriters, &QSpinBox::valueChanged, m_package->edtWriters,
+                     [this] { ControlChanged(m_package->edtWriters); });
     QObject::connect(m_package->cbbDestCollection, &QComboBox::currentTextChanged,
                      m_package->cbbDestCollection,
                      [this] { ControlChanged(m_package->cbbDestCollection); });
@@ -97,6 +105,7 @@ void TMongoCollectionDestController::SaveOptions()
                                .value_or(TDecimalAs::Auto);
     m_options->BinaryAs = BinaryAsFromText(package.cbbBinaryAs->currentText().toStdString())
                               .value_or(TBinaryAs::Auto);
+    m_options->Writers = package.edtWriters->value();
 }
 
 void TMongoCollectionDestController::LoadOptions()
@@ -111,6 +120,7 @@ void TMongoCollectionDestController::LoadOptions()
     package.cbbDecimalAs->setCurrentText(
         QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
     package.cbbBinaryAs->setCurrentText(QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
+    package.edtWriters->setValue(m_options->Writers);
 }
 
 void TMongoCollectionDestController::SourceChanged()

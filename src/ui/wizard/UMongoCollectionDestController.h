@@ -20,10 +20,11 @@ public:
     QComboBox *cbbLoadType = nullptr;
     QComboBox *cbbDecimalAs = nullptr;
     QComboBox *cbbBinaryAs = nullptr;
+    QSpinBox *edtWriters = nullptr;
 };
 
-// The collection (an existing one, or a new name), how it is loaded, and how DECIMAL and
-// binary columns are stored. The collections are read once, when the controls are bound.
+// The collection (an existing one, or a new name), how it is loaded, how DECIMAL and
+// binary columns are stored, and how many connections write at once. The collections are read once, when the controls are bound.
 class TMongoCollectionDestController
     : public TTypedArea<TDestController, TMongoCollectionDestUIPackage,
                         TMongoCollectionDestOptions>

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 
 #include <functional>
 
@@ -124,6 +125,10 @@ void TSourceItemsController::InitUI()
                      [this] { SelectNone(); });
     if (QLineEdit *filter = m_package->edtFilter) {
         filter->setClearButtonEnabled(true);
+        // The clear button is a control of its own: a screen reader names it.
+        for (QToolButton *clear : filter->findChildren<QToolButton *>())
+            clear->setAccessibleName(
+                QCoreApplication::translate("TSourceItemsController", "Clear the filter"));
         QObject::connect(filter, &QLineEdit::textChanged, m_filter, [this](const QString &text) {
             m_filter->SetFilterText(text);
             m_anchor = -1;

@@ -4,25 +4,29 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
-class QHBoxLayout;
 class QListWidget;
-class QPushButton;
 class QStackedWidget;
 class TConvertSession;
+class TConvertWizardWindow;
 class TStringList;
 
 namespace Ui {
 class TWizardDlg;
 }
 
-// The frame of every wizard page: the list of steps on the left, the page's work area, and
-// Back, Next and Cancel. A page's caption is its step's name. Inside a wizard window the page
-// is one of its stacked pages: closing it (Cancel, Esc) closes the window.
-class TWizardDlg : public QDialog, public TObject
+// One page of a wizard: its form, its place in the steps and what the window's navigation
+// shows while it is in front. The window draws the list of steps and Back, Next and Cancel
+// once, for every page; a page's caption is its step's name. Closing a page (Cancel, Esc,
+// close()) closes its window.
+class TWizardDlg : public QWidget, public TObject
 {
     Q_OBJECT
 public:
@@ -31,46 +35,54 @@ public:
 
     std::function<void(TWizardDlg &page)> OnBack;
     std::function<void(TWizardDlg &page)> OnNext;
-    std::function<void(TWizardDlg &page)> OnClose;
-    // Asked before the page closes; false keeps it open (work is still running).
-    std::function<bool(TWizardDlg &page)> OnCanClose;
 
     // Steps are name=comment lines; the step at index is the current one and names the page.
     void SetSteps(const TStringList &steps, int index);
     void HideBack();
+    // The window's parts, shown for this page while it is in front; null before the page is
+    // in a window.
     QListWidget *WizardImage() const;
     QPushButton *NextButton() const;
     QPushButton *BackButton() const;
     QPushButton *CancelButton() const;
-
-    // The row of Back, Next, Cancel (and of a page's own buttons there) takes clicks or not;
-    // the work area stays as it is.
-    void SetNavigationEnabled(bool enabled);
+    // The row of Back, Next, Cancel and of the pages' own buttons there.
     QWidget *NavigationRow() const;
 
-    // Esc closes the page (and with it the wizard) as Cancel does.
-    void reject() override;
-    // Makes the page a child of the window's stack instead of a window of its own.
-    void EmbedIn(QStackedWidget &stack);
-
 protected:
-    // A new widget in the work area for the page's own form.
+    // A new widget in the page for its own form.
     QWidget *WorkArea();
-    // Back, Next and Cancel, right-aligned after a stretch.
-    QHBoxLayout *ButtonRow() const;
+    // The page's own buttons in the window's row: the leading ones at its start, the
+    // trailing ones after Cancel; shown while the page is in front.
+    void SetRowButtons(std::initializer_list<QWidget *> leading,
+                       std::initializer_list<QWidget *> trailing);
+    // Without Next and Cancel the page's own buttons take their place, one of them the
+    // default (Enter).
+    void HideNextAndCancel(QPushButton &defaultButton);
+    void SetBackEnabled(bool enabled);
     void closeEvent(QCloseEvent *event) override;
     // The parts of the page's composites that take the focus get their names.
     void showEvent(QShowEvent *event) override;
 
 private:
-    // A page of a wizard window: it closes with the window.
-    bool isEmbedded() const;
+    friend class TConvertWizardWindow;
+    // The window shows the page's navigation again when the page is in front.
+    void navigationChanged();
 
-    std::unique_ptr<Ui::TWizardDlg> m_frame;
+    TConvertWizardWindow *m_window = nullptr;
+    QStringList m_stepNames;
+    QStringList m_stepComments;
+    int m_stepIndex = -1;
+    bool m_backShown = true;
+    bool m_backEnabled = true;
+    bool m_nextAndCancelShown = true;
+    QPointer<QWidget> m_leadingButtons;
+    QPointer<QWidget> m_trailingButtons;
+    QPointer<QPushButton> m_defaultButton;
 };
 
-// The one window of a convert wizard: its pages stacked, one shown at a time. The window is
-// what the user moves, closes and sees as modal; the pages change within it.
+// The one window of a convert wizard: the list of steps, its pages stacked (one shown at a
+// time) and the row of Back, Next and Cancel. The window is what the user moves, closes and
+// sees as modal; the pages change within it.
 class TConvertWizardWindow : public QDialog
 {
     Q_OBJECT
@@ -84,15 +96,21 @@ public:
     std::function<void(TWizardDlg &page)> OnClose;
 
     void AddPage(TWizardDlg &page);
-    // Shows the page in place of the current one; the window takes its caption.
+    // Shows the page in place of the current one, with its steps, its buttons and caption.
     void ShowPage(TWizardDlg &page);
     // The page in front, or null before any is added.
     TWizardDlg *CurrentPage() const;
-    // While steps are waited for, the pages' navigation (Back, Next, Cancel and the buttons
-    // beside them) takes no clicks; the controls a user types in stay as they are, and what
-    // waits shows it on its own part. The focus a disabled button had comes back to it.
+    // While steps are waited for, the navigation (Back, Next, Cancel and the buttons beside
+    // them) takes no clicks; the controls a user types in stay as they are, and what waits
+    // shows it on its own part. The focus a disabled button had comes back to it.
     void SetBusy(bool busy);
     bool IsBusy() const { return m_busy; }
+
+    QListWidget *Steps() const;
+    QPushButton *NextButton() const;
+    QPushButton *BackButton() const;
+    QPushButton *CancelButton() const;
+    QWidget *NavigationRow() const;
 
     void reject() override;
 
@@ -100,6 +118,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class TWizardDlg;
+    // Back, Next, Cancel and the page's own buttons as the page in front wants them.
+    void showNavigation(TWizardDlg &page);
+    void showSteps(TWizardDlg &page);
+
+    std::unique_ptr<Ui::TWizardDlg> m_frame;
     QStackedWidget *m_stack;
     bool m_busy = false;
     // The button that had the focus when the navigation was disabled, and where the focus

@@ -17,7 +17,6 @@
 #include "UWindowTexts.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
@@ -119,14 +118,9 @@ TOutputDlg::TOutputDlg(QWidget *parent)
     setObjectName("OutputDlg");
     m_ui->setupUi(WorkArea());
     // One row of buttons: the run's own beside Back, in place of Next and Cancel.
-    NextButton()->hide();
-    CancelButton()->hide();
-    QHBoxLayout *row = ButtonRow();
-    row->insertWidget(0, m_ui->btnView);
-    row->insertWidget(1, m_ui->btnSaveConfig);
-    row->addWidget(m_ui->btnStop);
-    row->addWidget(m_ui->btnResume);
-    row->addWidget(m_ui->btnClose);
+    SetRowButtons({m_ui->btnView, m_ui->btnSaveConfig},
+                  {m_ui->btnStop, m_ui->btnResume, m_ui->btnClose});
+    HideNextAndCancel(*m_ui->btnClose);
     paintBlue(*m_ui->lblNotify);
     m_ui->memOutput->setMaximumBlockCount(20000);
     m_ui->memOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -189,7 +183,7 @@ void TOutputDlg::SetViewAvailable(bool available)
 
 void TOutputDlg::setRunning(bool running)
 {
-    BackButton()->setEnabled(!running);
+    SetBackEnabled(!running);
     m_ui->btnClose->setEnabled(!running);
     m_ui->btnSaveConfig->setEnabled(!running);
     m_ui->btnView->setEnabled(!running && m_viewAvailable);

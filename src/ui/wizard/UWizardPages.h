@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QHBoxLayout;
-
 namespace Ui {
 class TOpenTableDlg;
 class TOpenQueryDlg;
