@@ -16,6 +16,10 @@ half none. Figures are medians of the rounds; each run must exit with 0 and the 
 counted a document per row of the table the run reads. The last lines:
 
     embed W writer(s): peak MB (flat parents MB, flat children MB), ratio R; cpu US us/parent
+    embed: X rows/s, flat Y rows/s, ratio R
+
+the last one with the fewest writers: rows a second of the embedded run (parents and children
+counted as rows) against those of the two flat runs of the same rows together (wall-clock).
 """
 import os
 import statistics
@@ -128,6 +132,14 @@ class EmbedBench:
                   "MB), ratio %.2f; cpu %.2f us/parent"
                   % (writers, peak["embedded"], peak["parents"], peak["children"],
                      peak["embedded"] / flat, cpu))
+        writers = min(self.writers)
+        seconds = {kind: self.median(kind, writers, lambda result: result.elapsed)
+                   for kind in sessions}
+        rows = 2 * self.rows
+        embedded = rows / seconds["embedded"]
+        flat = rows / (seconds["parents"] + seconds["children"])
+        print("embed: %.0f rows/s, flat %.0f rows/s, ratio %.2f"
+              % (embedded, flat, embedded / flat))
 
 
 def main():
