@@ -26,7 +26,6 @@
 #include "UValueTextHelpers.h"
 #include "UViewDataForm.h"
 #include "UWizardEnvironment.h"
-#include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
 #include <QCoreApplication>
@@ -310,24 +309,18 @@ void TMongoCollectionItemMapFieldsConfigColumnController::configureFrom(int firs
     }
 }
 
-TNToNItemMapController::TNToNItemMapController() = default;
-
-TNToNItemMapController::~TNToNItemMapController() = default;
-
-void TNToNItemMapController::Setup(TWizardObjectFactory &factory)
+TNToNItemMapController::TNToNItemMapController()
+    : m_source(std::make_unique<TTableItemMapSourceColumnController>()),
+      m_dest(std::make_unique<TMongoCollectionItemMapDestColumnController>()),
+      m_fields(std::make_unique<TMongoCollectionItemMapFieldsConfigColumnController>())
 {
-    const TConvertSessionObjectFactory &names = factory.SessionFactory();
-    m_source = CreateWizardObject<TTableItemMapSourceColumnController>(
-        names.ItemMapSourceColumnControllerClassName(), "TItemMapColumnController");
-    m_dest = CreateWizardObject<TMongoCollectionItemMapDestColumnController>(
-        names.ItemMapDestColumnControllerClassName(), "TItemMapColumnController");
-    m_fields = CreateWizardObject<TMongoCollectionItemMapFieldsConfigColumnController>(
-        names.ItemMapFieldsConfigColumnControllerClassName(), "TItemMapColumnController");
     AddSubController(m_source.get());
     AddSubController(m_dest.get());
     AddSubController(m_fields.get());
     m_dest->OnDestChosen = [this](int row) { destChosen(row); };
 }
+
+TNToNItemMapController::~TNToNItemMapController() = default;
 
 void TNToNItemMapController::InitUI()
 {

@@ -125,8 +125,6 @@ public:
     TNToNItemMapController();
     ~TNToNItemMapController() override;
 
-    // Makes the column controllers of the session's types.
-    void Setup(TWizardObjectFactory &factory) override;
     void InitUI() override;
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;

@@ -7,7 +7,6 @@
 
 #include "UFieldsMapper.h"
 #include "UFileNameEdit.h"
-#include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
 #include <QCheckBox>
@@ -136,17 +135,26 @@ void TFieldMapUIPackage::bindControls(QWidget &form, const TControls &controls)
     btnSelectNone = controls.btnSelectNone;
 }
 
-void TConvertUIPackage::Setup(TWizardObjectFactory &factory,
-                              const TConvertTypeOptions &convertType)
+TConvertUIPackage::TConvertUIPackage()
+    : m_rowsSelect(std::make_unique<TConvertRowsSelectUIPackage>()),
+      m_misc(std::make_unique<TConvertMiscUIPackage>())
+{}
+
+TConvertUIPackage::~TConvertUIPackage() = default;
+
+void TConvertUIPackage::SetAreas(std::unique_ptr<TPartUIPackage> sourceArea,
+                                 std::unique_ptr<TPartUIPackage> destArea,
+                                 std::unique_ptr<TPartUIPackage> itemMap,
+                                 std::unique_ptr<TPartUIPackage> fieldMap,
+                                 std::unique_ptr<TPartUIPackage> preview,
+                                 std::unique_ptr<TConvertExecuteUIPackage> execute)
 {
-    m_sourceArea = factory.NewSourceAreaUIPackage(convertType);
-    m_destArea = factory.NewDestAreaUIPackage(convertType);
-    m_itemMap = factory.NewItemMapUIPackage(convertType);
-    m_fieldMap = factory.NewFieldMapUIPackage(convertType);
-    m_preview = factory.NewPreviewUIPackage(convertType);
-    m_rowsSelect = std::make_unique<TConvertRowsSelectUIPackage>();
-    m_execute = factory.NewExecuteUIPackage(convertType);
-    m_misc = std::make_unique<TConvertMiscUIPackage>();
+    m_sourceArea = std::move(sourceArea);
+    m_destArea = std::move(destArea);
+    m_itemMap = std::move(itemMap);
+    m_fieldMap = std::move(fieldMap);
+    m_preview = std::move(preview);
+    m_execute = std::move(execute);
 }
 
 std::array<TUIPackage *, 8> TConvertUIPackage::members() const

@@ -19,14 +19,12 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
-class TConvertTypeOptions;
 class TFileNameEdit;
 class TMapFieldsDlg;
 class TOutputDlg;
 class TSetMongoCollectionDlg;
 class TSimpleSummaryDlg;
 class TWizardEnvironment;
-class TWizardObjectFactory;
 
 namespace Ui {
 class TSimpleSummaryDlg;
@@ -161,12 +159,18 @@ private:
     template <typename TControls> void bindControls(QWidget &form, const TControls &controls);
 };
 
-// The packages of one convert kind, made through the factories in this order: source area,
-// destination area, item map, field map, preview, rows select, execute, misc.
+// The packages of one convert kind: the source area, destination area, item map, field map,
+// preview and execute packages its kind made (UWizardObjectFactory.cpp), and the rows select
+// and misc packages every kind shows.
 class TConvertUIPackage : public TUIPackage
 {
 public:
-    virtual void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType);
+    TConvertUIPackage();
+    ~TConvertUIPackage() override;
+    void SetAreas(std::unique_ptr<TPartUIPackage> sourceArea,
+                  std::unique_ptr<TPartUIPackage> destArea, std::unique_ptr<TPartUIPackage> itemMap,
+                  std::unique_ptr<TPartUIPackage> fieldMap, std::unique_ptr<TPartUIPackage> preview,
+                  std::unique_ptr<TConvertExecuteUIPackage> execute);
     void SetEnvironment(TWizardEnvironment &environment) override;
 
     TPartUIPackage &SourceArea() const { return *m_sourceArea; }
