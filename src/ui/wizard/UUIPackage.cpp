@@ -66,22 +66,6 @@ const Ui::TSimpleSummaryDlg &TConvertMiscUIPackage::Controls() const
     return m_page->Controls();
 }
 
-void TOutputUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TOutputDlg>(form));
-}
-
-void TOutputUIPackage::Bind(TOutputDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TOutputDlg &controls = page.Controls();
-    pbConvert = controls.pbConvert;
-    lblMessage = controls.lblMessage;
-    lblNotify = controls.lblNotify;
-    lblPercent = controls.lblPercent;
-    memOutput = controls.memOutput;
-}
-
 void TConvertExecuteUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TOutputDlg>(form));
@@ -90,16 +74,16 @@ void TConvertExecuteUIPackage::Bind(QWidget &form)
 void TConvertExecuteUIPackage::Bind(TOutputDlg &page)
 {
     TPartUIPackage::Bind(page);
-    m_output.Bind(page);
-    btnView = page.Controls().btnView;
+    m_page = &page;
     if (!ViewCaption.isEmpty())
-        btnView->setText(ViewCaption);
+        page.Controls().btnView->setText(ViewCaption);
 }
 
-void TConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environment)
+const Ui::TOutputDlg &TConvertExecuteUIPackage::Controls() const
 {
-    TPartUIPackage::SetEnvironment(environment);
-    m_output.SetEnvironment(environment);
+    if (!m_page)
+        throw EInvalidOperation(ClassName() + " is not bound to a convert page");
+    return m_page->Controls();
 }
 
 void TFieldMapUIPackage::Bind(QWidget &form)
