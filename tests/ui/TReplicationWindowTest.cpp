@@ -18,7 +18,6 @@
 #include "UStringList.h"
 #include "UStringUtils.h"
 #include "UWizardDlg.h"
-#include "UWizardObjectFactory.h"
 #include "UiTestSupport.h"
 #include "WizardTestSupport.h"
 
@@ -62,7 +61,6 @@ protected:
         registerSessionClasses();
         registerEngineClasses();
         registerMongoDestClasses();
-        RegisterWizardClasses();
         m_ui = std::make_unique<TUiTestContext>();
         TStringList parameters;
         for (const std::string &parameter : LogonParameters())

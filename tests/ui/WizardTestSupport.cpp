@@ -15,7 +15,6 @@
 #include "UUniConnection.h"
 #include "UWizardDlg.h"
 #include "UWizardEnvironment.h"
-#include "UWizardObjectFactory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -67,7 +66,6 @@ void TWizardTest::SetUp()
     registerSessionClasses();
     registerEngineClasses();
     registerMongoDestClasses();
-    RegisterWizardClasses();
     m_ui = std::make_unique<TUiTestContext>();
     TStringList parameters;
     for (const std::string &parameter : PrefixedLogonParameters())

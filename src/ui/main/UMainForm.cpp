@@ -40,7 +40,6 @@
 #include "UWindowState.h"
 #include "UWindowTexts.h"
 #include "UWizardEnvironment.h"
-#include "UWizardObjectFactory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -679,7 +678,6 @@ int RunMainWindow(const TMainWindowStart &start)
         else
             QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
     });
-    RegisterWizardClasses();
     TWindowStateStore windowState;
     TDesktopKeyring keyring;
     int result = 0;

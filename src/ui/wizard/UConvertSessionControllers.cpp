@@ -44,20 +44,21 @@ bool TConvertSessionFormMapper::IsValid()
 
 TConvertSessionControllers::TConvertSessionControllers(TConvertSession &session,
                                                        TConvertUIPackage &package,
-                                                       TWizardObjectFactory &factory,
+                                                       const TWizardObjectFactory &factory,
                                                        TWizardEnvironment &environment)
     : m_session(session), m_package(package), m_environment(environment),
       m_agent(
           std::make_unique<TConvertSessionSaveLoadAgent>(environment.SessionManager, m_formMapper))
 {
     const TConvertTypeOptions &type = session.ConvertTypeOptions();
-    m_sourceSet = factory.NewSourceSetController(type);
-    m_destSet = factory.NewDestSetController(type);
-    m_itemMap = factory.NewItemMapController(type);
-    m_fieldMap = factory.NewFieldMapController(type);
-    m_preview = factory.NewPreviewController(type);
+    TAreaControllers areas = factory.NewControllers();
+    m_sourceSet = std::move(areas.SourceSet);
+    m_destSet = std::move(areas.DestSet);
+    m_itemMap = std::move(areas.ItemMap);
+    m_fieldMap = std::move(areas.FieldMap);
+    m_preview = std::move(areas.Preview);
     m_rowsSelect = std::make_unique<TConvertRowsSelectController>();
-    m_execute = factory.NewExecuteController(type);
+    m_execute = std::move(areas.Execute);
     m_misc = std::make_unique<TConvertMiscController>();
     m_sourceSet->OnChange = [this](QObject *) { sourceChanged(); };
     m_destSet->OnChange = [this](QObject *) { destChanged(); };

@@ -47,7 +47,8 @@ class TConvertSessionControllers
 {
 public:
     TConvertSessionControllers(TConvertSession &session, TConvertUIPackage &package,
-                               TWizardObjectFactory &factory, TWizardEnvironment &environment);
+                               const TWizardObjectFactory &factory,
+                               TWizardEnvironment &environment);
     ~TConvertSessionControllers();
     TConvertSessionControllers(const TConvertSessionControllers &) = delete;
     TConvertSessionControllers &operator=(const TConvertSessionControllers &) = delete;

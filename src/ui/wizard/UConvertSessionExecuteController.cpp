@@ -1,5 +1,7 @@
 #include "UConvertSessionExecuteController.h"
 
+#include "ui_UOutputDlg.h"
+
 #include "UConvertMiscOptions.h"
 #include "UConvertSession.h"
 #include "UConvertSessionExecutor.h"
@@ -53,7 +55,7 @@ void TConvertSessionExecuteController::StopAndWait()
 
 void TConvertSessionExecuteController::InitUI()
 {
-    TOutputUIPackage &output = m_package->Output();
+    const Ui::TOutputDlg &output = m_package->Controls();
     m_display =
         std::make_unique<TQueuedRunDisplay>(output.pbConvert, output.lblMessage, output.memOutput,
                                             output.lblPercent, output.lblNotify);

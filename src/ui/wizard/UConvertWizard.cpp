@@ -32,7 +32,7 @@
 TConvertWizard::TConvertWizard(TWizardEnvironment &environment,
                                std::unique_ptr<TConvertTypeOptions> convertType, QWidget *parent)
     : m_environment(environment), m_parent(parent), m_convertType(std::move(convertType)),
-      m_objectFactory(std::make_unique<TWizardObjectFactory>(environment.Factory)),
+      m_objectFactory(NewWizardObjectFactory(*m_convertType)),
       m_window(std::make_unique<TConvertWizardWindow>(parent))
 {}
 
@@ -53,12 +53,12 @@ void TConvertWizard::Build()
 {
     const TConvertTypeOptions &type = *m_convertType;
     CreateSourceDialogs();
-    m_destDialog = &AddDialog(type.DestType, type.IsNToN() ? "DestSet" : "Dest");
+    m_destDialog = &AddDialog(m_objectFactory->NewDestPage());
     CreateMiddleDialogs();
-    std::unique_ptr<TSummaryDlg> summary = m_objectFactory->NewSummaryDlg(type.DestType);
+    std::unique_ptr<TSummaryDlg> summary = m_objectFactory->NewSummaryPage();
     m_summaryDialog = summary.get();
     AddDialog(std::move(summary));
-    std::unique_ptr<TConvertDlg> convert = m_objectFactory->NewConvertDlg(type.SourceType);
+    std::unique_ptr<TConvertDlg> convert = m_objectFactory->NewConvertPage();
     m_convertDialog = convert.get();
     AddDialog(std::move(convert));
     m_destDialog->OnNext = [this](TWizardDlg &page) { DestNext(page); };
@@ -73,9 +73,7 @@ void TConvertWizard::Build()
     m_convertDialog->OnResume = [this] { runConvert(true); };
     m_convertDialog->SetViewAvailable(static_cast<bool>(m_environment.ViewQuery));
 
-    m_package = CreateWizardObject<TConvertUIPackage>(
-        m_environment.Factory.ConvertUIPackageClassName(type), "TConvertUIPackage");
-    m_package->Setup(*m_objectFactory, type);
+    m_package = m_objectFactory->NewPackages();
     m_package->SetEnvironment(m_environment);
     AdjustUIPackage();
     BindUIPackages();
@@ -118,11 +116,6 @@ void TConvertWizard::Build()
         failed);
 }
 
-TWizardDlg &TConvertWizard::AddDialog(const std::string &itemType, const std::string &dlgType)
-{
-    return AddDialog(m_objectFactory->NewWizardDlg(itemType, dlgType, nullptr));
-}
-
 TWizardDlg &TConvertWizard::AddDialog(std::unique_ptr<TWizardDlg> page)
 {
     m_window->AddPage(*page);
@@ -151,7 +144,7 @@ void TConvertWizard::BindPagePackages(TWizardDlg &sourcePage)
 
 TWizardDlg &TConvertWizard::AddSourceSetDialog()
 {
-    TWizardDlg &page = AddDialog(ConvertType().SourceType, "SourceSet");
+    TWizardDlg &page = AddDialog(m_objectFactory->NewSourcePage());
     page.HideBack();
     page.OnNext = [this](TWizardDlg &from) { sourceSetNext(from); };
     return page;
@@ -386,7 +379,7 @@ void TConvertWizard::runConvert(bool resume)
 
 void T1To1Wizard::CreateSourceDialogs()
 {
-    m_sourceDialog = &AddDialog(ConvertType().SourceType, "Source");
+    m_sourceDialog = &AddDialog(ObjectFactory().NewSourcePage());
     m_sourceDialog->HideBack();
     m_sourceDialog->OnNext = [this](TWizardDlg &page) { sourceNext(page); };
 }

@@ -78,7 +78,6 @@ protected:
     virtual void DestNext(TWizardDlg &page) = 0;
     virtual void ShowLoadedSession();
 
-    TWizardDlg &AddDialog(const std::string &itemType, const std::string &dlgType);
     TWizardDlg &AddDialog(std::unique_ptr<TWizardDlg> page);
     // The source set page of the set kinds (no Back: it is the first page).
     TWizardDlg &AddSourceSetDialog();

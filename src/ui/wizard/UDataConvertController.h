@@ -21,7 +21,6 @@ class TSourceSetOptions;
 class TServerWorker;
 class TUIPackage;
 class TWizardEnvironment;
-class TWizardObjectFactory;
 
 // The page side of one area: holds the area's typed controls (through its UI package), fills
 // them from its options object (the model), copies them back, checks them, and owns the
@@ -147,9 +146,6 @@ public:
 class TSourceSetController : public TDataConvertController
 {
 public:
-    // Makes the sub-controllers for the item type ("Table", "Query") and the set type.
-    virtual void Setup(TWizardObjectFactory &factory, const std::string &itemType,
-                       const std::string &setType) = 0;
     // The controller of the choice of items of a set source; null for a single source.
     virtual TDataConvertController *ItemChoice() const { return nullptr; }
 };
@@ -176,7 +172,6 @@ private:
 class TDestSetController : public TDataConvertController
 {
 public:
-    virtual void Setup(TWizardObjectFactory &factory, const std::string &itemType) = 0;
     virtual void SetSourceSetOptions(TSourceSetOptions *options) { m_sourceSet = options; }
     TSourceSetOptions *SourceSetOptions() const { return m_sourceSet; }
     virtual void SourceChanged() = 0;
@@ -192,8 +187,6 @@ private:
 class TItemMapController : public TDataConvertController
 {
 public:
-    // Makes what the controller needs of the factory.
-    virtual void Setup(TWizardObjectFactory &) {}
     // Where the outcome of each item of a run is kept (not owned; null for none).
     virtual void SetRunRecorder(const TItemRunRecorder *) {}
     virtual void SourceChanged() = 0;

@@ -21,22 +21,9 @@
 
 #include <memory>
 
-void TDocumentPreviewUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TSimpleSummaryDlg>(form));
-}
-
-void TDocumentPreviewUIPackage::Bind(TSimpleSummaryDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TSimpleSummaryDlg &controls = page.Controls();
-    btnPreview = controls.btnPreview;
-    memPreview = controls.memPreview;
-}
-
 void TDocumentPreviewController::InitUI()
 {
-    QObject::connect(m_package->btnPreview, &QPushButton::clicked, m_package->btnPreview,
+    QObject::connect(controls().btnPreview, &QPushButton::clicked, controls().btnPreview,
                      [this] { UserEdit([this] { Preview(); }); });
     clear();
 }
@@ -45,7 +32,7 @@ void TDocumentPreviewController::clear()
 {
     if (!m_package)
         return;
-    m_package->memPreview->setPlainText(QCoreApplication::translate(
+    controls().memPreview->setPlainText(QCoreApplication::translate(
         "TDocumentPreviewController",
         "Preview reads the first %n rows and shows them as the run will write them. "
         "Nothing is written.",
@@ -61,10 +48,10 @@ void TDocumentPreviewController::Preview()
         if (SaveSession)
             SaveSession();
     } catch (const std::exception &error) {
-        m_package->memPreview->setPlainText(QString::fromStdString(error.what()));
+        controls().memPreview->setPlainText(QString::fromStdString(error.what()));
         return;
     }
-    m_package->memPreview->setPlainText(
+    controls().memPreview->setPlainText(
         QCoreApplication::translate("TDocumentPreviewController", "Reading the first rows..."));
     TWizardEnvironment &environment = Environment();
     const TWizardEnvironment::TTargetLogon target = environment.CopyTargetLogon();
@@ -82,9 +69,9 @@ void TDocumentPreviewController::Preview()
                                                  session->DestSetOptions());
             *preview = PreviewConvert(*session, PreviewRows, PreviewRows);
         },
-        [this, preview] { m_package->memPreview->setPlainText(PreviewText(*preview)); },
+        [this, preview] { controls().memPreview->setPlainText(PreviewText(*preview)); },
         [this](std::exception_ptr error) {
-            m_package->memPreview->setPlainText(
+            controls().memPreview->setPlainText(
                 QCoreApplication::translate("TDocumentPreviewController", "No preview: %1")
                     .arg(EngineText(TWizardEnvironment::ErrorText(error))));
         });

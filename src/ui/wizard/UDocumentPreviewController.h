@@ -3,6 +3,7 @@
 #include "UDataConvertController.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 #include <QString>
 
@@ -12,13 +13,8 @@ class TConvertSession;
 struct TConvertPreview;
 
 // The preview's controls on the summary page.
-class TDocumentPreviewUIPackage : public TPartUIPackage
+class TDocumentPreviewUIPackage : public TPageUIPackage<TSimpleSummaryDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TSimpleSummaryDlg &page);
-    QPushButton *btnPreview = nullptr;
-    QPlainTextEdit *memPreview = nullptr;
 };
 
 // The first documents of a session exactly as its run would write them, shown on the summary
@@ -45,6 +41,8 @@ public:
     static QString PreviewText(const TConvertPreview &preview);
 
 private:
+    // The page's controls of the area.
+    const auto &controls() const { return m_package->Controls(); }
     void clear();
 
     TConvertSession *m_session = nullptr;

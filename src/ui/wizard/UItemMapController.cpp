@@ -26,7 +26,6 @@
 #include "UValueTextHelpers.h"
 #include "UViewDataForm.h"
 #include "UWizardEnvironment.h"
-#include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
 #include <QCoreApplication>
@@ -103,27 +102,9 @@ QString resultDetail(const TItemRunResult &result)
 
 } // namespace
 
-void TItemMapUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TItemMapDlg>(form));
-}
-
-void TItemMapUIPackage::Bind(TItemMapDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TItemMapDlg &controls = page.Controls();
-    grdTables = controls.grdTables;
-    btnSelectAll = controls.btnSelectAll;
-    btnSelectNone = controls.btnSelectNone;
-    lblEmbed = controls.lblEmbed;
-    grdEmbed = controls.grdEmbed;
-    btnEmbedFields = controls.btnEmbedFields;
-    btnEmbedJoinByHand = controls.btnEmbedJoinByHand;
-}
-
 void TItemMapColumnController::InitUI()
 {
-    m_grid = qobject_cast<TItemMapModel *>(m_package->grdTables->model());
+    m_grid = qobject_cast<TItemMapModel *>(controls().grdTables->model());
     if (!m_grid)
         throw EInvalidOperation(ClassName() + " needs the item map's grid");
     ConnectColumn(*m_grid);
@@ -310,28 +291,22 @@ void TMongoCollectionItemMapFieldsConfigColumnController::configureFrom(int firs
     }
 }
 
-TNToNItemMapController::TNToNItemMapController() = default;
-
-TNToNItemMapController::~TNToNItemMapController() = default;
-
-void TNToNItemMapController::Setup(TWizardObjectFactory &factory)
+TNToNItemMapController::TNToNItemMapController()
+    : m_source(std::make_unique<TTableItemMapSourceColumnController>()),
+      m_dest(std::make_unique<TMongoCollectionItemMapDestColumnController>()),
+      m_fields(std::make_unique<TMongoCollectionItemMapFieldsConfigColumnController>())
 {
-    const TConvertSessionObjectFactory &names = factory.SessionFactory();
-    m_source = CreateWizardObject<TTableItemMapSourceColumnController>(
-        names.ItemMapSourceColumnControllerClassName(), "TItemMapColumnController");
-    m_dest = CreateWizardObject<TMongoCollectionItemMapDestColumnController>(
-        names.ItemMapDestColumnControllerClassName(), "TItemMapColumnController");
-    m_fields = CreateWizardObject<TMongoCollectionItemMapFieldsConfigColumnController>(
-        names.ItemMapFieldsConfigColumnControllerClassName(), "TItemMapColumnController");
     AddSubController(m_source.get());
     AddSubController(m_dest.get());
     AddSubController(m_fields.get());
     m_dest->OnDestChosen = [this](int row) { destChosen(row); };
 }
 
+TNToNItemMapController::~TNToNItemMapController() = default;
+
 void TNToNItemMapController::InitUI()
 {
-    QTableView &grid = *m_package->grdTables;
+    QTableView &grid = *controls().grdTables;
     m_grid = new TItemMapModel(&grid);
     grid.setModel(m_grid);
     grid.setItemDelegate(new TItemMapDelegate(&grid));
@@ -345,12 +320,12 @@ void TNToNItemMapController::InitUI()
     grid.setColumnWidth(TItemMapModel::FieldsColumn, metrics.horizontalAdvance("Fields...") + 48);
     showResults(false);
     QObject::connect(m_grid, &TItemMapModel::IncludeEdited, m_grid,
-                     [this] { ControlChanged(m_package->grdTables); });
-    if (m_package->grdEmbed) {
+                     [this] { ControlChanged(controls().grdTables); });
+    if (controls().grdEmbed) {
         m_embeds = std::make_unique<TEmbedGridController>(
             Environment(), TEmbedGridController::TControls{
-                               m_package->lblEmbed, m_package->grdEmbed, m_package->btnEmbedFields,
-                               m_package->btnEmbedJoinByHand});
+                               controls().lblEmbed, controls().grdEmbed, controls().btnEmbedFields,
+                               controls().btnEmbedJoinByHand});
         QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, m_grid,
                          [this](const QModelIndex &current) {
                              const int row = current.row();
@@ -360,35 +335,35 @@ void TNToNItemMapController::InitUI()
         QObject::connect(m_grid, &QAbstractItemModel::modelReset, m_grid,
                          [this] { showEmbeddings(-1); });
     }
-    QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
+    QObject::connect(controls().btnSelectAll, &QPushButton::clicked, controls().btnSelectAll,
                      [this] {
                          m_grid->SetAllIncluded(true);
-                         ControlChanged(m_package->btnSelectAll);
+                         ControlChanged(controls().btnSelectAll);
                      });
-    QObject::connect(m_package->btnSelectNone, &QPushButton::clicked, m_package->btnSelectNone,
+    QObject::connect(controls().btnSelectNone, &QPushButton::clicked, controls().btnSelectNone,
                      [this] {
                          m_grid->SetAllIncluded(false);
-                         ControlChanged(m_package->btnSelectNone);
+                         ControlChanged(controls().btnSelectNone);
                      });
 }
 
 void TNToNItemMapController::selectRow(int row)
 {
-    m_package->grdTables->setCurrentIndex(m_grid->index(row, TItemMapModel::DestColumn));
-    m_package->grdTables->selectRow(row);
+    controls().grdTables->setCurrentIndex(m_grid->index(row, TItemMapModel::DestColumn));
+    controls().grdTables->selectRow(row);
 }
 
 bool TNToNItemMapController::rejectRow(int row, const QString &text)
 {
     if (row >= 0 && row < m_grid->rowCount())
         selectRow(row);
-    return Reject(m_package->grdTables, text);
+    return Reject(controls().grdTables, text);
 }
 
 void TNToNItemMapController::showResults(bool shown)
 {
-    m_package->grdTables->setColumnHidden(TItemMapModel::ResultColumn, !shown);
-    m_package->grdTables->setColumnHidden(TItemMapModel::RowsColumn, !shown);
+    controls().grdTables->setColumnHidden(TItemMapModel::ResultColumn, !shown);
+    controls().grdTables->setColumnHidden(TItemMapModel::RowsColumn, !shown);
 }
 
 void TNToNItemMapController::InitUIForSubControllers()
@@ -524,7 +499,7 @@ bool TNToNItemMapController::ValidateOptions()
 {
     if (m_embeds)
         if (const QString problem = m_embeds->Problem(TStringList()); !problem.isEmpty())
-            return Reject(m_package->grdEmbed, problem);
+            return Reject(controls().grdEmbed, problem);
     const TItemMapModel &model = *m_grid;
     bool any = false;
     for (int row = 0; row < model.rowCount(); ++row) {

@@ -4,6 +4,7 @@
 #include "UItemMapOptions.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 #include <functional>
 #include <map>
@@ -22,18 +23,8 @@ class TNItemSourceSetOptions;
 struct TItemMapRow;
 
 // The item map page: which collection each table goes into, and the fields of each.
-class TItemMapUIPackage : public TPartUIPackage
+class TItemMapUIPackage : public TPageUIPackage<TItemMapDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TItemMapDlg &page);
-    QTableView *grdTables = nullptr;
-    QPushButton *btnSelectAll = nullptr;
-    QPushButton *btnSelectNone = nullptr;
-    QLabel *lblEmbed = nullptr;
-    QTableView *grdEmbed = nullptr;
-    QPushButton *btnEmbedFields = nullptr;
-    QPushButton *btnEmbedJoinByHand = nullptr;
 };
 
 // Base of the three column controllers: each works on its own column of the grid that the
@@ -46,6 +37,8 @@ public:
     TItemMapModel &GridModel() const { return *m_grid; }
 
 protected:
+    // The page's controls of the area.
+    const auto &controls() const { return m_package->Controls(); }
     TNToNItemMapOptions &ItemMap() const { return *m_options; }
     TNItemSourceSetOptions &SourceSet() const;
     TNItemDestSetOptions &DestSet() const;
@@ -125,8 +118,6 @@ public:
     TNToNItemMapController();
     ~TNToNItemMapController() override;
 
-    // Makes the column controllers of the session's types.
-    void Setup(TWizardObjectFactory &factory) override;
     void InitUI() override;
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;
@@ -144,6 +135,8 @@ public:
     TMongoCollectionItemMapFieldsConfigColumnController &FieldsColumn() const { return *m_fields; }
 
 private:
+    // The page's controls of the area.
+    const auto &controls() const { return m_package->Controls(); }
     void selectRow(int row);
     // Selects the row and shows the text as a refused check does.
     bool rejectRow(int row, const QString &text);

@@ -19,43 +19,27 @@
 
 #include <memory>
 
-void TMongoCollectionDestUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TSetMongoCollectionDlg>(form));
-}
-
-void TMongoCollectionDestUIPackage::Bind(TSetMongoCollectionDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TSetMongoCollectionDlg &controls = page.Controls();
-    cbbDestCollection = controls.cbbDestCollection;
-    cbbLoadType = controls.cbbLoadType;
-    cbbDecimalAs = controls.cbbDecimalAs;
-    cbbBinaryAs = controls.cbbBinaryAs;
-    edtWriters = controls.edtWriters;
-}
-
 void TMongoCollectionDestController::InitUI()
 {
     TWizardEnvironment &environment = Environment();
-    for (QComboBox *combo : {m_package->cbbDestCollection, m_package->cbbLoadType,
-                             m_package->cbbDecimalAs, m_package->cbbBinaryAs})
+    for (QComboBox *combo : {controls().cbbDestCollection, controls().cbbLoadType,
+                             controls().cbbDecimalAs, controls().cbbBinaryAs})
         RegisterEventControl(combo);
-    RegisterEventControl(m_package->edtWriters);
+    RegisterEventControl(controls().edtWriters);
     // The pool's own bounds: the session file clamps to them as well.
-    m_package->edtWriters->setRange(1, TMongoWriterPool::MaxWriters);
-    QObject::connect(m_package->edtWriters, &QSpinBox::valueChanged, m_package->edtWriters,
-                     [this] { ControlChanged(m_package->edtWriters); });
-    QObject::connect(m_package->cbbDestCollection, &QComboBox::currentTextChanged,
-                     m_package->cbbDestCollection,
-                     [this] { ControlChanged(m_package->cbbDestCollection); });
+    controls().edtWriters->setRange(1, TMongoWriterPool::MaxWriters);
+    QObject::connect(controls().edtWriters, &QSpinBox::valueChanged, controls().edtWriters,
+                     [this] { ControlChanged(controls().edtWriters); });
+    QObject::connect(controls().cbbDestCollection, &QComboBox::currentTextChanged,
+                     controls().cbbDestCollection,
+                     [this] { ControlChanged(controls().cbbDestCollection); });
     for (QComboBox *combo :
-         {m_package->cbbLoadType, m_package->cbbDecimalAs, m_package->cbbBinaryAs})
+         {controls().cbbLoadType, controls().cbbDecimalAs, controls().cbbBinaryAs})
         QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
                          [this, combo] { ControlChanged(combo); });
     {
         TFillingControls filling(*this);
-        m_package->cbbLoadType->setCurrentIndex(0);
+        controls().cbbLoadType->setCurrentIndex(0);
     }
     // The collections are listed once the target's worker has read them; a name the page
     // took meanwhile stays.
@@ -66,31 +50,31 @@ void TMongoCollectionDestController::InitUI()
         [&dictionary, collections] { *collections = dictionary.GetCollectionNames(); },
         [this, collections] {
             TFillingControls filling(*this);
-            const QString typed = m_package->cbbDestCollection->currentText();
+            const QString typed = controls().cbbDestCollection->currentText();
             for (const std::string &collection : *collections)
-                m_package->cbbDestCollection->addItem(QString::fromStdString(collection));
+                controls().cbbDestCollection->addItem(QString::fromStdString(collection));
             SetCollection(typed);
         });
 }
 
 QString TMongoCollectionDestController::Collection() const
 {
-    return m_package->cbbDestCollection->currentText().trimmed();
+    return controls().cbbDestCollection->currentText().trimmed();
 }
 
 void TMongoCollectionDestController::SetCollection(const QString &collection)
 {
     TFillingControls filling(*this);
-    const int index = m_package->cbbDestCollection->findText(collection);
-    m_package->cbbDestCollection->setCurrentIndex(index);
+    const int index = controls().cbbDestCollection->findText(collection);
+    controls().cbbDestCollection->setCurrentIndex(index);
     if (index < 0)
-        m_package->cbbDestCollection->setEditText(collection);
+        controls().cbbDestCollection->setEditText(collection);
 }
 
 bool TMongoCollectionDestController::ValidateControls()
 {
     if (Collection().isEmpty())
-        return Reject(m_package->cbbDestCollection,
+        return Reject(controls().cbbDestCollection,
                       QCoreApplication::translate("TMongoCollectionDestController",
                                                   "Input collection name"));
     return true;
@@ -98,29 +82,28 @@ bool TMongoCollectionDestController::ValidateControls()
 
 void TMongoCollectionDestController::SaveOptions()
 {
-    const TMongoCollectionDestUIPackage &package = *m_package;
     m_options->Collection = Collection().toStdString();
-    m_options->LoadType = package.cbbLoadType->currentText().toStdString();
-    m_options->DecimalAs = DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString())
+    m_options->LoadType = controls().cbbLoadType->currentText().toStdString();
+    m_options->DecimalAs = DecimalAsFromText(controls().cbbDecimalAs->currentText().toStdString())
                                .value_or(TDecimalAs::Auto);
-    m_options->BinaryAs = BinaryAsFromText(package.cbbBinaryAs->currentText().toStdString())
+    m_options->BinaryAs = BinaryAsFromText(controls().cbbBinaryAs->currentText().toStdString())
                               .value_or(TBinaryAs::Auto);
-    m_options->Writers = package.edtWriters->value();
+    m_options->Writers = controls().edtWriters->value();
 }
 
 void TMongoCollectionDestController::LoadOptions()
 {
-    const TMongoCollectionDestUIPackage &package = *m_package;
     SetCollection(QString::fromStdString(m_options->Collection));
     TFillingControls filling(*this);
-    const int loadType = package.cbbLoadType->findText(QString::fromStdString(m_options->LoadType),
-                                                       Qt::MatchFixedString);
+    const int loadType = controls().cbbLoadType->findText(
+        QString::fromStdString(m_options->LoadType), Qt::MatchFixedString);
     if (loadType >= 0)
-        package.cbbLoadType->setCurrentIndex(loadType);
-    package.cbbDecimalAs->setCurrentText(
+        controls().cbbLoadType->setCurrentIndex(loadType);
+    controls().cbbDecimalAs->setCurrentText(
         QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
-    package.cbbBinaryAs->setCurrentText(QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
-    package.edtWriters->setValue(m_options->Writers);
+    controls().cbbBinaryAs->setCurrentText(
+        QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
+    controls().edtWriters->setValue(m_options->Writers);
 }
 
 void TMongoCollectionDestController::SourceChanged()

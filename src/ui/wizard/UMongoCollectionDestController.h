@@ -4,6 +4,7 @@
 #include "UMongoCollectionDestOptions.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 class TSetMongoCollectionDlg;
 
@@ -11,20 +12,13 @@ class TSetMongoCollectionDlg;
 // as this very collection whatever its name holds; nothing without a query window or a name.
 void ViewCollection(TWizardEnvironment &environment, QWidget *page, const std::string &collection);
 
-class TMongoCollectionDestUIPackage : public TPartUIPackage
+class TMongoCollectionDestUIPackage : public TPageUIPackage<TSetMongoCollectionDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TSetMongoCollectionDlg &page);
-    QComboBox *cbbDestCollection = nullptr;
-    QComboBox *cbbLoadType = nullptr;
-    QComboBox *cbbDecimalAs = nullptr;
-    QComboBox *cbbBinaryAs = nullptr;
-    QSpinBox *edtWriters = nullptr;
 };
 
 // The collection (an existing one, or a new name), how it is loaded, how DECIMAL and
-// binary columns are stored, and how many connections write at once. The collections are read once, when the controls are bound.
+// binary columns are stored, and how many connections write at once. The collections are read
+// once, when the controls are bound.
 class TMongoCollectionDestController
     : public TTypedArea<TDestController, TMongoCollectionDestUIPackage,
                         TMongoCollectionDestOptions>
@@ -42,4 +36,8 @@ public:
 
 protected:
     bool ValidateControls() override;
+
+private:
+    // The page's controls of the area.
+    const auto &controls() const { return m_package->Controls(); }
 };

@@ -42,29 +42,14 @@ void fillCollections(QTableView &grid, const TStringList &collections)
 
 } // namespace
 
-void TMongoCollectionsContainUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TDestMongoCollectionListDlg>(form));
-}
-
-void TMongoCollectionsContainUIPackage::Bind(TDestMongoCollectionListDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TDestMongoCollectionListDlg &controls = page.Controls();
-    grdCollectionList = controls.grdCollectionList;
-    rgConvertType = controls.rgConvertType;
-    cbbDecimalAs = controls.cbbDecimalAs;
-    cbbBinaryAs = controls.cbbBinaryAs;
-}
-
 void TMongoCollectionsContainController::InitUI()
 {
     TWizardEnvironment &environment = Environment();
-    for (QRadioButton *choice : m_package->rgConvertType->findChildren<QRadioButton *>())
+    for (QRadioButton *choice : controls().rgConvertType->findChildren<QRadioButton *>())
         m_choices.push_back(choice);
     auto collections = std::make_shared<TStringList>();
     TMongoDictionary &dictionary = environment.Target.GetDictionary();
-    QTableView *list = m_package->grdCollectionList;
+    QTableView *list = controls().grdCollectionList;
     environment.Ask(
         m_package->Form(), environment.TargetWorker,
         [&dictionary, collections] { *collections = dictionary.GetCollectionNames(); },
@@ -76,7 +61,7 @@ void TMongoCollectionsContainController::InitUI()
                 ControlChanged(choice);
         });
     }
-    for (QComboBox *combo : {m_package->cbbDecimalAs, m_package->cbbBinaryAs})
+    for (QComboBox *combo : {controls().cbbDecimalAs, controls().cbbBinaryAs})
         if (combo) {
             RegisterEventControl(combo);
             QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
@@ -106,28 +91,27 @@ bool TMongoCollectionsContainController::SetConvertType(const QString &text)
 
 void TMongoCollectionsContainController::SaveOptions()
 {
-    const TMongoCollectionsContainUIPackage &package = *m_package;
     m_options->LoadType = ConvertType().toStdString();
-    if (package.cbbDecimalAs)
-        m_options->DecimalAs = DecimalAsFromText(package.cbbDecimalAs->currentText().toStdString())
-                                   .value_or(TDecimalAs::Auto);
-    if (package.cbbBinaryAs)
-        m_options->BinaryAs = BinaryAsFromText(package.cbbBinaryAs->currentText().toStdString())
+    if (controls().cbbDecimalAs)
+        m_options->DecimalAs =
+            DecimalAsFromText(controls().cbbDecimalAs->currentText().toStdString())
+                .value_or(TDecimalAs::Auto);
+    if (controls().cbbBinaryAs)
+        m_options->BinaryAs = BinaryAsFromText(controls().cbbBinaryAs->currentText().toStdString())
                                   .value_or(TBinaryAs::Auto);
 }
 
 void TMongoCollectionsContainController::LoadOptions()
 {
-    const TMongoCollectionsContainUIPackage &package = *m_package;
     TFillingControls filling(*this);
     // Any other text appends when the session runs: so the page shows it.
     if (!SetConvertType(QString::fromStdString(m_options->LoadType)))
         SetConvertType("Append");
-    if (package.cbbDecimalAs)
-        package.cbbDecimalAs->setCurrentText(
+    if (controls().cbbDecimalAs)
+        controls().cbbDecimalAs->setCurrentText(
             QString::fromStdString(DecimalAsText(m_options->DecimalAs)));
-    if (package.cbbBinaryAs)
-        package.cbbBinaryAs->setCurrentText(
+    if (controls().cbbBinaryAs)
+        controls().cbbBinaryAs->setCurrentText(
             QString::fromStdString(BinaryAsText(m_options->BinaryAs)));
 }
 

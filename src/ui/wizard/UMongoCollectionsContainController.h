@@ -4,6 +4,7 @@
 #include "UMongoCollectionsContainOptions.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 #include <vector>
 
@@ -13,16 +14,8 @@ class TDestMongoCollectionListDlg;
 
 // The target set page of the tables-to-collections kind: the existing collections (for
 // information), how each collection is loaded, and how DECIMAL and binary columns are stored.
-class TMongoCollectionsContainUIPackage : public TPartUIPackage
+class TMongoCollectionsContainUIPackage : public TPageUIPackage<TDestMongoCollectionListDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TDestMongoCollectionListDlg &page);
-    QTableView *grdCollectionList = nullptr;
-    // A group of radio buttons, "Replace", "Append" and "Upsert".
-    QGroupBox *rgConvertType = nullptr;
-    QComboBox *cbbDecimalAs = nullptr;
-    QComboBox *cbbBinaryAs = nullptr;
 };
 
 // The destination side's own part of a collection set.
@@ -48,5 +41,7 @@ public:
     bool SetConvertType(const QString &text);
 
 private:
+    // The page's controls of the area.
+    const auto &controls() const { return m_package->Controls(); }
     std::vector<QRadioButton *> m_choices;
 };

@@ -12,21 +12,6 @@
 #include <QLabel>
 #include <QProgressBar>
 
-void TProgressBatchOutputUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TOutputAllDlg>(form));
-}
-
-void TProgressBatchOutputUIPackage::Bind(TOutputAllDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TOutputAllDlg &controls = page.BatchControls();
-    pbBatch = controls.pbBatch;
-    lblBatchMessage = controls.lblBatchMessage;
-    lblBatchNotify = controls.lblBatchNotify;
-    lblBatchPercent = controls.lblBatchPercent;
-}
-
 void TNItemConvertExecuteUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TOutputAllDlg>(form));
@@ -35,13 +20,14 @@ void TNItemConvertExecuteUIPackage::Bind(QWidget &form)
 void TNItemConvertExecuteUIPackage::Bind(TOutputAllDlg &page)
 {
     TConvertExecuteUIPackage::Bind(page);
-    m_batchProgress.Bind(page);
+    m_batchPage = &page;
 }
 
-void TNItemConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environment)
+const Ui::TOutputAllDlg &TNItemConvertExecuteUIPackage::BatchControls() const
 {
-    TConvertExecuteUIPackage::SetEnvironment(environment);
-    m_batchProgress.SetEnvironment(environment);
+    if (!m_batchPage)
+        throw EInvalidOperation(ClassName() + " is not bound to a convert page");
+    return m_batchPage->BatchControls();
 }
 
 TItemRunRecorder::TItemRunRecorder(TBatchOutputer &inner, const TConvertStatus &status)
@@ -126,7 +112,7 @@ TNItemConvertSessionExecuteController::~TNItemConvertSessionExecuteController()
 
 void TNItemConvertSessionExecuteController::InitUI()
 {
-    TProgressBatchOutputUIPackage &batch = m_package->BatchProgress();
+    const Ui::TOutputAllDlg &batch = m_package->BatchControls();
     m_batchDisplay =
         std::make_unique<TQueuedRunDisplay>(batch.pbBatch, batch.lblBatchMessage, nullptr,
                                             batch.lblBatchPercent, batch.lblBatchNotify);

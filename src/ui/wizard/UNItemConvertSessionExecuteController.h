@@ -10,21 +10,12 @@
 
 class QProgressBar;
 class TOutputAllDlg;
+namespace Ui {
+class TOutputAllDlg;
+}
 class TConvertStatus;
 class TProgressBatchOutputer;
 class TQueuedRunDisplay;
-
-// The progress line of a whole batch: items done of the items to do.
-class TProgressBatchOutputUIPackage : public TPartUIPackage
-{
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TOutputAllDlg &page);
-    QProgressBar *pbBatch = nullptr;
-    QLabel *lblBatchMessage = nullptr;
-    QLabel *lblBatchNotify = nullptr;
-    QLabel *lblBatchPercent = nullptr;
-};
 
 // The convert page of the set kinds: one item's progress, the output, and the batch's line.
 class TNItemConvertExecuteUIPackage : public TConvertExecuteUIPackage
@@ -32,11 +23,11 @@ class TNItemConvertExecuteUIPackage : public TConvertExecuteUIPackage
 public:
     void Bind(QWidget &form) override;
     void Bind(TOutputAllDlg &page);
-    void SetEnvironment(TWizardEnvironment &environment) override;
-    TProgressBatchOutputUIPackage &BatchProgress() { return m_batchProgress; }
+    // The batch's line of the bound page; the package must be bound.
+    const Ui::TOutputAllDlg &BatchControls() const;
 
 private:
-    TProgressBatchOutputUIPackage m_batchProgress;
+    TOutputAllDlg *m_batchPage = nullptr;
 };
 
 // The package set of the tables-to-collections kind; its execute package shows a batch (the

@@ -12,18 +12,6 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
-void TSourceQueryUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TOpenQueryDlg>(form));
-}
-
-void TSourceQueryUIPackage::Bind(TOpenQueryDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    edtSql = page.Controls().edtSql;
-    btnGetFields = page.Controls().btnGetFields;
-}
-
 void TQuerySourceUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TOpenQueryDlg>(form));
@@ -57,31 +45,32 @@ void TSourceQueryController::InitUI()
 {
     if (!m_package)
         throw EInvalidOperation(ClassName() + " is bound through its typed package");
-    for (QPushButton *button : {m_package->btnGetFields, m_package->btnRun})
-        if (button)
-            QObject::connect(button, &QPushButton::clicked, button,
-                             [this, button] { ControlChanged(button); });
+    QPushButton *getFields = m_package->Controls().btnGetFields;
+    QObject::connect(getFields, &QPushButton::clicked, getFields,
+                     [this, getFields] { ControlChanged(getFields); });
 }
 
 bool TSourceQueryController::ValidateControls()
 {
-    if (m_package->edtSql->text().trimmed().isEmpty())
-        return Reject(m_package->edtSql, QCoreApplication::translate("TQuerySourceController",
-                                                                     "Please input query."));
+    if (m_package->Controls().edtSql->text().trimmed().isEmpty())
+        return Reject(
+            m_package->Controls().edtSql,
+            QCoreApplication::translate("TQuerySourceController", "Please input query."));
     return true;
 }
 
 // The session keeps the query's line breaks as CR LF, as it writes them into its file.
 void TSourceQueryController::SaveOptions()
 {
-    const std::string text = m_package->edtSql->text().toStdString();
+    const std::string text = m_package->Controls().edtSql->text().toStdString();
     m_options->Sql = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
 }
 
 void TSourceQueryController::LoadOptions()
 {
     TFillingControls filling(*this);
-    m_package->edtSql->setText(QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
+    m_package->Controls().edtSql->setText(
+        QString::fromStdString(ReplaceAll(m_options->Sql, "\r\n", "\n")));
 }
 
 TQuerySourceController::TQuerySourceController()

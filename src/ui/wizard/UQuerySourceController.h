@@ -4,6 +4,7 @@
 #include "UQuerySourceOptions.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 class QPushButton;
 class TCodeEditor;
@@ -11,15 +12,9 @@ class TOpenQueryDlg;
 class TQuerySourceOptions;
 class TSourceQueryOptions;
 
-class TSourceQueryUIPackage : public TPartUIPackage
+// The query page's text and its Get Fields, which reads the first rows.
+class TSourceQueryUIPackage : public TPageUIPackage<TOpenQueryDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TOpenQueryDlg &page);
-    TCodeEditor *edtSql = nullptr;
-    QPushButton *btnGetFields = nullptr;
-    // Optional: the query page has none, Get Fields reads the first rows.
-    QPushButton *btnRun = nullptr;
 };
 
 class TQuerySourceUIPackage : public TSourceUIPackage

@@ -29,18 +29,9 @@ constexpr int ReplicateIndex = 1;
 
 } // namespace
 
-void TReplicationLoadTypeUIPackage::Bind(QWidget &form)
-{
-    TPartUIPackage::Bind(form);
-    const Ui::TSimpleSummaryDlg &controls = PageAs<TSimpleSummaryDlg>(form).Controls();
-    lblSummaryLoadType = controls.lblSummaryLoadType;
-    cbbSummaryLoadType = controls.cbbSummaryLoadType;
-    lblLoadType = controls.lblLoadType;
-}
-
 void TReplicationLoadTypeController::InitUI()
 {
-    QComboBox *combo = m_package->cbbSummaryLoadType;
+    QComboBox *combo = controls().cbbSummaryLoadType;
     {
         TFillingControls filling(*this);
         combo->clear();
@@ -53,7 +44,7 @@ void TReplicationLoadTypeController::InitUI()
                      [this, combo] { ControlChanged(combo); });
     // Only the kinds that can replicate offer it; a session file of another kind that asks
     // for it is refused by the run with the session check's words.
-    m_package->lblSummaryLoadType->setVisible(canReplicate());
+    controls().lblSummaryLoadType->setVisible(canReplicate());
     combo->setVisible(canReplicate());
 }
 
@@ -85,7 +76,7 @@ void TReplicationLoadTypeController::SaveOptions()
     if (!TMongoCollectionDestOptions::IsReplicate(*type))
         m_once = *type;
     if (canReplicate()) {
-        if (m_package->cbbSummaryLoadType->currentIndex() == ReplicateIndex)
+        if (controls().cbbSummaryLoadType->currentIndex() == ReplicateIndex)
             *type = "Replicate";
         else if (TMongoCollectionDestOptions::IsReplicate(*type))
             *type = onceName(m_once).toStdString();
@@ -103,7 +94,7 @@ void TReplicationLoadTypeController::LoadOptions()
         m_once = *type;
     {
         TFillingControls filling(*this);
-        m_package->cbbSummaryLoadType->setCurrentIndex(replicates ? ReplicateIndex : 0);
+        controls().cbbSummaryLoadType->setCurrentIndex(replicates ? ReplicateIndex : 0);
     }
     showChoice();
 }
@@ -112,11 +103,11 @@ void TReplicationLoadTypeController::showChoice()
 {
     {
         TFillingControls filling(*this);
-        m_package->cbbSummaryLoadType->setItemText(0, onceName(m_once));
+        controls().cbbSummaryLoadType->setItemText(0, onceName(m_once));
     }
     if (!m_session)
         return;
     const QString text = LoadTypeText(TargetLoadType(*m_session));
-    m_package->lblLoadType->setText(text);
-    m_package->lblLoadType->setVisible(!text.isEmpty());
+    controls().lblLoadType->setText(text);
+    controls().lblLoadType->setVisible(!text.isEmpty());
 }

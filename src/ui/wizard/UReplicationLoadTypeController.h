@@ -3,6 +3,7 @@
 #include "UDataConvertController.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 #include <string>
 
@@ -11,13 +12,8 @@ class QLabel;
 class TConvertSession;
 
 // The summary page's Load Type row.
-class TReplicationLoadTypeUIPackage : public TPartUIPackage
+class TReplicationLoadTypeUIPackage : public TPageUIPackage<TSimpleSummaryDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    QLabel *lblSummaryLoadType = nullptr;
-    QComboBox *cbbSummaryLoadType = nullptr;
-    QLabel *lblLoadType = nullptr;
 };
 
 // The summary page's choice between one run, as the target page's load type says, and
@@ -35,6 +31,8 @@ public:
     void LoadOptions() override;
 
 private:
+    // The page's controls of the area.
+    const auto &controls() const { return m_package->Controls(); }
     // The session's LoadType (the one collection's, or the collection set's); null for a
     // target without one.
     std::string *loadType() const;

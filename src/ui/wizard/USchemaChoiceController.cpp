@@ -49,22 +49,6 @@ private:
 
 } // namespace
 
-void TSourceItemsUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TSelectSourceDBSchemaDlg>(form));
-}
-
-void TSourceItemsUIPackage::Bind(TSelectSourceDBSchemaDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TSelectSourceDBSchemaDlg &controls = page.Controls();
-    grdTableList = controls.grdTableList;
-    btnSelectAll = controls.btnSelectAll;
-    btnSelectNone = controls.btnSelectNone;
-    edtFilter = controls.edtFilter;
-    lblTicked = controls.lblTicked;
-}
-
 void TSchemaChoiceUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TSelectSourceDBSchemaDlg>(form));
@@ -100,7 +84,7 @@ void TSourceItemsController::InitUI()
 {
     if (!m_package)
         throw EInvalidOperation(ClassName() + " is bound through its typed package");
-    QTableView &grid = *m_package->grdTableList;
+    QTableView &grid = *m_package->Controls().grdTableList;
     m_model = new TTableListModel(&grid);
     m_filter = new TTableListFilter(&grid);
     m_filter->setSourceModel(m_model);
@@ -119,11 +103,11 @@ void TSourceItemsController::InitUI()
                      [this](int row, bool included) { includeEdited(row, included); });
     QObject::connect(m_model, &TTableListModel::dataChanged, m_model, [this] { showTicked(); });
     QObject::connect(m_model, &TTableListModel::modelReset, m_model, [this] { showTicked(); });
-    QObject::connect(m_package->btnSelectAll, &QPushButton::clicked, m_package->btnSelectAll,
-                     [this] { SelectAll(); });
-    QObject::connect(m_package->btnSelectNone, &QPushButton::clicked, m_package->btnSelectNone,
-                     [this] { SelectNone(); });
-    if (QLineEdit *filter = m_package->edtFilter) {
+    QObject::connect(m_package->Controls().btnSelectAll, &QPushButton::clicked,
+                     m_package->Controls().btnSelectAll, [this] { SelectAll(); });
+    QObject::connect(m_package->Controls().btnSelectNone, &QPushButton::clicked,
+                     m_package->Controls().btnSelectNone, [this] { SelectNone(); });
+    if (QLineEdit *filter = m_package->Controls().edtFilter) {
         filter->setClearButtonEnabled(true);
         // The clear button is a control of its own: a screen reader names it.
         for (QToolButton *clear : filter->findChildren<QToolButton *>())
@@ -142,7 +126,7 @@ bool TSourceItemsController::input(QInputEvent &event)
     if (event.type() != QEvent::KeyPress || static_cast<QKeyEvent &>(event).key() != Qt::Key_Space)
         return false;
     // Space ticks the row whichever of its cells is the current one.
-    const QModelIndex current = m_package->grdTableList->currentIndex();
+    const QModelIndex current = m_package->Controls().grdTableList->currentIndex();
     if (!current.isValid() || current.column() == TTableListModel::IncludeColumn)
         return false;
     const QModelIndex include = current.siblingAtColumn(TTableListModel::IncludeColumn);
@@ -185,7 +169,8 @@ void TSourceItemsController::setShownIncluded(bool included)
     for (int shown = 0; shown < m_filter->rowCount(); ++shown)
         rows.push_back(m_filter->mapToSource(m_filter->index(shown, 0)).row());
     m_model->SetIncludedRows(rows, included);
-    ControlChanged(included ? m_package->btnSelectAll : m_package->btnSelectNone);
+    ControlChanged(included ? m_package->Controls().btnSelectAll
+                            : m_package->Controls().btnSelectNone);
 }
 
 void TSourceItemsController::includeEdited(int row, bool included)
@@ -193,7 +178,7 @@ void TSourceItemsController::includeEdited(int row, bool included)
     if (m_spreading)
         return;
     const int shown = m_filter->mapFromSource(m_model->index(row, 0)).row();
-    QTableView &grid = *m_package->grdTableList;
+    QTableView &grid = *m_package->Controls().grdTableList;
     std::vector<int> spread;
     const bool range = m_modifiers.testFlag(Qt::ShiftModifier);
     if (range && m_anchor >= 0 && m_anchor < m_filter->rowCount()) {
@@ -211,13 +196,13 @@ void TSourceItemsController::includeEdited(int row, bool included)
     m_spreading = false;
     if (!range)
         m_anchor = shown;
-    ControlChanged(m_package->grdTableList);
+    ControlChanged(m_package->Controls().grdTableList);
 }
 
 void TSourceItemsController::showTicked()
 {
-    if (m_package->lblTicked)
-        SetValueText(*m_package->lblTicked,
+    if (m_package->Controls().lblTicked)
+        SetValueText(*m_package->Controls().lblTicked,
                      QCoreApplication::translate("TSchemaChoiceController", "%n of %1 ticked",
                                                  nullptr, int(TickedNames().size()))
                          .arg(m_model->rowCount()));
@@ -227,7 +212,7 @@ bool TSourceItemsController::ValidateControls()
 {
     if (TickedNames().isEmpty())
         return Reject(
-            m_package->grdTableList,
+            m_package->Controls().grdTableList,
             QCoreApplication::translate("TSchemaChoiceController", "Please select items."));
     return true;
 }
@@ -244,7 +229,7 @@ void TSourceItemsController::RefreshItems(const std::string &schema, bool showVi
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
     // The list waits (its busy cursor shows it); the schema above it takes keys meanwhile.
     Environment().Ask(
-        m_package->grdTableList, Environment().SourceWorker,
+        m_package->Controls().grdTableList, Environment().SourceWorker,
         [&dictionary, listed, schema, showViews] {
             listed->Objects = dictionary.GetTables(schema);
             if (showViews)

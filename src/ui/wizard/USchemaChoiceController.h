@@ -5,6 +5,7 @@
 #include "UTableSourceController.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 #include <functional>
 
@@ -18,16 +19,8 @@ class TTableListModel;
 
 // The ticked list of a set's items: the tables of a schema, Select All, Select None and a
 // filter box.
-class TSourceItemsUIPackage : public TPartUIPackage
+class TSourceItemsUIPackage : public TPageUIPackage<TSelectSourceDBSchemaDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TSelectSourceDBSchemaDlg &page);
-    QTableView *grdTableList = nullptr;
-    QPushButton *btnSelectAll = nullptr;
-    QPushButton *btnSelectNone = nullptr;
-    QLineEdit *edtFilter = nullptr;
-    QLabel *lblTicked = nullptr;
 };
 
 class TSchemaChoiceUIPackage : public TPartUIPackage

@@ -6,7 +6,6 @@
 #include "UDBSourceOptions.h"
 #include "UModelKind.h"
 #include "USourceOptions.h"
-#include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
 #include <QCoreApplication>
@@ -29,10 +28,9 @@ const std::vector<TStringList> *sourceTexts(const TSourceOptions &options)
 
 } // namespace
 
-void TShowDataSourceUIPackage::SetOrigin(TWizardObjectFactory &factory,
-                                         const std::string &originType)
+void TShowDataSourceUIPackage::SetOrigin(std::unique_ptr<TPartUIPackage> origin)
 {
-    m_origin = factory.NewSourceUIPackage(originType);
+    m_origin = std::move(origin);
 }
 
 void TShowDataSourceUIPackage::Bind(QWidget &form)
@@ -138,10 +136,9 @@ void TSourceDataGridMapper::widen(int column, const QString &value, int fontSize
         m_grid->setColumnWidth(column, wanted);
 }
 
-void TShowDataSourceController::SetOrigin(TWizardObjectFactory &factory,
-                                          const std::string &originType)
+void TShowDataSourceController::SetOrigin(std::unique_ptr<TSourceController> origin)
 {
-    m_origin = factory.NewSourceController(originType);
+    m_origin = std::move(origin);
     AddSubController(m_origin.get());
     m_origin->OnChange = [this](QObject *sender) { originChanged(sender); };
 }

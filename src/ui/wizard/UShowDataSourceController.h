@@ -11,12 +11,12 @@
 class QStandardItemModel;
 class QTableView;
 
-// A source package with the sample grid beside it: wraps the package of the origin type
-// ("Table_Origin", "Query_Origin"). It is shown on the table page and on the query page.
+// A source package with the sample grid beside it: wraps the package of the origin (the table's
+// or the query's). It is shown on the table page and on the query page.
 class TShowDataSourceUIPackage : public TSourceUIPackage
 {
 public:
-    void SetOrigin(TWizardObjectFactory &factory, const std::string &originType);
+    void SetOrigin(std::unique_ptr<TPartUIPackage> origin);
     void Bind(QWidget &form) override;
     void SetEnvironment(TWizardEnvironment &environment) override;
 
@@ -59,7 +59,7 @@ class TShowDataSourceController
     : public TTypedArea<TSourceController, TShowDataSourceUIPackage, TSourceOptions>
 {
 public:
-    void SetOrigin(TWizardObjectFactory &factory, const std::string &originType);
+    void SetOrigin(std::unique_ptr<TSourceController> origin);
     TSourceController &Origin() const { return *m_origin; }
 
     void LoadOptions() override;

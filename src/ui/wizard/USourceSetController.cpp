@@ -9,12 +9,11 @@
 #include "USourceSetChoiceOptions.h"
 #include "USourceSetOptions.h"
 #include "UUIPackage.h"
-#include "UWizardObjectFactory.h"
 
-void T1ItemSourceSetController::Setup(TWizardObjectFactory &factory, const std::string &itemType,
-                                      const std::string &setType)
+void T1ItemSourceSetController::SetSource(std::unique_ptr<TSourceController> source,
+                                          const std::string &setType)
 {
-    m_source = factory.NewSourceController(itemType);
+    m_source = std::move(source);
     m_source->SetSetType(setType);
     AddSubController(m_source.get());
     m_source->OnChange = [this](QObject *sender) { ViewChanged(sender); };
@@ -31,9 +30,9 @@ void T1ItemSourceSetController::SetModel(TDataConvertModel *model)
     m_source->SetModel(&m_options->SourceOptions());
 }
 
-void T1ItemDestSetController::Setup(TWizardObjectFactory &factory, const std::string &itemType)
+void T1ItemDestSetController::SetDest(std::unique_ptr<TDestController> dest)
 {
-    m_dest = factory.NewDestController(itemType);
+    m_dest = std::move(dest);
     AddSubController(m_dest.get());
     m_dest->OnChange = [this](QObject *sender) { ViewChanged(sender); };
 }
@@ -65,11 +64,11 @@ void T1ItemDestSetController::ViewDestination()
     m_dest->ViewDestination();
 }
 
-void TNItemSourceSetUIPackage::Setup(TWizardObjectFactory &factory, const std::string &elementType,
-                                     const std::string &setType)
+void TNItemSourceSetUIPackage::SetChoice(std::unique_ptr<TPartUIPackage> choice,
+                                         const std::string &setType)
 {
     SetType = setType;
-    m_choice = factory.NewSourceSetChoiceUIPackage(elementType);
+    m_choice = std::move(choice);
 }
 
 void TNItemSourceSetUIPackage::Bind(QWidget &form)
@@ -84,10 +83,9 @@ void TNItemSourceSetUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_choice->SetEnvironment(environment);
 }
 
-void TNItemSourceSetController::Setup(TWizardObjectFactory &factory, const std::string &itemType,
-                                      const std::string &)
+void TNItemSourceSetController::SetChoice(std::unique_ptr<TDataConvertController> choice)
 {
-    m_choice = factory.NewSourceSetChoiceController(itemType);
+    m_choice = std::move(choice);
     AddSubController(m_choice.get());
 }
 
@@ -102,9 +100,9 @@ void TNItemSourceSetController::SetModel(TDataConvertModel *model)
     m_choice->SetModel(&m_options->Choice());
 }
 
-void TNItemDestSetUIPackage::Setup(TWizardObjectFactory &factory, const std::string &elementType)
+void TNItemDestSetUIPackage::SetContain(std::unique_ptr<TPartUIPackage> contain)
 {
-    m_contain = factory.NewDestSetContainUIPackage(elementType);
+    m_contain = std::move(contain);
 }
 
 void TNItemDestSetUIPackage::Bind(QWidget &form)
@@ -119,9 +117,9 @@ void TNItemDestSetUIPackage::SetEnvironment(TWizardEnvironment &environment)
     m_contain->SetEnvironment(environment);
 }
 
-void TNItemDestSetController::Setup(TWizardObjectFactory &factory, const std::string &itemType)
+void TNItemDestSetController::SetContain(std::unique_ptr<TDataConvertController> contain)
 {
-    m_contain = factory.NewDestSetContainController(itemType);
+    m_contain = std::move(contain);
     AddSubController(m_contain.get());
     m_contain->OnChange = [this](QObject *sender) { ViewChanged(sender); };
 }

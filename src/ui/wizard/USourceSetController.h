@@ -11,8 +11,8 @@ class T1ItemSourceSetController
     : public TTypedArea<TSourceSetController, TUIPackage, TSourceSetOptions>
 {
 public:
-    void Setup(TWizardObjectFactory &factory, const std::string &itemType,
-               const std::string &setType) override;
+    // The source controller of the kind's source type, used as setType says.
+    void SetSource(std::unique_ptr<TSourceController> source, const std::string &setType);
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;
     TSourceController &Source() const { return *m_source; }
@@ -25,7 +25,7 @@ private:
 class T1ItemDestSetController : public TTypedArea<TDestSetController, TUIPackage, TDestSetOptions>
 {
 public:
-    void Setup(TWizardObjectFactory &factory, const std::string &itemType) override;
+    void SetDest(std::unique_ptr<TDestController> dest);
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;
     void SetSourceSetOptions(TSourceSetOptions *options) override;
@@ -42,8 +42,7 @@ private:
 class TNItemSourceSetUIPackage : public TSourceUIPackage
 {
 public:
-    void Setup(TWizardObjectFactory &factory, const std::string &elementType,
-               const std::string &setType);
+    void SetChoice(std::unique_ptr<TPartUIPackage> choice, const std::string &setType);
     void Bind(QWidget &form) override;
     void SetEnvironment(TWizardEnvironment &environment) override;
     TPartUIPackage &Choice() const { return *m_choice; }
@@ -58,8 +57,7 @@ class TNItemSourceSetController
     : public TTypedArea<TSourceSetController, TNItemSourceSetUIPackage, TNItemSourceSetOptions>
 {
 public:
-    void Setup(TWizardObjectFactory &factory, const std::string &itemType,
-               const std::string &setType) override;
+    void SetChoice(std::unique_ptr<TDataConvertController> choice);
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;
     TDataConvertController &Choice() const { return *m_choice; }
@@ -73,7 +71,7 @@ private:
 class TNItemDestSetUIPackage : public TPartUIPackage
 {
 public:
-    void Setup(TWizardObjectFactory &factory, const std::string &elementType);
+    void SetContain(std::unique_ptr<TPartUIPackage> contain);
     void Bind(QWidget &form) override;
     void SetEnvironment(TWizardEnvironment &environment) override;
     TPartUIPackage &Contain() const { return *m_contain; }
@@ -88,7 +86,7 @@ class TNItemDestSetController
     : public TTypedArea<TDestSetController, TNItemDestSetUIPackage, TNItemDestSetOptions>
 {
 public:
-    void Setup(TWizardObjectFactory &factory, const std::string &itemType) override;
+    void SetContain(std::unique_ptr<TDataConvertController> contain);
     void InitUIForSubControllers() override;
     void SetModel(TDataConvertModel *model) override;
     // The collections are chosen per table on the item map page.

@@ -60,18 +60,6 @@ void TSourceSchemaUIPackage::bindControls(QWidget &form, const TControls &contro
     chkShowViews = controls.chkShowViews;
 }
 
-void TSourceTableUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TOpenTableDlg>(form));
-}
-
-void TSourceTableUIPackage::Bind(TOpenTableDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    lblSourceTable = page.Controls().lblSourceTable;
-    cbbSourceTable = page.Controls().cbbSourceTable;
-}
-
 void TTableSourceUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TOpenTableDlg>(form));
@@ -200,32 +188,32 @@ void TSourceTableController::InitUI()
 {
     if (!m_package)
         throw EInvalidOperation(ClassName() + " is bound through its typed package");
-    RegisterEventControl(m_package->cbbSourceTable);
-    QObject::connect(m_package->cbbSourceTable, &QComboBox::currentTextChanged,
-                     m_package->cbbSourceTable,
-                     [this] { ControlChanged(m_package->cbbSourceTable); });
+    RegisterEventControl(m_package->Controls().cbbSourceTable);
+    QObject::connect(m_package->Controls().cbbSourceTable, &QComboBox::currentTextChanged,
+                     m_package->Controls().cbbSourceTable,
+                     [this] { ControlChanged(m_package->Controls().cbbSourceTable); });
 }
 
 QString TSourceTableController::Table() const
 {
-    return m_package->cbbSourceTable->currentIndex() < 0
+    return m_package->Controls().cbbSourceTable->currentIndex() < 0
                ? QString()
-               : m_package->cbbSourceTable->currentText();
+               : m_package->Controls().cbbSourceTable->currentText();
 }
 
 void TSourceTableController::FillTables(const QStringList &tables, const QString &select)
 {
     TFillingControls filling(*this);
-    m_package->cbbSourceTable->clear();
-    m_package->cbbSourceTable->addItems(tables);
+    m_package->Controls().cbbSourceTable->clear();
+    m_package->Controls().cbbSourceTable->addItems(tables);
     SelectTable(select);
 }
 
 bool TSourceTableController::SelectTable(const QString &table)
 {
     TFillingControls filling(*this);
-    const int index = table.isEmpty() ? -1 : m_package->cbbSourceTable->findText(table);
-    m_package->cbbSourceTable->setCurrentIndex(index);
+    const int index = table.isEmpty() ? -1 : m_package->Controls().cbbSourceTable->findText(table);
+    m_package->Controls().cbbSourceTable->setCurrentIndex(index);
     return index >= 0;
 }
 
@@ -233,7 +221,7 @@ bool TSourceTableController::ValidateControls()
 {
     if (Table().isEmpty())
         return Reject(
-            m_package->cbbSourceTable,
+            m_package->Controls().cbbSourceTable,
             QCoreApplication::translate("TTableSourceController", "choice or input table name"));
     return true;
 }
@@ -245,7 +233,7 @@ void TSourceTableController::RefreshTables(const std::string &schema, bool showV
     TDBDictionary &dictionary = Environment().Source.GetDictionary();
     // The list waits (the box's busy cursor shows it) and takes keys meanwhile.
     Environment().Ask(
-        m_package->cbbSourceTable, Environment().SourceWorker,
+        m_package->Controls().cbbSourceTable, Environment().SourceWorker,
         [&dictionary, objects, schema, showViews] {
             *objects = dictionary.GetTables(schema);
             if (showViews)

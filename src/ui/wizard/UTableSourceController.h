@@ -4,6 +4,7 @@
 #include "UTableSourceOptions.h"
 #include "UTypedArea.h"
 #include "UUIPackage.h"
+#include "UWizardPages.h"
 
 #include <QStringList>
 
@@ -31,15 +32,9 @@ private:
     template <typename TControls> void bindControls(QWidget &form, const TControls &controls);
 };
 
-class TSourceTableUIPackage : public TPartUIPackage
+// The table choice of the table page; the table's first rows show beside it.
+class TSourceTableUIPackage : public TPageUIPackage<TOpenTableDlg>
 {
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TOpenTableDlg &page);
-    QLabel *lblSourceTable = nullptr;
-    QComboBox *cbbSourceTable = nullptr;
-    // Optional: the table page has none, its first rows show beside the choice.
-    QPushButton *btnShowSourceTableData = nullptr;
 };
 
 class TTableSourceUIPackage : public TSourceUIPackage

@@ -10,8 +10,9 @@
 #include <typeinfo>
 
 // The one place where the wizard asks an object's class at run time. The framework hands an
-// area its package (Init) and its model (SetModel) by their base classes: the wizard binds
-// the areas of a kind it builds by name, and tests bind an area to any package. An area's
+// area its package (Init) and its model (SetModel) by their base classes: a kind makes each
+// area's package as the class its controller names (TAreaPackage), but the session's models
+// come as their roles, and tests bind an area to any package. An area's
 // controller derives from TTypedArea, which checks both once, as they arrive, and keeps them
 // typed in m_package and m_options; the controller's own code never casts. A package or model
 // of another class fails with "Cast Error: <declared> to <wanted>, Real type: <actual>".
@@ -22,6 +23,11 @@ template <typename TBase, typename TPackage, typename TOptions = TDataConvertMod
 class TTypedArea : public TBase
 {
 public:
+    // The package and the model the area takes: a kind makes the area's package as this class
+    // (UWizardObjectFactory.cpp), so that it cannot pair the area with another.
+    using TAreaPackage = TPackage;
+    using TAreaOptions = TOptions;
+
     void SetModel(TDataConvertModel *model) override
     {
         if constexpr (std::is_same_v<TOptions, TDataConvertModel>)

@@ -7,7 +7,6 @@
 
 #include "UFieldsMapper.h"
 #include "UFileNameEdit.h"
-#include "UWizardObjectFactory.h"
 #include "UWizardPages.h"
 
 #include <QCheckBox>
@@ -67,22 +66,6 @@ const Ui::TSimpleSummaryDlg &TConvertMiscUIPackage::Controls() const
     return m_page->Controls();
 }
 
-void TOutputUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TOutputDlg>(form));
-}
-
-void TOutputUIPackage::Bind(TOutputDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TOutputDlg &controls = page.Controls();
-    pbConvert = controls.pbConvert;
-    lblMessage = controls.lblMessage;
-    lblNotify = controls.lblNotify;
-    lblPercent = controls.lblPercent;
-    memOutput = controls.memOutput;
-}
-
 void TConvertExecuteUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TOutputDlg>(form));
@@ -91,16 +74,16 @@ void TConvertExecuteUIPackage::Bind(QWidget &form)
 void TConvertExecuteUIPackage::Bind(TOutputDlg &page)
 {
     TPartUIPackage::Bind(page);
-    m_output.Bind(page);
-    btnView = page.Controls().btnView;
+    m_page = &page;
     if (!ViewCaption.isEmpty())
-        btnView->setText(ViewCaption);
+        page.Controls().btnView->setText(ViewCaption);
 }
 
-void TConvertExecuteUIPackage::SetEnvironment(TWizardEnvironment &environment)
+const Ui::TOutputDlg &TConvertExecuteUIPackage::Controls() const
 {
-    TPartUIPackage::SetEnvironment(environment);
-    m_output.SetEnvironment(environment);
+    if (!m_page)
+        throw EInvalidOperation(ClassName() + " is not bound to a convert page");
+    return m_page->Controls();
 }
 
 void TFieldMapUIPackage::Bind(QWidget &form)
@@ -136,17 +119,26 @@ void TFieldMapUIPackage::bindControls(QWidget &form, const TControls &controls)
     btnSelectNone = controls.btnSelectNone;
 }
 
-void TConvertUIPackage::Setup(TWizardObjectFactory &factory,
-                              const TConvertTypeOptions &convertType)
+TConvertUIPackage::TConvertUIPackage()
+    : m_rowsSelect(std::make_unique<TConvertRowsSelectUIPackage>()),
+      m_misc(std::make_unique<TConvertMiscUIPackage>())
+{}
+
+TConvertUIPackage::~TConvertUIPackage() = default;
+
+void TConvertUIPackage::SetAreas(std::unique_ptr<TPartUIPackage> sourceArea,
+                                 std::unique_ptr<TPartUIPackage> destArea,
+                                 std::unique_ptr<TPartUIPackage> itemMap,
+                                 std::unique_ptr<TPartUIPackage> fieldMap,
+                                 std::unique_ptr<TPartUIPackage> preview,
+                                 std::unique_ptr<TConvertExecuteUIPackage> execute)
 {
-    m_sourceArea = factory.NewSourceAreaUIPackage(convertType);
-    m_destArea = factory.NewDestAreaUIPackage(convertType);
-    m_itemMap = factory.NewItemMapUIPackage(convertType);
-    m_fieldMap = factory.NewFieldMapUIPackage(convertType);
-    m_preview = factory.NewPreviewUIPackage(convertType);
-    m_rowsSelect = std::make_unique<TConvertRowsSelectUIPackage>();
-    m_execute = factory.NewExecuteUIPackage(convertType);
-    m_misc = std::make_unique<TConvertMiscUIPackage>();
+    m_sourceArea = std::move(sourceArea);
+    m_destArea = std::move(destArea);
+    m_itemMap = std::move(itemMap);
+    m_fieldMap = std::move(fieldMap);
+    m_preview = std::move(preview);
+    m_execute = std::move(execute);
 }
 
 std::array<TUIPackage *, 8> TConvertUIPackage::members() const

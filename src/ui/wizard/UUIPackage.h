@@ -19,18 +19,17 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableView;
-class TConvertTypeOptions;
 class TFileNameEdit;
 class TMapFieldsDlg;
 class TOutputDlg;
 class TSetMongoCollectionDlg;
 class TSimpleSummaryDlg;
 class TWizardEnvironment;
-class TWizardObjectFactory;
 
 namespace Ui {
+class TOutputDlg;
 class TSimpleSummaryDlg;
-}
+} // namespace Ui
 
 // "Cast Error: <declared> to <wanted>, Real type: <actual>": a package, page or model of
 // another class than an area needs (see TTypedArea).
@@ -72,6 +71,31 @@ class TPartUIPackage : public TUIPackage
 {
 };
 
+// The package of an area whose controls are all its page's own: it keeps the page, and the
+// controller reads the page's typed Ui:: members through Controls(), so nothing copies a
+// control and a control renamed in the form breaks the controller's build.
+template <typename TPage> class TPageUIPackage : public TPartUIPackage
+{
+public:
+    void Bind(QWidget &form) override { Bind(PageAs<TPage>(form)); }
+    void Bind(TPage &page)
+    {
+        TPartUIPackage::Bind(page);
+        m_page = &page;
+    }
+    // The bound page; the package must be bound.
+    TPage &Page() const
+    {
+        if (!m_page)
+            throw EInvalidOperation(ClassName() + " is not bound to its page");
+        return *m_page;
+    }
+    decltype(auto) Controls() const { return Page().Controls(); }
+
+private:
+    TPage *m_page = nullptr;
+};
+
 class TNullItemMapUIPackage : public TPartUIPackage
 {
 };
@@ -110,31 +134,20 @@ private:
     TSimpleSummaryDlg *m_page = nullptr;
 };
 
-class TOutputUIPackage : public TPartUIPackage
-{
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TOutputDlg &page);
-    QProgressBar *pbConvert = nullptr;
-    QLabel *lblMessage = nullptr;
-    QLabel *lblNotify = nullptr;
-    QLabel *lblPercent = nullptr;
-    QPlainTextEdit *memOutput = nullptr;
-};
-
+// The convert page: one item's progress, the output and the row's View button, read from the
+// page's own typed controls.
 class TConvertExecuteUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
     void Bind(TOutputDlg &page);
-    void SetEnvironment(TWizardEnvironment &environment) override;
-    TOutputUIPackage &Output() { return m_output; }
-    QPushButton *btnView = nullptr;
+    // The bound page's controls; the package must be bound.
+    const Ui::TOutputDlg &Controls() const;
     // Given to btnView when bound; empty keeps the form's caption.
     QString ViewCaption;
 
 private:
-    TOutputUIPackage m_output;
+    TOutputDlg *m_page = nullptr;
 };
 
 // The field map of the target page, and of the "Map Fields" dialog of the item map page.
@@ -161,12 +174,20 @@ private:
     template <typename TControls> void bindControls(QWidget &form, const TControls &controls);
 };
 
-// The packages of one convert kind, made through the factories in this order: source area,
-// destination area, item map, field map, preview, rows select, execute, misc.
+// The packages of one convert kind: the source area, destination area, item map, field map,
+// preview and execute packages its kind made (UWizardObjectFactory.cpp), and the rows select
+// and misc packages every kind shows.
 class TConvertUIPackage : public TUIPackage
 {
 public:
-    virtual void Setup(TWizardObjectFactory &factory, const TConvertTypeOptions &convertType);
+    TConvertUIPackage();
+    ~TConvertUIPackage() override;
+    void SetAreas(std::unique_ptr<TPartUIPackage> sourceArea,
+                  std::unique_ptr<TPartUIPackage> destArea,
+                  std::unique_ptr<TPartUIPackage> itemMap,
+                  std::unique_ptr<TPartUIPackage> fieldMap,
+                  std::unique_ptr<TPartUIPackage> preview,
+                  std::unique_ptr<TConvertExecuteUIPackage> execute);
     void SetEnvironment(TWizardEnvironment &environment) override;
 
     TPartUIPackage &SourceArea() const { return *m_sourceArea; }

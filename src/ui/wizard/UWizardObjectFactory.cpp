@@ -13,296 +13,217 @@
 #include "UNItemConvertSessionExecuteController.h"
 #include "UQuerySourceController.h"
 #include "USchemaChoiceController.h"
-#include "USessionObjectFactory.h"
 #include "UShowDataSourceController.h"
 #include "USourceSetController.h"
-#include "USourceSetOptions.h"
 #include "UTableSourceController.h"
 #include "UUIPackage.h"
 #include "UWizardDlg.h"
 #include "UWizardPages.h"
 
+#include <string>
+#include <utility>
+
+TAreaControllers::TAreaControllers() = default;
+TAreaControllers::~TAreaControllers() = default;
+TAreaControllers::TAreaControllers(TAreaControllers &&) noexcept = default;
+TAreaControllers &TAreaControllers::operator=(TAreaControllers &&) noexcept = default;
+
+std::unique_ptr<TSummaryDlg> TWizardObjectFactory::NewSummaryPage() const
+{
+    return std::make_unique<TSimpleSummaryDlg>();
+}
+
 namespace {
 
-const char *const ShowDataSourceUIPackage = "TShowDataSourceUIPackage";
-const char *const ShowDataSourceController = "TShowDataSourceController";
-
-std::string itemTypeOf(const TConvertTypeOptions &options, const std::string &type)
+// One area as its controller's class, and its package as the class the controller takes. An
+// area whose controller checks no package (the empty item map and field map) names its package.
+template <typename TController, typename TPackage = typename TController::TAreaPackage>
+struct TArea
 {
-    return options.Is1To1() ? type : TConvertTypeOptions::SetElementType(type);
+    static std::unique_ptr<TPackage> NewPackage() { return std::make_unique<TPackage>(); }
+    static std::unique_ptr<TController> NewController() { return std::make_unique<TController>(); }
+};
+
+// The areas every kind writing into MongoDB shows alike.
+using TPreviewArea = TArea<TDocumentPreviewController>;
+using TCollectionArea = TArea<TMongoCollectionDestController>;
+using TCollectionFieldMapArea = TArea<TMongoCollectionFieldMapController>;
+using TNoItemMapArea = TArea<TNullItemMapController, TNullItemMapUIPackage>;
+// A set's items are tables of a schema, ticked on the first page.
+using TTableChoiceArea = TArea<TSchemaChoiceController>;
+using TSetExecuteArea = TArea<TNItemConvertSessionExecuteController>;
+
+// One destination collection for every item.
+std::unique_ptr<TDestSetController> newCollectionDestSet()
+{
+    auto destSet = std::make_unique<T1ItemDestSetController>();
+    destSet->SetDest(TCollectionArea::NewController());
+    return destSet;
 }
 
-std::unique_ptr<TPartUIPackage> newPackage(const std::string &className)
+std::unique_ptr<TPartUIPackage> newTableSetPackage(const char *setType)
 {
-    return CreateWizardObject<TPartUIPackage>(className, "TPartUIPackage");
-}
-
-// The registry's failure for a page class the wizard does not have.
-[[noreturn]] void throwNoPage(const std::string &className)
-{
-    const std::string name = className.substr(1);
-    throw Exception("Can not find class type: U" + name + ".T" + name);
-}
-
-} // namespace
-
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewSourceUIPackage(const std::string &type)
-{
-    const std::string className = m_factory.SourceUIPackageClassName(type);
-    if (className != ShowDataSourceUIPackage)
-        return newPackage(className);
-    auto package = std::make_unique<TShowDataSourceUIPackage>();
-    package->SetOrigin(*this, TConvertSessionObjectFactory::OriginType(type));
+    auto package = std::make_unique<TNItemSourceSetUIPackage>();
+    package->SetChoice(TTableChoiceArea::NewPackage(), setType);
     return package;
 }
 
-std::unique_ptr<TSourceController>
-TWizardObjectFactory::NewSourceController(const std::string &type)
+std::unique_ptr<TSourceSetController> newTableSetController()
 {
-    const std::string className = m_factory.SourceControllerClassName(type);
-    if (className != ShowDataSourceController)
-        return CreateWizardObject<TSourceController>(className, "TSourceController");
-    auto controller = std::make_unique<TShowDataSourceController>();
-    controller->SetOrigin(*this, TConvertSessionObjectFactory::OriginType(type));
-    return controller;
+    auto sourceSet = std::make_unique<TNItemSourceSetController>();
+    sourceSet->SetChoice(TTableChoiceArea::NewController());
+    return sourceSet;
 }
 
-std::unique_ptr<TPartUIPackage> TWizardObjectFactory::NewDestUIPackage(const std::string &type)
+// A table or a query into one collection: the origin's area (TOrigin, a source controller)
+// on its page (TPage), with the sample rows beside it.
+template <typename TPage, typename TOrigin> class TSingleSourceKind final : public TWizardObjectFactory
 {
-    return newPackage("T" + m_factory.GetDestTypeClass(type, "DestUIPackage"));
-}
+public:
+    using TOriginArea = TArea<TOrigin>;
+    using TExecuteArea = TArea<TConvertSessionExecuteController>;
 
-std::unique_ptr<TDestController> TWizardObjectFactory::NewDestController(const std::string &type)
-{
-    return CreateWizardObject<TDestController>(
-        "T" + m_factory.GetDestTypeClass(type, "DestController"), "TDestController");
-}
-
-std::unique_ptr<TPartUIPackage>
-TWizardObjectFactory::NewSourceSetChoiceUIPackage(const std::string &type)
-{
-    return newPackage("T" + m_factory.GetSourceTypeClass(type, "SourceSetChoiceUIPackage"));
-}
-
-std::unique_ptr<TDataConvertController>
-TWizardObjectFactory::NewSourceSetChoiceController(const std::string &type)
-{
-    return CreateWizardObject<TDataConvertController>(
-        "T" + m_factory.GetSourceTypeClass(type, "SourceSetChoiceController"),
-        "TDataConvertController");
-}
-
-std::unique_ptr<TPartUIPackage>
-TWizardObjectFactory::NewDestSetContainUIPackage(const std::string &type)
-{
-    return newPackage("T" + m_factory.GetDestTypeClass(type, "DestSetContainUIPackage"));
-}
-
-std::unique_ptr<TDataConvertController>
-TWizardObjectFactory::NewDestSetContainController(const std::string &type)
-{
-    return CreateWizardObject<TDataConvertController>(
-        "T" + m_factory.GetDestTypeClass(type, "DestSetContainController"),
-        "TDataConvertController");
-}
-
-std::unique_ptr<TPartUIPackage>
-TWizardObjectFactory::NewSourceAreaUIPackage(const TConvertTypeOptions &options)
-{
-    const std::string className = m_factory.SourceAreaUIPackageClassName(options);
-    if (options.Is1To1())
-        return NewSourceUIPackage(options.SourceType);
-    auto package = CreateWizardObject<TNItemSourceSetUIPackage>(className, "TPartUIPackage");
-    package->Setup(*this, TConvertTypeOptions::SetElementType(options.SourceType),
-                   options.IsNTo1() ? SetTypeNTo1 : SetTypeNToN);
-    return package;
-}
-
-std::unique_ptr<TPartUIPackage>
-TWizardObjectFactory::NewDestAreaUIPackage(const TConvertTypeOptions &options)
-{
-    const std::string className = m_factory.DestAreaUIPackageClassName(options);
-    if (!options.IsNToN())
-        return NewDestUIPackage(options.DestType);
-    auto package = CreateWizardObject<TNItemDestSetUIPackage>(className, "TPartUIPackage");
-    package->Setup(*this, TConvertTypeOptions::SetElementType(options.DestType));
-    return package;
-}
-
-std::unique_ptr<TPartUIPackage>
-TWizardObjectFactory::NewItemMapUIPackage(const TConvertTypeOptions &options)
-{
-    return newPackage(m_factory.ItemMapUIPackageClassName(options));
-}
-
-std::unique_ptr<TPartUIPackage>
-TWizardObjectFactory::NewFieldMapUIPackage(const TConvertTypeOptions &options)
-{
-    return newPackage(m_factory.FieldMapUIPackageClassName(options));
-}
-
-std::unique_ptr<TPartUIPackage>
-TWizardObjectFactory::NewPreviewUIPackage(const TConvertTypeOptions &options)
-{
-    return newPackage(m_factory.PreviewUIPackageClassName(options));
-}
-
-std::unique_ptr<TConvertExecuteUIPackage>
-TWizardObjectFactory::NewExecuteUIPackage(const TConvertTypeOptions &options)
-{
-    return CreateWizardObject<TConvertExecuteUIPackage>(
-        m_factory.ExecuteUIPackageClassName(options), "TConvertExecuteUIPackage");
-}
-
-std::unique_ptr<TSourceSetController>
-TWizardObjectFactory::NewSourceSetController(const TConvertTypeOptions &options)
-{
-    auto controller = CreateWizardObject<TSourceSetController>(
-        m_factory.SourceSetControllerClassName(options), "TSourceSetController");
-    const std::string setType =
-        options.Is1To1() ? "SetType1To1" : (options.IsNTo1() ? "SetTypeNTo1" : "SetTypeNToN");
-    controller->Setup(*this, itemTypeOf(options, options.SourceType), setType);
-    return controller;
-}
-
-std::unique_ptr<TDestSetController>
-TWizardObjectFactory::NewDestSetController(const TConvertTypeOptions &options)
-{
-    auto controller = CreateWizardObject<TDestSetController>(
-        m_factory.DestSetControllerClassName(options), "TDestSetController");
-    controller->Setup(*this, options.IsNToN()
-                                 ? TConvertTypeOptions::SetElementType(options.DestType)
-                                 : options.DestType);
-    return controller;
-}
-
-std::unique_ptr<TItemMapController>
-TWizardObjectFactory::NewItemMapController(const TConvertTypeOptions &options)
-{
-    const std::string className = m_factory.ItemMapControllerClassName(options);
-    if (className.empty())
-        throw Exception("TConvertSessionObjectFactory.NewItemMapController Error "
-                        "ConvertTypeOptions: " +
-                        options.DescribeTypes());
-    auto controller = CreateWizardObject<TItemMapController>(className, "TItemMapController");
-    controller->Setup(*this);
-    return controller;
-}
-
-std::unique_ptr<TFieldMapController>
-TWizardObjectFactory::NewFieldMapController(const TConvertTypeOptions &options)
-{
-    return CreateWizardObject<TFieldMapController>(m_factory.FieldMapControllerClassName(options),
-                                                   "TFieldMapController");
-}
-
-std::unique_ptr<TPreviewController>
-TWizardObjectFactory::NewPreviewController(const TConvertTypeOptions &options)
-{
-    return CreateWizardObject<TPreviewController>(m_factory.PreviewControllerClassName(options),
-                                                  "TPreviewController");
-}
-
-std::unique_ptr<TConvertSessionExecuteController>
-TWizardObjectFactory::NewExecuteController(const TConvertTypeOptions &options)
-{
-    return CreateWizardObject<TConvertSessionExecuteController>(
-        m_factory.ExecuteControllerClassName(options), "TConvertSessionExecuteController");
-}
-
-std::unique_ptr<TWizardDlg> TWizardObjectFactory::NewWizardDlg(const std::string &itemType,
-                                                               const std::string &dlgType,
-                                                               QWidget *parent)
-{
-    auto page = CreateWizardObject<TWizardDlg>(m_factory.WizardDlgClassName(itemType, dlgType),
-                                               "TWizardDlg");
-    // Keeps the flags of a dialog: a plain setParent would make the page a child widget.
-    page->setParent(parent, page->windowFlags());
-    return page;
-}
-
-std::unique_ptr<TSummaryDlg> TWizardObjectFactory::NewSummaryDlg(const std::string &destType)
-{
-    const std::string className = m_factory.WizardDlgClassName(destType, "Summary");
-    if (className == "TSimpleSummaryDlg")
-        return std::make_unique<TSimpleSummaryDlg>();
-    throwNoPage(className);
-}
-
-std::unique_ptr<TConvertDlg> TWizardObjectFactory::NewConvertDlg(const std::string &sourceType)
-{
-    const std::string className = m_factory.WizardDlgClassName(sourceType, "Convert");
-    if (className == "TOutputAllDlg")
-        return std::make_unique<TOutputAllDlg>();
-    if (className == "TOutputDlg")
+    std::unique_ptr<TWizardDlg> NewSourcePage() const override
+    {
+        return std::make_unique<TPage>();
+    }
+    std::unique_ptr<TWizardDlg> NewDestPage() const override
+    {
+        return std::make_unique<TSetMongoCollectionDlg>();
+    }
+    std::unique_ptr<TConvertDlg> NewConvertPage() const override
+    {
         return std::make_unique<TOutputDlg>();
-    throwNoPage(className);
-}
+    }
 
-namespace {
+    std::unique_ptr<TConvertUIPackage> NewPackages() const override
+    {
+        auto source = TArea<TShowDataSourceController>::NewPackage();
+        source->SetOrigin(TOriginArea::NewPackage());
+        auto packages = std::make_unique<TConvertUIPackage>();
+        packages->SetAreas(std::move(source), TCollectionArea::NewPackage(),
+                           TNoItemMapArea::NewPackage(), TCollectionFieldMapArea::NewPackage(),
+                           TPreviewArea::NewPackage(), TExecuteArea::NewPackage());
+        return packages;
+    }
 
-template <typename T> void registerWizardClass(const char *name)
+    TAreaControllers NewControllers() const override
+    {
+        auto source = TArea<TShowDataSourceController>::NewController();
+        source->SetOrigin(TOriginArea::NewController());
+        auto sourceSet = std::make_unique<T1ItemSourceSetController>();
+        sourceSet->SetSource(std::move(source), "SetType1To1");
+        TAreaControllers areas;
+        areas.SourceSet = std::move(sourceSet);
+        areas.DestSet = newCollectionDestSet();
+        areas.ItemMap = TNoItemMapArea::NewController();
+        areas.FieldMap = TCollectionFieldMapArea::NewController();
+        areas.Preview = TPreviewArea::NewController();
+        areas.Execute = TExecuteArea::NewController();
+        return areas;
+    }
+};
+
+// Several similar tables into one collection.
+class TTablesToCollectionKind final : public TWizardObjectFactory
 {
-    const std::string qualified = std::string("U") + name + ".T" + name;
-    if (!TRttiUtil::IsRegistered(qualified))
-        TRttiUtil::RegisterType<T>(qualified);
-}
+public:
+    std::unique_ptr<TWizardDlg> NewSourcePage() const override
+    {
+        return std::make_unique<TSelectSourceDBSchemaDlg>();
+    }
+    std::unique_ptr<TWizardDlg> NewDestPage() const override
+    {
+        return std::make_unique<TSetMongoCollectionDlg>();
+    }
+    std::unique_ptr<TConvertDlg> NewConvertPage() const override
+    {
+        return std::make_unique<TOutputAllDlg>();
+    }
 
-// The parts of the two set kinds.
-void registerSetWizardClasses()
+    std::unique_ptr<TConvertUIPackage> NewPackages() const override
+    {
+        auto packages = std::make_unique<TConvertUIPackage>();
+        packages->SetAreas(newTableSetPackage("SetTypeNTo1"), TCollectionArea::NewPackage(),
+                           TNoItemMapArea::NewPackage(), TCollectionFieldMapArea::NewPackage(),
+                           TPreviewArea::NewPackage(), TSetExecuteArea::NewPackage());
+        return packages;
+    }
+
+    TAreaControllers NewControllers() const override
+    {
+        TAreaControllers areas;
+        areas.SourceSet = newTableSetController();
+        areas.DestSet = newCollectionDestSet();
+        areas.ItemMap = TNoItemMapArea::NewController();
+        areas.FieldMap = TCollectionFieldMapArea::NewController();
+        areas.Preview = TPreviewArea::NewController();
+        areas.Execute = TSetExecuteArea::NewController();
+        return areas;
+    }
+};
+
+// Several tables into as many collections, paired on the item map page; the field maps are
+// the item map's, so the target page has none.
+class TTablesToCollectionsKind final : public TWizardObjectFactory
 {
-    registerWizardClass<TBatchConvertUIPackage>("BatchConvertUIPackage");
-    registerWizardClass<TNItemSourceSetUIPackage>("NItemSourceSetUIPackage");
-    registerWizardClass<TNItemDestSetUIPackage>("NItemDestSetUIPackage");
-    registerWizardClass<TSchemaChoiceUIPackage>("SchemaChoiceUIPackage");
-    registerWizardClass<TMongoCollectionsContainUIPackage>("MongoCollectionsContainUIPackage");
-    registerWizardClass<TItemMapUIPackage>("ItemMapUIPackage");
-    registerWizardClass<TNItemConvertExecuteUIPackage>("NItemConvertExecuteUIPackage");
-    registerWizardClass<TNItemSourceSetController>("NItemSourceSetController");
-    registerWizardClass<TNItemDestSetController>("NItemDestSetController");
-    registerWizardClass<TSchemaChoiceController>("SchemaChoiceController");
-    registerWizardClass<TMongoCollectionsContainController>("MongoCollectionsContainController");
-    registerWizardClass<TNToNItemMapController>("NToNItemMapController");
-    registerWizardClass<TTableItemMapSourceColumnController>("TableItemMapSourceColumnController");
-    registerWizardClass<TMongoCollectionItemMapDestColumnController>(
-        "MongoCollectionItemMapDestColumnController");
-    registerWizardClass<TMongoCollectionItemMapFieldsConfigColumnController>(
-        "MongoCollectionItemMapFieldsConfigColumnController");
-    registerWizardClass<TNullFieldMapController>("NullFieldMapController");
-    registerWizardClass<TNItemConvertSessionExecuteController>(
-        "NItemConvertSessionExecuteController");
-    registerWizardClass<TSelectSourceDBSchemaDlg>("SelectSourceDBSchemaDlg");
-    registerWizardClass<TDestMongoCollectionListDlg>("DestMongoCollectionListDlg");
-    registerWizardClass<TOutputAllDlg>("OutputAllDlg");
-}
+public:
+    using TContainArea = TArea<TMongoCollectionsContainController>;
+    using TItemMapArea = TArea<TNToNItemMapController>;
+    using TNoFieldMapArea = TArea<TNullFieldMapController, TPartUIPackage>;
+
+    std::unique_ptr<TWizardDlg> NewSourcePage() const override
+    {
+        return std::make_unique<TSelectSourceDBSchemaDlg>();
+    }
+    std::unique_ptr<TWizardDlg> NewDestPage() const override
+    {
+        return std::make_unique<TDestMongoCollectionListDlg>();
+    }
+    std::unique_ptr<TConvertDlg> NewConvertPage() const override
+    {
+        return std::make_unique<TOutputAllDlg>();
+    }
+
+    std::unique_ptr<TConvertUIPackage> NewPackages() const override
+    {
+        auto dest = std::make_unique<TNItemDestSetUIPackage>();
+        dest->SetContain(TContainArea::NewPackage());
+        auto packages = std::make_unique<TBatchConvertUIPackage>();
+        packages->SetAreas(newTableSetPackage("SetTypeNToN"), std::move(dest),
+                           TItemMapArea::NewPackage(), TNoFieldMapArea::NewPackage(),
+                           TPreviewArea::NewPackage(), TSetExecuteArea::NewPackage());
+        return packages;
+    }
+
+    TAreaControllers NewControllers() const override
+    {
+        auto destSet = std::make_unique<TNItemDestSetController>();
+        destSet->SetContain(TContainArea::NewController());
+        TAreaControllers areas;
+        areas.SourceSet = newTableSetController();
+        areas.DestSet = std::move(destSet);
+        areas.ItemMap = TItemMapArea::NewController();
+        areas.FieldMap = TNoFieldMapArea::NewController();
+        areas.Preview = TPreviewArea::NewController();
+        areas.Execute = TSetExecuteArea::NewController();
+        return areas;
+    }
+};
 
 } // namespace
 
-void RegisterWizardClasses()
+std::unique_ptr<TWizardObjectFactory> NewWizardObjectFactory(const TConvertTypeOptions &type)
 {
-    registerWizardClass<TConvertUIPackage>("ConvertUIPackage");
-    registerWizardClass<TPartUIPackage>("PartUIPackage");
-    registerWizardClass<TNullItemMapUIPackage>("NullItemMapUIPackage");
-    registerWizardClass<TConvertExecuteUIPackage>("ConvertExecuteUIPackage");
-    registerWizardClass<TFieldMapUIPackage>("FieldMapUIPackage");
-    registerWizardClass<TTableSourceUIPackage>("TableSourceUIPackage");
-    registerWizardClass<TQuerySourceUIPackage>("QuerySourceUIPackage");
-    registerWizardClass<TMongoCollectionDestUIPackage>("MongoCollectionDestUIPackage");
-    registerWizardClass<T1ItemSourceSetController>("1ItemSourceSetController");
-    registerWizardClass<T1ItemDestSetController>("1ItemDestSetController");
-    registerWizardClass<TTableSourceController>("TableSourceController");
-    registerWizardClass<TQuerySourceController>("QuerySourceController");
-    registerWizardClass<TMongoCollectionDestController>("MongoCollectionDestController");
-    registerWizardClass<TMongoCollectionFieldMapController>("MongoCollectionFieldMapController");
-    registerWizardClass<TNullItemMapController>("NullItemMapController");
-    registerWizardClass<TNullPreviewController>("NullPreviewController");
-    registerWizardClass<TDocumentPreviewController>("DocumentPreviewController");
-    registerWizardClass<TDocumentPreviewUIPackage>("DocumentPreviewUIPackage");
-    registerWizardClass<TConvertSessionExecuteController>("ConvertSessionExecuteController");
-    registerWizardClass<TOpenTableDlg>("OpenTableDlg");
-    registerWizardClass<TOpenQueryDlg>("OpenQueryDlg");
-    registerWizardClass<TSetMongoCollectionDlg>("SetMongoCollectionDlg");
-    registerWizardClass<TSimpleSummaryDlg>("SimpleSummaryDlg");
-    registerWizardClass<TOutputDlg>("OutputDlg");
-    registerSetWizardClasses();
+    const std::string &source = type.SourceType;
+    const std::string &dest = type.DestType;
+    if (source == "Table" && dest == "MongoCollection")
+        return std::make_unique<TSingleSourceKind<TOpenTableDlg, TTableSourceController>>();
+    if (source == "Query" && dest == "MongoCollection")
+        return std::make_unique<TSingleSourceKind<TOpenQueryDlg, TQuerySourceController>>();
+    if (source == "TableSet" && dest == "MongoCollection")
+        return std::make_unique<TTablesToCollectionKind>();
+    if (source == "TableSet" && dest == "MongoCollectionSet")
+        return std::make_unique<TTablesToCollectionsKind>();
+    throw Exception("There is no wizard for " + type.ConvertType);
 }
