@@ -324,23 +324,15 @@ TReplicationOutcome TReplicationRun::run()
     readWriteSettings();
     std::vector<TReplicatedTable> tables;
     bool keptOnly = false;
-    try {
-        tables = prepareTables();
-    } catch (const EInOutError &) {
-        throw;
-    } catch (const std::exception &error) {
-        // A table dropped, renamed or changed since the last run: its checkpoint still knows
-        // it as its rows were there, and the stream meets the change and says what became of
-        // it. Only a new snapshot needs the tables as they are now.
+    // A table dropped, renamed or changed since the last run: its checkpoint still knows it as
+    // its rows were there, and the stream meets the change and says what became of it. Only a
+    // new snapshot needs the tables as they are now.
+    const auto continueFromCheckpoint = [&](const std::exception &error) {
         std::optional<TReplicationCheckpoint> kept;
         if (!m_settings.Resnapshot)
             kept = keptCheckpoint();
-        if (!kept) {
-            if (dynamic_cast<const EReplicationRefused *>(&error))
-                throw;
-            throw EReplicationRefused(std::string("The session's tables cannot be read: ") +
-                                      error.what());
-        }
+        if (!kept)
+            return false;
         say(std::string("The session's tables as they stand now do not fit it (") +
             error.what() +
             "): the run continues from its checkpoint with what that keeps of them");
@@ -348,6 +340,19 @@ TReplicationOutcome TReplicationRun::run()
         m_decimalAs = kept->DecimalAs;
         m_binaryAs = kept->BinaryAs;
         keptOnly = true;
+        return true;
+    };
+    try {
+        tables = prepareTables();
+    } catch (const EInOutError &) {
+        throw;
+    } catch (const EReplicationRefused &error) {
+        if (!continueFromCheckpoint(error))
+            throw;
+    } catch (const std::exception &error) {
+        if (!continueFromCheckpoint(error))
+            throw EReplicationRefused(std::string("The session's tables cannot be read: ") +
+                                      error.what());
     }
     // The server is checked before anything is copied: a snapshot whose changes could not be
     // followed afterwards would be wasted.
