@@ -1260,8 +1260,9 @@ TEST_F(TRunSafetyTest, SignalsEndARunLikeStopAndTheNextRunRemovesWhatADeadRunLef
     for (const TSignalCase &c : cases) {
         SCOPED_TRACE(c.Name);
         std::srand(c.Seed);
-        // Well before the run's end: the whole table takes a few seconds.
-        const int strikeAfter = 100 + std::rand() % 900;
+        // Well before the run's end: on a quiet machine the whole table takes about a second
+        // since the row path got cheaper, so the signal comes within its first third.
+        const int strikeAfter = 50 + std::rand() % 250;
         SCOPED_TRACE("signalled " + std::to_string(strikeAfter) + " ms after the claim");
         const std::string name = "signal" + std::to_string(&c - cases.data());
         const std::string target = "target_" + name;
