@@ -161,6 +161,7 @@ void TMongoColumnTyping::SetFieldNames(const TStringList &names)
     m_columnSlots.assign(static_cast<size_t>(names.Count()), nullptr);
     m_jsonDocuments.resize(static_cast<size_t>(names.Count()));
     m_binaryValues.resize(static_cast<size_t>(names.Count()));
+    m_binaryReferences.resize(static_cast<size_t>(names.Count()));
     m_nestedColumns.resize(static_cast<size_t>(names.Count()));
 }
 
@@ -536,6 +537,24 @@ TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::strin
     m_holdsLargeValues |= bytes.size() > LargeValueBytes;
     binaryBytes(value, index).assign(bytes);
     m_binaryValues[column]->UpdateByteCount();
+    return TStored{&value, false};
+}
+
+TMongoColumnTyping::TStored
+TMongoColumnTyping::StoreBytesWhereTheyLie(int index, std::string_view bytes, TMongoRowValues &row)
+{
+    const auto column = static_cast<size_t>(index);
+    refuseLargerThanADocument(bytes.size());
+    TVariant &value = row.Put(column);
+    if (bytes.empty()) {
+        value.SetNull();
+        return TStored();
+    }
+    std::shared_ptr<TBsonBytesReference> &reference = m_binaryReferences[column];
+    if (!reference)
+        reference = std::make_shared<TBsonBytesReference>();
+    reference->Bytes = bytes;
+    value.SetObject(reference);
     return TStored{&value, false};
 }
 

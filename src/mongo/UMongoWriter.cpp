@@ -405,8 +405,12 @@ void TMongoWriter::SetBytes(int index, std::string_view bytes)
         return;
     }
     prepareRawValue(index);
-    const TMongoColumnTyping::TStored stored = m_typing.StoreBytes(index, bytes, m_row);
-    // The binary value in the message gives the digits back for a rejected row.
+    const TMongoColumnTyping::TStored stored =
+        BytesStayUntilFlush && bytes.size() >= BytesSentWhereTheyLie
+            ? m_typing.StoreBytesWhereTheyLie(index, bytes, m_row)
+            : m_typing.StoreBytes(index, bytes, m_row);
+    // The binary value in the message (or where it lies) gives the digits back for a rejected
+    // row.
     if (m_batching)
         keepStoredValue(index, TRawOrigin::Binary, stored);
 }
@@ -487,6 +491,21 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text,
     m_rawValues.push_back(raw);
 }
 
+bool TMongoWriter::isBinaryValue(const TVariant &value)
+{
+    if (value.IsArray())
+        return value.ArrayValue() && value.ArrayValue()->IsBytes();
+    return value.IsObjectKind() && value.ObjectValue() &&
+           value.ObjectValue()->AsBytesReference();
+}
+
+std::string_view TMongoWriter::heldBytes(const TVariant &value)
+{
+    if (value.IsArray())
+        return value.ArrayValue()->Bytes();
+    return value.ObjectValue()->AsBytesReference()->Bytes;
+}
+
 bool TMongoWriter::isUpperCaseHexOf(std::string_view text, const TVariant &value)
 {
     // The value was decoded from the text, so the digits are its bytes' but for their case.
@@ -519,7 +538,7 @@ void TMongoWriter::keepOverwrittenValue(int index)
     else if (raw.Origin == TRawOrigin::Integer)
         copyRawText(raw, integerText(held.IntegerValue()));
     else if (raw.Origin == TRawOrigin::Binary)
-        copyRawText(raw, HexText(held.ArrayValue()->Bytes()));
+        copyRawText(raw, HexText(heldBytes(held)));
     else if (raw.Origin == TRawOrigin::Nested)
         copyRawText(raw, m_typing.NestedText(index));
 }
@@ -705,8 +724,8 @@ void TMongoWriter::writeBatched()
         TMongoWire &wire = connectedWire();
         if (!m_batchStarted)
             startBatch(wire);
-        appended =
-            m_batch.AppendEncoded([this](TMemoryStream &message) { m_row.Encode(message); });
+        appended = m_batch.AppendEncoded(
+            [this](TMemoryStream &message) { m_row.Encode(message, m_batch.References()); });
     } catch (const std::exception &error) {
         // A row that cannot even join the batch (no connection, a value BSON cannot hold)
         // is the batch's one rejected row, so that the converter counts it.
@@ -930,7 +949,7 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
 {
     std::vector<TBsonElementView> elements;
     if (row.Document >= 0)
-        elements = BsonElements(m_batch.Document(row.Document));
+        elements = m_batch.DocumentElements(row.Document);
     std::vector<std::string> texts;
     texts.reserve(row.ValueCount);
     // Elements follow the columns' order: the search for the next one starts past the last.
@@ -958,8 +977,8 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                                    encoded->Array ? TNestedForm::Array : TNestedForm::Document));
             else if (string && held.IsString())
                 texts.push_back(held.StringValue());
-            else if (binary && held.IsArray() && held.ArrayValue())
-                texts.push_back(HexText(held.ArrayValue()->Bytes()));
+            else if (binary && isBinaryValue(held))
+                texts.push_back(HexText(heldBytes(held)));
             else if (!string && !binary && !nestedRows && held.Kind() == varInt64)
                 texts.emplace_back(integerText(held.IntegerValue()));
             else
@@ -984,8 +1003,10 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
             texts.emplace_back(found->Value.substr(4, found->Value.size() - 5));
         else if (found && binary && found->Type == TBsonType::Binary && found->Value.size() >= 5 &&
                  found->Value[4] == 0)
-            // Length, subtype (generic: the only one the writer makes), then the bytes.
-            texts.push_back(HexText(found->Value.substr(5)));
+            // Length, subtype (generic: the only one the writer makes), then the bytes, in the
+            // message or where they lie.
+            texts.push_back(HexText(found->Referenced.empty() ? found->Value.substr(5)
+                                                              : found->Referenced));
         else if (found && nestedRows &&
                  (found->Type == TBsonType::Array || found->Type == TBsonType::Document))
             texts.push_back(NestedRowsJson(found->Value, found->Type == TBsonType::Array

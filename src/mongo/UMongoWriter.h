@@ -54,6 +54,14 @@ public:
     // A split run's part ("K/N"), or empty: a part's claim is "<collection> (part K/N)", so
     // that the other parts write beside it while a second run of the same part waits.
     std::string LeasePart;
+    // The bytes SetBytes is given stay where they lie, unchanged, until the next Flush
+    // returns (a pool's writers are given the bytes of the slab they send, which is kept until
+    // then): a binary value of at least BytesSentWhereTheyLie is then neither copied into
+    // the row nor, in an insert, into the message, but sent from there.
+    bool BytesStayUntilFlush = false;
+    // Smaller values are copied: a copy of 64 KiB costs less than the pieces a send gathers,
+    // and at most a few hundred values this large fit one message of one largest document.
+    static constexpr size_t BytesSentWhereTheyLie = 64 * 1024;
 
     static constexpr int DefaultBatchSize = 1000;
     // Statements per update command of an Upsert (the session's "UpdateBatchSize"); 0: as many
@@ -247,6 +255,9 @@ private:
     // document.
     void keepStoredValue(int index, TRawOrigin origin, TMongoColumnTyping::TStored stored);
     static bool isUpperCaseHexOf(std::string_view text, const TVariant &value);
+    // A row's binary value: its bytes copied, or where they lie.
+    static bool isBinaryValue(const TVariant &value);
+    static std::string_view heldBytes(const TVariant &value);
     void copyRawText(TRawValue &raw, std::string_view text);
     void commitRow(const TBatchRow &row);
     // Drops the sent rows' values, keeping those of the row being written.
