@@ -703,6 +703,8 @@ TEST(TMongoWriterConverter, AConnectionLostWhileLargeValuesAreSentLeavesTheirRow
         })) << line.substr(0, 200);
     }
     EXPECT_EQ(unknown, run.UnknownCount);
+    EXPECT_EQ(static_cast<int>(sortedLines(run.BadRows).size()),
+              run.ErrorCount + run.UnknownCount);
 }
 
 TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)
