@@ -524,7 +524,7 @@ void TMongoColumnTyping::releaseLargeValues()
 }
 
 TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::string_view bytes,
-                                                           TMongoRowValues &row)
+                                                           TMongoRowValues &row, bool referred)
 {
     const auto column = static_cast<size_t>(index);
     // As Store: a value refused for its size does not join the row's fields.
@@ -535,8 +535,11 @@ TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::strin
         return TStored();
     }
     m_holdsLargeValues |= bytes.size() > LargeValueBytes;
-    binaryBytes(value, index).assign(bytes);
+    std::string &copy = binaryBytes(value, index);
+    copy.assign(bytes);
     m_binaryValues[column]->UpdateByteCount();
+    if (referred)
+        return StoreBytesWhereTheyLie(index, copy, row);
     return TStored{&value, false};
 }
 

@@ -146,7 +146,10 @@ public:
     // in place of its hexadecimal digits.
     bool StoresBinaryData(int index) const;
     // Of a column that StoresBinaryData: what Store stores with the bytes' digits.
-    TStored StoreBytes(int index, std::string_view bytes, TMongoRowValues &row);
+    // referred: the value refers to the column's copy (TBsonBytesReference), so that a message
+    // can refer to the copy in turn until the column's next value or ReleaseLargeValues.
+    TStored StoreBytes(int index, std::string_view bytes, TMongoRowValues &row,
+                       bool referred = false);
     // The same without a copy: the value refers to the bytes, which must stay where they lie,
     // unchanged, for as long as the row's value or the message it went into is used.
     TStored StoreBytesWhereTheyLie(int index, std::string_view bytes, TMongoRowValues &row);

@@ -3,6 +3,7 @@
 #include "ULog.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -165,6 +166,37 @@ std::string_view TMongoInsertBatch::Document(int index) const
 {
     const std::string_view written = statement(index);
     return m_kind == TWriteKind::Upsert ? UpsertStatement::Replacement(written) : written;
+}
+
+void TMongoInsertBatch::WriteReferenced()
+{
+    if (m_references.Empty())
+        return;
+    const std::vector<TBsonByteReference> &references = m_references.Items();
+    // Each document moves by the bytes written in before it.
+    auto reference = references.begin();
+    size_t before = 0;
+    for (uint32_t &start : m_documentStarts) {
+        for (; reference != references.end() && reference->Position < start; ++reference)
+            before += reference->Bytes.size();
+        start += static_cast<uint32_t>(before);
+    }
+    size_t end = m_message.Size();
+    m_message.SetSize(end + m_references.Bytes());
+    char *const memory = m_message.Memory();
+    // From the back, so that every byte moves once.
+    size_t target = m_message.Size();
+    for (auto item = references.rbegin(); item != references.rend(); ++item) {
+        const size_t tail = end - item->Position;
+        target -= tail;
+        std::memmove(memory + target, memory + item->Position, tail);
+        target -= item->Bytes.size();
+        std::memcpy(memory + target, item->Bytes.data(), item->Bytes.size());
+        end = item->Position;
+    }
+    m_largestDocument = std::max(m_largestDocument, static_cast<int64_t>(m_references.Bytes()));
+    m_references.Clear();
+    m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
 }
 
 std::vector<TBsonElementView> TMongoInsertBatch::DocumentElements(int index) const

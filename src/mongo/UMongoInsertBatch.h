@@ -89,6 +89,11 @@ public:
     }
     // Bytes of the documents that the message refers to.
     size_t ReferencedBytes() const { return m_references.Bytes(); }
+    // Writes the bytes the message refers to into it, each at its place, and refers to none:
+    // for bytes that do not stay where they lie until the message is sent (a value the next
+    // row overwrites), referred to only while their document was measured against the
+    // message's room.
+    void WriteReferenced();
     // Empties the message, keeping database, collection and order.
     void Restart();
     // Adds the document that did not fit the message before Restart.

@@ -405,10 +405,10 @@ void TMongoWriter::SetBytes(int index, std::string_view bytes)
         return;
     }
     prepareRawValue(index);
+    const bool large = m_batching && bytes.size() >= BytesSentWhereTheyLie;
     const TMongoColumnTyping::TStored stored =
-        BytesStayUntilFlush && bytes.size() >= BytesSentWhereTheyLie
-            ? m_typing.StoreBytesWhereTheyLie(index, bytes, m_row)
-            : m_typing.StoreBytes(index, bytes, m_row);
+        large && BytesStayUntilFlush ? m_typing.StoreBytesWhereTheyLie(index, bytes, m_row)
+                                     : m_typing.StoreBytes(index, bytes, m_row, large);
     // The binary value in the message (or where it lies) gives the digits back for a rejected
     // row.
     if (m_batching)
@@ -489,6 +489,13 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text,
     }
     m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
     m_rawValues.push_back(raw);
+}
+
+void TMongoWriter::writeCopiedValues()
+{
+    // The row's copies are overwritten by the next row's values, or given back.
+    if (!BytesStayUntilFlush)
+        m_batch.WriteReferenced();
 }
 
 bool TMongoWriter::isBinaryValue(const TVariant &value)
@@ -763,6 +770,7 @@ void TMongoWriter::writeBatched()
             throw;
         }
         m_batch.AppendCarried();
+        writeCopiedValues();
         commitRow(TBatchRow{0, current.ValueCount, current.RowNumber, 0});
         // The row's values are in the message now.
         m_typing.ReleaseLargeValues();
@@ -771,6 +779,7 @@ void TMongoWriter::writeBatched()
         return;
     }
     case TMongoInsertBatch::TAppendResult::Added:
+        writeCopiedValues();
         break;
     }
     commitRow(

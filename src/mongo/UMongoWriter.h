@@ -57,7 +57,10 @@ public:
     // The bytes SetBytes is given stay where they lie, unchanged, until the next Flush
     // returns (a pool's writers are given the bytes of the slab they send, which is kept until
     // then): a binary value of at least BytesSentWhereTheyLie is then neither copied into
-    // the row nor, in an insert, into the message, but sent from there.
+    // the row nor, in an insert, into the message, but sent from there. Otherwise such a value
+    // is copied once, and its copy goes into the message only once the document is known to
+    // fit there: a document that overflows the message was written into it whole before,
+    // and kept aside whole again for the next message.
     bool BytesStayUntilFlush = false;
     // Smaller values are copied: a copy of 64 KiB costs less than the pieces a send gathers,
     // and at most a few hundred values this large fit one message of one largest document.
@@ -255,6 +258,8 @@ private:
     // document.
     void keepStoredValue(int index, TRawOrigin origin, TMongoColumnTyping::TStored stored);
     static bool isUpperCaseHexOf(std::string_view text, const TVariant &value);
+    // Writes the values the message refers to into it, unless they stay where they lie.
+    void writeCopiedValues();
     // A row's binary value: its bytes copied, or where they lie.
     static bool isBinaryValue(const TVariant &value);
     static std::string_view heldBytes(const TVariant &value);

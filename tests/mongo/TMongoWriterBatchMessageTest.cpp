@@ -334,8 +334,13 @@ struct TTwoBatches
             ASSERT_EQ(written.size(), 2u);
             EXPECT_EQ(referred[0].Value, written[0].Value);
             EXPECT_EQ(referred[1].Type, TBsonType::Binary);
-            EXPECT_EQ(referred[1].Value, written[1].Value.substr(0, 5));
-            EXPECT_TRUE(referred[1].Referenced == written[1].Value.substr(5));
+            // Length and subtype in the message, the bytes where they lie (or, written in,
+            // after them).
+            if (!referred[1].Referenced.empty()) {
+                EXPECT_EQ(referred[1].Value.size(), 5u);
+            }
+            EXPECT_TRUE(std::string(referred[1].Value) + std::string(referred[1].Referenced) ==
+                        written[1].Value);
             EXPECT_TRUE(written[1].Referenced.empty());
         }
     }
@@ -354,6 +359,8 @@ TEST(TMongoWriterBatchMessage, ValuesThatLieElsewhereGoFromThereInTheSameMessage
     EXPECT_EQ(batches.Append(3, third), TMongoInsertBatch::TAppendResult::Added);
     batches.ExpectSameMessage();
     EXPECT_EQ(batches.Referring.ReferencedBytes(), first.size() + second.size() + third.size());
+    for (int index = 0; index < 3; ++index)
+        EXPECT_FALSE(batches.Referring.DocumentElements(index)[1].Referenced.empty());
     // The values' own bytes, not copies of them.
     const std::span<const std::string_view> pieces = batches.Referring.Pieces();
     ASSERT_EQ(pieces.size(), 7u);
@@ -390,6 +397,27 @@ TEST(TMongoWriterBatchMessage, ValuesThatLieElsewhereCountTowardsTheLimits)
     EXPECT_GT(batches.Referring.LastDocumentSize(), 150000);
     EXPECT_EQ(batches.Referring.ReferencedBytes(), second.size());
     batches.ExpectSameMessage();
+}
+
+// One writer's copy of a value is overwritten by the next row: once the document fits, the
+// copy is written into the message, which is then the message that copied it at once.
+TEST(TMongoWriterBatchMessage, ValuesReferredToAreWrittenInAtTheirPlace)
+{
+    TTwoBatches batches(MaxBsonDocumentSize, 48000000);
+    const std::string first = patterned(70000, 1);
+    const std::string second = patterned(90000, 2);
+    EXPECT_EQ(batches.Append(1, first), TMongoInsertBatch::TAppendResult::Added);
+    EXPECT_EQ(batches.Append(2, second), TMongoInsertBatch::TAppendResult::Added);
+    batches.Referring.WriteReferenced();
+    EXPECT_EQ(batches.Referring.ReferencedBytes(), 0u);
+    EXPECT_TRUE(batches.Referring.Bytes() == batches.Writing.Bytes());
+    EXPECT_EQ(batches.Append(3, patterned(10, 3)), TMongoInsertBatch::TAppendResult::Added);
+    batches.ExpectSameMessage();
+    EXPECT_EQ(hex(batches.Referring.Document(1)), hex(batches.Writing.Document(1)));
+    batches.Referring.WriteReferenced();
+    EXPECT_TRUE(batches.Referring.Bytes() == batches.Writing.Bytes());
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(hex(batches.Referring.Document(index)), hex(batches.Writing.Document(index)));
 }
 
 TEST(TMongoWriterBatchMessage, OnlyInsertsReferToValues)

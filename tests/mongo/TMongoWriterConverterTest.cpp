@@ -581,6 +581,11 @@ for document in raw.find().sort(")PY" +
 )PY");
 }
 
+std::string withoutByteOrderMark(const std::string &text)
+{
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
 std::string patternedBytes(size_t size, int seed)
 {
     std::string bytes(size, '\0');
@@ -627,6 +632,8 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromTheSlabStoreAndFailAsOneWri
     EXPECT_EQ(countOf(server, collection), "37\n");
     EXPECT_NE(one.BadRows.find(HexText(patternedBytes(1300000, 44))), std::string::npos);
     EXPECT_NE(one.BadRows.find(HexText(patternedBytes(8500000, 46))), std::string::npos);
+    TRunOutcome oneUnmarked = one;
+    oneUnmarked.BadRows = withoutByteOrderMark(one.BadRows);
     struct TCase
     {
         const char *Name;
@@ -645,9 +652,12 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromTheSlabStoreAndFailAsOneWri
         settings.Writers = test.Writers;
         settings.PoolWriters = test.PoolWriters;
         settings.BytesInFlight = test.BytesInFlight;
-        const TRunOutcome pooled =
+        TRunOutcome pooled =
             convertRows(server, *connection, collection, 30, rows, 0, "Append", settings);
-        expectSameRun(pooled, one);
+        // The writers report their rows in their own order: the file's mark goes with
+        // whichever line comes first.
+        pooled.BadRows = withoutByteOrderMark(pooled.BadRows);
+        expectSameRun(pooled, oneUnmarked);
         EXPECT_EQ(pooled.BytesValuesRead, one.BytesValuesRead);
         EXPECT_EQ(storedDigests(server, collection, "_id"), oneDigits);
     }
