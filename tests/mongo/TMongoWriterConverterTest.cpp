@@ -597,10 +597,11 @@ std::string patternedBytes(size_t size, int seed)
 } // namespace
 
 // A pool's writers send binary values of 64 KiB and more from the slab they lie in, without a
-// copy in the row or the message: the stored documents, the bad-row file and the log are those
-// of one writer, which copies them, also for a message that a large document overflows and a
-// document beyond the server's limit.
-TEST(TMongoWriterConverter, LargeBinaryValuesSentFromTheSlabStoreAndFailAsOneWriter)
+// copy in the row or the message, and one writer writes its copy into the message once the
+// document fits: the stored documents, the bad-row file and the log are those of the values
+// given as digits, which are written into the message as they are typed, also for a message
+// that a large document overflows and a document beyond the server's limit.
+TEST(TMongoWriterConverter, LargeBinaryValuesSentFromWhereTheyLieStoreAndFailAsTheirDigits)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
     const auto connection = connect(server);
@@ -622,11 +623,11 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromTheSlabStoreAndFailAsOneWri
     TRunSettings settings;
     settings.Columns = {"_id", "blob", "blob2", "doc"};
     settings.SourceTypes = {"ftInteger", "ftBlob", "ftBlob", "ftJSON"};
-    settings.BytesColumns = {false, true, true, false};
     const std::string collection = freshCollection(server, "largebytes");
     const TRunOutcome one =
         convertRows(server, *connection, collection, 30, rows, 0, "Append", settings);
     const std::string oneDigits = storedDigests(server, collection, "_id");
+    EXPECT_EQ(one.BytesValuesRead, 0);
     // 4 repeated keys, 3 rows without JSON, the row too large.
     EXPECT_EQ(one.ErrorCount, 8);
     EXPECT_EQ(countOf(server, collection), "37\n");
@@ -642,23 +643,25 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromTheSlabStoreAndFailAsOneWri
         size_t BytesInFlight;
     };
     const TCase cases[] = {
+        {"1 writer", 1, 0, TMongoWriterPool::DefaultBytesInFlight},
         {"2 writers", 2, 0, TMongoWriterPool::DefaultBytesInFlight},
         // Whole batches in one slab: the 30 rows of a batch do not fit one message.
         {"1 pooled writer, whole batches", 1, 1, 256 * 1024 * 1024},
     };
+    settings.BytesColumns = {false, true, true, false};
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
         freshCollection(server, "largebytes");
         settings.Writers = test.Writers;
         settings.PoolWriters = test.PoolWriters;
         settings.BytesInFlight = test.BytesInFlight;
-        TRunOutcome pooled =
+        TRunOutcome bytes =
             convertRows(server, *connection, collection, 30, rows, 0, "Append", settings);
         // The writers report their rows in their own order: the file's mark goes with
         // whichever line comes first.
-        pooled.BadRows = withoutByteOrderMark(pooled.BadRows);
-        expectSameRun(pooled, oneUnmarked);
-        EXPECT_EQ(pooled.BytesValuesRead, one.BytesValuesRead);
+        bytes.BadRows = withoutByteOrderMark(bytes.BadRows);
+        expectSameRun(bytes, oneUnmarked);
+        EXPECT_EQ(bytes.BytesValuesRead, 2 * 45);
         EXPECT_EQ(storedDigests(server, collection, "_id"), oneDigits);
     }
 }
