@@ -162,8 +162,8 @@ private:
     std::string_view sequenceName() const;
     // The statement (or document) at the position as it lies in the message.
     std::string_view statement(int index) const;
-    void exchange(TMongoWire &wire, std::span<const std::string_view> message,
-                  const char *command, TWriteOutcome &outcome);
+    void exchange(TMongoWire &wire, std::span<const std::string_view> message, const char *command,
+                  TWriteOutcome &outcome);
     void readReply(std::string_view replyBody, const char *command, TWriteOutcome &outcome);
     // Takes the document just written from start on, or leaves it out when it does not fit.
     TAppendResult finishAppend(size_t start);

@@ -548,7 +548,7 @@ void TMongoWire::OpenCommandMsg(IBSONDocument &command)
 }
 
 TMsgBody TMongoWire::ExchangeMsg(TMemoryStream &replyBuffer,
-                                  std::span<const std::string_view> tail)
+                                 std::span<const std::string_view> tail)
 {
     ReadMsg(CloseMsg(&replyBuffer, tail));
     return locateMsgBody(replyBuffer);

@@ -502,8 +502,7 @@ bool TMongoWriter::isBinaryValue(const TVariant &value)
 {
     if (value.IsArray())
         return value.ArrayValue() && value.ArrayValue()->IsBytes();
-    return value.IsObjectKind() && value.ObjectValue() &&
-           value.ObjectValue()->AsBytesReference();
+    return value.IsObjectKind() && value.ObjectValue() && value.ObjectValue()->AsBytesReference();
 }
 
 std::string_view TMongoWriter::heldBytes(const TVariant &value)
@@ -1014,8 +1013,8 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                  found->Value[4] == 0)
             // Length, subtype (generic: the only one the writer makes), then the bytes, in the
             // message or where they lie.
-            texts.push_back(HexText(found->Referenced.empty() ? found->Value.substr(5)
-                                                              : found->Referenced));
+            texts.push_back(
+                HexText(found->Referenced.empty() ? found->Value.substr(5) : found->Referenced));
         else if (found && nestedRows &&
                  (found->Type == TBsonType::Array || found->Type == TBsonType::Document))
             texts.push_back(NestedRowsJson(found->Value, found->Type == TBsonType::Array

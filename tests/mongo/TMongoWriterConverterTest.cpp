@@ -613,9 +613,8 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromWhereTheyLieStoreAndFailAsT
         // no JSON (refused while set); the last rows fill more than one message.
         const size_t size = i <= 30 ? sizes[i % 6] : 1300000;
         const std::string n = std::to_string(i);
-        rows.push_back({std::to_string(i % 11 == 0 ? i - 1 : i),
-                        HexText(patternedBytes(size, i)), "",
-                        i % 13 == 0 ? "{no json" : "{\"n\": " + n + "}"});
+        rows.push_back({std::to_string(i % 11 == 0 ? i - 1 : i), HexText(patternedBytes(size, i)),
+                        "", i % 13 == 0 ? "{no json" : "{\"n\": " + n + "}"});
     }
     // Two values that fit a document each but not together.
     rows.push_back({"45", HexText(patternedBytes(8500000, 45)),
@@ -703,8 +702,7 @@ TEST(TMongoWriterConverter, AConnectionLostWhileLargeValuesAreSentLeavesTheirRow
     EXPECT_NE(run.Failure, "");
     EXPECT_GT(run.UnknownCount, 0);
     EXPECT_EQ(run.ReadCount, run.RowsRead);
-    EXPECT_EQ(run.ReadCount,
-              run.RowCount + run.ErrorCount + run.UnknownCount + run.SkippedCount);
+    EXPECT_EQ(run.ReadCount, run.RowCount + run.ErrorCount + run.UnknownCount + run.SkippedCount);
     EXPECT_EQ(countOf(server, collection), std::to_string(run.RowCount) + "\n");
     int unknown = 0;
     for (const std::string &line : sortedLines(run.BadRows)) {

@@ -84,8 +84,8 @@ TEST(TTcpSocket, GatheredSendDeliversMorePiecesThanOneCallTakes)
     std::thread peer(readAfterAPause, listener.Handle(), 0, std::ref(received));
     std::vector<std::string> texts;
     for (int index = 0; index < 300; ++index)
-        texts.push_back(patterned(index % 7 == 0 ? 0 : 1 + static_cast<size_t>(index) * 97,
-                                  index));
+        texts.push_back(
+            patterned(index % 7 == 0 ? 0 : 1 + static_cast<size_t>(index) * 97, index));
     const std::vector<std::string_view> pieces(texts.begin(), texts.end());
     std::string expected;
     for (const std::string &text : texts)
