@@ -665,6 +665,44 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromWhereTheyLieStoreAndFailAsT
     }
 }
 
+// Upserts write large values into their statements whole, also where a pool's writer has
+// them from its slab: the documents and bad rows are those of the values given as digits.
+TEST(TMongoWriterConverter, LargeBinaryValuesUpsertAsTheirDigits)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const size_t sizes[] = {65536, 300000, 1200000};
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 12; ++i) {
+        // Every 4th row replaces the document of the row before it; row 7 holds no JSON.
+        rows.push_back({std::to_string(i % 4 == 0 ? i - 1 : i),
+                        HexText(patternedBytes(sizes[i % 3], i)),
+                        i == 7 ? "{no json" : "{\"n\": " + std::to_string(i) + "}"});
+    }
+    TRunSettings settings;
+    settings.Columns = {"_id", "blob", "doc"};
+    settings.SourceTypes = {"ftInteger", "ftBlob", "ftJSON"};
+    const std::string collection = freshCollection(server, "largeupsert");
+    TRunOutcome digits =
+        convertRows(server, *connection, collection, 5, rows, 0, "Upsert", settings);
+    digits.BadRows = withoutByteOrderMark(digits.BadRows);
+    const std::string digitsStored = storedDigests(server, collection, "_id");
+    EXPECT_EQ(digits.ErrorCount, 1);
+    EXPECT_EQ(countOf(server, collection), "9\n");
+    settings.BytesColumns = {false, true, false};
+    for (const int writers : {1, 2}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        freshCollection(server, "largeupsert");
+        settings.Writers = writers;
+        TRunOutcome bytes =
+            convertRows(server, *connection, collection, 5, rows, 0, "Upsert", settings);
+        bytes.BadRows = withoutByteOrderMark(bytes.BadRows);
+        expectSameRun(bytes, digits);
+        EXPECT_EQ(bytes.BytesValuesRead, 12);
+        EXPECT_EQ(storedDigests(server, collection, "_id"), digitsStored);
+    }
+}
+
 // A connection lost while a message of large values is still being sent: the rows of that
 // message are of unknown outcome, each reported with its own digits.
 TEST(TMongoWriterConverter, AConnectionLostWhileLargeValuesAreSentLeavesTheirRowsUnknown)
