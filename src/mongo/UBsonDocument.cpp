@@ -406,6 +406,13 @@ void saveObject(TBsonWriter &writer, std::string_view key, const TVariant &value
     if (!value.ObjectValue())
         return;
     if (const TBsonBytesReference *reference = value.ObjectValue()->AsBytesReference()) {
+        if (reference->Text) {
+            writer.writeHeader(TBsonType::String, key);
+            writer.writeInt32(static_cast<int32_t>(reference->Bytes.size() + 1));
+            writer.writeOrRefer(reference->Bytes);
+            writer.writeByte(0);
+            return;
+        }
         writer.writeHeader(TBsonType::Binary, key);
         writer.writeInt32(static_cast<int32_t>(reference->Bytes.size()));
         writer.writeByte(static_cast<int>(TBsonBinarySubtype::Generic));
@@ -1174,6 +1181,19 @@ std::vector<TBsonElementView> BsonElements(std::string_view document,
             element.Referenced = reference->Bytes;
             ++reference;
             position += BinaryPrefix;
+            elements.push_back(element);
+            continue;
+        }
+        // A string whose bytes lie elsewhere: its length is here, and its zero after them.
+        if (reference != references.end() && element.Type == TBsonType::String &&
+            reference->Position == position + 4 && end - position >= 5 &&
+            LoadInt32LE(document.data() + position) ==
+                static_cast<int64_t>(reference->Bytes.size() + 1) &&
+            document[position + 4] == '\0') {
+            element.Value = document.substr(position, 4);
+            element.Referenced = reference->Bytes;
+            ++reference;
+            position += 5;
             elements.push_back(element);
             continue;
         }

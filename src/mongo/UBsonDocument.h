@@ -169,15 +169,17 @@ public:
     bool Array = false;
 };
 
-// Binary data (generic) whose bytes lie elsewhere and stay there, unchanged, for as long as the
-// value is used: a large value of a row is neither copied into the row nor into the message
-// that sends it. Saved as binary data of those bytes.
+// Binary data (generic), or a string, whose bytes lie elsewhere and stay there, unchanged, for
+// as long as the value is used: a large value of a row is neither copied into the row nor into
+// the message that sends it. Saved as binary data of those bytes, or as a string of them.
 class TBsonBytesReference : public IVariantObject
 {
 public:
     const TBsonBytesReference *AsBytesReference() const override { return this; }
 
     std::string_view Bytes;
+    // A string (UTF-8, of a plain text: SavesAsPlainString) rather than binary data.
+    bool Text = false;
 };
 
 // Bytes that a message leaves out and refers to where they lie: on the wire they follow the
@@ -301,7 +303,8 @@ struct TBsonElementView
     TBsonType Type = TBsonType::EndOfDocument;
     std::string_view Key;
     // The value's bytes as encoded: a string's with its length in front and its zero after.
-    // Of binary data whose bytes a message refers to, its length and subtype only.
+    // Of binary data whose bytes a message refers to, its length and subtype only; of such a
+    // string, its length only.
     std::string_view Value;
     // Those bytes, where they lie.
     std::string_view Referenced;

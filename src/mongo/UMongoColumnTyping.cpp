@@ -557,6 +557,7 @@ TMongoColumnTyping::StoreBytesWhereTheyLie(int index, std::string_view bytes, TM
     if (!reference)
         reference = std::make_shared<TBsonBytesReference>();
     reference->Bytes = bytes;
+    reference->Text = false;
     value.SetObject(reference);
     return TStored{&value, false};
 }
@@ -755,6 +756,15 @@ TMongoColumnTyping::TStored TMongoColumnTyping::storeAny(int index, std::string_
     // A text column stores its texts as they are, as setCachedValue would: the string is then
     // known to be the text without comparing the two.
     if (kind.DateFormat.empty() && kind.NumberKind == TNumberKind::NotNumber) {
+        if (text.size() >= TextsReferredFrom && SavesAsPlainString(text)) {
+            std::shared_ptr<TBsonBytesReference> &reference = m_binaryReferences[column];
+            if (!reference)
+                reference = std::make_shared<TBsonBytesReference>();
+            reference->Bytes = text;
+            reference->Text = true;
+            value.SetObject(reference);
+            return TStored{&value, true};
+        }
         value.SetString(text);
         return TStored{&value, true};
     }

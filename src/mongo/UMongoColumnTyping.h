@@ -153,6 +153,10 @@ public:
     // The same without a copy: the value refers to the bytes, which must stay where they lie,
     // unchanged, for as long as the row's value or the message it went into is used.
     TStored StoreBytesWhereTheyLie(int index, std::string_view bytes, TMongoRowValues &row);
+    // A text of at least so many bytes that a column stores as a string is stored as a
+    // reference to the text (TBsonBytesReference) rather than a copy: for a writer whose texts
+    // stay where they lie as StoreBytesWhereTheyLie's bytes do. SIZE_MAX: every text copied.
+    size_t TextsReferredFrom = SIZE_MAX;
     // Embedded rows of a reader's column: every row's values typed as a table's own columns of
     // their source types are (DecimalAs and BinaryAs included) into a document, and the rows
     // each of them embeds likewise one level down; the column's value becomes the array of
@@ -282,7 +286,8 @@ private:
     std::vector<std::shared_ptr<TRawBSONDocument>> m_jsonDocuments;
     // Column index to the bytes of its binary values, refilled row after row.
     std::vector<std::shared_ptr<TVariantArray>> m_binaryValues;
-    // Column index to its reference to the bytes of its binary value, refilled row after row.
+    // Column index to its reference to the bytes of its binary value or its text, refilled row
+    // after row.
     std::vector<std::shared_ptr<TBsonBytesReference>> m_binaryReferences;
     // Column index to its embedded rows: their encoder and their encoded value.
     struct TNestedColumn

@@ -236,6 +236,9 @@ void TMongoWriter::BeforeWork()
         m_batching = false;
     if (wire && wire->UsesOpMsg())
         startBatch(*wire);
+    // Large texts stay in the slab as large bytes do.
+    m_typing.TextsReferredFrom =
+        BytesStayUntilFlush && m_batching ? BytesSentWhereTheyLie : SIZE_MAX;
 }
 
 void TMongoWriter::checkClaim(TMongoWire &wire)
@@ -476,8 +479,8 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text,
     const TVariant *value = stored.Value;
     if (text.empty()) {
         raw.Origin = TRawOrigin::Empty;
-    } else if (value && value->IsString() && (stored.Text || value->StringValue() == text) &&
-               SavesAsPlainString(text)) {
+    } else if (value && (value->IsString() || isTextReference(*value)) &&
+               (stored.Text || value->StringValue() == text) && SavesAsPlainString(text)) {
         raw.Origin = TRawOrigin::String;
     } else if (stored.IntegerOfText && isShortestIntegerForm(text)) {
         raw.Origin = TRawOrigin::Integer;
@@ -502,7 +505,25 @@ bool TMongoWriter::isBinaryValue(const TVariant &value)
 {
     if (value.IsArray())
         return value.ArrayValue() && value.ArrayValue()->IsBytes();
-    return value.IsObjectKind() && value.ObjectValue() && value.ObjectValue()->AsBytesReference();
+    const TBsonBytesReference *reference = value.IsObjectKind() && value.ObjectValue()
+                                               ? value.ObjectValue()->AsBytesReference()
+                                               : nullptr;
+    return reference && !reference->Text;
+}
+
+bool TMongoWriter::isTextReference(const TVariant &value)
+{
+    const TBsonBytesReference *reference = value.IsObjectKind() && value.ObjectValue()
+                                               ? value.ObjectValue()->AsBytesReference()
+                                               : nullptr;
+    return reference && reference->Text;
+}
+
+std::string_view TMongoWriter::heldText(const TVariant &value)
+{
+    if (value.IsString())
+        return value.StringValue();
+    return value.ObjectValue()->AsBytesReference()->Bytes;
 }
 
 std::string_view TMongoWriter::heldBytes(const TVariant &value)
@@ -540,7 +561,7 @@ void TMongoWriter::keepOverwrittenValue(int index)
         return;
     const TVariant &held = m_row.Value(static_cast<size_t>(index));
     if (raw.Origin == TRawOrigin::String)
-        copyRawText(raw, held.StringValue());
+        copyRawText(raw, heldText(held));
     else if (raw.Origin == TRawOrigin::Integer)
         copyRawText(raw, integerText(held.IntegerValue()));
     else if (raw.Origin == TRawOrigin::Binary)
@@ -983,8 +1004,8 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                 texts.push_back(
                     NestedRowsJson(encoded->Bytes.Bytes(),
                                    encoded->Array ? TNestedForm::Array : TNestedForm::Document));
-            else if (string && held.IsString())
-                texts.push_back(held.StringValue());
+            else if (string && (held.IsString() || isTextReference(held)))
+                texts.emplace_back(heldText(held));
             else if (binary && isBinaryValue(held))
                 texts.push_back(HexText(heldBytes(held)));
             else if (!string && !binary && !nestedRows && held.Kind() == varInt64)
@@ -1007,7 +1028,9 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                 next = (next + step + 1) % elements.size();
             }
         }
-        if (found && string && found->Type == TBsonType::String && found->Value.size() >= 5)
+        if (found && string && found->Type == TBsonType::String && !found->Referenced.empty())
+            texts.emplace_back(found->Referenced);
+        else if (found && string && found->Type == TBsonType::String && found->Value.size() >= 5)
             texts.emplace_back(found->Value.substr(4, found->Value.size() - 5));
         else if (found && binary && found->Type == TBsonType::Binary && found->Value.size() >= 5 &&
                  found->Value[4] == 0)

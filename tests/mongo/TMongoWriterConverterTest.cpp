@@ -581,6 +581,21 @@ for document in raw.find().sort(")PY" +
 )PY");
 }
 
+// Words of letters with accents (two bytes each in UTF-8), from a letter.
+std::string patternedText(size_t size, int seed)
+{
+    if (size == 0)
+        return std::string();
+    std::string text = "t";
+    for (size_t index = 0; text.size() < size; ++index)
+        text += index % 7 == 6 ? std::string(" ")
+                : index % 5 == 0
+                    ? std::string("\xC3\xA9")
+                    : std::string(
+                          1, static_cast<char>('a' + (index + static_cast<size_t>(seed)) % 26));
+    return text;
+}
+
 std::string withoutByteOrderMark(const std::string &text)
 {
     return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
@@ -596,12 +611,13 @@ std::string patternedBytes(size_t size, int seed)
 
 } // namespace
 
-// A pool's writers send binary values of 64 KiB and more from the slab they lie in, without a
-// copy in the row or the message, and one writer writes its copy into the message once the
-// document fits: the stored documents, the bad-row file and the log are those of the values
-// given as digits, which are written into the message as they are typed, also for a message
-// that a large document overflows and a document beyond the server's limit.
-TEST(TMongoWriterConverter, LargeBinaryValuesSentFromWhereTheyLieStoreAndFailAsTheirDigits)
+// A pool's writers send binary values and texts of 64 KiB and more from the slab they lie in,
+// without a copy in the row or the message, and one writer writes its copy of the bytes into
+// the message once the document fits: the stored documents, the bad-row file and the log are
+// those of one writer given the values as digits, which are written into the message as they
+// are typed, also for a message that a large document overflows and a document beyond the
+// server's limit.
+TEST(TMongoWriterConverter, LargeValuesSentFromWhereTheyLieStoreAndFailAsCopiedOnes)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
     const auto connection = connect(server);
@@ -614,14 +630,15 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromWhereTheyLieStoreAndFailAsT
         const size_t size = i <= 30 ? sizes[i % 6] : 1300000;
         const std::string n = std::to_string(i);
         rows.push_back({std::to_string(i % 11 == 0 ? i - 1 : i), HexText(patternedBytes(size, i)),
-                        "", i % 13 == 0 ? "{no json" : "{\"n\": " + n + "}"});
+                        "", i % 13 == 0 ? "{no json" : "{\"n\": " + n + "}",
+                        patternedText(sizes[(i + 2) % 6], i)});
     }
     // Two values that fit a document each but not together.
     rows.push_back({"45", HexText(patternedBytes(8500000, 45)),
-                    HexText(patternedBytes(8500000, 46)), "{\"n\": 45}"});
+                    HexText(patternedBytes(8500000, 46)), "{\"n\": 45}", "t"});
     TRunSettings settings;
-    settings.Columns = {"_id", "blob", "blob2", "doc"};
-    settings.SourceTypes = {"ftInteger", "ftBlob", "ftBlob", "ftJSON"};
+    settings.Columns = {"_id", "blob", "blob2", "doc", "note"};
+    settings.SourceTypes = {"ftInteger", "ftBlob", "ftBlob", "ftJSON", "ftMemo"};
     const std::string collection = freshCollection(server, "largebytes");
     const TRunOutcome one =
         convertRows(server, *connection, collection, 30, rows, 0, "Append", settings);
@@ -632,6 +649,8 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromWhereTheyLieStoreAndFailAsT
     EXPECT_EQ(countOf(server, collection), "37\n");
     EXPECT_NE(one.BadRows.find(HexText(patternedBytes(1300000, 44))), std::string::npos);
     EXPECT_NE(one.BadRows.find(HexText(patternedBytes(8500000, 46))), std::string::npos);
+    // Row 33's text of 1,200,000 bytes, refused by the server.
+    EXPECT_NE(one.BadRows.find(patternedText(1200000, 33)), std::string::npos);
     TRunOutcome oneUnmarked = one;
     oneUnmarked.BadRows = withoutByteOrderMark(one.BadRows);
     struct TCase
@@ -647,7 +666,7 @@ TEST(TMongoWriterConverter, LargeBinaryValuesSentFromWhereTheyLieStoreAndFailAsT
         // Whole batches in one slab: the 30 rows of a batch do not fit one message.
         {"1 pooled writer, whole batches", 1, 1, 256 * 1024 * 1024},
     };
-    settings.BytesColumns = {false, true, true, false};
+    settings.BytesColumns = {false, true, true, false, false};
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
         freshCollection(server, "largebytes");
