@@ -316,8 +316,9 @@ size_t BsonElementValueSize(TBsonType type, std::string_view rest);
 // The top-level elements of one encoded document, in order; EBSONException when the bytes do
 // not frame a document.
 std::vector<TBsonElementView> BsonElements(std::string_view document);
-// The same for a document of a message that refers to the bytes of some binary values
-// (positions from the document's start, in order): their elements give them as Referenced.
+// The same for a document of a message that refers to the bytes of some binary values and
+// strings (positions from the document's start, in order): their elements give them as
+// Referenced.
 std::vector<TBsonElementView> BsonElements(std::string_view document,
                                            std::span<const TBsonByteReference> references);
 

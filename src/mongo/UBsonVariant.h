@@ -49,7 +49,7 @@ public:
     // The object as encoded document bytes, asked once or twice per row: cheaper than a
     // dynamic_cast.
     virtual const TRawBSONDocument *AsRawDocument() const { return nullptr; }
-    // The object as binary data that lies elsewhere, likewise.
+    // The object as binary data or a string that lies elsewhere, likewise.
     virtual const TBsonBytesReference *AsBytesReference() const { return nullptr; }
 };
 
