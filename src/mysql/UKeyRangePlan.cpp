@@ -133,10 +133,10 @@ std::string TKeyRangePlan::boundCondition()
             for (size_t key = 0; key <= last; ++key) {
                 const int position = static_cast<int>(key);
                 const char *comparison = key < last ? " = " : last + 1 < columns ? " < " : " <= ";
-                term += (term.empty() ? "" : " and ") +
-                        m_helper->QuoteColumnName(m_keyColumns[position]) + comparison +
-                        columnLiteral(largest.Field(position),
-                                      std::string(largest.Value(position)));
+                term +=
+                    (term.empty() ? "" : " and ") +
+                    m_helper->QuoteColumnName(m_keyColumns[position]) + comparison +
+                    columnLiteral(largest.Field(position), std::string(largest.Value(position)));
             }
             bound += (bound.empty() ? "(" : " or (") + term + ")";
         }
