@@ -100,8 +100,15 @@ public:
     // Of a column that GivesNestedRows: the current row's embedded rows, before the first of
     // them; read once per row, valid until the reader moves on.
     virtual TNestedRows &NestedRows(int index);
-    // -1 when the source cannot be counted.
+    // -1 when the source cannot be counted. A reader that counts its rows beside the read
+    // waits here for the count.
     virtual int RowCount() = 0;
+    // The row count as far as it is known now, without waiting for a count still on its way
+    // (-1 until it arrives).
+    virtual int RowCountSoFar() { return RowCount(); }
+    // The reader ends by itself at the rows its source held as the read began (a table read
+    // along its key up to the largest key then), so its count need not bound the read.
+    virtual bool BoundsItsRead() { return false; }
     virtual int ColumnCount() = 0;
     virtual bool RowCountUnknown();
     // One line naming the source.

@@ -33,6 +33,8 @@ public:
     bool GivesNestedRows(int index) override { return Inner->GivesNestedRows(index); }
     TNestedRows &NestedRows(int index) override { return Inner->NestedRows(index); }
     int RowCount() override { return Inner->RowCount(); }
+    int RowCountSoFar() override { return Inner->RowCountSoFar(); }
+    bool BoundsItsRead() override { return Inner->BoundsItsRead(); }
     int ColumnCount() override { return Inner->ColumnCount(); }
     std::string Description() override { return Inner->Description(); }
     std::string BadFileName() override { return Inner->BadFileName(); }
@@ -99,6 +101,8 @@ public:
 
     // The rows of the window, or -1 when the inner reader cannot count its rows.
     int RowCount() override;
+    // The window's rows follow from the inner reader's count, which the window waits for.
+    int RowCountSoFar() override { return RowCount(); }
     int CurrentRow() override;
     void GotoIndex(int index) override;
     bool HasData() override;

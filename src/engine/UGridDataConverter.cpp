@@ -213,8 +213,21 @@ bool TGridDataConverter::SkipConvert()
 
 void TGridDataConverter::CalcTotalRows()
 {
-    Status().TotalRows = m_reader->RowCount();
+    // A reader that bounds its own read counts beside it: the total is shown once it arrives,
+    // and the first row need not wait for it.
+    m_readerBoundsRows = m_reader->BoundsItsRead();
+    Status().TotalRows = m_readerBoundsRows ? m_reader->RowCountSoFar() : m_reader->RowCount();
     globalLog().Debug("CalcTotalRows: " + std::to_string(Status().TotalRows));
+}
+
+int TGridDataConverter::ArrivedTotalRows()
+{
+    return m_readerBoundsRows ? m_reader->RowCountSoFar() : -1;
+}
+
+bool TGridDataConverter::TotalBoundsRows()
+{
+    return !m_readerBoundsRows;
 }
 
 void TGridDataConverter::StartConvert()
@@ -229,7 +242,8 @@ void TGridDataConverter::StartConvert()
         }
         m_tracksSettled = m_reader->TracksSettledRows();
         globalLog().Debug("TGridDataConverter.StartConvert DataReader.GotoIndex");
-        if (!m_reader->RowCountUnknown() && m_reader->RowCount() > 0)
+        // A total still on its way: the reader stands on its first row already.
+        if (!m_reader->RowCountUnknown() && Status().TotalRows > 0)
             m_reader->GotoIndex(1);
         globalLog().Debug("TGridDataConverter.StartConvert Done");
     } catch (const std::exception &error) {

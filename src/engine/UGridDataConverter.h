@@ -74,6 +74,8 @@ protected:
     void Init() override;
     bool SkipConvert() override;
     void CalcTotalRows() override;
+    int ArrivedTotalRows() override;
+    bool TotalBoundsRows() override;
     void StartConvert() override;
     bool HasNext() override;
     void Next() override;
@@ -126,6 +128,9 @@ private:
     void reportSettledRows();
 
     int m_columnCount = 0;
+    // The reader ends by itself at the rows its source held as the read began, and counts
+    // them beside the read.
+    bool m_readerBoundsRows = false;
     // Per column: how its values go to the writer.
     enum class TValueWay : uint8_t
     {

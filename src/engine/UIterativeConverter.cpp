@@ -59,11 +59,27 @@ void TIterativeConverter::StartConvert()
 {
     m_loggedErrors = 0;
     CalcTotalRows();
+    const bool known = !TotalUnknown() && m_status->TotalRows != -1;
+    m_rowBound = known && TotalBoundsRows() ? m_status->TotalRows : -1;
+    m_awaitingTotal = !known;
     m_status->Start();
+}
+
+void TIterativeConverter::catchUpTotal()
+{
+    const int total = ArrivedTotalRows();
+    if (total == -1)
+        return;
+    m_awaitingTotal = false;
+    m_status->TotalRows = total;
+    TLog::GetLogger("Global").Debug("CalcTotalRows: " + std::to_string(total));
 }
 
 void TIterativeConverter::EndConvert()
 {
+    // The rows read are the item's total whatever a count said; one still on its way is
+    // not waited for.
+    m_awaitingTotal = false;
     if (!m_stopped)
         m_status->FixTotal();
     m_status->End();
@@ -86,7 +102,7 @@ bool TIterativeConverter::ShouldStop()
         m_status->DoMessage();
         return true;
     }
-    return !TotalUnknown() && m_status->TotalRows != -1 && CurrentIndex() > m_status->TotalRows;
+    return m_rowBound != -1 && CurrentIndex() > m_rowBound;
 }
 
 int TIterativeConverter::WrittenRows(bool batched)
@@ -105,6 +121,8 @@ void TIterativeConverter::BreakItem(const std::string &message)
 void TIterativeConverter::AfterConvertSome(bool batched)
 {
     m_status->RowCount = std::max(0, WrittenRows(batched));
+    if (m_awaitingTotal) [[unlikely]]
+        catchUpTotal();
     m_status->DoProgress();
     if (ProcessMessages)
         ProcessMessages();

@@ -53,7 +53,14 @@ protected:
     virtual void Next() = 0;
     virtual void ConvertOneRecord() = 0;
     virtual bool TotalUnknown();
+    // Sets the status's TotalRows as far as it is known before the first row (-1: not yet).
     virtual void CalcTotalRows() = 0;
+    // The total once it is known, for a total that was not known before the first row: a
+    // count taken beside the read arrives while the rows are read. -1 while still unknown.
+    virtual int ArrivedTotalRows() { return -1; }
+    // Whether the total known before the first row bounds the row loop: not where the source
+    // ends by itself at the rows it held as the read began.
+    virtual bool TotalBoundsRows() { return true; }
     virtual int CurrentIndex() = 0;
 
     bool ShouldStop();
@@ -74,8 +81,16 @@ protected:
 
 private:
     void rowLoop();
+    // Takes a total that arrived while the rows are read.
+    void catchUpTotal();
 
     std::atomic<bool> m_stopped = false;
+    // The row loop ends past this row number (-1: no bound): the total as it was known before
+    // the first row, so that rows added to the source while it is read are not taken. A total
+    // that arrives later only shows the progress.
+    int m_rowBound = -1;
+    // The total is still to arrive while the rows are read.
+    bool m_awaitingTotal = false;
     bool m_allowanceExceeded = false;
     bool m_broken = false;
     std::string m_brokenMessage;

@@ -84,5 +84,12 @@ void TProgressConvertOutputer::HandleEnd(TConvertStatus &status)
 
 void TProgressConvertOutputer::HandleProgress(TConvertStatus &status)
 {
+    // A total counted beside the read arrives while the rows are read: from then on the bar
+    // and the texts show it, at its own step.
+    if (status.TotalRows != m_monitor->Total()) [[unlikely]] {
+        m_monitor->SetMax(status.TotalRows);
+        m_monitor->SetStep(
+            ProgressStepByTotal(status.TotalRows, TEngineAccessPoints::MaxProgressStep));
+    }
     m_monitor->Progress(status.RowCount);
 }

@@ -92,11 +92,64 @@ void TKeyRangePlan::Begin(const TDBReader &settings, TUniConnection &connection,
     m_keyPositions.clear();
     m_lastKey.clear();
     m_partitionCondition.clear();
+    m_boundCondition.clear();
     readIncrementalMark(settings);
     if (settings.SourceKind != "Table" || settings.KeyColumns.IsEmpty())
         return;
     m_partitionCondition = partitionCondition(settings);
+    m_boundCondition = boundCondition();
     m_rangeRows = std::max(1, settings.KeyRangeRows);
+}
+
+std::string TKeyRangePlan::boundCondition()
+{
+    // The largest key from the key's index, before any row is read: every row there is now has
+    // a key up to it, and a row added while the read runs is read only where its key falls
+    // among them (where a count taken first would have ended the read before the table's last
+    // rows instead).
+    std::string select;
+    std::string order;
+    for (const std::string &key : m_keyColumns) {
+        select += (select.empty() ? "" : ", ") + m_helper->QuoteColumnName(key);
+        order += (order.empty() ? "" : ", ") + m_helper->QuoteColumnName(key) + " desc";
+    }
+    TUniQuery largest(m_connection);
+    largest.Unidirectional = true;
+    largest.QueryRecCount = false;
+    largest.SQL = "select " + select + " from " + m_table + " order by " + order + " limit 1";
+    largest.Open();
+    if (largest.Eof()) {
+        largest.Close();
+        // Nothing to read: a row added while the read runs is the next run's.
+        return "1 = 0";
+    }
+    // (k1, k2) <= (v1, v2) spelled as ranges of the key's index, as ParentRange spells the
+    // rows after a key: k1 < v1 or (k1 = v1 and k2 <= v2).
+    std::string bound;
+    const auto columns = static_cast<size_t>(m_keyColumns.Count());
+    try {
+        for (size_t last = 0; last < columns; ++last) {
+            std::string term;
+            for (size_t key = 0; key <= last; ++key) {
+                const int position = static_cast<int>(key);
+                const char *comparison = key < last ? " = " : last + 1 < columns ? " < " : " <= ";
+                term +=
+                    (term.empty() ? "" : " and ") +
+                    m_helper->QuoteColumnName(m_keyColumns[position]) + comparison +
+                    columnLiteral(largest.Field(position), std::string(largest.Value(position)));
+            }
+            bound += (bound.empty() ? "(" : " or (") + term + ")";
+        }
+    } catch (const EInvalidOperation &error) {
+        // The ranges of such a key fail the same way once they pass their first range; a read
+        // within one range, as before, is bounded by its count.
+        TLog::GetLogger("Global").Debug("TUniDBReader: no key bound: " + error.Message());
+        bound.clear();
+    }
+    largest.Close();
+    TLog::GetLogger("Global").Debug("TUniDBReader: key bound: " +
+                                    (bound.empty() ? std::string("(none)") : bound));
+    return bound.empty() ? bound : "(" + bound + ")";
 }
 
 void TKeyRangePlan::readIncrementalMark(const TDBReader &settings)
@@ -141,6 +194,8 @@ std::string TKeyRangePlan::UnkeyedStatement(const std::string &statement)
 std::string TKeyRangePlan::condition() const
 {
     std::string condition = m_partitionCondition;
+    if (!m_boundCondition.empty())
+        condition += (condition.empty() ? "" : " and ") + m_boundCondition;
     if (!m_incrementalCondition.empty())
         condition += (condition.empty() ? "" : " and ") + m_incrementalCondition;
     return condition;

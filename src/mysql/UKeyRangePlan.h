@@ -25,9 +25,11 @@ struct TParentRange
 
 // How a table is read beyond its plain select, as TDBReader's settings ask: range by range
 // along its key (each range's statement, the key of the last row read, where a resumed read
-// starts), within a split run's part of the first key column (the part's bounds read from the
-// table) and from an incremental mark on (the next mark read as the read begins). The reader
-// runs the statements and reads the rows; the plan says which rows each statement takes.
+// starts), up to the largest key the table held as the read began (so that rows added while
+// it runs are left to the next run, without counting the rows first), within a split run's
+// part of the first key column (the part's bounds read from the table) and from an incremental
+// mark on (the next mark read as the read begins). The reader runs the statements and reads
+// the rows; the plan says which rows each statement takes.
 class TKeyRangePlan
 {
 public:
@@ -44,6 +46,11 @@ public:
 
     // Whether the read goes by key ranges, and the rows of each.
     bool Keyed() const { return m_rangeRows > 0; }
+    // A keyed read ends at the largest key the table held as it began: it reads no row added
+    // later beyond that key and needs no count to end there. False when that key could not be
+    // written as a literal (a key of floating-point numbers): the read is then bounded by its
+    // count, as a read without a key is.
+    bool BoundedByKey() const { return Keyed() && !m_boundCondition.empty(); }
     int RangeRows() const { return m_rangeRows; }
 
     // A table read without a key: its statement with the incremental condition. The same
@@ -81,7 +88,10 @@ private:
     // as literals; none for an empty table.
     std::vector<std::string> partitionBounds(const TKeyPartition &partition,
                                              const std::string &table, const std::string &column);
-    // The partition's and the incremental condition, both or either, joined by "and".
+    // The key at most the largest key of the table now: "1 = 0" for an empty table; empty
+    // when the largest key cannot be written as a literal.
+    std::string boundCondition();
+    // The bound's, the partition's and the incremental condition, any of them, joined by "and".
     std::string condition() const;
     std::string quotedKeyList() const;
 
@@ -97,8 +107,10 @@ private:
     std::vector<TUniField> m_keyFields;
     std::vector<int> m_keyPositions;
     std::vector<std::string> m_lastKey;
-    // ANDed to every range's condition: the split run's part of the table.
+    // ANDed to every range's condition: the split run's part of the table, and the key at most
+    // the largest as the read began.
     std::string m_partitionCondition;
+    std::string m_boundCondition;
     // The condition of an incremental read ("" for a whole read), and the mark read for it.
     std::string m_incrementalCondition;
     std::optional<std::string> m_mark;

@@ -14,6 +14,7 @@
 
 class TDBHelper;
 class TEmbeddedRows;
+class TSideRowCount;
 class TSourceTimeZone;
 class TUniConnection;
 class TUniScript;
@@ -35,6 +36,10 @@ class TUniScript;
 // The session reads in UTC, so TIMESTAMP values are the instants they hold. DATETIME and DATE
 // values are wall-clock times: with the connection's SourceTimeZone they are moved from that
 // zone to UTC, without one they are handed out as written.
+//
+// A table read by key is bounded by its largest key as the read began, so its rows are counted
+// beside the read, on a connection of their own: RowCount waits for that count, RowCountSoFar
+// gives it once it arrived (-1 before, and when it failed), and Close stops it.
 class TUniDBReader : public TDBReader, public IConnectionReader
 {
 public:
@@ -69,6 +74,11 @@ public:
     std::string RowKey() override;
     void RowsSettledThrough(const std::string &key) override;
 
+    // Waits for a count taken beside the read; -1 when it failed.
+    int RowCount() override;
+    int RowCountSoFar() override;
+    bool BoundsItsRead() override;
+
     virtual void CalcRecordCount();
     void SetConnection(IProviderConnection &connection) override;
     void SetConnection(TUniConnection *connection);
@@ -93,6 +103,9 @@ private:
     void fillFieldNames();
     std::optional<int> countWithStatement(bool mayEndStream);
     std::optional<int> countWithStatement(bool mayEndStream, const std::string &statement);
+    // Stops a count taken beside the read and forgets it; the reader's own connection must not
+    // be streaming.
+    void stopSideCount();
 
     TUniConnection *m_connection = nullptr;
     std::unique_ptr<TUniQuery> m_query;
@@ -102,6 +115,8 @@ private:
     // A count taken before the rows began to stream, for the statement it was taken for.
     std::optional<int> m_precount;
     std::string m_precountStatement;
+    // The count of a read bounded by its key, on a connection of its own while the rows stream.
+    std::unique_ptr<TSideRowCount> m_sideCount;
     // The texts of the table's own columns.
     TColumnTexts m_texts;
     // The connection's source time zone, made when a statement opens; none without one.

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,30 @@ public:
     std::string ColumnName(int index) override { return Columns[index]; }
     std::string_view Value(int index) override { return Rows[RecNo - 1][index]; }
     std::string_view FilteredValue(int index) override;
+    // The count it gives instead of its rows' number (rows added or removed after counting).
+    std::optional<int> CountAs;
+    // Counts beside its read and ends by itself at its rows: the count arrives once the reader
+    // stands on row CountArrivesAtRow (0: never, as a count that failed or was stopped).
+    bool CountsBeside = false;
+    int CountArrivesAtRow = 0;
+
     int RowCount() override
     {
         if (CountOnlyWhenOpen && !Opened)
             return 0;
+        if (CountsBeside && CountArrivesAtRow == 0)
+            return -1;
+        if (CountAs)
+            return *CountAs;
         return Countable ? static_cast<int>(Rows.size()) : -1;
     }
+    int RowCountSoFar() override
+    {
+        if (CountsBeside && (CountArrivesAtRow == 0 || RecNo < CountArrivesAtRow))
+            return -1;
+        return RowCount();
+    }
+    bool BoundsItsRead() override { return CountsBeside; }
     int ColumnCount() override { return Columns.Count(); }
     bool RowCountUnknown() override { return CountUnknown; }
     std::string Description() override { return "From Table: " + SourceName; }

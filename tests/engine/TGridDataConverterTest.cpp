@@ -251,6 +251,73 @@ TEST_F(TGridDataConverterTest, UncountedSourceIsConvertedToItsEnd)
     EXPECT_EQ(converter.Status().TotalRows, 10);
 }
 
+// A count taken before the first row bounds the read (rows added while it runs are not taken);
+// a reader that ends by itself at the rows it held as it began counts beside the read, and
+// its count, whenever it arrives and whatever it says, only shows the progress: the rows read
+// are the item's figures.
+TEST_F(TGridDataConverterTest, ACountBesideTheReadShowsTheProgressAndBoundsNothing)
+{
+    struct TCase
+    {
+        const char *Name;
+        bool CountsBeside;
+        int CountArrivesAtRow;
+        int Written;
+        // The total the progress shows before the count arrives, at row 5 and at the end.
+        int TotalAtStart, TotalAtRow5, TotalAtEnd;
+    };
+    const TCase cases[] = {
+        {"counted before the first row", false, 0, 6, 6, 6, 6},
+        {"counted beside, arriving at row 4", true, 4, 10, -1, 6, 10},
+        {"counted beside, never arriving", true, 0, 10, -1, -1, 10},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        writer().Records.clear();
+        TMemoryReader &reader = *source.Reader;
+        // Counted as 6 of the 10 rows the read gives.
+        reader.CountAs = 6;
+        reader.CountsBeside = c.CountsBeside;
+        reader.CountArrivesAtRow = c.CountArrivesAtRow;
+        int totalAtStart = 0;
+        int totalAtRow5 = 0;
+        int rowsSeen = 0;
+        converter.Status().OnStart = [&](TConvertStatus &status) {
+            totalAtStart = status.TotalRows;
+        };
+        converter.Status().OnProgress = [&](TConvertStatus &status) {
+            if (++rowsSeen == 5)
+                totalAtRow5 = status.TotalRows;
+        };
+        converter.Convert();
+        const TConvertStatus &status = converter.Status();
+        EXPECT_EQ(static_cast<int>(writer().Records.size()), c.Written);
+        EXPECT_EQ(totalAtStart, c.TotalAtStart);
+        EXPECT_EQ(totalAtRow5, c.TotalAtRow5);
+        EXPECT_EQ(status.TotalRows, c.TotalAtEnd);
+        EXPECT_EQ(status.AccountingText(), "Rows read: " + std::to_string(c.Written) +
+                                               " = written " + std::to_string(c.Written) +
+                                               " + rejected 0 + outcome unknown 0 + skipped 0");
+    }
+}
+
+// Stopped while its count is still on its way, an item ends stopped, not failed, with the
+// rows it read.
+TEST_F(TGridDataConverterTest, AStopBeforeTheCountArrivedEndsTheItemWithItsRows)
+{
+    source.Reader->CountsBeside = true;
+    int rowsSeen = 0;
+    converter.ProcessMessages = [&] {
+        if (++rowsSeen == 3)
+            converter.Stop();
+    };
+    EXPECT_TRUE(converter.Convert());
+    EXPECT_TRUE(converter.IsStopped());
+    EXPECT_EQ(converter.Status().TotalRows, -1);
+    EXPECT_EQ(converter.Status().AccountingText(),
+              "Rows read: 3 = written 3 + rejected 0 + outcome unknown 0 + skipped 0");
+}
+
 TEST_F(TGridDataConverterTest, WriterWithTooFewFieldsFailsTheItem)
 {
     dest.DestFieldNames = TStringList{"id"};

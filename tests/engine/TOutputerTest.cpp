@@ -219,3 +219,32 @@ TEST(TGridBatchOutputer, FindsTheSourceRowIgnoringCaseAndFillsItsCells)
     EXPECT_EQ(ResultCellColour("Not verified"), TResultColour::Olive);
     EXPECT_EQ(ResultCellColour("Not verified, stopped"), TResultColour::Olive);
 }
+
+// A total counted beside the read arrives while the rows are read: the bar, the percentage and
+// the step follow it from the next progress on.
+TEST(TProgressConvertOutputer, ATotalThatArrivesDuringTheRunIsShownFromThen)
+{
+    TFakeClock clock;
+    TConvertStatus status;
+    status.Now = clock.clock();
+    TProgressConvertOutputer outputer;
+    outputer.Monitor().Now = clock.clock();
+    outputer.Setup(nullptr, nullptr);
+    outputer.SetStatus(&status);
+    outputer.Attach();
+    status.Start();
+    EXPECT_TRUE(outputer.Monitor().Unknown());
+    status.RowCount = 30;
+    status.DoProgress();
+    EXPECT_EQ(outputer.Monitor().MessageText().substr(0, 25), "30 records / > 30 records");
+    status.TotalRows = 1000;
+    status.RowCount = 500;
+    clock.now += 2000;
+    status.DoProgress();
+    EXPECT_FALSE(outputer.Monitor().Unknown());
+    EXPECT_EQ(outputer.Monitor().Step(), 100);
+    EXPECT_EQ(outputer.Monitor().BarMaximum(), 1000);
+    EXPECT_EQ(outputer.Monitor().PercentText(), "50 %");
+    EXPECT_EQ(outputer.Monitor().MessageText(),
+              "500 records / 1000 records    Elapsed: 00:00:02    Remaining: 00:00:02");
+}

@@ -2,6 +2,7 @@
 // by range; what the ranges give together must be every row once, in the order the server
 // sorts the key by.
 #include "AllocationCounter.h"
+#include "LogCapture.h"
 #include "MysqlSchemaFixture.h"
 #include "TestSupport.h"
 #include "UDBLogon.h"
@@ -295,6 +296,111 @@ TEST_F(TKeyedReadingTest, ThePartsOfASplitReadTogetherAreEveryRowOnceInKeyOrder)
             }
         }
     }
+}
+
+// A keyed read ends at the largest key the table held as it began, without counting first: a
+// row added while it runs is read where its key falls among those rows (ahead of the read),
+// and left to the next run beyond them, as it is behind the read.
+TEST_F(TKeyedReadingTest, RowsAddedWhileTheReadRunsAreReadUpToTheLargestKeyItBeganWith)
+{
+    struct TCase
+    {
+        const char *Columns;
+        const char *Rows;
+        // Added after the first rows are read: ahead of the read within the largest key,
+        // behind it, beyond the largest key.
+        const char *Added;
+        const char *Ahead;
+    };
+    const TCase cases[] = {
+        {"k int not null primary key", "select seq * 2, 0 from seq_1_to_20",
+         "(15, 1), (1, 1), (41, 1)", "15|1"},
+        {"g varchar(5) collate utf8mb4_general_ci not null, n int not null, primary key (g, n)",
+         "select elt(1 + seq % 2, 'a', 'B'), seq, 0 from seq_1_to_20",
+         "('b', 8, 1), ('a', 0, 1), ('B', 21, 1), ('c', 1, 1)", "b|8|1"},
+        {"k int not null primary key", "select 1, 0 from dual where 1 = 0", "(5, 1)", nullptr},
+    };
+    int tableNumber = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Columns);
+        const std::string table = "grows" + std::to_string(++tableNumber);
+        Exec("create table " + table + " (" + c.Columns + ", v int)");
+        Exec("insert into " + table + " " + c.Rows);
+        TTableSourceOptions options;
+        options.SetTableName(table);
+        options.KeyRangeRows = 3;
+        options.PrepareConvert();
+        TDataReader &reader = *options.DataReader();
+        reader.Open();
+        EXPECT_TRUE(reader.BoundsItsRead());
+        std::vector<std::string> rows;
+        const auto readRow = [&] {
+            std::string row;
+            for (int column = 0; column < reader.ColumnCount(); ++column)
+                row += (column ? "|" : "") + std::string(reader.Value(column));
+            rows.push_back(row);
+            reader.Next();
+        };
+        for (int row = 0; row < 4 && reader.HasData(); ++row)
+            readRow();
+        Exec(std::string("insert into ") + table + " values " + c.Added);
+        while (reader.HasData())
+            readRow();
+        reader.Close();
+        std::vector<std::string> expected = ReadTable(table, 1000);
+        // The rows of the table as it was, and the one added ahead of the read.
+        std::erase_if(expected, [&](const std::string &row) {
+            return row.ends_with("|1") && (!c.Ahead || row != c.Ahead);
+        });
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+// The count of a keyed read is taken beside the read: RowCount waits for it; one that fails
+// (here its own logon) is logged and leaves the count unknown, and the rows are read all the
+// same. Closing the read stops a count still on its way, and the read opens again.
+TEST_F(TKeyedReadingTest, TheCountBesideTheReadArrivesFailsOrStopsWithoutTouchingTheRows)
+{
+    Exec("create table counted (id int primary key, name varchar(40))");
+    Exec("insert into counted select seq, concat('name ', seq) from seq_1_to_100000");
+    TTableSourceOptions options;
+    options.SetTableName("counted");
+    options.PrepareConvert();
+    TDataReader &reader = *options.DataReader();
+    const auto readAll = [&reader] {
+        int rows = 0;
+        for (; reader.HasData(); reader.Next())
+            ++rows;
+        return rows;
+    };
+    reader.Open();
+    EXPECT_EQ(reader.RowCount(), 100000);
+    EXPECT_EQ(reader.RowCountSoFar(), 100000);
+    EXPECT_EQ(readAll(), 100000);
+    reader.Close();
+
+    TUniConnection &connection = Factory->GetConnection();
+    const std::string password = connection.Password;
+    connection.Password = "not the password";
+    {
+        TLogCapture log;
+        reader.Open();
+        EXPECT_EQ(readAll(), 100000);
+        EXPECT_EQ(reader.RowCount(), -1);
+        EXPECT_EQ(reader.RowCountSoFar(), -1);
+        reader.Close();
+        EXPECT_EQ(log.Count("[info]\tcount query error: select count(1) from (select"), 1);
+    }
+    connection.Password = password;
+
+    // Closed at once, the count is most likely still on its way; either way the reader ends it
+    // and opens again.
+    reader.Open();
+    reader.Close();
+    reader.Open();
+    EXPECT_EQ(readAll(), 100000);
+    EXPECT_EQ(reader.RowCount(), 100000);
+    reader.Close();
 }
 
 TEST_F(TKeyedReadingTest, ASplitReadRefusesATableWithoutAKey)

@@ -1,8 +1,10 @@
 #include "MysqlTestSupport.h"
 #include "TestSupport.h"
 #include "UFileUtils.h"
+#include "UMysqlDBClassInit.h"
 #include "USSHConnection.h"
 #include "USystemUtils.h"
+#include "UUniDBReader.h"
 #include "UUniQuery.h"
 
 #include <gtest/gtest.h>
@@ -369,6 +371,45 @@ TEST(TSSHConnection, NoFreePortAmongTwenty)
     blockers.pop_back();
     tunnel.ChooseLocalPort();
     EXPECT_EQ(tunnel.LocalPort, start + 19);
+}
+
+// A table read by key counts its rows on a second connection while the first streams them:
+// through a tunnel both go through the tunnel's local end, each on a channel of its own.
+TEST(TSSHConnection, AKeyedReadCountsItsRowsBesideTheReadThroughTheTunnel)
+{
+    TARVELOX_REQUIRE_SERVER(ssh, SshTestServer, "sshd");
+    TARVELOX_REQUIRE_SERVER(mysql, MysqlTestServer, "MariaDB");
+    TTestSchema schema(mysql);
+    schema.Connection.ExecSQL("create table counted (id int primary key, name varchar(40))");
+    schema.Connection.ExecSQL(
+        "insert into counted select seq, concat('name ', seq) from seq_1_to_30000");
+    registerMysqlClasses();
+    TSSHConnection tunnel;
+    configureTunnel(tunnel, ssh, mysql, knownHostsCopy(ssh));
+    tunnel.Open();
+    TUniConnection connection;
+    ConfigureTestConnection(connection, mysql, schema.Name);
+    connection.Server = "127.0.0.1";
+    connection.Port = tunnel.LocalPort;
+    connection.Connect();
+    TUniDBReader reader;
+    reader.SetConnection(&connection);
+    reader.SourceKind = "Table";
+    reader.TableName = "counted";
+    reader.Statement = "select `id`, `name` from `counted`";
+    reader.KeySelect = reader.Statement;
+    reader.KeyColumns = TStringList{"id"};
+    reader.KeyRangeRows = 1000;
+    reader.Open();
+    EXPECT_TRUE(reader.BoundsItsRead());
+    int rows = 0;
+    for (; reader.HasData(); reader.Next())
+        ++rows;
+    EXPECT_EQ(rows, 30000);
+    EXPECT_EQ(reader.RowCount(), 30000);
+    reader.Close();
+    connection.Disconnect();
+    tunnel.Close();
 }
 
 TEST(TSSHConnection, StreamsALargeResultAtNearDirectSpeed)

@@ -638,7 +638,9 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     auto *bar = Child<QProgressBar>(convert, "pbConvert");
     ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000))
         << "the run shows its progress while it lasts";
-    EXPECT_EQ(bar->maximum(), 200000);
+    // The table's rows are counted beside the read: the total shows once the count arrived.
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() == 200000; }, 60000))
+        << "the run shows its total while it lasts";
     for (const char *button : {"btnBack", "btnClose", "btnSaveConfig", "btnView"})
         EXPECT_FALSE(Child<QPushButton>(convert, button)->isEnabled()) << button;
     EXPECT_TRUE(
