@@ -689,11 +689,13 @@ void TMongoWriterPool::openWriter(const TWriterOpening &window)
         if (writer.Filling.RowCount() > 0)
             handOver(writer);
     }
+    const int64_t start = nowNanoseconds();
     for (int i = 0; i < m_active; ++i)
         waitFor(*m_writers[static_cast<size_t>(i)]);
     m_handOversMeasured = m_handOvers;
     if (m_halt)
         return;
+    const int64_t answered = nowNanoseconds();
     try {
         connectWriter(m_active);
     } catch (const std::exception &error) {
@@ -708,6 +710,10 @@ void TMongoWriterPool::openWriter(const TWriterOpening &window)
     m_mayOpen = m_active < static_cast<int>(m_writers.size());
     m_nextWriter = 0;
     m_slabKeepBytes = 2 * slabBytes();
+    const int64_t loggedOn = nowNanoseconds();
+    globalLog().Debug("TMongoWriterPool: opening writer " + std::to_string(m_active) + ": " +
+                      std::to_string((answered - start) / 1000) + " us for the answers, " +
+                      std::to_string((loggedOn - answered) / 1000) + " us for the logon");
     const int64_t share = window.Elapsed > 0 ? window.Waited * 100 / window.Elapsed : 0;
     TellRun(TLogLevel::Info, "Writer " + std::to_string(m_active) + " of at most " +
                                  std::to_string(m_writers.size()) + " opened at row " +
