@@ -42,8 +42,7 @@ int ReadWriters(const std::string &fileName, const std::string &section)
         TryStrToInt64(Trim(ini.ReadString(section, "Writers", "")));
     if (!writers)
         return TMongoWriterPool::AutomaticWriters;
-    return static_cast<int>(
-        std::clamp<int64_t>(*writers, 1, TMongoWriterPool::MaxWriters));
+    return static_cast<int>(std::clamp<int64_t>(*writers, 1, TMongoWriterPool::MaxWriters));
 }
 
 void WriteWriters(TMyIniFile &ini, const std::string &section, int writers)

@@ -819,10 +819,8 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
          false},
         {"blocked half the time", 100 * Millisecond, 60 * Millisecond, 10, 100 * Millisecond,
          50 * Millisecond, true},
-        {"a window too short", 40 * Millisecond, 30 * Millisecond, 10, 40 * Millisecond, 0,
-         false},
-        {"too few batches", 100 * Millisecond, 60 * Millisecond, 7, 100 * Millisecond, 0,
-         false},
+        {"a window too short", 40 * Millisecond, 30 * Millisecond, 10, 40 * Millisecond, 0, false},
+        {"too few batches", 100 * Millisecond, 60 * Millisecond, 7, 100 * Millisecond, 0, false},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
@@ -858,8 +856,8 @@ TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsR
     constexpr int RowCount = 400;
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= RowCount; ++i)
-        rows.push_back({"k" + std::to_string(i % 7), "row " + std::to_string(i),
-                        std::to_string(i)});
+        rows.push_back(
+            {"k" + std::to_string(i % 7), "row " + std::to_string(i), std::to_string(i)});
     TRunSettings settings;
     const std::string collection = freshCollection(server, "automatic");
     const TRunOutcome one =
