@@ -21,44 +21,19 @@
 class TMongoConnection;
 class TMongoWriter;
 
-// Several writers filling one collection at once, each over a connection and a thread of its
-// own, so that the server works on more than one batch at a time.
-//
-// Rows are dealt by a hash of their "_id" text where a column goes to "_id", or of the texts of
-// all the columns that go to fields of an "_id" document (the rows of one
-// key keep their order: one writer sends them, batch after batch), else batch by batch in
-// turn. The converter's thread copies each row's texts into the batch of rows its writer
-// fills next and hands full batches over; each writer's thread types and sends them while the
-// next one fills. A batch is full at BatchSize rows or at its share of the bytes the pool may
-// hold, and no row starts while the rows taken and not yet sent hold more than those bytes:
-// wide rows cost the memory of fewer rows, and a row wider than a batch goes alone. What the
-// writers report (rejected rows, rows of unknown outcome, a lost connection) reaches the converter
-// through the next Write or Flush, as one writer's batch would. All writers share one error count:
-// once it exceeds the allowance, or a writer lost its connection, no writer takes another row; a
-// batch already on its way still gets its reply, so at most one batch per writer is sent past the
-// allowance. Rows held back so are still pending after Flush and are counted as skipped.
-//
-// Automatic (the session names no number of writers): the pool starts dealing rows to one writer
-// and opens the next (up to the most it was made with) when, over a window of at least
-// TWriterOpening::WindowNanoseconds and WindowHandOvers hand-overs, the converter's thread spent
-// more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
-// reader, hold the run back) while the writers spent less than TWriterOpening::BlockedShare of
-// their time blocked, off the processor without wanting it (waiting for the server's replies:
-// a target that does not keep up gains nothing from more connections). The dealing changes
-// only once every batch handed over is answered, so that the rows of one key keep their order
-// though the key goes to another writer; a writer logs on when it opens.
-//
-// The writer the destination options own stays on the converter's thread: it makes a Replace
-// load collection, renames it over the target at the end and is told every run's end, while
-// the pool's writers append to the collection it loads. It also sees the first value of every
-// column whose kind its values decide, and the pool's writers take its column kinds before
-// each batch, so that every writer types every column as one writer would.
 // The rule that opens another writer, on the figures of one measuring window.
 struct TWriterOpening
 {
+    // Long enough that a writer's thread put aside once by a busy machine does not decide, and
+    // short enough to decide early in a run of a fraction of a second (JSON cells: 0.3 s).
     static constexpr int64_t WindowNanoseconds = 50'000'000;
     static constexpr int WindowHandOvers = 8;
+    // Another writer can at most take away the reader's waits; below a quarter that gain is
+    // within what a second writer costs a run on two busy cores (a thread, a connection, the
+    // rows copied once more).
     static constexpr double WaitShare = 0.25;
+    // Writers blocked more than half their time wait for the server: more connections would
+    // only queue at it.
     static constexpr double BlockedShare = 0.5;
 
     // The window's wall-clock time and the converter's waits for a busy writer in it.
@@ -81,6 +56,38 @@ struct TWriterOpening
     bool OpensWriter() const { return WindowComplete() && WritersHoldBack() && !TargetSlow(); }
 };
 
+// Several writers filling one collection at once, each over a connection and a thread of its
+// own, so that the server works on more than one batch at a time.
+//
+// Rows are dealt by a hash of their "_id" text where a column goes to "_id", or of the texts of
+// all the columns that go to fields of an "_id" document (the rows of one
+// key keep their order: one writer sends them, batch after batch), else batch by batch in
+// turn. The converter's thread copies each row's texts into the batch of rows its writer
+// fills next and hands full batches over; each writer's thread types and sends them while the
+// next one fills. A batch is full at BatchSize rows or at its share of the bytes the pool may
+// hold, and no row starts while the rows taken and not yet sent hold more than those bytes:
+// wide rows cost the memory of fewer rows, and a row wider than a batch goes alone. What the
+// writers report (rejected rows, rows of unknown outcome, a lost connection) reaches the converter
+// through the next Write or Flush, as one writer's batch would. All writers share one error count:
+// once it exceeds the allowance, or a writer lost its connection, no writer takes another row; a
+// batch already on its way still gets its reply, so at most one batch per writer is sent past the
+// allowance. Rows held back so are still pending after Flush and are counted as skipped.
+//
+// Automatic (the session names no number of writers): the pool starts dealing rows to one writer
+// and opens the next (up to the most it was made with) when, over a window of at least
+// TWriterOpening::WindowNanoseconds and WindowHandOvers hand-overs, the converter's thread spent
+// more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
+// reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of
+// their time blocked, off the processor without wanting it (waiting for the server's replies:
+// a target that does not keep up gains nothing from more connections). The dealing changes
+// only once every batch handed over is answered, so that the rows of one key keep their order
+// though the key goes to another writer; a writer logs on when it opens.
+//
+// The writer the destination options own stays on the converter's thread: it makes a Replace
+// load collection, renames it over the target at the end and is told every run's end, while
+// the pool's writers append to the collection it loads. It also sees the first value of every
+// column whose kind its values decide, and the pool's writers take its column kinds before
+// each batch, so that every writer types every column as one writer would.
 class TMongoWriterPool : public TDataWriter
 {
 public:
