@@ -11,9 +11,7 @@
 #include "USessionObjectFactory.h"
 #include "UStopSignals.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -68,15 +66,7 @@ bool TConvertSessionCmdHandler::Run(const std::string &sessionFile, const std::s
         // A handler cannot reach the executor safely; this thread passes the signal on. The
         // row in hand and the batch on its way are finished, so a stop waits for at most one
         // batch's reply.
-        std::jthread watcher([&executor](std::stop_token stop) {
-            while (!stop.stop_requested()) {
-                if (TStopSignals::Received() != 0) {
-                    executor->RequestStop();
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
+        const TStopSignalWatcher watcher([&executor] { executor->RequestStop(); });
         completed = executor->Execute();
     }
     if (Verify)

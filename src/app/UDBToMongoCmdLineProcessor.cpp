@@ -24,9 +24,7 @@
 #include "UUniDBReader.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include <iostream>
 #include <optional>
@@ -640,15 +638,7 @@ void TDBToMongoCmdLineProcessor::runReplication()
     {
         // A handler cannot reach the run safely; this thread passes the signal on. The run
         // ends after the batch it applies, at a checkpoint.
-        std::jthread watcher([&run](std::stop_token stop) {
-            while (!stop.stop_requested()) {
-                if (TStopSignals::Received() != 0) {
-                    run.Stop();
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
+        const TStopSignalWatcher watcher([&run] { run.Stop(); });
         outcome = run.Run();
     }
     if (const int signal = TStopSignals::Received(); signal != 0)

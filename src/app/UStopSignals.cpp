@@ -1,6 +1,9 @@
 #include "UStopSignals.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -53,4 +56,22 @@ TStopSignals::~TStopSignals()
 int TStopSignals::Received()
 {
     return stopSignal.load();
+}
+
+TStopSignalWatcher::TStopSignalWatcher(std::function<void()> onSignal)
+    : m_thread([onSignal = std::move(onSignal)](std::stop_token stop) {
+          std::mutex mutex;
+          std::condition_variable_any wakeUp;
+          std::unique_lock lock(mutex);
+          while (!stop.stop_requested()) {
+              if (TStopSignals::Received() != 0) {
+                  onSignal();
+                  return;
+              }
+              // Nothing notifies the variable: the wait ends after its period, or at once
+              // when the watcher is destroyed (the stop token's request wakes it).
+              wakeUp.wait_for(lock, stop, std::chrono::milliseconds(20), [] { return false; });
+          }
+      })
+{
 }

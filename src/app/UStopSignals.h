@@ -1,7 +1,9 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
 #include <iterator>
+#include <thread>
 
 // While it lives, SIGTERM, SIGINT and SIGHUP ask the command-line run to stop as the Stop
 // button does, instead of ending the process: the handler only notes the signal, the run
@@ -23,4 +25,18 @@ public:
 
 private:
     struct sigaction m_previous[std::size(Signals)] = {};
+};
+
+// A handler cannot reach a run safely: while it lives, a thread of its own looks for a stop
+// signal every 20 ms and, once one came, calls onSignal once (from that thread). Destroying it
+// ends the thread at once, without waiting out its period, so a run's end is not delayed.
+class TStopSignalWatcher
+{
+public:
+    explicit TStopSignalWatcher(std::function<void()> onSignal);
+    TStopSignalWatcher(const TStopSignalWatcher &) = delete;
+    TStopSignalWatcher &operator=(const TStopSignalWatcher &) = delete;
+
+private:
+    std::jthread m_thread;
 };

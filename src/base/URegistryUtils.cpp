@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QVariant>
 
 #include <cerrno>
 #include <cstring>
@@ -131,6 +132,34 @@ TStringList TRegistry::GetValueNames(std::string_view key)
     for (const QString &name : settings.childKeys())
         names.Add(fromQString(name));
     return names;
+}
+
+TStringList TRegistry::ReadLeadingValues(std::string_view key, const TStringList &valueNames)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    TStringList values;
+    for (const std::string &name : valueNames) {
+        const QVariant value = settings.value(toQString(name));
+        if (!value.isValid())
+            break;
+        values.Add(fromQString(value.toString()));
+    }
+    return values;
+}
+
+void TRegistry::WriteValues(std::string_view key, const TStringList &valueNames,
+                            const TStringList &values)
+{
+    QSettings settings = userSettings();
+    settings.beginGroup(toQString(GroupOfKey(key)));
+    for (int index = 0; index < valueNames.Count(); ++index) {
+        const QString name = toQString(valueNames[index]);
+        if (index < values.Count())
+            settings.setValue(name, toQString(values[index]));
+        else if (settings.contains(name))
+            settings.remove(name);
+    }
 }
 
 bool ReadRegistryBool(std::string_view key, std::string_view valueName, bool defaultValue)

@@ -22,6 +22,13 @@ public:
     static void DeleteKey(std::string_view key);
     static TStringList GetKeyNames(std::string_view key);
     static TStringList GetValueNames(std::string_view key);
+    // The values of the names, in their order, up to the first name the key does not hold.
+    static TStringList ReadLeadingValues(std::string_view key, const TStringList &valueNames);
+    // Writes each name of valueNames the value of its place in values, and deletes the names
+    // past the values' end, as one change of the settings file: a list of values rewritten
+    // costs one write of the file, not one per value.
+    static void WriteValues(std::string_view key, const TStringList &valueNames,
+                            const TStringList &values);
 };
 
 // Typed values in the registry: booleans in the numeric form "-1" and "0", integers as decimal

@@ -254,24 +254,39 @@ public:
     {
         return m_memory ? static_cast<int64_t>(m_memory->CurrentPosition()) : m_stream.Position();
     }
-    // Fills a length placeholder written at start with the bytes from there to the end.
+    // Fills a length placeholder written at start with the bytes from there to the end,
+    // those referred to included.
     void patchLength(int64_t start)
     {
         const int64_t end = position();
+        const auto referenced = static_cast<int64_t>(
+            m_references ? m_references->BytesFrom(static_cast<size_t>(start)) : 0);
+        const auto length = static_cast<int32_t>(end - start + referenced);
         if (m_memory) {
-            m_memory->PutInt32At(static_cast<size_t>(start), static_cast<int32_t>(end - start));
+            m_memory->PutInt32At(static_cast<size_t>(start), length);
             return;
         }
         m_stream.Seek(start, TSeekOrigin::Beginning);
-        writeInt32(static_cast<int32_t>(end - start));
+        writeInt32(length);
         m_stream.Seek(end, TSeekOrigin::Beginning);
     }
+    // Bytes that lie elsewhere: referred to where the writer keeps references, else written.
+    void writeOrRefer(std::string_view bytes)
+    {
+        if (m_references && !bytes.empty()) {
+            m_references->Add(static_cast<size_t>(position()), bytes);
+            return;
+        }
+        write(bytes.data(), bytes.size());
+    }
+    void setReferences(TBsonReferences *references) { m_references = references; }
 
     TStream &stream() { return m_stream; }
 
 private:
     TStream &m_stream;
     TMemoryStream *m_memory;
+    TBsonReferences *m_references = nullptr;
 };
 
 // Round half to even, the platform's rounding of a date to whole milliseconds, without
@@ -390,6 +405,20 @@ void saveObject(TBsonWriter &writer, std::string_view key, const TVariant &value
 {
     if (!value.ObjectValue())
         return;
+    if (const TBsonBytesReference *reference = value.ObjectValue()->AsBytesReference()) {
+        if (reference->Text) {
+            writer.writeHeader(TBsonType::String, key);
+            writer.writeInt32(static_cast<int32_t>(reference->Bytes.size() + 1));
+            writer.writeOrRefer(reference->Bytes);
+            writer.writeByte(0);
+            return;
+        }
+        writer.writeHeader(TBsonType::Binary, key);
+        writer.writeInt32(static_cast<int32_t>(reference->Bytes.size()));
+        writer.writeByte(static_cast<int>(TBsonBinarySubtype::Generic));
+        writer.writeOrRefer(reference->Bytes);
+        return;
+    }
     if (const TRawBSONDocument *raw = value.RawDocumentValue()) {
         writer.writeHeader(raw->Array ? TBsonType::Array : TBsonType::Document, key);
         writer.write(raw->Bytes.Memory(), raw->Bytes.Size());
@@ -1117,13 +1146,23 @@ size_t BsonElementValueSize(TBsonType type, std::string_view rest)
 
 std::vector<TBsonElementView> BsonElements(std::string_view document)
 {
+    return BsonElements(document, {});
+}
+
+std::vector<TBsonElementView> BsonElements(std::string_view document,
+                                           std::span<const TBsonByteReference> references)
+{
+    size_t referenced = 0;
+    for (const TBsonByteReference &reference : references)
+        referenced += reference.Bytes.size();
     if (document.size() < 5 ||
-        LoadInt32LE(document.data()) != static_cast<int32_t>(document.size()) ||
+        LoadInt32LE(document.data()) != static_cast<int64_t>(document.size() + referenced) ||
         document.back() != '\0')
         throw EBSONException("Bytes that frame no BSON document");
     std::vector<TBsonElementView> elements;
     size_t position = 4;
     const size_t end = document.size() - 1;
+    auto reference = references.begin();
     while (position < end) {
         TBsonElementView element;
         element.Type = static_cast<TBsonType>(document[position++]);
@@ -1132,6 +1171,32 @@ std::vector<TBsonElementView> BsonElements(std::string_view document)
             throw EBSONException("BSON key not terminated");
         element.Key = document.substr(position, keyEnd - position);
         position = keyEnd + 1;
+        // Binary data whose bytes lie elsewhere: its length and subtype are here.
+        constexpr size_t BinaryPrefix = 5;
+        if (reference != references.end() && element.Type == TBsonType::Binary &&
+            reference->Position == position + BinaryPrefix && end - position >= BinaryPrefix &&
+            LoadInt32LE(document.data() + position) ==
+                static_cast<int64_t>(reference->Bytes.size())) {
+            element.Value = document.substr(position, BinaryPrefix);
+            element.Referenced = reference->Bytes;
+            ++reference;
+            position += BinaryPrefix;
+            elements.push_back(element);
+            continue;
+        }
+        // A string whose bytes lie elsewhere: its length is here, and its zero after them.
+        if (reference != references.end() && element.Type == TBsonType::String &&
+            reference->Position == position + 4 && end - position >= 5 &&
+            LoadInt32LE(document.data() + position) ==
+                static_cast<int64_t>(reference->Bytes.size() + 1) &&
+            document[position + 4] == '\0') {
+            element.Value = document.substr(position, 4);
+            element.Referenced = reference->Bytes;
+            ++reference;
+            position += 5;
+            elements.push_back(element);
+            continue;
+        }
         const size_t size =
             BsonElementValueSize(element.Type, document.substr(position, end - position));
         if (size > end - position)
@@ -1140,6 +1205,8 @@ std::vector<TBsonElementView> BsonElements(std::string_view document)
         position += size;
         elements.push_back(element);
     }
+    if (reference != references.end())
+        throw EBSONException("Bytes that frame no BSON document");
     return elements;
 }
 
@@ -1190,9 +1257,11 @@ namespace {
 
 } // namespace
 
-void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements)
+void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements,
+                      TBsonReferences *references)
 {
     TBsonWriter writer(stream);
+    writer.setReferences(references);
     const int64_t start = writer.position();
     writer.writeInt32(0);
     for (const TBsonElementRef &element : elements) {

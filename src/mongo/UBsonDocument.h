@@ -5,6 +5,7 @@
 #include "UExceptions.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +169,68 @@ public:
     bool Array = false;
 };
 
+// Binary data (generic), or a string, whose bytes lie elsewhere and stay there, unchanged, for
+// as long as the value is used: a large value of a row is neither copied into the row nor into
+// the message that sends it. Saved as binary data of those bytes, or as a string of them.
+class TBsonBytesReference : public IVariantObject
+{
+public:
+    const TBsonBytesReference *AsBytesReference() const override { return this; }
+
+    std::string_view Bytes;
+    // A string (UTF-8, of a plain text: SavesAsPlainString) rather than binary data.
+    bool Text = false;
+};
+
+// Bytes that a message leaves out and refers to where they lie: on the wire they follow the
+// message's bytes before Position.
+struct TBsonByteReference
+{
+    size_t Position = 0;
+    std::string_view Bytes;
+};
+
+// The references of one message, in the order of their positions; the lengths the message
+// frames (document, sequence, message) count their bytes.
+class TBsonReferences
+{
+public:
+    void Add(size_t position, std::string_view bytes)
+    {
+        m_items.push_back(TBsonByteReference{position, bytes});
+        m_bytes += bytes.size();
+    }
+    // The bytes of the references at or after the position.
+    size_t BytesFrom(size_t position) const
+    {
+        size_t bytes = 0;
+        for (auto item = m_items.rbegin(); item != m_items.rend() && item->Position >= position;
+             ++item)
+            bytes += item->Bytes.size();
+        return bytes;
+    }
+    // Drops the references at or after the position.
+    void DropFrom(size_t position)
+    {
+        while (!m_items.empty() && m_items.back().Position >= position) {
+            m_bytes -= m_items.back().Bytes.size();
+            m_items.pop_back();
+        }
+    }
+    void Clear()
+    {
+        m_items.clear();
+        m_bytes = 0;
+    }
+    bool Empty() const { return m_items.empty(); }
+    size_t Bytes() const { return m_bytes; }
+    const std::vector<TBsonByteReference> &Items() const { return m_items; }
+
+private:
+    std::vector<TBsonByteReference> m_items;
+    size_t m_bytes = 0;
+};
+
 // An element of a document to be saved: the value is read where it lies.
 struct TBsonElementRef
 {
@@ -175,7 +238,10 @@ struct TBsonElementRef
     const TVariant *Value = nullptr;
 };
 // Saves the elements as one document, the bytes a document of those keys and values saves.
-void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements);
+// With references, the bytes of TBsonBytesReference values are left out of the stream and
+// added to the references at their place instead.
+void SaveBSONDocument(TMemoryStream &stream, const std::vector<TBsonElementRef> &elements,
+                      TBsonReferences *references = nullptr);
 
 // A step of a document whose fields nest, encoded without a document object per level: open
 // an embedded document under Key, save Value under Key, or close the innermost open document.
@@ -237,7 +303,11 @@ struct TBsonElementView
     TBsonType Type = TBsonType::EndOfDocument;
     std::string_view Key;
     // The value's bytes as encoded: a string's with its length in front and its zero after.
+    // Of binary data whose bytes a message refers to, its length and subtype only; of such a
+    // string, its length only.
     std::string_view Value;
+    // Those bytes, where they lie.
+    std::string_view Referenced;
 };
 // The bytes of an element's value of the type from its first byte (rest runs to the end of
 // its document): fixed sizes, or what the value's own length or terminators say;
@@ -246,6 +316,11 @@ size_t BsonElementValueSize(TBsonType type, std::string_view rest);
 // The top-level elements of one encoded document, in order; EBSONException when the bytes do
 // not frame a document.
 std::vector<TBsonElementView> BsonElements(std::string_view document);
+// The same for a document of a message that refers to the bytes of some binary values and
+// strings (positions from the document's start, in order): their elements give them as
+// Referenced.
+std::vector<TBsonElementView> BsonElements(std::string_view document,
+                                           std::span<const TBsonByteReference> references);
 
 // Builds a document from key, value, key, value...; a value "[" opens an embedded document
 // under its key that a key "]" closes.

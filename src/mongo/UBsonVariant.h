@@ -40,6 +40,7 @@ constexpr TVarType varByRef = 0x4000;
 // Anything a variant can refer to as an object. A BSON document is one; other objects can be
 // stored but not saved.
 class TRawBSONDocument;
+class TBsonBytesReference;
 
 class IVariantObject
 {
@@ -48,6 +49,8 @@ public:
     // The object as encoded document bytes, asked once or twice per row: cheaper than a
     // dynamic_cast.
     virtual const TRawBSONDocument *AsRawDocument() const { return nullptr; }
+    // The object as binary data or a string that lies elsewhere, likewise.
+    virtual const TBsonBytesReference *AsBytesReference() const { return nullptr; }
 };
 
 class IBSONDocument;

@@ -161,6 +161,7 @@ void TMongoColumnTyping::SetFieldNames(const TStringList &names)
     m_columnSlots.assign(static_cast<size_t>(names.Count()), nullptr);
     m_jsonDocuments.resize(static_cast<size_t>(names.Count()));
     m_binaryValues.resize(static_cast<size_t>(names.Count()));
+    m_binaryReferences.resize(static_cast<size_t>(names.Count()));
     m_nestedColumns.resize(static_cast<size_t>(names.Count()));
 }
 
@@ -523,7 +524,7 @@ void TMongoColumnTyping::releaseLargeValues()
 }
 
 TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::string_view bytes,
-                                                           TMongoRowValues &row)
+                                                           TMongoRowValues &row, bool referred)
 {
     const auto column = static_cast<size_t>(index);
     // As Store: a value refused for its size does not join the row's fields.
@@ -534,8 +535,30 @@ TMongoColumnTyping::TStored TMongoColumnTyping::StoreBytes(int index, std::strin
         return TStored();
     }
     m_holdsLargeValues |= bytes.size() > LargeValueBytes;
-    binaryBytes(value, index).assign(bytes);
+    std::string &copy = binaryBytes(value, index);
+    copy.assign(bytes);
     m_binaryValues[column]->UpdateByteCount();
+    if (referred)
+        return StoreBytesWhereTheyLie(index, copy, row);
+    return TStored{&value, false};
+}
+
+TMongoColumnTyping::TStored
+TMongoColumnTyping::StoreBytesWhereTheyLie(int index, std::string_view bytes, TMongoRowValues &row)
+{
+    const auto column = static_cast<size_t>(index);
+    refuseLargerThanADocument(bytes.size());
+    TVariant &value = row.Put(column);
+    if (bytes.empty()) {
+        value.SetNull();
+        return TStored();
+    }
+    std::shared_ptr<TBsonBytesReference> &reference = m_binaryReferences[column];
+    if (!reference)
+        reference = std::make_shared<TBsonBytesReference>();
+    reference->Bytes = bytes;
+    reference->Text = false;
+    value.SetObject(reference);
     return TStored{&value, false};
 }
 
@@ -733,6 +756,15 @@ TMongoColumnTyping::TStored TMongoColumnTyping::storeAny(int index, std::string_
     // A text column stores its texts as they are, as setCachedValue would: the string is then
     // known to be the text without comparing the two.
     if (kind.DateFormat.empty() && kind.NumberKind == TNumberKind::NotNumber) {
+        if (text.size() >= TextsReferredFrom && SavesAsPlainString(text)) {
+            std::shared_ptr<TBsonBytesReference> &reference = m_binaryReferences[column];
+            if (!reference)
+                reference = std::make_shared<TBsonBytesReference>();
+            reference->Bytes = text;
+            reference->Text = true;
+            value.SetObject(reference);
+            return TStored{&value, true};
+        }
         value.SetString(text);
         return TStored{&value, true};
     }

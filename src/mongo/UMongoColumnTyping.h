@@ -146,7 +146,17 @@ public:
     // in place of its hexadecimal digits.
     bool StoresBinaryData(int index) const;
     // Of a column that StoresBinaryData: what Store stores with the bytes' digits.
-    TStored StoreBytes(int index, std::string_view bytes, TMongoRowValues &row);
+    // referred: the value refers to the column's copy (TBsonBytesReference), so that a message
+    // can refer to the copy in turn until the column's next value or ReleaseLargeValues.
+    TStored StoreBytes(int index, std::string_view bytes, TMongoRowValues &row,
+                       bool referred = false);
+    // The same without a copy: the value refers to the bytes, which must stay where they lie,
+    // unchanged, for as long as the row's value or the message it went into is used.
+    TStored StoreBytesWhereTheyLie(int index, std::string_view bytes, TMongoRowValues &row);
+    // A text of at least so many bytes that a column stores as a string is stored as a
+    // reference to the text (TBsonBytesReference) rather than a copy: for a writer whose texts
+    // stay where they lie as StoreBytesWhereTheyLie's bytes do. SIZE_MAX: every text copied.
+    size_t TextsReferredFrom = SIZE_MAX;
     // Embedded rows of a reader's column: every row's values typed as a table's own columns of
     // their source types are (DecimalAs and BinaryAs included) into a document, and the rows
     // each of them embeds likewise one level down; the column's value becomes the array of
@@ -276,6 +286,9 @@ private:
     std::vector<std::shared_ptr<TRawBSONDocument>> m_jsonDocuments;
     // Column index to the bytes of its binary values, refilled row after row.
     std::vector<std::shared_ptr<TVariantArray>> m_binaryValues;
+    // Column index to its reference to the bytes of its binary value or its text, refilled row
+    // after row.
+    std::vector<std::shared_ptr<TBsonBytesReference>> m_binaryReferences;
     // Column index to its embedded rows: their encoder and their encoded value.
     struct TNestedColumn
     {

@@ -3,6 +3,7 @@
 #include "ULog.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +67,7 @@ void TMongoInsertBatch::SetLimits(int64_t maxDocumentSize, int64_t maxMessageSiz
 void TMongoInsertBatch::beginMessage()
 {
     m_message.Clear();
+    m_references.Clear();
     m_count = 0;
     m_documentStarts.clear();
     writeBody(m_message, commandName());
@@ -93,6 +95,7 @@ void TMongoInsertBatch::Restart()
     if (m_largestDocument > LargeDocumentBytes)
         m_message.Shrink(body);
     m_largestDocument = 0;
+    m_references.Clear();
     m_message.SetSize(body);
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
     m_count = 0;
@@ -108,18 +111,27 @@ TMongoInsertBatch::TAppendResult TMongoInsertBatch::Append(IBSONDocument &docume
 TMongoInsertBatch::TAppendResult TMongoInsertBatch::finishAppend(size_t start)
 {
     const size_t end = m_message.Size();
-    m_lastDocumentSize = static_cast<int64_t>(end - start);
-    m_largestDocument = std::max(m_largestDocument, m_lastDocumentSize);
+    const size_t referenced = m_references.BytesFrom(start);
+    m_lastDocumentSize = static_cast<int64_t>(end - start + referenced);
+    // Only what the message holds itself: the bytes referred to are given back by their own.
+    m_largestDocument = std::max(m_largestDocument, static_cast<int64_t>(end - start));
     if (m_lastDocumentSize > m_maxDocumentSize) {
         m_message.SetSize(start);
         m_message.SetPosition(static_cast<int64_t>(start));
+        m_references.DropFrom(start);
         return TAppendResult::TooLarge;
     }
     // Messages stay well below the server's limit when that is far above one document: a
     // smaller message costs no throughput and halves the memory a batch holds.
     const int64_t limit = std::min(m_maxMessageSize, m_maxDocumentSize + MessageOverhead);
-    if (m_count > 0 && MessageHeaderSize + static_cast<int64_t>(end) > limit) {
+    if (m_count > 0 &&
+        MessageHeaderSize + static_cast<int64_t>(end + m_references.Bytes()) > limit) {
         m_carried.assign(m_message.Memory() + start, end - start);
+        m_carriedReferences.clear();
+        for (const TBsonByteReference &reference : m_references.Items())
+            if (reference.Position >= start)
+                m_carriedReferences.push_back({reference.Position - start, reference.Bytes});
+        m_references.DropFrom(start);
         m_message.SetSize(start);
         m_message.SetPosition(static_cast<int64_t>(start));
         return TAppendResult::Overflow;
@@ -135,8 +147,12 @@ void TMongoInsertBatch::AppendCarried()
     if (m_carried.empty())
         return;
     m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
-    m_documentStarts.push_back(static_cast<uint32_t>(m_message.Size()));
+    const size_t start = m_message.Size();
+    m_documentStarts.push_back(static_cast<uint32_t>(start));
     m_message.Write(m_carried.data(), m_carried.size());
+    for (const TBsonByteReference &reference : m_carriedReferences)
+        m_references.Add(start + reference.Position, reference.Bytes);
+    m_carriedReferences.clear();
     m_largestDocument = std::max(m_largestDocument, static_cast<int64_t>(m_carried.size()));
     if (m_carried.capacity() > LargeDocumentBytes)
         std::string().swap(m_carried);
@@ -152,6 +168,52 @@ std::string_view TMongoInsertBatch::Document(int index) const
     return m_kind == TWriteKind::Upsert ? UpsertStatement::Replacement(written) : written;
 }
 
+void TMongoInsertBatch::WriteReferenced()
+{
+    if (m_references.Empty())
+        return;
+    const std::vector<TBsonByteReference> &references = m_references.Items();
+    // Each document moves by the bytes written in before it.
+    auto reference = references.begin();
+    size_t before = 0;
+    for (uint32_t &start : m_documentStarts) {
+        for (; reference != references.end() && reference->Position < start; ++reference)
+            before += reference->Bytes.size();
+        start += static_cast<uint32_t>(before);
+    }
+    size_t end = m_message.Size();
+    m_message.SetSize(end + m_references.Bytes());
+    char *const memory = m_message.Memory();
+    // From the back, so that every byte moves once.
+    size_t target = m_message.Size();
+    for (auto item = references.rbegin(); item != references.rend(); ++item) {
+        const size_t tail = end - item->Position;
+        target -= tail;
+        std::memmove(memory + target, memory + item->Position, tail);
+        target -= item->Bytes.size();
+        std::memcpy(memory + target, item->Bytes.data(), item->Bytes.size());
+        end = item->Position;
+    }
+    m_largestDocument = std::max(m_largestDocument, static_cast<int64_t>(m_references.Bytes()));
+    m_references.Clear();
+    m_message.SetPosition(static_cast<int64_t>(m_message.Size()));
+}
+
+std::vector<TBsonElementView> TMongoInsertBatch::DocumentElements(int index) const
+{
+    const std::string_view document = Document(index);
+    if (m_references.Empty())
+        return BsonElements(document);
+    const size_t start = static_cast<size_t>(document.data() - m_message.Memory());
+    const size_t end = start + document.size();
+    // The document's references, from its start: at most a few per document.
+    std::vector<TBsonByteReference> references;
+    for (const TBsonByteReference &reference : m_references.Items())
+        if (reference.Position >= start && reference.Position < end)
+            references.push_back({reference.Position - start, reference.Bytes});
+    return BsonElements(document, references);
+}
+
 std::string_view TMongoInsertBatch::statement(int index) const
 {
     if (index < 0 || index >= m_count)
@@ -165,7 +227,8 @@ std::string_view TMongoInsertBatch::statement(int index) const
 
 void TMongoInsertBatch::finishSequence()
 {
-    const size_t sequenceLength = m_message.Size() - (m_sequenceStart + 1);
+    // Every byte referred to lies in the sequence's documents.
+    const size_t sequenceLength = m_message.Size() - (m_sequenceStart + 1) + m_references.Bytes();
     m_message.PutInt32At(m_sequenceStart + 1, static_cast<int32_t>(sequenceLength));
 }
 
@@ -174,8 +237,22 @@ void TMongoInsertBatch::Send(TMongoWire &wire, TWriteOutcome &outcome)
     outcome.Clear();
     TLog::GetLogger("Global").Debug("TMongoInsertBatch.Send: " + m_database + "." + m_collection +
                                     " " + commandName() + " " + std::to_string(m_count));
-    // The rows go out from the message they were encoded into, after the wire's header.
-    exchange(wire, std::string_view(m_message.Memory(), m_message.Size()), commandName(), outcome);
+    // The rows go out from the message they were encoded into, after the wire's header, and
+    // large values from where they lie.
+    exchange(wire, Pieces(), commandName(), outcome);
+}
+
+std::span<const std::string_view> TMongoInsertBatch::Pieces()
+{
+    m_pieces.clear();
+    size_t position = 0;
+    for (const TBsonByteReference &reference : m_references.Items()) {
+        m_pieces.emplace_back(m_message.Memory() + position, reference.Position - position);
+        m_pieces.push_back(reference.Bytes);
+        position = reference.Position;
+    }
+    m_pieces.emplace_back(m_message.Memory() + position, m_message.Size() - position);
+    return m_pieces;
 }
 
 void TMongoInsertBatch::SendOne(TMongoWire &wire, int index, TWriteOutcome &outcome)
@@ -188,7 +265,8 @@ void TMongoInsertBatch::SendOne(TMongoWire &wire, int index, TWriteOutcome &outc
     m_single.WriteInt32(static_cast<int32_t>(4 + sequenceName().size() + 1 + alone.size()));
     m_single.WriteCString(sequenceName());
     m_single.WriteBytes(alone.data(), alone.size());
-    exchange(wire, m_single.Bytes(), commandName(), outcome);
+    const std::string_view single = m_single.Bytes();
+    exchange(wire, std::span(&single, 1), commandName(), outcome);
 }
 
 void TMongoInsertBatch::UpsertRefused(TMongoWire &wire, int maxStatements, TWriteOutcome &outcome)
@@ -254,7 +332,8 @@ void TMongoInsertBatch::sendUpserts(TMongoWire &wire, const std::vector<int> &po
     }
     m_single.PutInt32At(sequenceStart + 1,
                         static_cast<int32_t>(m_single.Size() - sequenceStart - 1));
-    exchange(wire, m_single.Bytes(), "update", outcome);
+    const std::string_view update = m_single.Bytes();
+    exchange(wire, std::span(&update, 1), "update", outcome);
     if (!outcome.Ok) {
         // The inserted documents stay in: the update's refusal is each of its documents'.
         const TVariant &message = m_replyDocument->GetElement("errmsg");
@@ -272,8 +351,8 @@ void TMongoInsertBatch::sendUpserts(TMongoWire &wire, const std::vector<int> &po
                           : -1;
 }
 
-void TMongoInsertBatch::exchange(TMongoWire &wire, std::string_view message, const char *command,
-                                 TWriteOutcome &outcome)
+void TMongoInsertBatch::exchange(TMongoWire &wire, std::span<const std::string_view> message,
+                                 const char *command, TWriteOutcome &outcome)
 {
     wire.OpenMsg(OP_MSG, 0, std::string());
     const TMsgBody body = wire.ExchangeMsg(m_reply, message);

@@ -5,6 +5,7 @@
 #include "UMongoWire.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@
 // message is kept apart from the wire's own
 // buffer, so that other users of the same connection (the catalogue, the query window) can run
 // commands while rows are being gathered.
+//
+// The documents of an insert may refer to large binary values where they lie (References):
+// the message then holds everything but their bytes, its lengths count them, and Send writes
+// the message's pieces and those bytes in their order, so that a value of megabytes is never
+// copied into the message. The bytes must stay where they lie until the message is sent again
+// or restarted.
 class TMongoInsertBatch
 {
 public:
@@ -51,6 +58,7 @@ public:
     TAppendResult Append(IBSONDocument &document);
     // The same for a document the caller encodes itself: encode(stream) writes one whole
     // document at the end of the stream, or raises with nothing of it kept.
+    // An encoder that takes References may add to them.
     template <class TEncode>
     TAppendResult AppendEncoded(TEncode &&encode)
     {
@@ -67,20 +75,39 @@ public:
         } catch (...) {
             m_message.SetSize(start);
             m_message.SetPosition(static_cast<int64_t>(start));
+            m_references.DropFrom(start);
             throw;
         }
         return finishAppend(start);
     }
+    // Where an encoder may refer to bytes instead of writing them into the message: an insert's
+    // documents only (an upsert's statement is read back from the message to be wrapped or
+    // sent again, and writes them whole). Nothing for the other kinds.
+    TBsonReferences *References()
+    {
+        return m_kind == TWriteKind::Insert ? &m_references : nullptr;
+    }
+    // Bytes of the documents that the message refers to.
+    size_t ReferencedBytes() const { return m_references.Bytes(); }
+    // Writes the bytes the message refers to into it, each at its place, and refers to none:
+    // for bytes that do not stay where they lie until the message is sent (a value the next
+    // row overwrites), referred to only while their document was measured against the
+    // message's room.
+    void WriteReferenced();
     // Empties the message, keeping database, collection and order.
     void Restart();
     // Adds the document that did not fit the message before Restart.
     void AppendCarried();
     bool HasCarried() const { return !m_carried.empty(); }
-    void DropCarried() { m_carried.clear(); }
+    void DropCarried()
+    {
+        m_carried.clear();
+        m_carriedReferences.clear();
+    }
 
     int Count() const { return m_count; }
-    // Bytes of the message after its 20-byte header.
-    size_t BodySize() const { return m_message.Size(); }
+    // Bytes of the message after its 20-byte header, those referred to included.
+    size_t BodySize() const { return m_message.Size() + m_references.Bytes(); }
     // The size of the last document offered to Append.
     int64_t LastDocumentSize() const { return m_lastDocumentSize; }
     int64_t MaxDocumentSize() const { return m_maxDocumentSize; }
@@ -89,10 +116,18 @@ public:
     // raise the wire's errors; what the server refused is reported in the outcome.
     void Send(TMongoWire &wire, TWriteOutcome &outcome);
 
-    // The message after its header and flag bits, as it goes out.
+    // The message after its header and flag bits, as it goes out but for the bytes it refers
+    // to.
     std::string_view Bytes() const { return m_message.Bytes(); }
-    // The encoded document at the position (from 0, in the order of Append) of the message.
+    // The message after its header and flag bits as Send writes it: its own bytes up to each
+    // value it refers to, that value's bytes where they lie, and so on. Valid until the
+    // message changes.
+    std::span<const std::string_view> Pieces();
+    // The encoded document at the position (from 0, in the order of Append) of the message;
+    // the bytes it refers to are not in it (see DocumentElements).
     std::string_view Document(int index) const;
+    // The top-level elements of that document, binary values it refers to included.
+    std::vector<TBsonElementView> DocumentElements(int index) const;
     // Reads an insert reply body (a BSON document) into the outcome.
     void ReadReply(std::string_view replyBody, TWriteOutcome &outcome);
     // Whether the last reply accounts for every document of the message: the documents it
@@ -127,7 +162,7 @@ private:
     std::string_view sequenceName() const;
     // The statement (or document) at the position as it lies in the message.
     std::string_view statement(int index) const;
-    void exchange(TMongoWire &wire, std::string_view message, const char *command,
+    void exchange(TMongoWire &wire, std::span<const std::string_view> message, const char *command,
                   TWriteOutcome &outcome);
     void readReply(std::string_view replyBody, const char *command, TWriteOutcome &outcome);
     // Takes the document just written from start on, or leaves it out when it does not fit.
@@ -153,6 +188,11 @@ private:
     int64_t m_largestDocument = 0;
     static constexpr int64_t LargeDocumentBytes = 1024 * 1024;
     std::string m_carried;
+    // The references of the carried document, from its start.
+    std::vector<TBsonByteReference> m_carriedReferences;
+    TBsonReferences m_references;
+    // The pieces Send writes: the message's between the bytes it refers to, and those.
+    std::vector<std::string_view> m_pieces;
 
     TMemoryStream m_reply;
     PBSONDocument m_replyDocument;

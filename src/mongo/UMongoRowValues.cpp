@@ -39,10 +39,10 @@ void TMongoRowValues::addElement(uint32_t column)
         TBsonElementRef{(*m_fieldNames)[static_cast<int>(column)], &m_values[column]});
 }
 
-void TMongoRowValues::Encode(TMemoryStream &stream) const
+void TMongoRowValues::Encode(TMemoryStream &stream, TBsonReferences *references) const
 {
     if (!m_nested) {
-        SaveBSONDocument(stream, m_elements);
+        SaveBSONDocument(stream, m_elements, references);
         return;
     }
     if (!m_planned)

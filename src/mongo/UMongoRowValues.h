@@ -41,8 +41,10 @@ public:
     }
     const TVariant &Value(size_t column) const { return m_values[column]; }
     size_t ColumnCount() const { return m_values.size(); }
-    // The row's values as one document, in the field order.
-    void Encode(TMemoryStream &stream) const;
+    // The row's values as one document, in the field order. With references, the bytes of
+    // values that lie elsewhere (TBsonBytesReference) are referred to, not written, unless the
+    // fields nest (those documents are rare and their values are written whole).
+    void Encode(TMemoryStream &stream, TBsonReferences *references = nullptr) const;
     // The current row as a document (a copy of its values, made when asked for).
     const PBSONDocument &Document() const;
 

@@ -397,7 +397,8 @@ int64_t TMongoVerifier::compareDocument(const std::string &idKey, std::string_vi
         if (found != storedFields.end()) {
             const TBsonElementView storedElement{static_cast<TBsonType>(found->second.front()),
                                                  element.Key,
-                                                 std::string_view(found->second).substr(1)};
+                                                 std::string_view(found->second).substr(1),
+                                                 {}};
             const std::optional<TValueDifference> difference =
                 firstDifference(element, storedElement, field.Field);
             if (!difference) {

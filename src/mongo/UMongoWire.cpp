@@ -395,7 +395,7 @@ void TMongoWire::OpenMsg(int32_t opCode, int32_t flags, const std::string &colle
         m_sendBuffer.WriteCString(m_databaseName + "." + collection);
 }
 
-int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer, std::string_view tail)
+int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer, std::span<const std::string_view> tail)
 {
     const int32_t requestID = m_nextRequestID;
     m_nextRequestID = m_nextRequestID == INT32_MAX ? 1 : m_nextRequestID + 1;
@@ -415,15 +415,18 @@ int32_t TMongoWire::CloseMsg(TMemoryStream *replyBuffer, std::string_view tail)
         }
     }
     const int64_t headLength = m_sendBuffer.Position();
-    const int64_t length = headLength + static_cast<int64_t>(tail.size());
+    int64_t length = headLength;
+    for (const std::string_view piece : tail)
+        length += static_cast<int64_t>(piece.size());
     if (length > INT32_MAX)
         throw EMongoException("MongoWire: message of " + std::to_string(length) +
                               " bytes is too large");
     m_sendBuffer.PutInt32At(0, static_cast<int32_t>(length));
     m_sendBuffer.PutInt32At(4, requestID);
-    const std::string_view pieces[] = {
-        std::string_view(m_sendBuffer.Memory(), static_cast<size_t>(headLength)), tail};
-    m_socket->SendAllGathered(pieces);
+    m_sendPieces.clear();
+    m_sendPieces.emplace_back(m_sendBuffer.Memory(), static_cast<size_t>(headLength));
+    m_sendPieces.insert(m_sendPieces.end(), tail.begin(), tail.end());
+    m_socket->SendAllGathered(m_sendPieces);
     return requestID;
 }
 
@@ -544,7 +547,8 @@ void TMongoWire::OpenCommandMsg(IBSONDocument &command)
                             static_cast<int32_t>(m_sendBuffer.Position() - start));
 }
 
-TMsgBody TMongoWire::ExchangeMsg(TMemoryStream &replyBuffer, std::string_view tail)
+TMsgBody TMongoWire::ExchangeMsg(TMemoryStream &replyBuffer,
+                                 std::span<const std::string_view> tail)
 {
     ReadMsg(CloseMsg(&replyBuffer, tail));
     return locateMsgBody(replyBuffer);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,8 +183,12 @@ public:
     // The message framing, shared with the cursor and the insert batch.
     void OpenMsg(int32_t opCode, int32_t flags, const std::string &collection);
     // The message is what SendBuffer holds followed by the tail, which goes out from where it
-    // lies.
-    int32_t CloseMsg(TMemoryStream *replyBuffer, std::string_view tail = {});
+    // lies, its pieces in their order.
+    int32_t CloseMsg(TMemoryStream *replyBuffer, std::string_view tail = {})
+    {
+        return CloseMsg(replyBuffer, std::span(&tail, 1));
+    }
+    int32_t CloseMsg(TMemoryStream *replyBuffer, std::span<const std::string_view> tail);
     void ReadMsg(int32_t requestID);
     TMemoryStream &SendBuffer() { return m_sendBuffer; }
 
@@ -194,7 +199,11 @@ public:
     // reply's body lies; a reply that is no well-formed OP_MSG fails with
     // "MongoWire: invalid response".
     void OpenCommandMsg(IBSONDocument &command);
-    TMsgBody ExchangeMsg(TMemoryStream &replyBuffer, std::string_view tail = {});
+    TMsgBody ExchangeMsg(TMemoryStream &replyBuffer, std::string_view tail = {})
+    {
+        return ExchangeMsg(replyBuffer, std::span(&tail, 1));
+    }
+    TMsgBody ExchangeMsg(TMemoryStream &replyBuffer, std::span<const std::string_view> tail);
 
 private:
     struct TPendingRequest
@@ -213,6 +222,8 @@ private:
 
     std::unique_ptr<TTcpSocket> m_socket;
     TMemoryStream m_sendBuffer;
+    // The pieces of the message being sent: the send buffer's, then the tail's.
+    std::vector<std::string_view> m_sendPieces;
     std::string m_databaseName;
     std::vector<TPendingRequest> m_pendingRequests;
     int32_t m_nextRequestID = 1;

@@ -236,6 +236,9 @@ void TMongoWriter::BeforeWork()
         m_batching = false;
     if (wire && wire->UsesOpMsg())
         startBatch(*wire);
+    // Large texts stay in the slab as large bytes do.
+    m_typing.TextsReferredFrom =
+        BytesStayUntilFlush && m_batching ? BytesSentWhereTheyLie : SIZE_MAX;
 }
 
 void TMongoWriter::checkClaim(TMongoWire &wire)
@@ -405,8 +408,12 @@ void TMongoWriter::SetBytes(int index, std::string_view bytes)
         return;
     }
     prepareRawValue(index);
-    const TMongoColumnTyping::TStored stored = m_typing.StoreBytes(index, bytes, m_row);
-    // The binary value in the message gives the digits back for a rejected row.
+    const bool large = m_batching && bytes.size() >= BytesSentWhereTheyLie;
+    const TMongoColumnTyping::TStored stored =
+        large && BytesStayUntilFlush ? m_typing.StoreBytesWhereTheyLie(index, bytes, m_row)
+                                     : m_typing.StoreBytes(index, bytes, m_row, large);
+    // The binary value in the message (or where it lies) gives the digits back for a rejected
+    // row.
     if (m_batching)
         keepStoredValue(index, TRawOrigin::Binary, stored);
 }
@@ -472,8 +479,8 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text,
     const TVariant *value = stored.Value;
     if (text.empty()) {
         raw.Origin = TRawOrigin::Empty;
-    } else if (value && value->IsString() && (stored.Text || value->StringValue() == text) &&
-               SavesAsPlainString(text)) {
+    } else if (value && (value->IsString() || isTextReference(*value)) &&
+               (stored.Text || value->StringValue() == text) && SavesAsPlainString(text)) {
         raw.Origin = TRawOrigin::String;
     } else if (stored.IntegerOfText && isShortestIntegerForm(text)) {
         raw.Origin = TRawOrigin::Integer;
@@ -485,6 +492,45 @@ inline void TMongoWriter::keepRawValue(int index, std::string_view text,
     }
     m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
     m_rawValues.push_back(raw);
+}
+
+void TMongoWriter::writeCopiedValues()
+{
+    // The row's copies are overwritten by the next row's values, or given back.
+    if (!BytesStayUntilFlush)
+        m_batch.WriteReferenced();
+}
+
+bool TMongoWriter::isBinaryValue(const TVariant &value)
+{
+    if (value.IsArray())
+        return value.ArrayValue() && value.ArrayValue()->IsBytes();
+    const TBsonBytesReference *reference = value.IsObjectKind() && value.ObjectValue()
+                                               ? value.ObjectValue()->AsBytesReference()
+                                               : nullptr;
+    return reference && !reference->Text;
+}
+
+bool TMongoWriter::isTextReference(const TVariant &value)
+{
+    const TBsonBytesReference *reference = value.IsObjectKind() && value.ObjectValue()
+                                               ? value.ObjectValue()->AsBytesReference()
+                                               : nullptr;
+    return reference && reference->Text;
+}
+
+std::string_view TMongoWriter::heldText(const TVariant &value)
+{
+    if (value.IsString())
+        return value.StringValue();
+    return value.ObjectValue()->AsBytesReference()->Bytes;
+}
+
+std::string_view TMongoWriter::heldBytes(const TVariant &value)
+{
+    if (value.IsArray())
+        return value.ArrayValue()->Bytes();
+    return value.ObjectValue()->AsBytesReference()->Bytes;
 }
 
 bool TMongoWriter::isUpperCaseHexOf(std::string_view text, const TVariant &value)
@@ -515,11 +561,11 @@ void TMongoWriter::keepOverwrittenValue(int index)
         return;
     const TVariant &held = m_row.Value(static_cast<size_t>(index));
     if (raw.Origin == TRawOrigin::String)
-        copyRawText(raw, held.StringValue());
+        copyRawText(raw, heldText(held));
     else if (raw.Origin == TRawOrigin::Integer)
         copyRawText(raw, integerText(held.IntegerValue()));
     else if (raw.Origin == TRawOrigin::Binary)
-        copyRawText(raw, HexText(held.ArrayValue()->Bytes()));
+        copyRawText(raw, HexText(heldBytes(held)));
     else if (raw.Origin == TRawOrigin::Nested)
         copyRawText(raw, m_typing.NestedText(index));
 }
@@ -705,8 +751,8 @@ void TMongoWriter::writeBatched()
         TMongoWire &wire = connectedWire();
         if (!m_batchStarted)
             startBatch(wire);
-        appended =
-            m_batch.AppendEncoded([this](TMemoryStream &message) { m_row.Encode(message); });
+        appended = m_batch.AppendEncoded(
+            [this](TMemoryStream &message) { m_row.Encode(message, m_batch.References()); });
     } catch (const std::exception &error) {
         // A row that cannot even join the batch (no connection, a value BSON cannot hold)
         // is the batch's one rejected row, so that the converter counts it.
@@ -744,6 +790,7 @@ void TMongoWriter::writeBatched()
             throw;
         }
         m_batch.AppendCarried();
+        writeCopiedValues();
         commitRow(TBatchRow{0, current.ValueCount, current.RowNumber, 0});
         // The row's values are in the message now.
         m_typing.ReleaseLargeValues();
@@ -752,6 +799,7 @@ void TMongoWriter::writeBatched()
         return;
     }
     case TMongoInsertBatch::TAppendResult::Added:
+        writeCopiedValues();
         break;
     }
     commitRow(
@@ -930,7 +978,7 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
 {
     std::vector<TBsonElementView> elements;
     if (row.Document >= 0)
-        elements = BsonElements(m_batch.Document(row.Document));
+        elements = m_batch.DocumentElements(row.Document);
     std::vector<std::string> texts;
     texts.reserve(row.ValueCount);
     // Elements follow the columns' order: the search for the next one starts past the last.
@@ -956,10 +1004,10 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                 texts.push_back(
                     NestedRowsJson(encoded->Bytes.Bytes(),
                                    encoded->Array ? TNestedForm::Array : TNestedForm::Document));
-            else if (string && held.IsString())
-                texts.push_back(held.StringValue());
-            else if (binary && held.IsArray() && held.ArrayValue())
-                texts.push_back(HexText(held.ArrayValue()->Bytes()));
+            else if (string && (held.IsString() || isTextReference(held)))
+                texts.emplace_back(heldText(held));
+            else if (binary && isBinaryValue(held))
+                texts.push_back(HexText(heldBytes(held)));
             else if (!string && !binary && !nestedRows && held.Kind() == varInt64)
                 texts.emplace_back(integerText(held.IntegerValue()));
             else
@@ -980,12 +1028,16 @@ std::vector<std::string> TMongoWriter::rowTexts(const TBatchRow &row) const
                 next = (next + step + 1) % elements.size();
             }
         }
-        if (found && string && found->Type == TBsonType::String && found->Value.size() >= 5)
+        if (found && string && found->Type == TBsonType::String && !found->Referenced.empty())
+            texts.emplace_back(found->Referenced);
+        else if (found && string && found->Type == TBsonType::String && found->Value.size() >= 5)
             texts.emplace_back(found->Value.substr(4, found->Value.size() - 5));
         else if (found && binary && found->Type == TBsonType::Binary && found->Value.size() >= 5 &&
                  found->Value[4] == 0)
-            // Length, subtype (generic: the only one the writer makes), then the bytes.
-            texts.push_back(HexText(found->Value.substr(5)));
+            // Length, subtype (generic: the only one the writer makes), then the bytes, in the
+            // message or where they lie.
+            texts.push_back(
+                HexText(found->Referenced.empty() ? found->Value.substr(5) : found->Referenced));
         else if (found && nestedRows &&
                  (found->Type == TBsonType::Array || found->Type == TBsonType::Document))
             texts.push_back(NestedRowsJson(found->Value, found->Type == TBsonType::Array

@@ -54,6 +54,18 @@ public:
     // A split run's part ("K/N"), or empty: a part's claim is "<collection> (part K/N)", so
     // that the other parts write beside it while a second run of the same part waits.
     std::string LeasePart;
+    // The bytes SetBytes and the texts SetValue are given stay where they lie, unchanged,
+    // until the next Flush returns (a pool's writers are given the values of the slab they
+    // send, which is kept until then): a binary value, or a text its column stores as a
+    // string, of at least BytesSentWhereTheyLie is then neither copied into the row nor, in an
+    // insert, into the message, but sent from there. Otherwise such a binary value is copied
+    // once, and its copy goes into the message only once the document is known to fit there:
+    // a document that overflows the message was written into it whole before, and kept aside
+    // whole again for the next message.
+    bool BytesStayUntilFlush = false;
+    // Smaller values are copied: a copy of 64 KiB costs less than the pieces a send gathers,
+    // and at most a few hundred values this large fit one message of one largest document.
+    static constexpr size_t BytesSentWhereTheyLie = 64 * 1024;
 
     static constexpr int DefaultBatchSize = 1000;
     // Statements per update command of an Upsert (the session's "UpdateBatchSize"); 0: as many
@@ -247,6 +259,14 @@ private:
     // document.
     void keepStoredValue(int index, TRawOrigin origin, TMongoColumnTyping::TStored stored);
     static bool isUpperCaseHexOf(std::string_view text, const TVariant &value);
+    // Writes the values the message refers to into it, unless they stay where they lie.
+    void writeCopiedValues();
+    // A row's binary value: its bytes copied, or where they lie.
+    static bool isBinaryValue(const TVariant &value);
+    static std::string_view heldBytes(const TVariant &value);
+    // A row's text that lies where the writer was given it, and a text either way.
+    static bool isTextReference(const TVariant &value);
+    static std::string_view heldText(const TVariant &value);
     void copyRawText(TRawValue &raw, std::string_view text);
     void commitRow(const TBatchRow &row);
     // Drops the sent rows' values, keeping those of the row being written.

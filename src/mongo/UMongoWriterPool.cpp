@@ -209,6 +209,8 @@ TMongoWriterPool::TMongoWriterPool(TMongoWriter &leader, int writers, bool autom
         writer->Connection = std::make_unique<TMongoConnection>();
         writer->Writer = std::make_unique<TMongoWriter>();
         writer->Writer->SetConnection(writer->Connection.get());
+        // A slab stays until its writer's Flush (writeSlab): large values go from there.
+        writer->Writer->BytesStayUntilFlush = true;
         m_writers.push_back(std::move(writer));
     }
 }

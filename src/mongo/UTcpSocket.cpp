@@ -292,18 +292,26 @@ void TTcpSocket::SendAllGathered(std::span<const std::string_view> pieces)
             SendAll(piece.data(), static_cast<int>(piece.size()));
         return;
     }
-    constexpr size_t MaxPieces = 8;
-    if (pieces.size() > MaxPieces)
-        throw ETcpSocketError("Too many pieces for one send: " + std::to_string(pieces.size()));
-    iovec vectors[MaxPieces];
-    size_t count = 0;
-    for (const std::string_view piece : pieces) {
-        if (piece.empty())
-            continue;
-        vectors[count].iov_base = const_cast<char *>(piece.data());
-        vectors[count].iov_len = piece.size();
-        ++count;
+    // A message that refers to many large values has a piece for each and one between any
+    // two: they go so many to a system call (far below the system's IOV_MAX).
+    constexpr size_t MaxVectors = 64;
+    iovec vectors[MaxVectors];
+    size_t next = 0;
+    while (next < pieces.size()) {
+        size_t count = 0;
+        for (; next < pieces.size() && count < MaxVectors; ++next) {
+            if (pieces[next].empty())
+                continue;
+            vectors[count].iov_base = const_cast<char *>(pieces[next].data());
+            vectors[count].iov_len = pieces[next].size();
+            ++count;
+        }
+        sendVectors(vectors, count);
     }
+}
+
+void TTcpSocket::sendVectors(iovec *vectors, size_t count)
+{
     size_t first = 0;
     while (first < count) {
         waitForDeadline(POLLOUT);

@@ -56,7 +56,8 @@ public:
     // Sends everything or fails.
     void SendAll(const void *buffer, int size);
     // Sends the pieces one after the other as one stream, or fails; without TLS in as few
-    // system calls as the kernel allows and without copying them into one buffer first.
+    // system calls as the kernel allows and without copying them into one buffer first; with
+    // TLS piece by piece. Any number of pieces.
     void SendAllGathered(std::span<const std::string_view> pieces);
 
     // Bounds every receive and send from now on by one overall deadline, however the peer
@@ -75,6 +76,8 @@ public:
 
 private:
     [[noreturn]] void fail(int errorCode);
+    // Sends the vectors whole, as SendAllGathered does.
+    void sendVectors(struct iovec *vectors, size_t count);
     [[noreturn]] void failTls(const std::string &what);
     void createHandle(int addressFamily);
     void applyTimeouts();

@@ -1,5 +1,6 @@
 #include "UDefinitionStatement.h"
 
+#include "UBinlogStatementText.h"
 #include "UStringUtils.h"
 
 #include <cctype>
@@ -23,11 +24,6 @@ struct TToken
     bool Quoted = false;
 };
 
-bool isWordByte(unsigned char byte)
-{
-    return std::isalnum(byte) || byte == '_' || byte == '$' || byte >= 0x80;
-}
-
 // The statement as words and marks, without comments and string literals. An executable
 // comment (/*!50001 ... */) is read as the text it holds, as the server runs it.
 std::vector<TToken> tokens(std::string_view text)
@@ -36,21 +32,9 @@ std::vector<TToken> tokens(std::string_view text)
     size_t position = 0;
     while (position < text.size()) {
         const auto byte = static_cast<unsigned char>(text[position]);
-        if (std::isspace(byte)) {
-            ++position;
-        } else if (text.substr(position, 3) == "/*!") {
-            position += 3;
-            while (position < text.size() &&
-                   std::isdigit(static_cast<unsigned char>(text[position])))
-                ++position;
-        } else if (text.substr(position, 2) == "*/") {
-            position += 2;
-        } else if (text.substr(position, 2) == "/*") {
-            const size_t end = text.find("*/", position + 2);
-            position = end == std::string_view::npos ? text.size() : end + 2;
-        } else if (byte == '#' || text.substr(position, 3) == "-- ") {
-            const size_t end = text.find('\n', position);
-            position = end == std::string_view::npos ? text.size() : end + 1;
+        const size_t skipped = SkipSqlBlanks(text, position);
+        if (skipped != position) {
+            position = skipped;
         } else if (byte == '`') {
             // `a``b` is the name a`b.
             TToken token{TToken::TKind::Word, std::string(), true};
@@ -84,10 +68,10 @@ std::vector<TToken> tokens(std::string_view text)
                 }
             }
             result.push_back(TToken{TToken::TKind::Other, std::string(), false});
-        } else if (isWordByte(byte)) {
+        } else if (IsSqlWordByte(byte)) {
             const size_t start = position;
             while (position < text.size() &&
-                   isWordByte(static_cast<unsigned char>(text[position])))
+                   IsSqlWordByte(static_cast<unsigned char>(text[position])))
                 ++position;
             result.push_back(TToken{TToken::TKind::Word,
                                     std::string(text.substr(start, position - start)), false});

@@ -69,21 +69,6 @@ void TDBToMongoSessionObjectFactory::RegisterTypeClasses()
                      "MongoCollectionsContainController");
 }
 
-std::string TDBToMongoSessionObjectFactory::WizardDlgClassName(const std::string &itemType,
-                                                               const std::string &dlgType) const
-{
-    if (dlgType == "Source" && itemType == "Table")
-        return "TOpenTableDlg";
-    if (dlgType == "Source" && itemType == "Query")
-        return "TOpenQueryDlg";
-    if (dlgType == "SourceSet" && itemType == "TableSet")
-        return "TSelectSourceDBSchemaDlg";
-    if (dlgType == "Dest" && itemType == "MongoCollection")
-        return "TSetMongoCollectionDlg";
-    if (dlgType == "DestSet" && itemType == "MongoCollectionSet")
-        return "TDestMongoCollectionListDlg";
-    return TConvertSessionObjectFactory::WizardDlgClassName(itemType, dlgType);
-}
 
 std::unique_ptr<TItemMapSourceColumnOptions>
 TDBToMongoSessionObjectFactory::NewItemMapSourceColumnOptions()
@@ -96,27 +81,4 @@ TDBToMongoSessionObjectFactory::NewItemMapDestColumnOptions()
 {
     return TRttiUtil::CreateObjectAs<TItemMapDestColumnOptions>(
         MongoCollectionItemMapDestColumnOptionsClassName, "TItemMapDestColumnOptions");
-}
-
-std::string TDBToMongoSessionObjectFactory::ItemMapSourceColumnControllerClassName() const
-{
-    return "TTableItemMapSourceColumnController";
-}
-
-std::string TDBToMongoSessionObjectFactory::ItemMapDestColumnControllerClassName() const
-{
-    return "TMongoCollectionItemMapDestColumnController";
-}
-
-std::string TDBToMongoSessionObjectFactory::ItemMapFieldsConfigColumnControllerClassName() const
-{
-    return "TMongoCollectionItemMapFieldsConfigColumnController";
-}
-
-std::string TDBToMongoSessionObjectFactory::FieldMapControllerClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.IsNToN())
-        return TConvertSessionObjectFactory::FieldMapControllerClassName(options);
-    return "TMongoCollectionFieldMapController";
 }

@@ -6,16 +6,25 @@ TMruList::TMruList(std::string key, int maxCount) : m_key(std::move(key)), m_max
 {
 }
 
+namespace {
+
+// "1" to "<count>": the names of a list's places.
+TStringList placeNames(int count)
+{
+    TStringList names;
+    for (int place = 1; place <= count; ++place)
+        names.Add(std::to_string(place));
+    return names;
+}
+
+} // namespace
+
 TStringList TMruList::Items() const
 {
     TStringList items;
     if (m_key.empty())
         return items;
-    for (int i = 1; i <= m_maxCount; ++i) {
-        const std::string name = std::to_string(i);
-        if (!TRegistry::ValueExists(m_key, name))
-            break;
-        const std::string value = TRegistry::ReadString(m_key, name);
+    for (const std::string &value : TRegistry::ReadLeadingValues(m_key, placeNames(m_maxCount))) {
         if (!value.empty())
             items.Add(value);
     }
@@ -34,7 +43,9 @@ void TMruList::Add(const std::string &fileName)
         if (item != fileName && updated.Count() < m_maxCount)
             updated.Add(item);
     }
-    store(updated);
+    // A session run again and again from a script is at the top already.
+    if (updated != items)
+        store(updated);
 }
 
 void TMruList::Remove(const std::string &fileName)
@@ -55,13 +66,8 @@ void TMruList::Clear()
         store(TStringList());
 }
 
+// Every run of a session moves it to the top: the whole list in one write of the settings.
 void TMruList::store(const TStringList &items) const
 {
-    for (int i = 0; i < m_maxCount; ++i) {
-        const std::string name = std::to_string(i + 1);
-        if (i < items.Count())
-            TRegistry::WriteString(m_key, name, items[i]);
-        else if (TRegistry::ValueExists(m_key, name))
-            TRegistry::DeleteValue(m_key, name);
-    }
+    TRegistry::WriteValues(m_key, placeNames(m_maxCount), items);
 }

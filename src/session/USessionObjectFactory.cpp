@@ -48,16 +48,6 @@ std::unique_ptr<T> createNamed(const std::string &name, const char *expectedClas
                                         expectedClassName);
 }
 
-bool isSetDest(const TConvertTypeOptions &options)
-{
-    return options.DestType == "MongoCollectionSet" || options.DestType == "TableSet";
-}
-
-bool isCollection(const TConvertTypeOptions &options)
-{
-    return options.DestType == "MongoCollection" || options.DestType == "MongoCollectionSet";
-}
-
 } // namespace
 
 TConvertSessionObjectFactory::~TConvertSessionObjectFactory() = default;
@@ -137,23 +127,7 @@ std::unique_ptr<TObject> TConvertSessionObjectFactory::CreateOutputer(
     return outputer;
 }
 
-std::string TConvertSessionObjectFactory::WizardDlgClassName(const std::string &itemType,
-                                                             const std::string &dlgType) const
-{
-    if (dlgType == "Summary")
-        return itemType == "Table" ? "TPreviewSummaryDlg" : "TSimpleSummaryDlg";
-    if (dlgType == "Convert")
-        return TConvertTypeOptions::HasSet(itemType) ? "TOutputAllDlg" : "TOutputDlg";
-    throw Exception("Error ItemType/DlgType: " + itemType + "/" + dlgType);
-}
 
-std::string TConvertSessionObjectFactory::FieldMapControllerClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (isSetDest(options))
-        return "TNullFieldMapController";
-    throw shapeError("NewFieldMapController", options);
-}
 
 void TConvertSessionObjectFactory::AddExtension(const std::string &extension,
                                                 const std::string &convertType)
@@ -303,122 +277,16 @@ std::unique_ptr<TItemMapOptions> TConvertSessionObjectFactory::NewItemMapOptions
     throw shapeError("NewItemMapOptions", options);
 }
 
-std::string TConvertSessionObjectFactory::SourceUIPackageClassName(const std::string &type) const
-{
-    return "T" + GetSourceTypeClass(type, "SourceUIPackage");
-}
 
-std::string TConvertSessionObjectFactory::SourceControllerClassName(const std::string &type) const
-{
-    return "T" + GetSourceTypeClass(type, "SourceController");
-}
 
-std::string TConvertSessionObjectFactory::SourceAreaUIPackageClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1())
-        return SourceUIPackageClassName(options.SourceType);
-    if (options.IsNTo1() || options.IsNToN())
-        return "TNItemSourceSetUIPackage";
-    throw shapeError("NewSourceAreaUIPackage", options);
-}
 
-std::string TConvertSessionObjectFactory::DestAreaUIPackageClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1() || options.IsNTo1())
-        return "T" + GetDestTypeClass(options.DestType, "DestUIPackage");
-    if (options.IsNToN())
-        return "TNItemDestSetUIPackage";
-    throw shapeError("NewDestAreaUIPackage", options);
-}
 
-std::string TConvertSessionObjectFactory::SourceSetControllerClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1())
-        return "T1ItemSourceSetController";
-    if (options.IsNTo1() || options.IsNToN())
-        return "TNItemSourceSetController";
-    throw shapeError("NewSourceSetController", options);
-}
 
-std::string TConvertSessionObjectFactory::DestSetControllerClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1() || options.IsNTo1())
-        return "T1ItemDestSetController";
-    if (options.IsNToN())
-        return "TNItemDestSetController";
-    throw shapeError("NewDestSetController", options);
-}
 
-std::string TConvertSessionObjectFactory::ExecuteUIPackageClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1())
-        return "TConvertExecuteUIPackage";
-    if (options.IsNTo1() || options.IsNToN())
-        return "TNItemConvertExecuteUIPackage";
-    throw shapeError("NewExecuteUIPackage", options);
-}
 
-std::string TConvertSessionObjectFactory::ExecuteControllerClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1())
-        return "TConvertSessionExecuteController";
-    if (options.IsNTo1() || options.IsNToN())
-        return "TNItemConvertSessionExecuteController";
-    throw shapeError("NewExcuteController", options);
-}
 
-std::string TConvertSessionObjectFactory::ItemMapUIPackageClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1() || options.IsNTo1())
-        return "TNullItemMapUIPackage";
-    if (options.IsNToN())
-        return "TItemMapUIPackage";
-    throw shapeError("NewItemMapUIPackage", options);
-}
 
-std::string TConvertSessionObjectFactory::ItemMapControllerClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.Is1To1() || options.IsNTo1())
-        return "TNullItemMapController";
-    if (options.IsNToN())
-        return "TNToNItemMapController";
-    return std::string();
-}
 
-std::string TConvertSessionObjectFactory::ConvertUIPackageClassName(
-    const TConvertTypeOptions &options) const
-{
-    return options.IsNToN() ? "TBatchConvertUIPackage" : "TConvertUIPackage";
-}
 
-std::string TConvertSessionObjectFactory::PreviewUIPackageClassName(
-    const TConvertTypeOptions &options) const
-{
-    // A collection's documents are previewed as the run would write them (on the summary
-    // page); a table's rows in the grid preview.
-    if (options.DestType == "Table")
-        return "TGridPreviewUIPackage";
-    return isCollection(options) ? "TDocumentPreviewUIPackage" : "TPartUIPackage";
-}
 
-std::string TConvertSessionObjectFactory::PreviewControllerClassName(
-    const TConvertTypeOptions &options) const
-{
-    if (options.DestType == "Table")
-        return "TGridPreviewController";
-    return isCollection(options) ? "TDocumentPreviewController" : "TNullPreviewController";
-}
 
-std::string TConvertSessionObjectFactory::FieldMapUIPackageClassName(
-    const TConvertTypeOptions &options) const
-{
-    return isSetDest(options) ? "TPartUIPackage" : "TFieldMapUIPackage";
-}

@@ -83,18 +83,8 @@ public:
     virtual void RegisterExtensions() = 0;
     virtual void RegisterFileSettings() = 0;
     virtual void RegisterTypeClasses() = 0;
-    // The class name of the dialog a wizard page opens; fails with
-    // "Error ItemType/DlgType: " + item type + "/" + dialog type.
-    virtual std::string WizardDlgClassName(const std::string &itemType,
-                                           const std::string &dlgType) const;
     virtual std::unique_ptr<TItemMapSourceColumnOptions> NewItemMapSourceColumnOptions() = 0;
     virtual std::unique_ptr<TItemMapDestColumnOptions> NewItemMapDestColumnOptions() = 0;
-    virtual std::string ItemMapSourceColumnControllerClassName() const = 0;
-    virtual std::string ItemMapDestColumnControllerClassName() const = 0;
-    virtual std::string ItemMapFieldsConfigColumnControllerClassName() const = 0;
-    // The base answer: "TNullFieldMapController" for a set destination, else a failure.
-    virtual std::string FieldMapControllerClassName(const TConvertTypeOptions &options) const;
-    virtual bool ShowFieldMapExtraColumn() const { return true; }
 
     const TStringList &Extensions() const { return m_extensions; }
     const std::map<std::string, TSessionFileSetting> &FileSettings() const
@@ -135,24 +125,6 @@ public:
     std::unique_ptr<TSourceSetOptions> NewSourceSetOptions(const TConvertTypeOptions &options);
     std::unique_ptr<TDestSetOptions> NewDestSetOptions(const TConvertTypeOptions &options);
     std::unique_ptr<TItemMapOptions> NewItemMapOptions(const TConvertTypeOptions &options);
-
-    // The user-interface parts by role and type, and by shape, as class names; the wizards
-    // create them from these names.
-    std::string SourceUIPackageClassName(const std::string &type) const;
-    std::string SourceControllerClassName(const std::string &type) const;
-    std::string SourceAreaUIPackageClassName(const TConvertTypeOptions &options) const;
-    std::string DestAreaUIPackageClassName(const TConvertTypeOptions &options) const;
-    std::string SourceSetControllerClassName(const TConvertTypeOptions &options) const;
-    std::string DestSetControllerClassName(const TConvertTypeOptions &options) const;
-    std::string ExecuteUIPackageClassName(const TConvertTypeOptions &options) const;
-    std::string ExecuteControllerClassName(const TConvertTypeOptions &options) const;
-    std::string ItemMapUIPackageClassName(const TConvertTypeOptions &options) const;
-    // Empty for a type that fits no shape.
-    std::string ItemMapControllerClassName(const TConvertTypeOptions &options) const;
-    std::string ConvertUIPackageClassName(const TConvertTypeOptions &options) const;
-    std::string PreviewUIPackageClassName(const TConvertTypeOptions &options) const;
-    std::string PreviewControllerClassName(const TConvertTypeOptions &options) const;
-    std::string FieldMapUIPackageClassName(const TConvertTypeOptions &options) const;
 
 private:
     std::unique_ptr<TConvertSession> createSession(const std::string &fileName,

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 
 TEST(TStopSignals, TheFirstSignalAsksTheRunToStopAndASecondEndsTheProcess)
@@ -29,4 +30,31 @@ TEST(TStopSignals, TheFirstSignalAsksTheRunToStopAndASecondEndsTheProcess)
         ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
         EXPECT_EQ(WTERMSIG(status), pair[1]);
     }
+}
+
+// The watcher passes a signal on once, from its own thread, and never without one.
+TEST(TStopSignals, TheWatcherPassesASignalOnOnce)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TStopSignals signals;
+        std::atomic<int> calls = 0;
+        {
+            const TStopSignalWatcher quiet([&calls] { ++calls; });
+        }
+        if (calls != 0)
+            _exit(10);
+        {
+            const TStopSignalWatcher watcher([&calls] { ++calls; });
+            raise(SIGTERM);
+            for (int wait = 0; wait < 500 && calls == 0; ++wait)
+                usleep(10000);
+        }
+        _exit(calls == 1 ? 0 : 11);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -1,6 +1,8 @@
 // TLS to FerretDB's TLS listener: a test instance of its own, with a certificate made for
 // this run (CN localhost, names localhost and 127.0.0.1, signed by itself).
 
+#include "UMongoInsertBatch.h"
+#include "UMongoRowValues.h"
 #include "UMongoWire.h"
 
 #include "TestServers.h"
@@ -12,10 +14,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -137,6 +141,51 @@ TEST_F(TMongoWireTlsTest, CommandsTravelOverTls)
     wire.Insert("over_tls", BuildBSONDocument({"text", std::string(100000, 'x')}));
     const PBSONDocument found = wire.Get("over_tls", BuildBSONDocument({}));
     EXPECT_EQ(found->GetElement("text").StringValue().size(), 100000u);
+}
+
+// An insert whose message refers to large values where they lie goes through TLS piece by
+// piece, as one message.
+TEST_F(TMongoWireTlsTest, AnInsertReferringToValuesWhereTheyLieTravelsOverTls)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    (void)server;
+    ASSERT_TRUE(s_problem.empty()) << s_problem;
+    TMongoWire wire("tls_test");
+    TMongoWireOptions options;
+    options.Tls.Enabled = true;
+    options.Tls.CAFile = s_caFile;
+    wire.Open("127.0.0.1", s_port, options);
+    const TStringList names{"_id", "v"};
+    TMongoRowValues row;
+    row.SetFieldNames(names, false);
+    const auto value = std::make_shared<TBsonBytesReference>();
+    TMongoInsertBatch batch;
+    batch.Start("tls_test", "referred_over_tls", false);
+    std::vector<std::string> values;
+    for (int index = 0; index < 3; ++index)
+        values.push_back(std::string(100000 + static_cast<size_t>(index) * 70000,
+                                     static_cast<char>('a' + index)));
+    for (int index = 0; index < 3; ++index) {
+        row.ClearForRow();
+        row.Put(0).SetInt32(index);
+        value->Bytes = values[static_cast<size_t>(index)];
+        row.Put(1).SetObject(value);
+        ASSERT_EQ(batch.AppendEncoded(
+                      [&](TMemoryStream &message) { row.Encode(message, batch.References()); }),
+                  TMongoInsertBatch::TAppendResult::Added);
+    }
+    EXPECT_EQ(batch.ReferencedBytes(), 100000u + 170000u + 240000u);
+    TWriteOutcome outcome;
+    batch.Send(wire, outcome);
+    EXPECT_TRUE(outcome.Ok) << outcome.CommandError;
+    EXPECT_TRUE(outcome.WriteErrors.empty());
+    for (int index = 0; index < 3; ++index) {
+        const PBSONDocument found =
+            wire.Get("referred_over_tls", BuildBSONDocument({"_id", index}));
+        const TVariant &bytes = found->GetElement("v");
+        ASSERT_TRUE(bytes.IsArray() && bytes.ArrayValue());
+        EXPECT_TRUE(bytes.ArrayValue()->Bytes() == values[static_cast<size_t>(index)]);
+    }
 }
 
 // A port without TLS takes the handshake's first bytes as the start of a message and waits for

@@ -3,7 +3,9 @@
 
 #include "AllocationCounter.h"
 #include "UBsonJson.h"
+#include "UMongoColumnTyping.h"
 #include "UMongoInsertBatch.h"
+#include "UMongoRowValues.h"
 #include "UMongoWriter.h"
 #include "UTableStruct.h"
 
@@ -147,4 +149,54 @@ TEST(TMongoWriterAllocation, ExactKindsOfTypedColumnsAllocateNothingInSteadyStat
         EXPECT_TRUE(writer.RowDocument().GetElement("blob").ArrayValue()->IsBytes());
         EXPECT_TRUE(writer.RowDocument().GetElement("varbinary").IsString());
     }
+}
+
+// Large binary values and texts that a pool's writer sends from where they lie: the row refers
+// to them, the message refers to them and the send's pieces are gathered, all without
+// allocating.
+TEST(TMongoWriterAllocation, ValuesSentWhereTheyLieAllocateNothingInSteadyState)
+{
+    const TStringList names{"id", "blob", "note"};
+    TTableStruct table;
+    table.FieldNames = names;
+    table.FieldTypes = {"id=ftInteger", "blob=ftBlob", "note=ftMemo"};
+    const TDecimalAs decimalAs = TDecimalAs::Auto;
+    const TBinaryAs binaryAs = TBinaryAs::Auto;
+    TMongoColumnTyping typing(decimalAs, binaryAs);
+    typing.SetFieldNames(names);
+    typing.InitBySourceTableStruct(&table);
+    typing.TextsReferredFrom = TMongoWriter::BytesSentWhereTheyLie;
+    TMongoRowValues row;
+    row.SetFieldNames(names, false);
+    TMongoInsertBatch batch;
+    batch.Start("tarvelox", "bench", false);
+    const std::string blob(TMongoWriter::BytesSentWhereTheyLie + 1000, 'b');
+    const std::string note(TMongoWriter::BytesSentWhereTheyLie, 'n');
+    size_t pieces = 0;
+    const auto writeRows = [&](int first, int count) {
+        char id[16];
+        for (int k = first; k < first + count; ++k) {
+            std::snprintf(id, sizeof id, "%d", k);
+            row.ClearForRow();
+            typing.Store(0, id, row);
+            typing.StoreBytesWhereTheyLie(1, blob, row);
+            typing.Store(2, note, row);
+            batch.AppendEncoded(
+                [&](TMemoryStream &message) { row.Encode(message, batch.References()); });
+            if (batch.Count() == 100) {
+                pieces = batch.Pieces().size();
+                batch.Restart();
+            }
+        }
+    };
+    writeRows(0, 300);
+    EXPECT_EQ(AllocationsOf([&] { writeRows(300, 2000); }), 0);
+    // A piece of the message before each value, the value, and the message's end.
+    EXPECT_EQ(pieces, 401u);
+    const TVariant &stored = row.Value(2);
+    ASSERT_TRUE(stored.IsObjectKind() && stored.ObjectValue());
+    const TBsonBytesReference *reference = stored.ObjectValue()->AsBytesReference();
+    ASSERT_NE(reference, nullptr);
+    EXPECT_TRUE(reference->Text);
+    EXPECT_EQ(reference->Bytes.data(), note.data());
 }

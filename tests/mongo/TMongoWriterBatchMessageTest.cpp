@@ -1,11 +1,14 @@
 // The insert message of a batch, byte by byte, and the reading of the server's reply.
 
 #include "UMongoInsertBatch.h"
+#include "UMongoRowValues.h"
 #include "UMongoWire.h"
 #include "UMongoWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
 #include <string>
 
 namespace {
@@ -262,4 +265,169 @@ TEST(TMongoWriterBatchMessage, AColumnSetTwiceShowsBothTexts)
                                        "Col: 6  Value: 07  Length: 2\r\n"
                                        "Col: 7  Value: 7  Length: 1\r\n"
                                        "MongoWire: not connected");
+}
+
+namespace {
+
+std::string patterned(size_t size, int seed)
+{
+    std::string text(size, '\0');
+    for (size_t index = 0; index < size; ++index)
+        text[index] = static_cast<char>((index * 31 + static_cast<size_t>(seed) * 7) % 251);
+    return text;
+}
+
+std::string joined(std::span<const std::string_view> pieces)
+{
+    std::string text;
+    for (const std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
+// Rows of an id and a binary value that lies elsewhere, appended alike to a batch that refers
+// to such values and to one that writes them into its message.
+struct TTwoBatches
+{
+    TMongoInsertBatch Referring;
+    TMongoInsertBatch Writing;
+    TStringList Names;
+    TMongoRowValues Row;
+    std::shared_ptr<TBsonBytesReference> Value = std::make_shared<TBsonBytesReference>();
+
+    TTwoBatches(int64_t maxDocumentSize, int64_t maxMessageSize)
+    {
+        Names.Add("_id");
+        Names.Add("v");
+        Row.SetFieldNames(Names, false);
+        for (TMongoInsertBatch *batch : {&Referring, &Writing}) {
+            batch->Start("db", "c", false);
+            batch->SetLimits(maxDocumentSize, maxMessageSize);
+        }
+    }
+    TMongoInsertBatch::TAppendResult Append(int id, std::string_view bytes)
+    {
+        Row.ClearForRow();
+        Row.Put(0).SetInt32(id);
+        Value->Bytes = bytes;
+        Row.Put(1).SetObject(Value);
+        const auto referring = Referring.AppendEncoded(
+            [this](TMemoryStream &message) { Row.Encode(message, Referring.References()); });
+        const auto writing =
+            Writing.AppendEncoded([this](TMemoryStream &message) { Row.Encode(message); });
+        EXPECT_EQ(referring, writing);
+        EXPECT_EQ(Referring.LastDocumentSize(), Writing.LastDocumentSize());
+        return referring;
+    }
+    // The message as it goes out is the same, but for where its large values come from.
+    void ExpectSameMessage()
+    {
+        EXPECT_EQ(Writing.ReferencedBytes(), 0u);
+        EXPECT_EQ(Referring.BodySize(), Writing.BodySize());
+        EXPECT_EQ(Referring.Bytes().size() + Referring.ReferencedBytes(), Writing.Bytes().size());
+        EXPECT_TRUE(joined(Referring.Pieces()) == Writing.Bytes());
+        ASSERT_EQ(Referring.Count(), Writing.Count());
+        for (int index = 0; index < Writing.Count(); ++index) {
+            const std::vector<TBsonElementView> referred = Referring.DocumentElements(index);
+            const std::vector<TBsonElementView> written = Writing.DocumentElements(index);
+            ASSERT_EQ(referred.size(), 2u);
+            ASSERT_EQ(written.size(), 2u);
+            EXPECT_EQ(referred[0].Value, written[0].Value);
+            EXPECT_EQ(referred[1].Type, TBsonType::Binary);
+            // Length and subtype in the message, the bytes where they lie (or, written in,
+            // after them).
+            if (!referred[1].Referenced.empty()) {
+                EXPECT_EQ(referred[1].Value.size(), 5u);
+            }
+            EXPECT_TRUE(std::string(referred[1].Value) + std::string(referred[1].Referenced) ==
+                        written[1].Value);
+            EXPECT_TRUE(written[1].Referenced.empty());
+        }
+    }
+};
+
+} // namespace
+
+TEST(TMongoWriterBatchMessage, ValuesThatLieElsewhereGoFromThereInTheSameMessage)
+{
+    TTwoBatches batches(MaxBsonDocumentSize, 48000000);
+    const std::string first = patterned(70000, 1);
+    const std::string second = patterned(10, 2);
+    const std::string third = patterned(100000, 3);
+    EXPECT_EQ(batches.Append(1, first), TMongoInsertBatch::TAppendResult::Added);
+    EXPECT_EQ(batches.Append(2, second), TMongoInsertBatch::TAppendResult::Added);
+    EXPECT_EQ(batches.Append(3, third), TMongoInsertBatch::TAppendResult::Added);
+    batches.ExpectSameMessage();
+    EXPECT_EQ(batches.Referring.ReferencedBytes(), first.size() + second.size() + third.size());
+    for (int index = 0; index < 3; ++index)
+        EXPECT_FALSE(batches.Referring.DocumentElements(index)[1].Referenced.empty());
+    // The values' own bytes, not copies of them.
+    const std::span<const std::string_view> pieces = batches.Referring.Pieces();
+    ASSERT_EQ(pieces.size(), 7u);
+    EXPECT_EQ(pieces[1].data(), first.data());
+    EXPECT_EQ(pieces[3].data(), second.data());
+    EXPECT_EQ(pieces[5].data(), third.data());
+
+    batches.Referring.Restart();
+    batches.Writing.Restart();
+    EXPECT_EQ(batches.Referring.ReferencedBytes(), 0u);
+    batches.ExpectSameMessage();
+}
+
+TEST(TMongoWriterBatchMessage, ValuesThatLieElsewhereCountTowardsTheLimits)
+{
+    // A message holds at most one largest document and 64 KiB of room.
+    TTwoBatches batches(150000, 48000000);
+    const std::string first = patterned(100000, 1);
+    const std::string second = patterned(120000, 2);
+    EXPECT_EQ(batches.Append(1, first), TMongoInsertBatch::TAppendResult::Added);
+    EXPECT_EQ(batches.Append(2, second), TMongoInsertBatch::TAppendResult::Overflow);
+    batches.ExpectSameMessage();
+    for (TMongoInsertBatch *batch : {&batches.Referring, &batches.Writing}) {
+        batch->Restart();
+        batch->AppendCarried();
+    }
+    // The carried document still refers to the value where it lies.
+    batches.ExpectSameMessage();
+    EXPECT_EQ(batches.Referring.Pieces()[1].data(), second.data());
+    // A document beyond the server's limit is refused by its size, the bytes referred to
+    // counted, and leaves nothing behind.
+    const std::string tooLarge = patterned(150000, 3);
+    EXPECT_EQ(batches.Append(3, tooLarge), TMongoInsertBatch::TAppendResult::TooLarge);
+    EXPECT_GT(batches.Referring.LastDocumentSize(), 150000);
+    EXPECT_EQ(batches.Referring.ReferencedBytes(), second.size());
+    batches.ExpectSameMessage();
+}
+
+// One writer's copy of a value is overwritten by the next row: once the document fits, the
+// copy is written into the message, which is then the message that copied it at once.
+TEST(TMongoWriterBatchMessage, ValuesReferredToAreWrittenInAtTheirPlace)
+{
+    TTwoBatches batches(MaxBsonDocumentSize, 48000000);
+    const std::string first = patterned(70000, 1);
+    const std::string second = patterned(90000, 2);
+    EXPECT_EQ(batches.Append(1, first), TMongoInsertBatch::TAppendResult::Added);
+    EXPECT_EQ(batches.Append(2, second), TMongoInsertBatch::TAppendResult::Added);
+    batches.Referring.WriteReferenced();
+    EXPECT_EQ(batches.Referring.ReferencedBytes(), 0u);
+    EXPECT_TRUE(batches.Referring.Bytes() == batches.Writing.Bytes());
+    EXPECT_EQ(batches.Append(3, patterned(10, 3)), TMongoInsertBatch::TAppendResult::Added);
+    batches.ExpectSameMessage();
+    EXPECT_EQ(hex(batches.Referring.Document(1)), hex(batches.Writing.Document(1)));
+    batches.Referring.WriteReferenced();
+    EXPECT_TRUE(batches.Referring.Bytes() == batches.Writing.Bytes());
+    for (int index = 0; index < 3; ++index)
+        EXPECT_EQ(hex(batches.Referring.Document(index)), hex(batches.Writing.Document(index)));
+}
+
+TEST(TMongoWriterBatchMessage, OnlyInsertsReferToValues)
+{
+    TMongoInsertBatch batch;
+    batch.Start("db", "c", false);
+    EXPECT_NE(batch.References(), nullptr);
+    // An upsert's statements are read back from the message.
+    batch.Start("db", "c", false, TMongoInsertBatch::TWriteKind::Upsert);
+    EXPECT_EQ(batch.References(), nullptr);
+    batch.Start("db", "c", false, TMongoInsertBatch::TWriteKind::UpsertByInsert);
+    EXPECT_EQ(batch.References(), nullptr);
 }

@@ -1,6 +1,7 @@
 // Whole conversions through the engine's converter into FerretDB at different batch sizes:
 // what arrived, the bad-row file and the counts.
 
+#include "UBadFileCreator.h"
 #include "UConvertItem.h"
 #include "UConvertMiscOptions.h"
 #include "UConvertRowsSelectOptions.h"
@@ -586,6 +587,220 @@ TEST(TMongoWriterConverter, BinaryValuesGivenAsBytesStoreAndFailAsTheirDigits)
                 << bytes.BadRows;
         }
     }
+}
+
+namespace {
+
+// The SHA-256 of each stored document, one line each, sorted by the field: large documents
+// compared without carrying their bytes around.
+std::string storedDigests(const TTestServer &server, const std::string &collection,
+                          const std::string &sortField)
+{
+    return runPython(server, R"PY(
+import hashlib
+from bson.raw_bson import RawBSONDocument
+from bson.codec_options import CodecOptions
+raw = db.get_collection(")PY" + collection +
+                                 R"PY(",
+                        codec_options=CodecOptions(document_class=RawBSONDocument))
+for document in raw.find().sort(")PY" +
+                                 sortField + R"PY(", 1):
+    print(len(document.raw), hashlib.sha256(document.raw).hexdigest())
+)PY");
+}
+
+// Words of letters with accents (two bytes each in UTF-8), from a letter.
+std::string patternedText(size_t size, int seed)
+{
+    if (size == 0)
+        return std::string();
+    std::string text = "t";
+    for (size_t index = 0; text.size() < size; ++index)
+        text += index % 7 == 6 ? std::string(" ")
+                : index % 5 == 0
+                    ? std::string("\xC3\xA9")
+                    : std::string(
+                          1, static_cast<char>('a' + (index + static_cast<size_t>(seed)) % 26));
+    return text;
+}
+
+std::string withoutByteOrderMark(const std::string &text)
+{
+    return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+std::string patternedBytes(size_t size, int seed)
+{
+    std::string bytes(size, '\0');
+    for (size_t index = 0; index < size; ++index)
+        bytes[index] = static_cast<char>((index * 131 + static_cast<size_t>(seed) * 17) % 256);
+    return bytes;
+}
+
+} // namespace
+
+// A pool's writers send binary values and texts of 64 KiB and more from the slab they lie in,
+// without a copy in the row or the message, and one writer writes its copy of the bytes into
+// the message once the document fits: the stored documents, the bad-row file and the log are
+// those of one writer given the values as digits, which are written into the message as they
+// are typed, also for a message that a large document overflows and a document beyond the
+// server's limit.
+TEST(TMongoWriterConverter, LargeValuesSentFromWhereTheyLieStoreAndFailAsCopiedOnes)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    // Around the size from which values are sent where they lie, and beyond.
+    const size_t sizes[] = {0, 10, 65535, 65536, 300000, 1200000};
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 44; ++i) {
+        // Every 11th row repeats the key before it (the server refuses it), every 13th holds
+        // no JSON (refused while set); the last rows fill more than one message.
+        const size_t size = i <= 30 ? sizes[i % 6] : 1300000;
+        const std::string n = std::to_string(i);
+        rows.push_back({std::to_string(i % 11 == 0 ? i - 1 : i), HexText(patternedBytes(size, i)),
+                        "", i % 13 == 0 ? "{no json" : "{\"n\": " + n + "}",
+                        patternedText(sizes[(i + 2) % 6], i)});
+    }
+    // Two values that fit a document each but not together.
+    rows.push_back({"45", HexText(patternedBytes(8500000, 45)),
+                    HexText(patternedBytes(8500000, 46)), "{\"n\": 45}", "t"});
+    TRunSettings settings;
+    settings.Columns = {"_id", "blob", "blob2", "doc", "note"};
+    settings.SourceTypes = {"ftInteger", "ftBlob", "ftBlob", "ftJSON", "ftMemo"};
+    const std::string collection = freshCollection(server, "largebytes");
+    const TRunOutcome one =
+        convertRows(server, *connection, collection, 30, rows, 0, "Append", settings);
+    const std::string oneDigits = storedDigests(server, collection, "_id");
+    EXPECT_EQ(one.BytesValuesRead, 0);
+    // 4 repeated keys, 3 rows without JSON, the row too large.
+    EXPECT_EQ(one.ErrorCount, 8);
+    EXPECT_EQ(countOf(server, collection), "37\n");
+    EXPECT_NE(one.BadRows.find(HexText(patternedBytes(1300000, 44))), std::string::npos);
+    EXPECT_NE(one.BadRows.find(HexText(patternedBytes(8500000, 46))), std::string::npos);
+    // Row 33's text of 1,200,000 bytes, refused by the server.
+    EXPECT_NE(one.BadRows.find(patternedText(1200000, 33)), std::string::npos);
+    TRunOutcome oneUnmarked = one;
+    oneUnmarked.BadRows = withoutByteOrderMark(one.BadRows);
+    struct TCase
+    {
+        const char *Name;
+        int Writers;
+        int PoolWriters;
+        size_t BytesInFlight;
+    };
+    const TCase cases[] = {
+        {"1 writer", 1, 0, TMongoWriterPool::DefaultBytesInFlight},
+        {"2 writers", 2, 0, TMongoWriterPool::DefaultBytesInFlight},
+        // Whole batches in one slab: the 30 rows of a batch do not fit one message.
+        {"1 pooled writer, whole batches", 1, 1, 256 * 1024 * 1024},
+    };
+    settings.BytesColumns = {false, true, true, false, false};
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        freshCollection(server, "largebytes");
+        settings.Writers = test.Writers;
+        settings.PoolWriters = test.PoolWriters;
+        settings.BytesInFlight = test.BytesInFlight;
+        TRunOutcome bytes =
+            convertRows(server, *connection, collection, 30, rows, 0, "Append", settings);
+        // The writers report their rows in their own order: the file's mark goes with
+        // whichever line comes first.
+        bytes.BadRows = withoutByteOrderMark(bytes.BadRows);
+        expectSameRun(bytes, oneUnmarked);
+        EXPECT_EQ(bytes.BytesValuesRead, 2 * 45);
+        EXPECT_EQ(storedDigests(server, collection, "_id"), oneDigits);
+    }
+}
+
+// Upserts write large values into their statements whole, also where a pool's writer has
+// them from its slab: the documents and bad rows are those of the values given as digits.
+TEST(TMongoWriterConverter, LargeBinaryValuesUpsertAsTheirDigits)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    const size_t sizes[] = {65536, 300000, 1200000};
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 12; ++i) {
+        // Every 4th row replaces the document of the row before it; row 7 holds no JSON.
+        rows.push_back({std::to_string(i % 4 == 0 ? i - 1 : i),
+                        HexText(patternedBytes(sizes[i % 3], i)),
+                        i == 7 ? "{no json" : "{\"n\": " + std::to_string(i) + "}"});
+    }
+    TRunSettings settings;
+    settings.Columns = {"_id", "blob", "doc"};
+    settings.SourceTypes = {"ftInteger", "ftBlob", "ftJSON"};
+    const std::string collection = freshCollection(server, "largeupsert");
+    TRunOutcome digits =
+        convertRows(server, *connection, collection, 5, rows, 0, "Upsert", settings);
+    digits.BadRows = withoutByteOrderMark(digits.BadRows);
+    const std::string digitsStored = storedDigests(server, collection, "_id");
+    EXPECT_EQ(digits.ErrorCount, 1);
+    EXPECT_EQ(countOf(server, collection), "9\n");
+    settings.BytesColumns = {false, true, false};
+    for (const int writers : {1, 2}) {
+        SCOPED_TRACE(std::to_string(writers) + " writers");
+        freshCollection(server, "largeupsert");
+        settings.Writers = writers;
+        TRunOutcome bytes =
+            convertRows(server, *connection, collection, 5, rows, 0, "Upsert", settings);
+        bytes.BadRows = withoutByteOrderMark(bytes.BadRows);
+        expectSameRun(bytes, digits);
+        EXPECT_EQ(bytes.BytesValuesRead, 12);
+        EXPECT_EQ(storedDigests(server, collection, "_id"), digitsStored);
+    }
+}
+
+// A connection lost while a message of large values is still being sent: the rows of that
+// message are of unknown outcome, each reported with its own digits.
+TEST(TMongoWriterConverter, AConnectionLostWhileLargeValuesAreSentLeavesTheirRowsUnknown)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> rowLines;
+    for (int i = 1; i <= 40; ++i) {
+        rows.push_back({std::to_string(i), HexText(patternedBytes(1000000, i)), "n"});
+        std::string line;
+        for (const std::string &text : rows.back()) {
+            if (!line.empty())
+                line += ',';
+            TBadFileCreator::AppendQuoted(line, text);
+        }
+        rowLines.push_back(line + ",\"outcome unknown: ");
+    }
+    // The second writer's connection (the third; the first is the logon's own) is cut once
+    // 100,000 bytes of its first insert came: more than the kernels' buffers hold is still to
+    // be sent.
+    TMockMongoServer proxy("cut-" + std::to_string(server.Port) + "-3-1-100000");
+    TTestServer throughProxy = server;
+    throughProxy.Host = "127.0.0.1";
+    throughProxy.Port = proxy.Port();
+    const auto connection = connect(throughProxy);
+    const std::string collection = freshCollection(server, "cutlarge");
+    TRunSettings settings;
+    settings.Columns = {"_id", "blob", "name"};
+    settings.SourceTypes = {"ftInteger", "ftBlob", "ftString"};
+    settings.BytesColumns = {false, true, false};
+    settings.PoolWriters = 2;
+    settings.BytesInFlight = 256 * 1024 * 1024;
+    const TRunOutcome run =
+        convertRows(server, *connection, collection, 20, rows, 50, "Append", settings);
+    EXPECT_NE(run.Failure, "");
+    EXPECT_GT(run.UnknownCount, 0);
+    EXPECT_EQ(run.ReadCount, run.RowsRead);
+    EXPECT_EQ(run.ReadCount, run.RowCount + run.ErrorCount + run.UnknownCount + run.SkippedCount);
+    EXPECT_EQ(countOf(server, collection), std::to_string(run.RowCount) + "\n");
+    int unknown = 0;
+    for (const std::string &line : sortedLines(run.BadRows)) {
+        if (line.find("outcome unknown") == std::string::npos)
+            continue;
+        ++unknown;
+        EXPECT_TRUE(std::any_of(rowLines.begin(), rowLines.end(), [&line](const std::string &row) {
+            return line.starts_with(row);
+        })) << line.substr(0, 200);
+    }
+    EXPECT_EQ(unknown, run.UnknownCount);
+    EXPECT_EQ(static_cast<int>(sortedLines(run.BadRows).size()),
+              run.ErrorCount + run.UnknownCount);
 }
 
 TEST(TMongoWriterConverter, TwoWritersStopAtTheAllowanceWithinABatchEach)

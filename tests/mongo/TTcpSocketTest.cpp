@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,4 +73,30 @@ TEST(TTcpSocket, GatheredSendDeliversEveryPieceInOrderThroughPartialSends)
     peer.join();
     ASSERT_EQ(received.size(), head.size() + rows.size() + tail.size());
     EXPECT_TRUE(received == head + rows + tail);
+}
+
+// A message that refers to many values has more pieces than one system call takes.
+TEST(TTcpSocket, GatheredSendDeliversMorePiecesThanOneCallTakes)
+{
+    TLoopbackListener listener(0, 1);
+    ASSERT_TRUE(listener.Listening());
+    std::string received;
+    std::thread peer(readAfterAPause, listener.Handle(), 0, std::ref(received));
+    std::vector<std::string> texts;
+    for (int index = 0; index < 300; ++index)
+        texts.push_back(
+            patterned(index % 7 == 0 ? 0 : 1 + static_cast<size_t>(index) * 97, index));
+    const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+    std::string expected;
+    for (const std::string &text : texts)
+        expected += text;
+    {
+        TTcpSocket socket;
+        socket.Connect("127.0.0.1", listener.Port());
+        EXPECT_NO_THROW(socket.SendAllGathered(pieces));
+        socket.Disconnect();
+    }
+    peer.join();
+    ASSERT_EQ(received.size(), expected.size());
+    EXPECT_TRUE(received == expected);
 }

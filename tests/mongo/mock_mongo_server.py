@@ -8,11 +8,11 @@ MONGODB-CR) with mockupdb, or raw framing with a plain socket. Usage:
 Prints the listening port on the first line, then, when the scenario is over, "PASS" or
 "FAIL: <reason>" (raw scenarios print each received message as hexadecimal first).
 
-    mock_mongo_server.py cut-PORT-CONNECTION-INSERTS
+    mock_mongo_server.py cut-PORT-CONNECTION-INSERTS[-BYTES]
 
 passes every connection through to the server on PORT, but closes the CONNECTION-th one (in the
-order they came) when its INSERTS-th insert arrives, before the server sees it; it serves until
-it is killed.
+order they came) when its INSERTS-th insert arrives, before the server sees it (with BYTES, once
+that many bytes of the insert came: the client is still sending); it serves until it is killed.
 """
 
 import base64
@@ -253,13 +253,19 @@ def receive_message(connection):
             return None
         header += chunk
     length = struct.unpack("<i", header)[0]
-    body = b""
-    while len(body) < length - 4:
-        chunk = connection.recv(length - 4 - len(body))
+    body = receive_exactly(connection, length - 4)
+    return None if body is None else header + body
+
+
+def receive_exactly(connection, count):
+    """count bytes, or None when the peer closes first."""
+    body = bytearray()
+    while len(body) < count:
+        chunk = connection.recv(min(count - len(body), 1 << 20))
         if not chunk:
             return None
         body += chunk
-    return header + body
+    return bytes(body)
 
 
 def bson(document):
@@ -428,7 +434,7 @@ def scenario_reject_odd():
         connection.sendall(op_msg(struct.unpack("<i", request[4:8])[0], reply))
 
 
-def scenario_cut(port, cut_connection, cut_insert):
+def scenario_cut(port, cut_connection, cut_insert, cut_bytes=0):
     import threading
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
@@ -457,14 +463,24 @@ def scenario_cut(port, cut_connection, cut_insert):
         inserts = 0
         try:
             while True:
-                message = receive_message(client)
-                if message is None:
+                header = receive_exactly(client, 4)
+                if header is None:
                     break
-                if b"insert\x00" in message[:64]:
+                length = struct.unpack("<i", header)[0]
+                # The command's name lies in the message's first bytes.
+                start = receive_exactly(client, min(length, 64) - 4)
+                if start is None:
+                    break
+                if b"insert\x00" in start:
                     inserts += 1
                     if number == cut_connection and inserts == cut_insert:
+                        if cut_bytes > 64:
+                            receive_exactly(client, min(cut_bytes, length) - 64)
                         break
-                server.sendall(message)
+                rest = receive_exactly(client, length - 4 - len(start))
+                if rest is None:
+                    break
+                server.sendall(header + start + rest)
         except OSError:
             pass
         shut(client, server)
@@ -481,8 +497,7 @@ def scenario_cut(port, cut_connection, cut_insert):
 def main():
     scenario = sys.argv[1]
     if scenario.startswith("cut-"):
-        port, cut_connection, cut_insert = (int(part) for part in scenario.split("-")[1:])
-        scenario_cut(port, cut_connection, cut_insert)
+        scenario_cut(*(int(part) for part in scenario.split("-")[1:]))
         return
     if scenario == "raw-legacy":
         scenario_raw(2)

@@ -127,10 +127,7 @@ TEST_F(TSessionObjectFactoryTest, TypeClassLookups)
               "SchemaChoiceOptions");
     EXPECT_EQ(m_factory.GetDestTypeClass("MongoCollection", "DestSetContainController"),
               "MongoCollectionsContainController");
-    EXPECT_EQ(m_factory.SourceUIPackageClassName("Table"), "TShowDataSourceUIPackage");
-    EXPECT_EQ(m_factory.SourceUIPackageClassName(
-                  TConvertSessionObjectFactory::OriginType("Table")),
-              "TTableSourceUIPackage");
+    EXPECT_EQ(TConvertSessionObjectFactory::OriginType("Table"), "Table_Origin");
 
     EXPECT_EQ(failureOf([&] {
                   m_factory.GetDestTypeClass("MongoCollection", "FileExportUIPackage");
@@ -165,63 +162,11 @@ TEST_F(TSessionObjectFactoryTest, ShapeBuildersFailForASetDestinationWithOneSour
         {"NewSourceSetOptions", [&] { m_factory.NewSourceSetOptions(o); }},
         {"NewDestSetOptions", [&] { m_factory.NewDestSetOptions(o); }},
         {"NewItemMapOptions", [&] { m_factory.NewItemMapOptions(o); }},
-        {"NewSourceAreaUIPackage", [&] { m_factory.SourceAreaUIPackageClassName(o); }},
-        {"NewDestAreaUIPackage", [&] { m_factory.DestAreaUIPackageClassName(o); }},
-        {"NewSourceSetController", [&] { m_factory.SourceSetControllerClassName(o); }},
-        {"NewDestSetController", [&] { m_factory.DestSetControllerClassName(o); }},
-        {"NewExecuteUIPackage", [&] { m_factory.ExecuteUIPackageClassName(o); }},
-        {"NewExcuteController", [&] { m_factory.ExecuteControllerClassName(o); }},
-        {"NewItemMapUIPackage", [&] { m_factory.ItemMapUIPackageClassName(o); }},
     };
     for (const auto &[builder, action] : cases)
         EXPECT_EQ(failureOf(action), prefix + builder + " Error ConvertTypeOptions" + types);
-    EXPECT_EQ(m_factory.ItemMapControllerClassName(o), "");
     EXPECT_EQ(types, ": ConvertType: TableToMongoCollectionSet, SourceType: Table, "
                      "DestType: MongoCollectionSet, SourceStoreType: ");
-}
-
-TEST_F(TSessionObjectFactoryTest, UserInterfacePartsByShape)
-{
-    const auto table = TConvertTypeOptions::CreateFromConvertType("TableToMongoCollection");
-    const auto similar = TConvertTypeOptions::CreateFromConvertType("TableSetToMongoCollection");
-    const auto all = TConvertTypeOptions::CreateFromConvertType("TableSetToMongoCollectionSet");
-    EXPECT_EQ(m_factory.SourceAreaUIPackageClassName(*table), "TShowDataSourceUIPackage");
-    EXPECT_EQ(m_factory.SourceAreaUIPackageClassName(*similar), "TNItemSourceSetUIPackage");
-    EXPECT_EQ(m_factory.DestAreaUIPackageClassName(*similar), "TMongoCollectionDestUIPackage");
-    EXPECT_EQ(m_factory.DestAreaUIPackageClassName(*all), "TNItemDestSetUIPackage");
-    EXPECT_EQ(m_factory.ExecuteControllerClassName(*table), "TConvertSessionExecuteController");
-    EXPECT_EQ(m_factory.ExecuteControllerClassName(*all),
-              "TNItemConvertSessionExecuteController");
-    EXPECT_EQ(m_factory.ItemMapControllerClassName(*all), "TNToNItemMapController");
-    EXPECT_EQ(m_factory.ConvertUIPackageClassName(*all), "TBatchConvertUIPackage");
-    EXPECT_EQ(m_factory.ConvertUIPackageClassName(*similar), "TConvertUIPackage");
-    // A collection's documents are previewed on the summary page.
-    EXPECT_EQ(m_factory.PreviewUIPackageClassName(*table), "TDocumentPreviewUIPackage");
-    EXPECT_EQ(m_factory.PreviewControllerClassName(*all), "TDocumentPreviewController");
-    EXPECT_EQ(m_factory.FieldMapUIPackageClassName(*table), "TFieldMapUIPackage");
-    EXPECT_EQ(m_factory.FieldMapUIPackageClassName(*all), "TPartUIPackage");
-    EXPECT_EQ(m_factory.FieldMapControllerClassName(*table), "TMongoCollectionFieldMapController");
-    EXPECT_EQ(m_factory.FieldMapControllerClassName(*all), "TNullFieldMapController");
-    EXPECT_FALSE(m_factory.ShowFieldMapExtraColumn());
-}
-
-TEST_F(TSessionObjectFactoryTest, WizardDialogs)
-{
-    const std::tuple<const char *, const char *, const char *> cases[] = {
-        {"Table", "Source", "TOpenTableDlg"},
-        {"Query", "Source", "TOpenQueryDlg"},
-        {"TableSet", "SourceSet", "TSelectSourceDBSchemaDlg"},
-        {"MongoCollection", "Dest", "TSetMongoCollectionDlg"},
-        {"MongoCollectionSet", "DestSet", "TDestMongoCollectionListDlg"},
-        {"Table", "Summary", "TPreviewSummaryDlg"},
-        {"Query", "Summary", "TSimpleSummaryDlg"},
-        {"TableSet", "Convert", "TOutputAllDlg"},
-        {"Table", "Convert", "TOutputDlg"},
-    };
-    for (const auto &[itemType, dlgType, dialog] : cases)
-        EXPECT_EQ(m_factory.WizardDlgClassName(itemType, dlgType), dialog);
-    EXPECT_EQ(failureOf([&] { m_factory.WizardDlgClassName("Query", "Dest"); }),
-              "Error ItemType/DlgType: Query/Dest");
 }
 
 class TTestExecutor : public TObject

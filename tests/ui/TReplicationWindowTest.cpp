@@ -50,43 +50,19 @@ bool anyStartsWith(const QStringList &lines, const QString &start)
 } // namespace
 
 // The window logged on to the replication tests' servers, as TWizardTest is to the others.
-class TReplicationWindowTest : public TReplicationTest
+class TReplicationWindowTest : public TReplicationTest, protected TWizardWindowFixture
 {
 protected:
     void SetUp() override
     {
         TReplicationTest::SetUp();
-        if (!Ready())
-            return;
-        registerSessionClasses();
-        registerEngineClasses();
-        registerMongoDestClasses();
-        m_ui = std::make_unique<TUiTestContext>();
-        TStringList parameters;
-        for (const std::string &parameter : LogonParameters())
-            parameters.Add(parameter);
-        ASSERT_TRUE(m_ui->Source.GetLogon().LogonFromParams(parameters));
-        ASSERT_TRUE(m_ui->Target.GetLogon().LogonFromParams(parameters));
-        m_dbConvert.Connection = &m_ui->Source.GetConnection();
-        m_mongoConvert.SetConnection(&m_ui->Target.GetConnection());
-        TSourceAccessPoints::SourceObjectFactory = &m_ui->Source;
-        TMongoAccessPoints::MongoObjectFactory = &m_ui->Target;
-        TSourceAccessPoints::DBConvertObjectFactory = &m_dbConvert;
-        TMongoAccessPoints::MongoConvertObjectFactory = &m_mongoConvert;
-        m_sessions = std::make_unique<TSessionManager>(m_sessionDialogs, nullptr);
-        m_environment = std::make_unique<TWizardEnvironment>(
-            m_ui->Dialogs, m_ui->Context->SourceWorker, m_ui->Context->TargetWorker, *m_sessions,
-            m_factory, m_ui->Source, m_ui->Target, m_ui->WindowState);
+        if (Ready())
+            LogOnWindow(LogonParameters());
     }
 
     void TearDown() override
     {
-        m_environment.reset();
-        m_ui.reset();
-        TSourceAccessPoints::SourceObjectFactory = nullptr;
-        TMongoAccessPoints::MongoObjectFactory = nullptr;
-        TSourceAccessPoints::DBConvertObjectFactory = nullptr;
-        TMongoAccessPoints::MongoConvertObjectFactory = nullptr;
+        LogOffWindow();
         TReplicationTest::TearDown();
     }
 
@@ -108,13 +84,6 @@ protected:
         return TWizardTest::Page(wizard, "SimpleSummaryDlg");
     }
 
-    std::unique_ptr<TUiTestContext> m_ui;
-    TDBToMongoSessionObjectFactory m_factory;
-    TDBConvertObjectFactory m_dbConvert;
-    TMongoConvertObjectFactory m_mongoConvert;
-    TScriptedSessionDialogs m_sessionDialogs;
-    std::unique_ptr<TSessionManager> m_sessions;
-    std::unique_ptr<TWizardEnvironment> m_environment;
 };
 
 // A one-table session chosen "Replicate (continuous)" on the summary page: the window copies

@@ -112,10 +112,8 @@ TEST(TWizardFramework, PackagesTakeTheControlsOfThePagesThatShowThem)
     TConvertRowsSelectUIPackage package;
     package.Bind(static_cast<QWidget &>(rows.Form));
     EXPECT_EQ(package.Form(), &rows.Form);
-    EXPECT_EQ(package.cbbConvertRows, rows.Rows);
-    EXPECT_EQ(package.edtConvertRows, rows.Count);
-    EXPECT_EQ(package.edtSkipRows, rows.Skip);
-    EXPECT_EQ(package.lblSkipRows, rows.SkipLabel);
+    // The controller reads the page's own controls through the package.
+    EXPECT_EQ(&package.Controls(), &rows.Form.Controls());
 
     // One area on two forms: the target page's field map and the "Map Fields" dialog's.
     TSetMongoCollectionDlg target;

@@ -58,17 +58,14 @@ bool TScriptedSessionDialogs::ShowSaveSessionDialog(TSessionSaveRequest &request
     return true;
 }
 
-void TWizardTest::SetUp()
+void TWizardWindowFixture::LogOnWindow(const std::vector<std::string> &logonParameters)
 {
-    TEndToEndTest::SetUp();
-    if (!m_ready)
-        return;
     registerSessionClasses();
     registerEngineClasses();
     registerMongoDestClasses();
     m_ui = std::make_unique<TUiTestContext>();
     TStringList parameters;
-    for (const std::string &parameter : PrefixedLogonParameters())
+    for (const std::string &parameter : logonParameters)
         parameters.Add(parameter);
     ASSERT_TRUE(m_ui->Source.GetLogon().LogonFromParams(parameters));
     ASSERT_TRUE(m_ui->Target.GetLogon().LogonFromParams(parameters));
@@ -82,12 +79,9 @@ void TWizardTest::SetUp()
     m_environment = std::make_unique<TWizardEnvironment>(
         m_ui->Dialogs, m_ui->Context->SourceWorker, m_ui->Context->TargetWorker, *m_sessions,
         m_factory, m_ui->Source, m_ui->Target, m_ui->WindowState);
-    m_environment->ViewQuery = [this](QWidget *, const QString &query) {
-        m_viewedQueries.push_back(query);
-    };
 }
 
-void TWizardTest::TearDown()
+void TWizardWindowFixture::LogOffWindow()
 {
     m_environment.reset();
     m_ui.reset();
@@ -95,6 +89,24 @@ void TWizardTest::TearDown()
     TMongoAccessPoints::MongoObjectFactory = nullptr;
     TSourceAccessPoints::DBConvertObjectFactory = nullptr;
     TMongoAccessPoints::MongoConvertObjectFactory = nullptr;
+}
+
+void TWizardTest::SetUp()
+{
+    TEndToEndTest::SetUp();
+    if (!m_ready)
+        return;
+    LogOnWindow(PrefixedLogonParameters());
+    if (!m_environment)
+        return;
+    m_environment->ViewQuery = [this](QWidget *, const QString &query) {
+        m_viewedQueries.push_back(query);
+    };
+}
+
+void TWizardTest::TearDown()
+{
+    LogOffWindow();
     TEndToEndTest::TearDown();
 }
 

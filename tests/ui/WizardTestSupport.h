@@ -65,10 +65,30 @@ public:
     std::vector<TSessionSaveRequest> SaveRequests;
 };
 
-// A wizard test: databases of its own on both servers (the end-to-end fixture), the window's
-// factories logged on to them, the process-wide access points the session models use, and the
-// environment a wizard is built in.
-class TWizardTest : public TEndToEndTest
+// The window's factories logged on to a test's servers, the process-wide access points the
+// session models use, and the environment a wizard is built in.
+class TWizardWindowFixture
+{
+protected:
+    // Registers the classes sessions are made of, logs the window's source and target on with
+    // the logon parameters and points the access points at them; a failed logon fails the
+    // test and leaves m_environment null.
+    void LogOnWindow(const std::vector<std::string> &logonParameters);
+    // Undoes LogOnWindow; the access points point nowhere again.
+    void LogOffWindow();
+
+    std::unique_ptr<TUiTestContext> m_ui;
+    TDBToMongoSessionObjectFactory m_factory;
+    TDBConvertObjectFactory m_dbConvert;
+    TMongoConvertObjectFactory m_mongoConvert;
+    TScriptedSessionDialogs m_sessionDialogs;
+    std::unique_ptr<TSessionManager> m_sessions;
+    std::unique_ptr<TWizardEnvironment> m_environment;
+};
+
+// A wizard test: databases of its own on both servers (the end-to-end fixture) and the window
+// logged on to them.
+class TWizardTest : public TEndToEndTest, protected TWizardWindowFixture
 {
 public:
     // The texts of a column of a grid.
@@ -117,13 +137,6 @@ protected:
     // command line's make different ones), sorted by the field.
     std::vector<TStoredDocument> DocumentsWithoutId(const std::string &collection,
                                                     const std::string &sortField);
-    std::unique_ptr<TUiTestContext> m_ui;
-    TDBToMongoSessionObjectFactory m_factory;
-    TDBConvertObjectFactory m_dbConvert;
-    TMongoConvertObjectFactory m_mongoConvert;
-    TScriptedSessionDialogs m_sessionDialogs;
-    std::unique_ptr<TSessionManager> m_sessions;
-    std::unique_ptr<TWizardEnvironment> m_environment;
     std::vector<QString> m_viewedQueries;
 
 private:

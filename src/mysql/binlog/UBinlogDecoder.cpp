@@ -1,5 +1,6 @@
 #include "UBinlogDecoder.h"
 
+#include "UBinlogStatementText.h"
 #include "ULog.h"
 #include "UStringUtils.h"
 
@@ -14,41 +15,10 @@ constexpr uint8_t GtidGroupCommitId = 0x02;
 constexpr uint8_t GtidPreparedXa = 0x40;
 constexpr uint8_t GtidCompletedXa = 0x80;
 
-bool isWordByte(unsigned char byte)
-{
-    return std::isalnum(byte) || byte == '_' || byte == '$' || byte >= 0x80;
-}
-
-// Skips blanks and comments; executable comments (/*!50001 ...*/) are read as the text they
-// hold.
-size_t skipToWord(std::string_view text, size_t position)
-{
-    while (position < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[position]);
-        if (std::isspace(byte)) {
-            ++position;
-        } else if (text.substr(position, 3) == "/*!") {
-            position += 3;
-            while (position < text.size() &&
-                   std::isdigit(static_cast<unsigned char>(text[position])))
-                ++position;
-        } else if (text.substr(position, 2) == "/*") {
-            const size_t end = text.find("*/", position + 2);
-            position = end == std::string_view::npos ? text.size() : end + 2;
-        } else if (byte == '#' || text.substr(position, 3) == "-- ") {
-            const size_t end = text.find('\n', position);
-            position = end == std::string_view::npos ? text.size() : end + 1;
-        } else {
-            break;
-        }
-    }
-    return position;
-}
-
 std::string_view wordAt(std::string_view text, size_t position)
 {
     size_t end = position;
-    while (end < text.size() && isWordByte(static_cast<unsigned char>(text[end])))
+    while (end < text.size() && IsSqlWordByte(static_cast<unsigned char>(text[end])))
         ++end;
     return text.substr(position, end - position);
 }
@@ -266,14 +236,14 @@ TBinlogEventKind TMariadbBinlogDecoder::takeGtidList(std::string_view body)
 
 TBinlogStatementKind TMariadbBinlogDecoder::StatementKind(std::string_view text)
 {
-    const size_t start = skipToWord(text, 0);
+    const size_t start = SkipSqlBlanks(text, 0);
     const std::string word = UpperCase(wordAt(text, start));
     if (word == "BEGIN")
         return TBinlogStatementKind::Begin;
     if (word == "COMMIT")
         return TBinlogStatementKind::Commit;
     if (word == "ROLLBACK") {
-        const size_t next = skipToWord(text, start + word.size());
+        const size_t next = SkipSqlBlanks(text, start + word.size());
         return SameText(wordAt(text, next), "TO") ? TBinlogStatementKind::Other
                                                   : TBinlogStatementKind::Rollback;
     }
@@ -301,7 +271,7 @@ bool TMariadbBinlogDecoder::mentionsWantedTable(const TBinlogStatement &statemen
             word = text.substr(position + 1,
                                (end == std::string_view::npos ? text.size() : end) - position - 1);
             position = end == std::string_view::npos ? text.size() : end + 1;
-        } else if (isWordByte(byte)) {
+        } else if (IsSqlWordByte(byte)) {
             word = wordAt(text, position);
             position += word.size();
         } else {

@@ -1,5 +1,7 @@
 #include "UConvertRowsSelectController.h"
 
+#include "ui_USimpleSummaryDlg.h"
+
 #include "UAccessibleNames.h"
 #include "UConvertRowsSelectOptions.h"
 #include "UModelKind.h"
@@ -16,22 +18,22 @@
 // The texts keep the translation context of the class that first showed them.
 void TConvertRowsSelectController::InitUI()
 {
-    TConvertRowsSelectUIPackage &package = *m_package;
+    const Ui::TSimpleSummaryDlg &package = m_package->Controls();
     RegisterEventControl(package.cbbConvertRows);
     RegisterEventControl(package.edtConvertRows);
     QObject::connect(package.cbbConvertRows, &QComboBox::currentIndexChanged,
                      package.cbbConvertRows, [this](int index) {
                          showPartControls(index != 0);
-                         ControlChanged(m_package->cbbConvertRows);
+                         ControlChanged(m_package->Controls().cbbConvertRows);
                      });
     QObject::connect(package.edtConvertRows, &QSpinBox::valueChanged, package.edtConvertRows,
-                     [this] { ControlChanged(m_package->edtConvertRows); });
+                     [this] { ControlChanged(m_package->Controls().edtConvertRows); });
     QObject::connect(package.edtSkipRows, &QSpinBox::valueChanged, package.edtSkipRows,
-                     [this] { ControlChanged(m_package->edtSkipRows); });
+                     [this] { ControlChanged(m_package->Controls().edtSkipRows); });
     RegisterEventControl(package.cbbIncrementalColumn);
     QObject::connect(package.cbbIncrementalColumn, &QComboBox::currentIndexChanged,
                      package.cbbIncrementalColumn,
-                     [this] { ControlChanged(m_package->cbbIncrementalColumn); });
+                     [this] { ControlChanged(m_package->Controls().cbbIncrementalColumn); });
     TFillingControls filling(*this);
     setIncrementalColumns({}, {});
     package.cbbConvertRows->setCurrentIndex(0);
@@ -46,9 +48,9 @@ void TConvertRowsSelectController::InitUI()
 
 void TConvertRowsSelectController::showPartControls(bool visible)
 {
-    m_package->edtConvertRows->setVisible(visible);
-    m_package->edtSkipRows->setVisible(visible);
-    m_package->lblSkipRows->setVisible(visible);
+    m_package->Controls().edtConvertRows->setVisible(visible);
+    m_package->Controls().edtSkipRows->setVisible(visible);
+    m_package->Controls().lblSkipRows->setVisible(visible);
     m_partShown = visible;
     showRowOrder();
 }
@@ -63,7 +65,7 @@ void TConvertRowsSelectController::setIncrementalColumns(const TStringList &choi
                                                          const std::string &chosen)
 {
     TFillingControls filling(*this);
-    QComboBox &combo = *m_package->cbbIncrementalColumn;
+    QComboBox &combo = *m_package->Controls().cbbIncrementalColumn;
     combo.clear();
     combo.addItem(QCoreApplication::translate("TConvertRowsSelectView", "(none)"), QString());
     for (const std::string &column : choices)
@@ -82,17 +84,17 @@ void TConvertRowsSelectController::setIncrementalColumns(const TStringList &choi
 
 std::string TConvertRowsSelectController::incrementalColumn() const
 {
-    return m_package->cbbIncrementalColumn->currentData().toString().toStdString();
+    return m_package->Controls().cbbIncrementalColumn->currentData().toString().toStdString();
 }
 
 void TConvertRowsSelectController::showRowOrder()
 {
-    m_package->lblRowOrder->setVisible(m_serversOrder && m_partShown);
+    m_package->Controls().lblRowOrder->setVisible(m_serversOrder && m_partShown);
 }
 
 void TConvertRowsSelectController::SaveOptions()
 {
-    const TConvertRowsSelectUIPackage &package = *m_package;
+    const Ui::TSimpleSummaryDlg &package = m_package->Controls();
     m_options->LoadRowsType = package.cbbConvertRows->currentText().toStdString();
     m_options->LoadRows = m_options->LoadRowsType != "All" ? package.edtConvertRows->value() : 0;
     // Kept also while hidden: the skip applies whatever the row choice says.
@@ -105,14 +107,14 @@ void TConvertRowsSelectController::LoadOptions()
 {
     TFillingControls filling(*this);
     const QString type = QString::fromStdString(m_options->LoadRowsType);
-    const int index = m_package->cbbConvertRows->findText(type, Qt::MatchFixedString);
+    const int index = m_package->Controls().cbbConvertRows->findText(type, Qt::MatchFixedString);
     if (!type.isEmpty() && index >= 0) {
-        m_package->cbbConvertRows->setCurrentIndex(index);
+        m_package->Controls().cbbConvertRows->setCurrentIndex(index);
         if (LowerCase(m_options->LoadRowsType) == "part")
             showPartControls(true);
     }
-    m_package->edtConvertRows->setValue(m_options->LoadRows);
-    m_package->edtSkipRows->setValue(m_options->SkipRows);
+    m_package->Controls().edtConvertRows->setValue(m_options->LoadRows);
+    m_package->Controls().edtSkipRows->setValue(m_options->SkipRows);
     SourceChanged();
 }
 
@@ -124,7 +126,7 @@ void TConvertRowsSelectController::SetSourceOptions(TSourceOptions *options)
 void TConvertRowsSelectController::SourceChanged()
 {
     TTableSourceOptions *table = m_table;
-    m_package->cbbIncrementalColumn->setEnabled(table != nullptr);
+    m_package->Controls().cbbIncrementalColumn->setEnabled(table != nullptr);
     if (!table || table->GetTableName().empty()) {
         setRowOrderIsServers(false);
         setIncrementalColumns({}, {});

@@ -31,38 +31,21 @@ TWizardEnvironment &TUIPackage::Environment() const
     return *m_environment;
 }
 
-void TConvertRowsSelectUIPackage::Bind(QWidget &form)
+void TSummaryAreaUIPackage::Bind(QWidget &form)
 {
     Bind(PageAs<TSimpleSummaryDlg>(form));
 }
 
-void TConvertRowsSelectUIPackage::Bind(TSimpleSummaryDlg &page)
-{
-    TPartUIPackage::Bind(page);
-    const Ui::TSimpleSummaryDlg &controls = page.Controls();
-    cbbConvertRows = controls.cbbConvertRows;
-    edtConvertRows = controls.edtConvertRows;
-    edtSkipRows = controls.edtSkipRows;
-    lblSkipRows = controls.lblSkipRows;
-    lblRowOrder = controls.lblRowOrder;
-    cbbIncrementalColumn = controls.cbbIncrementalColumn;
-}
-
-void TConvertMiscUIPackage::Bind(QWidget &form)
-{
-    Bind(PageAs<TSimpleSummaryDlg>(form));
-}
-
-void TConvertMiscUIPackage::Bind(TSimpleSummaryDlg &page)
+void TSummaryAreaUIPackage::Bind(TSimpleSummaryDlg &page)
 {
     TPartUIPackage::Bind(page);
     m_page = &page;
 }
 
-const Ui::TSimpleSummaryDlg &TConvertMiscUIPackage::Controls() const
+const Ui::TSimpleSummaryDlg &TSummaryAreaUIPackage::Controls() const
 {
     if (!m_page)
-        throw EInvalidOperation("TConvertMiscUIPackage is not bound to a summary page");
+        throw EInvalidOperation(ClassName() + " is not bound to a summary page");
     return m_page->Controls();
 }
 

@@ -107,22 +107,9 @@ public:
     std::string SetType = "SetType1To1";
 };
 
-class TConvertRowsSelectUIPackage : public TPartUIPackage
-{
-public:
-    void Bind(QWidget &form) override;
-    void Bind(TSimpleSummaryDlg &page);
-    QComboBox *cbbConvertRows = nullptr;
-    QSpinBox *edtConvertRows = nullptr;
-    QSpinBox *edtSkipRows = nullptr;
-    QLabel *lblSkipRows = nullptr;
-    QLabel *lblRowOrder = nullptr;
-    QComboBox *cbbIncrementalColumn = nullptr;
-};
-
-// The run's settings on the summary page: the page's own typed controls, so that a control
-// of the area is its form's and its controller's, and nothing between them copies it.
-class TConvertMiscUIPackage : public TPartUIPackage
+// An area of the summary page: it keeps the page, and its controller reads the page's own
+// typed controls, so that nothing between the form and the controller copies a control.
+class TSummaryAreaUIPackage : public TPartUIPackage
 {
 public:
     void Bind(QWidget &form) override;
@@ -132,6 +119,16 @@ public:
 
 private:
     TSimpleSummaryDlg *m_page = nullptr;
+};
+
+// The rows to convert: all, or a part after rows to skip, and the incremental column.
+class TConvertRowsSelectUIPackage : public TSummaryAreaUIPackage
+{
+};
+
+// The run's settings: the errors to allow.
+class TConvertMiscUIPackage : public TSummaryAreaUIPackage
+{
 };
 
 // The convert page: one item's progress, the output and the row's View button, read from the
