@@ -19,11 +19,18 @@ median of the rounds. CPU is user+system time of the process as the kernel accou
 (wait4), peak memory its largest resident set. Each run of tarvelox must exit with 0 and the
 sink must have counted every row of the table as a document.
 
+Besides the runs with WRITERS writers, every shape runs with the default (no writers= and no
+Writers key: the automatic writers); its log says how many writers it used ("Rows written by N
+writers"). Before the last lines, one per shape:
+    default NAME: share P %, writers N
+(the default's read-limit share, and the writers its rounds used: N, or LOW-HIGH).
+
 The last lines, one per shape and one for the tunnel:
     shape NAME: cpu US us/row, read-limit share P %, rss MB MB, 2-writer cpu ratio R
     tunnel: +US us/row
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -57,6 +64,9 @@ class Measurement:
         self.elapsed = elapsed
         self.cpu = cpu
         self.peak_kib = peak_kib
+        # The writers a run of tarvelox used, as its log tells them (1 when it tells none:
+        # one writer over the logon's connection logs no pool).
+        self.writers = None
 
 
 def measure(command, environment=None, output=None):
@@ -154,17 +164,23 @@ class Bench:
         return path
 
     def run_tarvelox(self, label, session, writers):
+        """writers: the command line's writers=N; None runs the default (automatic)."""
         log = os.path.join(self.work, label + ".log")
         if os.path.exists(log):
             os.remove(log)
-        command = [self.tarvelox, "session=" + session, "logfile=" + log,
-                   "writers=%d" % writers]
+        command = [self.tarvelox, "session=" + session, "logfile=" + log]
+        if writers is not None:
+            command.append("writers=%d" % writers)
         try:
-            return measure(command, self.environment)
+            result = measure(command, self.environment)
         except RuntimeError:
             with open(log, encoding="utf-8", errors="replace") as text:
                 tail = [line for line in text.read().splitlines() if "[debug]" not in line]
             raise RuntimeError("%s failed; its log ends:\n  %s" % (label, "\n  ".join(tail[-5:])))
+        with open(log, encoding="utf-8", errors="replace") as text:
+            used = re.findall(r"Rows written by (\d+) writer", text.read())
+        result.writers = max(int(count) for count in used) if used else 1
+        return result
 
     def variants(self):
         """Every run of a round: (shape, table, kind, writers)."""
@@ -172,6 +188,7 @@ class Bench:
         for shape, table in self.shapes:
             runs.append((shape, table, "read", 0))
             runs.extend((shape, table, "sink", writers) for writers in self.writers)
+            runs.append((shape, table, "default", 0))
             if self.tunnel and shape == "rows":
                 runs.append((shape, table, "tunnel", 1))
         return runs
@@ -193,12 +210,13 @@ class Bench:
         else:
             before = self.sink.documents()
             session = sessions[(shape, kind == "tunnel")]
-            result = self.run_tarvelox("%s-%s%d" % (shape, kind, writers), session, writers)
+            result = self.run_tarvelox("%s-%s%d" % (shape, kind, writers), session,
+                                       None if kind == "default" else writers)
             written = self.sink.documents() - before
             if written != rows:
                 raise RuntimeError("%s: the sink took %d documents of %d rows"
                                    % (shape, written, rows))
-            detail = "%.0f rows/s" % (rows / result.elapsed)
+            detail = "%.0f rows/s, %d writer(s)" % (rows / result.elapsed, result.writers)
         self.results.setdefault((shape, kind, writers), []).append(result)
         say("  %-8s %-6s %d: %7.3f s, cpu %7.3f s (%8.2f us/row), peak %6.1f MB; %s"
             % (shape, kind, writers, result.elapsed, result.cpu, result.cpu / rows * 1e6,
@@ -270,6 +288,7 @@ class Bench:
         print("%-8s %8s %10s %12s %12s %12s %9s" % ("shape", "rows", "writers", "us/row cpu",
                                                    "rows/s", "read share", "peak MB"))
         lines = []
+        defaults = []
         for shape, table in self.shapes:
             rows = self.rows[table]
             cpu = {}
@@ -286,6 +305,20 @@ class Bench:
                          100 * rate[writers] / read_rate,
                          self.median(shape, "sink", writers,
                                      lambda result: result.peak_kib / 1024)))
+            default_cpu = self.median(shape, "default", 0, lambda result: result.cpu / rows * 1e6)
+            default_rate = self.median(shape, "default", 0, lambda result: rows / result.elapsed)
+            used = sorted(result.writers for result in self.results.get((shape, "default", 0), []))
+            used_text = ("n/a" if not used else str(used[0]) if used[0] == used[-1]
+                         else "%d-%d" % (used[0], used[-1]))
+            if default_rate is not None:
+                print("%-8s %8d %10s %12.2f %12.0f %11.1f%% %9.1f"
+                      % (shape, rows, "default " + used_text, default_cpu, default_rate,
+                         100 * default_rate / read_rate,
+                         self.median(shape, "default", 0,
+                                     lambda result: result.peak_kib / 1024)))
+            defaults.append("default %s: share %s %%, writers %s"
+                            % (shape, figure(100 * default_rate / read_rate
+                                             if default_rate else None, 1), used_text))
             print("%-8s %8d %10s %12s %12.0f" % (shape, rows, "C API", "", read_rate))
             rss = self.median(shape, "sink", 2, lambda result: result.peak_kib / 1024)
             ratio = cpu.get(2) / cpu[1] if cpu.get(2) is not None and cpu.get(1) else None
@@ -311,6 +344,9 @@ class Bench:
             direct = self.median("rows", "sink", 1, lambda result: result.cpu / rows * 1e6)
             if through is not None and direct is not None:
                 tunnel = through - direct
+        print()
+        for line in defaults:
+            print(line)
         print()
         for line in lines:
             print(line)

@@ -1,5 +1,5 @@
 """Turns the measurement lines of bench/against-python (see measure.py) into its table, the ratios of
-tarvelox (its default of 2 writers; 1 writer beside it) to the others and the issue's targets. A run measured in several rounds counts
+tarvelox (2 writers, writers=2; 1 writer beside it) to the others and the issue's targets. A run measured in several rounds counts
 with its fastest successful round (the others were slowed by something else on the machine);
 the table shows the range of the rounds' rates.
 

@@ -6,7 +6,9 @@ which builds the programs, starts the servers and fills the tables:
     python3 same_documents.py WORK_DIR REFERENCE CANDIDATE MONGO_SINK
 
 Environment: the TARVELOX_MYSQL_* variables of scripts/test-servers env, BENCH_DATABASE,
-SHAPES (default every shape of bench/run), WRITERS (default "1 2"), BATCH_SIZE (default 1000).
+SHAPES (default every shape of bench/run), WRITERS (default "1 2"; "default" runs the candidate
+without writers=, its automatic writers, against the reference with 1), BATCH_SIZE (default
+1000).
 
 With 1 writer the documents must come in the same order too; with several, each writer sends
 its own share in its own order, so the two sets are compared. A line per shape and number of
@@ -35,12 +37,13 @@ class DigestSink(client_bench.Sink):
 
 def digests(program, sink_program, bench, shape, table, writers, label):
     """The digests of the documents one build sends for a table, in the order they came."""
-    path = os.path.join(bench.work, "%s-%s-%d.digests" % (label, shape, writers))
+    name = "%s-%s-%s" % (label, shape, "default" if writers is None else writers)
+    path = os.path.join(bench.work, name + ".digests")
     sink = DigestSink(sink_program, bench.work, path)
     try:
         session = bench.session(shape, table, False, sink.port)
         bench.tarvelox = program
-        bench.run_tarvelox("%s-%s-%d" % (label, shape, writers), session, writers)
+        bench.run_tarvelox(name, session, writers)
         taken = sink.documents()
     finally:
         sink.stop()
@@ -63,16 +66,19 @@ def main():
     bench.environment = dict(os.environ, XDG_CONFIG_HOME=config)
     wanted = os.environ.get("SHAPES", "").split()
     shapes = [shape for shape in client_bench.SHAPES if not wanted or shape[0] in wanted]
-    writer_counts = [int(text) for text in os.environ.get("WRITERS", "1 2").split()]
+    writer_counts = [None if text == "default" else int(text)
+                     for text in os.environ.get("WRITERS", "1 2").split()]
     differs = False
     for shape, table in shapes:
         rows = int(client_bench.mariadb("select count(*) from `%s`" % table))
         for writers in writer_counts:
-            before = digests(reference, sink_program, bench, shape, table, writers, "reference")
+            told = "default" if writers is None else "%d writer(s)" % writers
+            before = digests(reference, sink_program, bench, shape, table,
+                             1 if writers is None else writers, "reference")
             after = digests(candidate, sink_program, bench, shape, table, writers, "candidate")
             if len(before) != rows or len(after) != rows:
-                print("same documents: %s, %d writer(s): %d and %d documents of %d rows"
-                      % (shape, writers, len(before), len(after), rows), flush=True)
+                print("same documents: %s, %s: %d and %d documents of %d rows"
+                      % (shape, told, len(before), len(after), rows), flush=True)
                 differs = True
                 continue
             if writers == 1:
@@ -82,12 +88,12 @@ def main():
                               if left != right)
             if unequal:
                 differs = True
-                print("same documents: %s, %d writer(s): %d of %d documents differ%s"
-                      % (shape, writers, unequal, rows,
+                print("same documents: %s, %s: %d of %d documents differ%s"
+                      % (shape, told, unequal, rows,
                          " (or come in another order)" if writers == 1 else ""), flush=True)
             else:
-                print("same documents: %s, %d writer(s): %d documents byte-equal"
-                      % (shape, writers, rows), flush=True)
+                print("same documents: %s, %s: %d documents byte-equal"
+                      % (shape, told, rows), flush=True)
     sys.exit(1 if differs else 0)
 
 

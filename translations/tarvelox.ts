@@ -6182,7 +6182,11 @@ Run it?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Connections that write batches at once; 1 writes over one connection</source>
+        <source>Connections that write batches at once; 1 writes over one connection; Automatic opens a second and more while the writers hold the run back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -35,8 +36,22 @@ int ReadBatchSize(const std::string &fileName, const std::string &section)
 int ReadWriters(const std::string &fileName, const std::string &section)
 {
     const TMyIniFile ini(ModelIni::FullPath(fileName));
-    return std::clamp(ini.ReadInteger(section, "Writers", TMongoWriterPool::DefaultWriters), 1,
-                      TMongoWriterPool::MaxWriters);
+    // A number the session names stays what it was (0 was always 1); anything else was the
+    // default and now is the automatic choice.
+    const std::optional<int64_t> writers =
+        TryStrToInt64(Trim(ini.ReadString(section, "Writers", "")));
+    if (!writers)
+        return TMongoWriterPool::AutomaticWriters;
+    return static_cast<int>(std::clamp<int64_t>(*writers, 1, TMongoWriterPool::MaxWriters));
+}
+
+void WriteWriters(TMyIniFile &ini, const std::string &section, int writers)
+{
+    // Automatic is the key left out, which an older program also reads as its default.
+    if (writers == TMongoWriterPool::AutomaticWriters)
+        ini.DeleteKey(section, "Writers");
+    else
+        ini.WriteInteger(section, "Writers", writers);
 }
 
 void ReadValueKinds(const std::string &fileName, const std::string &section,
@@ -145,7 +160,7 @@ void TMongoCollectionDestOptions::SaveToIni(const std::string &fileName,
     ini.WriteString(section, "LoadType", LoadType);
     ini.WriteString(section, "DestFields", joinFields(DestFieldNames));
     ini.WriteInteger(section, "BatchSize", BatchSize);
-    ini.WriteInteger(section, "Writers", Writers);
+    WriteWriters(ini, section, Writers);
     WriteValueKinds(ini, section, DecimalAs, BinaryAs);
     ini.UpdateFile();
 }
@@ -220,10 +235,15 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
     const int writers = TMongoAccessPoints::MongoConvertObjectFactory
                             ? TMongoAccessPoints::MongoConvertObjectFactory->WritersFor(Writers)
                             : Writers;
-    if (writers <= 1 || BatchSize <= 1)
+    // Automatic: a pool that starts with one writer and opens up to one per core as they are
+    // needed; one core keeps the one connection's writer.
+    const bool automatic = writers == TMongoWriterPool::AutomaticWriters;
+    const int most = automatic ? TMongoWriterPool::AutomaticMost()
+                               : std::min(writers, TMongoWriterPool::MaxWriters);
+    if (most <= 1 || BatchSize <= 1)
         m_pool.reset();
-    else if (!m_pool || m_pool->WriterCount() != std::min(writers, TMongoWriterPool::MaxWriters))
-        m_pool = std::make_unique<TMongoWriterPool>(*m_writer, writers);
+    else if (!m_pool || m_pool->WriterCount() != most || m_pool->Automatic() != automatic)
+        m_pool = std::make_unique<TMongoWriterPool>(*m_writer, most, automatic);
 }
 
 bool TMongoCollectionDestOptions::IsReplicate(const std::string &loadType)

@@ -33,7 +33,8 @@ public:
     // Rows per insert message (the main section's "BatchSize"); 1 writes row by row.
     int BatchSize;
     // Connections that write at once (the main section's "Writers"); 1 writes over the logon's
-    // own connection, as row by row (BatchSize 1) always does.
+    // own connection, as row by row (BatchSize 1) always does; AutomaticWriters (the key left
+    // out): as many as the run needs (TMongoWriterPool).
     int Writers = TMongoWriterPool::DefaultWriters;
     // How DECIMAL and binary columns are stored ("DecimalAs", "BinaryAs").
     TDecimalAs DecimalAs = TDecimalAs::Auto;
@@ -87,8 +88,11 @@ private:
 
 // "BatchSize" of a section: missing or not a number gives the default, less than 1 gives 1.
 int ReadBatchSize(const std::string &fileName, const std::string &section);
-// "Writers" of a section: missing or not a number gives the default; kept from 1 to the most.
+// "Writers" of a section: missing, empty or not a number gives AutomaticWriters; a number is
+// kept from 1 to the most.
 int ReadWriters(const std::string &fileName, const std::string &section);
+// Writes "Writers", or leaves it out for AutomaticWriters.
+void WriteWriters(TMyIniFile &ini, const std::string &section, int writers);
 // "DecimalAs" and "BinaryAs" of a section: missing or empty gives auto; any other text than
 // the kinds' names fails with EConvertError naming the key, the text and the file.
 void ReadValueKinds(const std::string &fileName, const std::string &section,

@@ -20,7 +20,7 @@ void TMongoCollectionsContainOptions::SaveToIni(const std::string &fileName,
     TMyIniFile ini(fileName);
     ini.WriteString(section, "LoadType", LoadType);
     ini.WriteInteger(section, "BatchSize", BatchSize);
-    ini.WriteInteger(section, "Writers", Writers);
+    WriteWriters(ini, section, Writers);
     WriteValueKinds(ini, section, DecimalAs, BinaryAs);
     ini.UpdateFile();
 }

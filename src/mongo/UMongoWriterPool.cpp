@@ -11,8 +11,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +64,54 @@ bool mayBypassKinds(std::string_view text)
     const char first = text.front();
     return first == '{' || first == '[' || first == 'N' || first == 'I';
 }
+
+int64_t nowNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The time the calling thread spent on a processor, and waiting for one: the rest of its
+// wall-clock time it was blocked (a writer: mostly waiting for the server's reply). The
+// kernel's scheduler statistics tell the two apart; without them the time waiting for a
+// processor counts as blocked, which on a busy machine opens fewer writers, never more.
+class TThreadClock
+{
+public:
+    TThreadClock() : m_file(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~TThreadClock()
+    {
+        if (m_file >= 0)
+            close(m_file);
+    }
+    TThreadClock(const TThreadClock &) = delete;
+    TThreadClock &operator=(const TThreadClock &) = delete;
+
+    // Nanoseconds on a processor plus those waiting for one, so far.
+    int64_t Unblocked() const
+    {
+        if (m_file >= 0) {
+            char text[128];
+            const ssize_t length = pread(m_file, text, sizeof(text) - 1, 0);
+            int64_t running = 0;
+            int64_t waiting = 0;
+            if (length > 0) {
+                const char *end = text + length;
+                const auto first = std::from_chars(text, end, running);
+                if (first.ec == std::errc() && first.ptr < end &&
+                    std::from_chars(first.ptr + 1, end, waiting).ec == std::errc())
+                    return running + waiting;
+            }
+        }
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+    }
+
+private:
+    int m_file;
+};
 
 } // namespace
 
@@ -146,9 +199,11 @@ void TMongoWriterPool::TRowSlab::TakeOpenRow(TRowSlab &from)
     from.Clear();
 }
 
-TMongoWriterPool::TMongoWriterPool(TMongoWriter &leader, int writers) : m_leader(leader)
+TMongoWriterPool::TMongoWriterPool(TMongoWriter &leader, int writers, bool automatic)
+    : m_leader(leader), m_automatic(automatic)
 {
     const int count = std::clamp(writers, 1, MaxWriters);
+    m_active = automatic ? 1 : count;
     for (int i = 0; i < count; ++i) {
         auto writer = std::make_unique<TPoolWriter>();
         writer->Connection = std::make_unique<TMongoConnection>();
@@ -158,6 +213,12 @@ TMongoWriterPool::TMongoWriterPool(TMongoWriter &leader, int writers) : m_leader
         writer->Writer->BytesStayUntilFlush = true;
         m_writers.push_back(std::move(writer));
     }
+}
+
+int TMongoWriterPool::AutomaticMost()
+{
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, std::min(AutomaticCap, MaxWriters));
 }
 
 TMongoWriterPool::~TMongoWriterPool()
@@ -174,7 +235,7 @@ void TMongoWriterPool::SetBytesInFlight(size_t bytes)
 size_t TMongoWriterPool::slabBytes() const
 {
     // Every writer may have one slab filling and one on its way.
-    return std::max<size_t>(m_bytesInFlightLimit / (2 * m_writers.size()), 1);
+    return std::max<size_t>(m_bytesInFlightLimit / (2 * static_cast<size_t>(m_active)), 1);
 }
 
 TStringList TMongoWriterPool::FieldNames()
@@ -287,31 +348,53 @@ void TMongoWriterPool::BeforeWork()
     }
     m_batchSize = m_leader.BatchSize();
     m_peakBytesInFlight = 0;
+    // Every item starts anew: its rows may cost the writers more or less than the last one's.
+    m_active = m_automatic ? 1 : static_cast<int>(m_writers.size());
+    m_mayOpen = m_automatic && m_writers.size() > 1;
     connectWriters();
     startItem();
     startThreads();
-    globalLog().Debug("TMongoWriterPool.BeforeWork: " + std::to_string(m_writers.size()) +
-                      " writers into " + m_leader.LoadCollection());
+    m_windowStart = 0;
+    m_measuredWindows = 0;
+    m_handOversMeasured = m_handOvers;
+    globalLog().Debug("TMongoWriterPool.BeforeWork: " + std::to_string(m_active) +
+                      (m_automatic ? " writer(s), at most " + std::to_string(m_writers.size())
+                                   : std::string(" writers")) +
+                      " into " + m_leader.LoadCollection());
 }
 
 void TMongoWriterPool::connectWriters()
+{
+    for (const auto &writer : m_writers)
+        writer->Opened = false;
+    for (int i = 0; i < m_active; ++i) {
+        try {
+            connectWriter(i);
+        } catch (...) {
+            disconnectWriters();
+            throw;
+        }
+    }
+}
+
+void TMongoWriterPool::connectWriter(int index)
 {
     const TMongoConnection *logon = m_leader.Connection();
     if (!logon)
         throw EInvalidOperation("The MongoDB writers have no logon to copy");
     const int count = static_cast<int>(m_writers.size());
-    for (int i = 0; i < count; ++i) {
-        TPoolWriter &writer = *m_writers[static_cast<size_t>(i)];
-        TMongoConnection &connection = *writer.Connection;
-        connection.CopyLogon(*logon);
-        try {
-            connection.Connect();
-        } catch (const std::exception &error) {
-            disconnectWriters();
-            throw Exception(
-                "Writer " + std::to_string(i + 1) + " of " + std::to_string(count) +
-                " (the session's Writers) could not log on to MongoDB: " + error.what());
-        }
+    TPoolWriter &writer = *m_writers[static_cast<size_t>(index)];
+    TMongoConnection &connection = *writer.Connection;
+    connection.CopyLogon(*logon);
+    try {
+        connection.Connect();
+    } catch (const std::exception &error) {
+        throw Exception("Writer " + std::to_string(index + 1) + " of " +
+                        (m_automatic ? "at most " + std::to_string(count) + " (automatic)"
+                                     : std::to_string(count) + " (the session's Writers)") +
+                        " could not log on to MongoDB: " + error.what());
+    }
+    {
         TMongoWriter &mongoWriter = *writer.Writer;
         // The leader made the collection of this run (a Replace loads aside) and alone
         // replaces the target with it at the end.
@@ -328,6 +411,7 @@ void TMongoWriterPool::connectWriters()
         mongoWriter.BinaryAs = m_leader.BinaryAs;
         mongoWriter.BeforeWork();
     }
+    writer.Opened = true;
 }
 
 void TMongoWriterPool::disconnectWriters()
@@ -390,6 +474,11 @@ void TMongoWriterPool::AfterWork()
         Flush();
     stopThreads();
     disconnectWriters();
+    TellRun(TLogLevel::Info,
+            "Rows written by " + std::to_string(m_active) +
+                (m_active == 1 ? " writer" : " writers") +
+                (m_automatic ? " (automatic, at most " + std::to_string(m_writers.size()) + ")"
+                             : std::string(" (the session's Writers)")));
     if (m_connectionLost) {
         // Never reached through the converter, which ends such an item as failed.
         m_leader.AbortWork(true);
@@ -410,7 +499,9 @@ bool TMongoWriterPool::AbortWork(bool lastItem)
         if (writer->Filling.RowCount() > 0)
             m_settledLimit = std::min(m_settledLimit, writer->Filling.RowNumbers.front() - 1);
         writer->Filling.Clear();
-        writer->Writer->AbortWork(lastItem);
+        // A writer that never opened for this item has nothing to end.
+        if (writer->Opened)
+            writer->Writer->AbortWork(lastItem);
     }
     m_settled = m_taken;
     m_bytesHeld = 0;
@@ -515,7 +606,7 @@ void TMongoWriterPool::takeValue(int index, std::string_view text, TValueKind ki
                 : m_idHash ^ (part + 0x9e3779b97f4a7c15ULL + (m_idHash << 6) + (m_idHash >> 2));
     }
     if (index == m_idColumn && !m_rowWriter) {
-        m_rowWriter = m_writers[m_idHash % m_writers.size()].get();
+        m_rowWriter = m_writers[m_idHash % static_cast<size_t>(m_active)].get();
         m_rowWriter->Filling.TakeOpenRow(m_row);
         m_rowSlab = &m_rowWriter->Filling;
     }
@@ -548,10 +639,89 @@ void TMongoWriterPool::Write()
     if (writer.Filling.RowCount() >= m_batchSize || writer.Filling.Text.size() >= slabBytes()) {
         handOver(writer);
         if (m_idColumn < 0)
-            m_nextWriter = (m_nextWriter + 1) % static_cast<int>(m_writers.size());
+            m_nextWriter = (m_nextWriter + 1) % m_active;
     }
+    if (m_handOvers != m_handOversMeasured && m_mayOpen)
+        measureWindow();
     takeReadyResults();
     reportNext();
+}
+
+void TMongoWriterPool::startWindow()
+{
+    m_windowStart = nowNanoseconds();
+    m_waited = 0;
+    m_windowHandOvers = 0;
+    m_windowBusy = m_writersBusy.load(std::memory_order_relaxed);
+    m_windowBlocked = m_writersBlocked.load(std::memory_order_relaxed);
+}
+
+void TMongoWriterPool::measureWindow()
+{
+    m_windowHandOvers += static_cast<int>(m_handOvers - m_handOversMeasured);
+    m_handOversMeasured = m_handOvers;
+    if (m_windowStart == 0) {
+        // The window starts with the first batch: the logons and the query before it are the
+        // run's, whatever its writers.
+        startWindow();
+        return;
+    }
+    if (m_windowHandOvers < TWriterOpening::WindowHandOvers)
+        return;
+    TWriterOpening window;
+    window.Elapsed = nowNanoseconds() - m_windowStart;
+    window.Waited = m_waited;
+    window.HandOvers = m_windowHandOvers;
+    window.WritersBusy = m_writersBusy.load(std::memory_order_relaxed) - m_windowBusy;
+    window.WritersBlocked = m_writersBlocked.load(std::memory_order_relaxed) - m_windowBlocked;
+    if (!window.WindowComplete())
+        return;
+    ++m_measuredWindows;
+    if (window.OpensWriter() && !m_halt)
+        openWriter(window);
+    startWindow();
+}
+
+void TMongoWriterPool::openWriter(const TWriterOpening &window)
+{
+    // The rows of a key go to another writer from now on: every batch handed over is
+    // answered first, so that none of the key's rows can overtake another.
+    for (int i = 0; i < m_active; ++i) {
+        TPoolWriter &writer = *m_writers[static_cast<size_t>(i)];
+        if (writer.Filling.RowCount() > 0)
+            handOver(writer);
+    }
+    const int64_t start = nowNanoseconds();
+    for (int i = 0; i < m_active; ++i)
+        waitFor(*m_writers[static_cast<size_t>(i)]);
+    m_handOversMeasured = m_handOvers;
+    if (m_halt)
+        return;
+    const int64_t answered = nowNanoseconds();
+    try {
+        connectWriter(m_active);
+    } catch (const std::exception &error) {
+        // The writers open already carry the run on; the failure is the user's to see.
+        TellRun(TLogLevel::Warn, std::string(error.what()) + "; the run goes on with " +
+                                     std::to_string(m_active) +
+                                     (m_active == 1 ? " writer" : " writers"));
+        m_mayOpen = false;
+        return;
+    }
+    ++m_active;
+    m_mayOpen = m_active < static_cast<int>(m_writers.size());
+    m_nextWriter = 0;
+    m_slabKeepBytes = 2 * slabBytes();
+    const int64_t loggedOn = nowNanoseconds();
+    globalLog().Debug("TMongoWriterPool: opening writer " + std::to_string(m_active) + ": " +
+                      std::to_string((answered - start) / 1000) + " us for the answers, " +
+                      std::to_string((loggedOn - answered) / 1000) + " us for the logon");
+    const int64_t share = window.Elapsed > 0 ? window.Waited * 100 / window.Elapsed : 0;
+    TellRun(TLogLevel::Info, "Writer " + std::to_string(m_active) + " of at most " +
+                                 std::to_string(m_writers.size()) + " opened at row " +
+                                 std::to_string(m_takenThrough) +
+                                 ": reading waited for the writers " + std::to_string(share) +
+                                 " % of the time");
 }
 
 void TMongoWriterPool::learnKinds(const TRowSlab &slab, int row)
@@ -614,7 +784,12 @@ void TMongoWriterPool::handOver(TPoolWriter &writer)
 void TMongoWriterPool::waitFor(TPoolWriter &writer)
 {
     std::unique_lock<std::mutex> lock(writer.Mutex);
-    writer.Changed.wait(lock, [&writer] { return writer.State != TState::Busy; });
+    if (writer.State == TState::Busy) {
+        // The converter's thread waits for a writer: what the measuring window counts.
+        const int64_t start = nowNanoseconds();
+        writer.Changed.wait(lock, [&writer] { return writer.State != TState::Busy; });
+        m_waited += nowNanoseconds() - start;
+    }
     if (writer.State == TState::Done)
         takeResultLocked(writer);
 }
@@ -752,6 +927,7 @@ bool TMongoWriterPool::ConnectionLost()
 
 void TMongoWriterPool::runWriter(TPoolWriter &writer)
 {
+    const TThreadClock clock;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(writer.Mutex);
@@ -760,7 +936,11 @@ void TMongoWriterPool::runWriter(TPoolWriter &writer)
             if (writer.State != TState::Busy)
                 return;
         }
+        const int64_t start = nowNanoseconds();
+        const int64_t unblockedBefore = clock.Unblocked();
         try {
+            if (BeforeSlab)
+                BeforeSlab();
             writeSlab(writer);
             // A slab that carried a row wider than slabs are gives its memory back now, not
             // when the writer's next slab comes.
@@ -777,6 +957,11 @@ void TMongoWriterPool::runWriter(TPoolWriter &writer)
             result.Failures.push_back(std::move(failure));
             countErrors(0, true);
         }
+        const int64_t busy = nowNanoseconds() - start;
+        m_writersBusy.fetch_add(busy, std::memory_order_relaxed);
+        m_writersBlocked.fetch_add(
+            std::max<int64_t>(0, busy - (clock.Unblocked() - unblockedBefore)),
+            std::memory_order_relaxed);
         {
             const std::lock_guard<std::mutex> lock(writer.Mutex);
             writer.State = TState::Done;

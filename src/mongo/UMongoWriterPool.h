@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,41 @@
 
 class TMongoConnection;
 class TMongoWriter;
+
+// The rule that opens another writer, on the figures of one measuring window.
+struct TWriterOpening
+{
+    // Long enough that a writer's thread put aside once by a busy machine does not decide, and
+    // short enough to decide early in a run of a fraction of a second (JSON cells: 0.3 s).
+    static constexpr int64_t WindowNanoseconds = 50'000'000;
+    static constexpr int WindowHandOvers = 8;
+    // Another writer can at most take away the reader's waits; below a quarter that gain is
+    // within what a second writer costs a run on two busy cores (a thread, a connection, the
+    // rows copied once more).
+    static constexpr double WaitShare = 0.25;
+    // Writers blocked more than half their time wait for the server: more connections would
+    // only queue at it.
+    static constexpr double BlockedShare = 0.5;
+
+    // The window's wall-clock time and the converter's waits for a busy writer in it.
+    int64_t Elapsed = 0;
+    int64_t Waited = 0;
+    int HandOvers = 0;
+    // The writers' time on their slabs in the window, and of it the time they were blocked.
+    int64_t WritersBusy = 0;
+    int64_t WritersBlocked = 0;
+
+    bool WindowComplete() const
+    {
+        return Elapsed >= WindowNanoseconds && HandOvers >= WindowHandOvers;
+    }
+    bool WritersHoldBack() const { return Waited > WaitShare * static_cast<double>(Elapsed); }
+    bool TargetSlow() const
+    {
+        return WritersBlocked > BlockedShare * static_cast<double>(WritersBusy);
+    }
+    bool OpensWriter() const { return WindowComplete() && WritersHoldBack() && !TargetSlow(); }
+};
 
 // Several writers filling one collection at once, each over a connection and a thread of its
 // own, so that the server works on more than one batch at a time.
@@ -37,6 +73,16 @@ class TMongoWriter;
 // batch already on its way still gets its reply, so at most one batch per writer is sent past the
 // allowance. Rows held back so are still pending after Flush and are counted as skipped.
 //
+// Automatic (the session names no number of writers): the pool starts dealing rows to one writer
+// and opens the next (up to the most it was made with) when, over a window of at least
+// TWriterOpening::WindowNanoseconds and WindowHandOvers hand-overs, the converter's thread spent
+// more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
+// reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of
+// their time blocked, off the processor without wanting it (waiting for the server's replies:
+// a target that does not keep up gains nothing from more connections). The dealing changes
+// only once every batch handed over is answered, so that the rows of one key keep their order
+// though the key goes to another writer; a writer logs on when it opens.
+//
 // The writer the destination options own stays on the converter's thread: it makes a Replace
 // load collection, renames it over the target at the end and is told every run's end, while
 // the pool's writers append to the collection it loads. It also sees the first value of every
@@ -45,7 +91,12 @@ class TMongoWriter;
 class TMongoWriterPool : public TDataWriter
 {
 public:
-    static constexpr int DefaultWriters = 2;
+    // The session's "Writers" left out: the pool decides (see above).
+    static constexpr int AutomaticWriters = 0;
+    static constexpr int DefaultWriters = AutomaticWriters;
+    // The most writers an automatic pool opens, however many cores: beyond it the converter's
+    // thread is what every shape of table waits for.
+    static constexpr int AutomaticCap = 4;
     static constexpr int MaxWriters = 16;
     // The texts of rows taken and not yet sent, over all writers: the filling slabs and the
     // slabs on their way. The writers' messages, and the texts they keep to report rejected
@@ -54,12 +105,23 @@ public:
 
     // leader: the destination options' writer over the logged-on connection (not owned);
     // writers: the connections and threads that send rows (at least 1).
-    TMongoWriterPool(TMongoWriter &leader, int writers);
+    // automatic: writers is the most; the pool starts with one and opens more as they are
+    // needed.
+    TMongoWriterPool(TMongoWriter &leader, int writers, bool automatic = false);
+    // The writers of an automatic pool on this machine: min(cores, AutomaticCap).
+    static int AutomaticMost();
     ~TMongoWriterPool() override;
     TMongoWriterPool(const TMongoWriterPool &) = delete;
     TMongoWriterPool &operator=(const TMongoWriterPool &) = delete;
 
     int WriterCount() const { return static_cast<int>(m_writers.size()); }
+    bool Automatic() const { return m_automatic; }
+    // The writers that sent rows of the current or last item.
+    int WritersUsed() const { return m_active; }
+    // Measuring windows that ended in the current or last item (the rule decided so often).
+    int MeasuredWindows() const { return m_measuredWindows; }
+    // Called on a writer's thread before it types each slab (tests slow a writer with it).
+    std::function<void()> BeforeSlab;
     // At most so many bytes of row texts are held before a row starts (a row adds its own).
     void SetBytesInFlight(size_t bytes);
     size_t BytesInFlight() const { return m_bytesInFlightLimit; }
@@ -193,6 +255,8 @@ private:
         bool Quit = false;
         std::thread Thread;
         uint64_t KindsSeen = 0;
+        // Logged on and started for the current item.
+        bool Opened = false;
     };
     // A column's kind as the leader knows it.
     enum class TLearning : uint8_t
@@ -204,6 +268,12 @@ private:
     };
 
     void connectWriters();
+    void connectWriter(int index);
+    // After a hand-over: ends the measuring window when it is complete, and opens the next
+    // writer when the rule says so.
+    void measureWindow();
+    void openWriter(const TWriterOpening &window);
+    void startWindow();
     void startThreads();
     void stopThreads();
     void disconnectWriters();
@@ -236,6 +306,21 @@ private:
 
     TMongoWriter &m_leader;
     std::vector<std::unique_ptr<TPoolWriter>> m_writers;
+    bool m_automatic = false;
+    // An automatic pool may open another writer in this item (not after one failed to log on).
+    bool m_mayOpen = false;
+    // The writers rows are dealt to: the first so many.
+    int m_active = 1;
+    // The measuring window: its start, the converter's waits for a busy writer, its
+    // hand-overs, and the writers' busy and blocked time when it started (nanoseconds).
+    int64_t m_windowStart = 0;
+    int64_t m_waited = 0;
+    int m_windowHandOvers = 0;
+    int m_measuredWindows = 0;
+    int64_t m_windowBusy = 0;
+    int64_t m_windowBlocked = 0;
+    std::atomic<int64_t> m_writersBusy = 0;
+    std::atomic<int64_t> m_writersBlocked = 0;
     // The pool gave way to the leader for this run: it cannot send batches (a server before
     // the message format of batches, or BatchSize 1).
     bool m_direct = false;
@@ -260,6 +345,8 @@ private:
     size_t m_bytesHeld = 0;
     size_t m_rowBytes = 0;
     uint64_t m_handOvers = 0;
+    // The hand-overs the measuring window has counted.
+    uint64_t m_handOversMeasured = 0;
     // A slab's text capacity kept for the next one; the writers' threads read it.
     size_t m_slabKeepBytes = SIZE_MAX;
     size_t m_bytesInFlightLimit = DefaultBytesInFlight;

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
         const char *LoadType;
         const char *Fields;
         int BatchSize;
-        int Writers = 2;
+        int Writers = TMongoWriterPool::AutomaticWriters;
     };
     const TCase cases[] = {
         {"", "", "", "", 1000},
@@ -81,11 +83,14 @@ TEST_F(TMongoCollectionDestOptionsTest, ReadsItsKeys)
         {"BatchSize=-3\r\n", "", "", "", 1},
         {"BatchSize=many\r\n", "", "", "", 1000},
         {"BatchSize=250\r\n", "", "", "", 250},
-        // Writers stay within what the program opens.
+        // Writers stay within what the program opens; a number the session names is kept as
+        // it always was (an explicit 2 stays 2), and only no number is the automatic choice.
         {"Writers=1\r\n", "", "", "", 1000, 1},
         {"Writers=0\r\n", "", "", "", 1000, 1},
+        {"Writers=2\r\n", "", "", "", 1000, 2},
         {"Writers=99\r\n", "", "", "", 1000, 16},
-        {"Writers=some\r\n", "", "", "", 1000, 2},
+        {"Writers=some\r\n", "", "", "", 1000, TMongoWriterPool::AutomaticWriters},
+        {"Writers=\r\n", "", "", "", 1000, TMongoWriterPool::AutomaticWriters},
     };
     for (const TCase &entry : cases) {
         SCOPED_TRACE(entry.Content);
@@ -317,7 +322,15 @@ TEST_F(TMongoCollectionDestOptionsTest, ContainerKeysAndComparison)
     defaults.LoadFromIni(sessionFile(""), "Convert");
     EXPECT_EQ(defaults.LoadType, "");
     EXPECT_EQ(defaults.BatchSize, 1000);
-    EXPECT_EQ(defaults.Writers, 2);
+    EXPECT_EQ(defaults.Writers, TMongoWriterPool::AutomaticWriters);
+
+    // Automatic is the key left out, also where an explicit number stood.
+    saved.Writers = TMongoWriterPool::AutomaticWriters;
+    saved.SaveToIni(fileName, "Convert");
+    EXPECT_EQ(ReadFile(fileName), "[Convert]\r\nLoadType=Replace\r\nBatchSize=20\r\n"
+                                  "DecimalAs=auto\r\nBinaryAs=hex\r\n");
+    loaded.LoadFromIni(fileName, "Convert");
+    EXPECT_EQ(loaded.Writers, TMongoWriterPool::AutomaticWriters);
 }
 
 // One writer, and row-by-row writing, keep the one connection's writer itself; more writers
@@ -344,6 +357,39 @@ TEST_F(TMongoCollectionDestOptionsTest, MoreWritersThanOneMakeAPoolOverTheWriter
     pool = dynamic_cast<TMongoWriterPool *>(options.DataWriter());
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->WriterCount(), 3);
+    // A number the session names is honoured from the first row on.
+    EXPECT_FALSE(pool->Automatic());
+    EXPECT_EQ(pool->WritersUsed(), 3);
+}
+
+// Automatic: a pool that starts with one writer and may open one per core, up to its cap; a
+// machine of one core keeps the one connection's writer.
+TEST_F(TMongoCollectionDestOptionsTest, AutomaticWritersMakeAPoolThatStartsWithOneWriter)
+{
+    TMongoCollectionDestOptions options;
+    options.AddItem(nameOnly("a"));
+    EXPECT_EQ(options.Writers, TMongoWriterPool::AutomaticWriters);
+    options.BatchSize = 100;
+    options.ConfigureDataWriter();
+    const int most = TMongoWriterPool::AutomaticMost();
+    EXPECT_EQ(most, std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                               TMongoWriterPool::AutomaticCap));
+    auto *pool = dynamic_cast<TMongoWriterPool *>(options.DataWriter());
+    if (most <= 1) {
+        EXPECT_EQ(options.DataWriter(), options.Writer());
+        return;
+    }
+    ASSERT_NE(pool, nullptr);
+    EXPECT_TRUE(pool->Automatic());
+    EXPECT_EQ(pool->WriterCount(), most);
+    EXPECT_EQ(pool->WritersUsed(), 1);
+    // An explicit count of the same number is another pool: it opens them all at once.
+    options.Writers = most;
+    options.ConfigureDataWriter();
+    pool = dynamic_cast<TMongoWriterPool *>(options.DataWriter());
+    ASSERT_NE(pool, nullptr);
+    EXPECT_FALSE(pool->Automatic());
+    EXPECT_EQ(pool->WritersUsed(), most);
 }
 
 TEST_F(TMongoCollectionDestOptionsTest, ContainerKnowsNewCollectionsWithoutRegardToCase)

@@ -26,9 +26,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -52,7 +55,14 @@ public:
             ++RecNo;
     }
     bool HasData() override { return RecNo >= 1 && RecNo <= static_cast<int>(Rows.size()); }
-    void Next() override { ++RecNo; }
+    void Next() override
+    {
+        ++RecNo;
+        if (SleepMicroseconds > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(SleepMicroseconds));
+    }
+    // A slow source: every row takes so long to read.
+    int SleepMicroseconds = 0;
     std::string ColumnName(int index) override { return Columns[index]; }
     std::string_view Value(int index) override
     {
@@ -89,13 +99,17 @@ class TPoolDestOptions : public TMongoCollectionDestOptions
 public:
     int PoolWriters = 0;
     size_t BytesInFlight = 0;
+    // The pool starts with one writer and opens up to PoolWriters.
+    bool Automatic = false;
+    std::function<void()> BeforeSlab;
 
     void ConfigureDataWriter() override
     {
         TMongoCollectionDestOptions::ConfigureDataWriter();
         if (PoolWriters > 0 && !Pool) {
-            Pool = std::make_unique<TMongoWriterPool>(*Writer(), PoolWriters);
+            Pool = std::make_unique<TMongoWriterPool>(*Writer(), PoolWriters, Automatic);
             Pool->SetBytesInFlight(BytesInFlight);
+            Pool->BeforeSlab = BeforeSlab;
         }
     }
     TDataWriter *DataWriter() override
@@ -164,8 +178,11 @@ struct TRunOutcome
     std::vector<int> Progress;
     // The first line of every failed row's text, as the log shows them.
     std::vector<std::string> FailedRows;
-    // The most bytes of row texts the pool held at once (with PoolWriters).
+    // The most bytes of row texts the pool held at once (with PoolWriters), the writers it
+    // used and how often its rule decided.
     size_t PeakBytesInFlight = 0;
+    int WritersUsed = 0;
+    int MeasuredWindows = 0;
     // Of a preview: the documents kept, as lower-case hexadecimal, and the reasons of the
     // rows refused.
     std::vector<std::string> Kept;
@@ -185,6 +202,11 @@ struct TRunSettings
     // of what Writers makes.
     int PoolWriters = 0;
     size_t BytesInFlight = TMongoWriterPool::DefaultBytesInFlight;
+    // The pool starts with one writer and opens up to PoolWriters; each of its writers runs
+    // BeforeSlab before each slab; the source takes ReaderSleepMicroseconds for each row.
+    bool AutomaticPool = false;
+    std::function<void()> BeforeSlab;
+    int ReaderSleepMicroseconds = 0;
     // A preview: a dry run of at most PreviewRows rows keeping PreviewRecords documents.
     int PreviewRows = 0;
     int PreviewRecords = 0;
@@ -218,6 +240,9 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     TPoolDestOptions dest;
     dest.PoolWriters = settings.PoolWriters;
     dest.BytesInFlight = settings.BytesInFlight;
+    dest.Automatic = settings.AutomaticPool;
+    dest.BeforeSlab = settings.BeforeSlab;
+    source.Reader.SleepMicroseconds = settings.ReaderSleepMicroseconds;
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
     dest.LoadType = loadType;
@@ -266,8 +291,11 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     outcome.ReadCount = status.ReadCount;
     outcome.RowsRead = source.Reader.LastRowRead;
     outcome.BytesValuesRead = source.Reader.BytesValuesRead;
-    if (dest.Pool)
+    if (dest.Pool) {
         outcome.PeakBytesInFlight = dest.Pool->PeakBytesInFlight();
+        outcome.WritersUsed = dest.Pool->WritersUsed();
+        outcome.MeasuredWindows = dest.Pool->MeasuredWindows();
+    }
     for (const std::string &record : converter.KeptRecords())
         outcome.Kept.push_back(HexText(record, THexCase::Lower));
     outcome.Rejected = converter.RejectReasons();
@@ -977,4 +1005,119 @@ TEST(TMongoWriterConverter, APreviewKeepsTheDocumentsARunStoresAndWritesNothing)
         EXPECT_EQ(preview.RowsRead, 5);
         EXPECT_EQ(countOf(server, empty), "0\n");
     }
+}
+
+// The rule on the figures of one measuring window: another writer opens only when reading
+// waited for the writers more than a quarter of a complete window and the writers were not
+// mostly blocked (waiting for the server).
+TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
+{
+    constexpr int64_t Millisecond = 1'000'000;
+    struct TCase
+    {
+        const char *Name;
+        int64_t Elapsed;
+        int64_t Waited;
+        int HandOvers;
+        int64_t WritersBusy;
+        int64_t WritersBlocked;
+        bool Opens;
+    };
+    const TCase cases[] = {
+        {"the writer is slow", 100 * Millisecond, 60 * Millisecond, 10, 100 * Millisecond,
+         5 * Millisecond, true},
+        {"the reader is slow", 100 * Millisecond, 2 * Millisecond, 10, 30 * Millisecond,
+         3 * Millisecond, false},
+        {"the target is slow", 100 * Millisecond, 60 * Millisecond, 10, 100 * Millisecond,
+         70 * Millisecond, false},
+        {"waits of a quarter", 100 * Millisecond, 25 * Millisecond, 10, 100 * Millisecond, 0,
+         false},
+        {"blocked half the time", 100 * Millisecond, 60 * Millisecond, 10, 100 * Millisecond,
+         50 * Millisecond, true},
+        {"a window too short", 40 * Millisecond, 30 * Millisecond, 10, 40 * Millisecond, 0, false},
+        {"too few batches", 100 * Millisecond, 60 * Millisecond, 7, 100 * Millisecond, 0, false},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        TWriterOpening window;
+        window.Elapsed = test.Elapsed;
+        window.Waited = test.Waited;
+        window.HandOvers = test.HandOvers;
+        window.WritersBusy = test.WritersBusy;
+        window.WritersBlocked = test.WritersBlocked;
+        EXPECT_EQ(window.OpensWriter(), test.Opens);
+    }
+}
+
+namespace {
+
+// A writer that spends each slab on the processor for so long, as typing costly values does.
+void spinFor(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+}
+
+} // namespace
+
+// A writer slower than reading: the automatic pool opens a second one. The rows of each key
+// (seven keys, each given again and again, upserted) keep their order across the opening, so
+// that the last row of every key wins, and the documents are byte-equal to one writer's.
+TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsReadingBack)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    constexpr int RowCount = 400;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= RowCount; ++i)
+        rows.push_back(
+            {"k" + std::to_string(i % 7), "row " + std::to_string(i), std::to_string(i)});
+    TRunSettings settings;
+    const std::string collection = freshCollection(server, "automatic");
+    const TRunOutcome one =
+        convertRows(server, *connection, collection, 10, rows, 0, "Upsert", settings);
+    const std::string oneBytes = storedBytes(server, collection, "_id");
+    ASSERT_EQ(one.RowCount, RowCount) << one.Failure;
+
+    freshCollection(server, "automatic");
+    settings.PoolWriters = 2;
+    settings.AutomaticPool = true;
+    settings.BeforeSlab = [] { spinFor(std::chrono::milliseconds(30)); };
+    const TRunOutcome automatic =
+        convertRows(server, *connection, collection, 10, rows, 0, "Upsert", settings);
+    EXPECT_EQ(automatic.Failure, "");
+    EXPECT_EQ(automatic.RowCount, RowCount);
+    EXPECT_EQ(automatic.WritersUsed, 2);
+    EXPECT_EQ(automatic.Documents, one.Documents);
+    EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
+    for (int key = 0; key < 7; ++key) {
+        int last = RowCount;
+        while (last % 7 != key)
+            --last;
+        EXPECT_NE(automatic.Documents.find(":row " + std::to_string(last) + " "),
+                  std::string::npos)
+            << "key k" << key << ": " << automatic.Documents;
+    }
+}
+
+// Reading slower than the writer: the rule decides, and the automatic pool keeps one writer.
+TEST(TMongoWriterConverter, AnAutomaticPoolKeepsOneWriterWhenReadingIsSlow)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 200; ++i)
+        rows.push_back({std::to_string(i), "row " + std::to_string(i), std::to_string(i)});
+    TRunSettings settings;
+    settings.PoolWriters = 2;
+    settings.AutomaticPool = true;
+    settings.ReaderSleepMicroseconds = 3000;
+    const std::string collection = freshCollection(server, "automatic");
+    const TRunOutcome automatic =
+        convertRows(server, *connection, collection, 10, rows, 0, "Replace", settings);
+    EXPECT_EQ(automatic.Failure, "");
+    EXPECT_EQ(automatic.RowCount, 200);
+    EXPECT_GE(automatic.MeasuredWindows, 1);
+    EXPECT_EQ(automatic.WritersUsed, 1);
 }

@@ -1138,8 +1138,8 @@ TEST_F(TWizardTest, VerifyTickChecksTheRunAndIsSavedWithTheSession)
     EXPECT_EQ(ReadFile(sessionFile).find("Verify"), std::string::npos);
 }
 
-// The target page's Writers box is the session's Writers: two connections unless the session
-// says otherwise, saved with the session and shown again when it is loaded.
+// The target page's Writers box is the session's Writers: automatic unless the session says
+// otherwise, saved with the session and shown again when it is loaded.
 TEST_F(TWizardTest, WritersBoxIsSavedWithTheSessionAndShownWhenItIsLoaded)
 {
     RunSql(CustomersTable);
@@ -1150,9 +1150,10 @@ TEST_F(TWizardTest, WritersBoxIsSavedWithTheSessionAndShownWhenItIsLoaded)
     Click(source, "btnNext");
     TWizardDlg *target = Page(*wizard, "SetMongoCollectionDlg");
     auto *writers = Child<QSpinBox>(target, "edtWriters");
-    EXPECT_EQ(writers->value(), 2) << "a new session writes over two connections";
+    EXPECT_EQ(writers->value(), 0) << "a new session chooses its writers itself";
+    EXPECT_EQ(writers->text(), "Automatic");
     writers->setFocus();
-    QTest::keyClick(writers, Qt::Key_Down);
+    QTest::keyClick(writers, Qt::Key_Up);
     ASSERT_EQ(writers->value(), 1);
     ASSERT_TRUE(WaitUntilAnswered(writers));
     Click(target, "btnNext");

@@ -26,8 +26,10 @@ void TMongoCollectionDestController::InitUI()
                              controls().cbbDecimalAs, controls().cbbBinaryAs})
         RegisterEventControl(combo);
     RegisterEventControl(controls().edtWriters);
-    // The pool's own bounds: the session file clamps to them as well.
-    controls().edtWriters->setRange(1, TMongoWriterPool::MaxWriters);
+    // The pool's own bounds: the session file clamps to them as well. The lowest value is
+    // the automatic choice, which the box shows as "Automatic" (its special value text).
+    controls().edtWriters->setRange(TMongoWriterPool::AutomaticWriters,
+                                    TMongoWriterPool::MaxWriters);
     QObject::connect(controls().edtWriters, &QSpinBox::valueChanged, controls().edtWriters,
                      [this] { ControlChanged(controls().edtWriters); });
     QObject::connect(controls().cbbDestCollection, &QComboBox::currentTextChanged,
