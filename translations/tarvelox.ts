@@ -2305,10 +2305,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Too many pieces for one send: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>TLS set-up failed%1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3437,10 +3433,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Error ItemType/DlgType: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Cannot copy &quot;%1&quot; to &quot;%2.bak&quot;: %3</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4070,6 +4062,42 @@
     </message>
     <message>
         <source>The value %1 of %2 cannot be kept in the checkpoint: it has blanks around it or a line break</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writer %1 of at most %2 (automatic) could not log on to MongoDB: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows written by %1 writer (automatic, at most %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows written by %1 writer (the session&apos;s Writers)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows written by %1 writers (automatic, at most %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows written by %1 writers (the session&apos;s Writers)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; the run goes on with %2 writer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1; the run goes on with %2 writers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writer %1 of at most %2 opened at row %3: reading waited for the writers %4 % of the time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>count query error: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
