@@ -5,6 +5,7 @@
 #include "UDateUtils.h"
 #include "UExceptionStat.h"
 #include "ULog.h"
+#include "USideRowCount.h"
 #include "USourceTimeZone.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
@@ -14,131 +15,7 @@
 #include <mysql.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
-
-// Counts the rows of a statement on a connection of its own, on a thread of its own, while
-// the reader's connection streams them: the count's full read of the table then costs the run
-// no time before its first row.
-class TSideRowCount
-{
-public:
-    TSideRowCount(const TUniConnection &logon, std::string countStatement)
-        : m_statement(std::move(countStatement))
-    {
-        m_connection.SetProviderName(logon.ProviderName());
-        m_connection.Server = logon.Server;
-        m_connection.Port = logon.Port;
-        m_connection.Username = logon.Username;
-        m_connection.Password = logon.Password;
-        m_connection.Database = logon.Database;
-        m_connection.SpecificOptions = logon.SpecificOptions;
-        m_connection.ConnectTimeout = logon.ConnectTimeout;
-        m_connection.ReadTimeout = logon.ReadTimeout;
-        m_connection.WriteTimeout = logon.WriteTimeout;
-        m_thread = std::thread([this] { run(); });
-    }
-
-    ~TSideRowCount() { Stop(nullptr); }
-    TSideRowCount(const TSideRowCount &) = delete;
-    TSideRowCount &operator=(const TSideRowCount &) = delete;
-
-    // The count once it arrived; -1 before, and when it failed.
-    int Arrived() const { return m_count.load(std::memory_order_acquire); }
-
-    // Waits for the count; -1 when it failed or was stopped.
-    int Wait()
-    {
-        std::unique_lock lock(m_mutex);
-        m_endedChanged.wait(lock, [this] { return m_ended; });
-        return m_count.load(std::memory_order_acquire);
-    }
-
-    // Ends the count: the server is asked to stop it (through killer, a connection of the
-    // same server that is not busy, when there is one), and the connection stops waiting for
-    // its answer.
-    void Stop(TUniConnection *killer)
-    {
-        unsigned long threadId = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopped = true;
-            if (!m_ended && m_counting)
-                threadId = mysql_thread_id(m_connection.Handle());
-        }
-        if (threadId != 0 && killer && killer->Connected()) {
-            try {
-                killer->ExecSQL("kill query " + std::to_string(threadId));
-            } catch (const Exception &error) {
-                // The count ended meanwhile, or the server refused: the connection below stops
-                // waiting for it either way.
-                TLog::GetLogger("Global").Debug("TUniDBReader: stopping the row count: " +
-                                                error.Message());
-            }
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_ended && m_counting)
-                mariadb_cancel(m_connection.Handle());
-        }
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    void run()
-    {
-        TLogger &logger = TLog::GetLogger("Global");
-        try {
-            m_connection.Connect();
-            bool stopped = false;
-            {
-                std::lock_guard lock(m_mutex);
-                stopped = m_stopped;
-                m_counting = !stopped;
-            }
-            if (!stopped) {
-                const std::string value = m_connection.QueryValue(m_statement);
-                const std::optional<int> count = TryStrToInt(value);
-                if (!count)
-                    throw EConvertError("'" + value + "' is not a valid integer value");
-                m_count.store(*count, std::memory_order_release);
-                logger.Debug("TUniDBReader: counted beside the read: " + std::to_string(*count));
-            }
-        } catch (const Exception &error) {
-            bool stopped = false;
-            {
-                std::lock_guard lock(m_mutex);
-                stopped = m_stopped;
-            }
-            // A failed count leaves the total unknown; the rows are read all the same.
-            if (stopped)
-                logger.Debug("TUniDBReader: the row count was stopped: " + m_statement);
-            else
-                logger.Info("count query error: " + m_statement + "\r\n" + error.Message());
-        }
-        std::lock_guard lock(m_mutex);
-        m_counting = false;
-        m_connection.Disconnect();
-        m_ended = true;
-        m_endedChanged.notify_all();
-    }
-
-    TUniConnection m_connection;
-    const std::string m_statement;
-    std::atomic<int> m_count = -1;
-    std::mutex m_mutex;
-    std::condition_variable m_endedChanged;
-    // Guarded by m_mutex: the statement is on its way (the handle may be cancelled), Stop was
-    // called, the thread is done.
-    bool m_counting = false;
-    bool m_stopped = false;
-    bool m_ended = false;
-    std::thread m_thread;
-};
 
 TUniDBReader::TUniDBReader()
     : m_query(std::make_unique<TUniQuery>()), m_script(std::make_unique<TUniScript>())
