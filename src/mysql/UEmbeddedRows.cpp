@@ -16,17 +16,7 @@ constexpr const char *RowNumberColumn = "tarvelox_row";
 std::unique_ptr<TUniConnection> connectionLike(const TUniConnection &source)
 {
     auto connection = std::make_unique<TUniConnection>();
-    connection->SetProviderName(source.ProviderName());
-    connection->Server = source.Server;
-    connection->Port = source.Port;
-    connection->Username = source.Username;
-    connection->Password = source.Password;
-    connection->Database = source.Database;
-    connection->SpecificOptions.Assign(source.SpecificOptions);
-    connection->ConnectTimeout = source.ConnectTimeout;
-    connection->ReadTimeout = source.ReadTimeout;
-    connection->WriteTimeout = source.WriteTimeout;
-    connection->SourceTimeZone = source.SourceTimeZone;
+    connection->TakeLogonOf(source);
     return connection;
 }
 

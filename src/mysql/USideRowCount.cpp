@@ -11,16 +11,7 @@
 TSideRowCount::TSideRowCount(const TUniConnection &logon, std::string countStatement)
     : m_statement(std::move(countStatement))
 {
-    m_connection.SetProviderName(logon.ProviderName());
-    m_connection.Server = logon.Server;
-    m_connection.Port = logon.Port;
-    m_connection.Username = logon.Username;
-    m_connection.Password = logon.Password;
-    m_connection.Database = logon.Database;
-    m_connection.SpecificOptions = logon.SpecificOptions;
-    m_connection.ConnectTimeout = logon.ConnectTimeout;
-    m_connection.ReadTimeout = logon.ReadTimeout;
-    m_connection.WriteTimeout = logon.WriteTimeout;
+    m_connection.TakeLogonOf(logon);
     m_thread = std::thread([this] { run(); });
 }
 

@@ -237,3 +237,18 @@ bool EUniError::IsConnectionLost() const
 {
     return m_errorCode == CR_SERVER_GONE_ERROR || m_errorCode == CR_SERVER_LOST;
 }
+
+void TUniConnection::TakeLogonOf(const TUniConnection &source)
+{
+    SetProviderName(source.ProviderName());
+    Server = source.Server;
+    Port = source.Port;
+    Username = source.Username;
+    Password = source.Password;
+    Database = source.Database;
+    SpecificOptions.Assign(source.SpecificOptions);
+    ConnectTimeout = source.ConnectTimeout;
+    ReadTimeout = source.ReadTimeout;
+    WriteTimeout = source.WriteTimeout;
+    SourceTimeZone = source.SourceTimeZone;
+}

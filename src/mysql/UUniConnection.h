@@ -78,6 +78,10 @@ public:
     // never mistaken for a later one. False when the server could not be asked.
     bool InterruptStreaming() const;
     void Disconnect();
+    // Takes the logon settings of source (server, account, database, options, timeouts, zone),
+    // for a connection of its own beside source's: the count beside a read, embedded rows'
+    // reads, replication's catalogue.
+    void TakeLogonOf(const TUniConnection &source);
     bool Connected() const { return m_handle != nullptr; }
     bool UseUnicode() const;
 

@@ -64,20 +64,6 @@ std::string secondsText(double seconds)
     return text;
 }
 
-void copyLogon(const TUniConnection &from, TUniConnection &to)
-{
-    to.SetProviderName(from.ProviderName());
-    to.Server = from.Server;
-    to.Port = from.Port;
-    to.Username = from.Username;
-    to.Password = from.Password;
-    to.SpecificOptions = from.SpecificOptions;
-    to.ConnectTimeout = from.ConnectTimeout;
-    to.ReadTimeout = from.ReadTimeout;
-    to.WriteTimeout = from.WriteTimeout;
-    to.SourceTimeZone = from.SourceTimeZone;
-}
-
 // The reader's thread: the stream's events into the queue, until the log's end (a stream that
 // does not wait), a failure, or the run's stop.
 void readLog(TMariadbBinlogStream &stream, TEventQueue &events, const std::atomic<bool> &stop)
@@ -909,7 +895,7 @@ TReplicationOutcome TReplicationRun::stream(TReplicationCheckpoint checkpoint)
                 " (the log's end as the stream opened) are applied");
         }
         TUniConnection catalogueConnection;
-        copyLogon(m_source, catalogueConnection);
+        catalogueConnection.TakeLogonOf(m_source);
         catalogueConnection.Connect();
         catalogueConnection.UseUtcSession();
         TBinlogCatalogue catalogue(catalogueConnection);
