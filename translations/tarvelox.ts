@@ -4100,6 +4100,10 @@
         <source>count query error: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 %2 / about %3 %4</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFieldMapView</name>
@@ -6002,6 +6006,10 @@ Run it?</source>
     </message>
     <message>
         <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>snapshot of %1: %2 of about %3 rows</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

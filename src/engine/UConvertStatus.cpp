@@ -17,6 +17,7 @@ void TConvertStatus::raise(const Event &event)
 void TConvertStatus::ResetCounts()
 {
     TotalRows = -1;
+    TotalEstimated = false;
     RowCount = 0;
     ErrorCount = 0;
     UnknownCount = 0;
@@ -53,6 +54,13 @@ void TConvertStatus::End()
 
 void TConvertStatus::FixTotal()
 {
+    if (TotalEstimated) {
+        // An estimate never stands as the item's total: the rows offered to the destination
+        // replace it, whatever became of them.
+        TotalRows = RowCount + ErrorCount + UnknownCount;
+        TotalEstimated = false;
+        return;
+    }
     if (RowCount != TotalRows && ErrorCount == 0)
         TotalRows = RowCount;
 }

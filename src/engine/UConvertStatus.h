@@ -23,6 +23,8 @@ public:
 
     // -1 when not known.
     int TotalRows = -1;
+    // TotalRows is the source's estimate of its rows (its statistics), not a count.
+    bool TotalEstimated = false;
     // Rows the destination took.
     int RowCount = 0;
     // Rows the destination refused (or that could not be made into a record).

@@ -106,6 +106,9 @@ public:
     // The row count as far as it is known now, without waiting for a count still on its way
     // (-1 until it arrives).
     virtual int RowCountSoFar() { return RowCount(); }
+    // RowCountSoFar is the server's estimate of the rows (its statistics), not a count; the
+    // rows read are the exact figure. RowCount still counts.
+    virtual bool RowCountEstimated() { return false; }
     // The reader ends by itself at the rows its source held as the read began (a table read
     // along its key up to the largest key then), so its count need not bound the read.
     virtual bool BoundsItsRead() { return false; }

@@ -34,6 +34,7 @@ public:
     TNestedRows &NestedRows(int index) override { return Inner->NestedRows(index); }
     int RowCount() override { return Inner->RowCount(); }
     int RowCountSoFar() override { return Inner->RowCountSoFar(); }
+    bool RowCountEstimated() override { return Inner->RowCountEstimated(); }
     bool BoundsItsRead() override { return Inner->BoundsItsRead(); }
     int ColumnCount() override { return Inner->ColumnCount(); }
     std::string Description() override { return Inner->Description(); }
@@ -103,6 +104,7 @@ public:
     int RowCount() override;
     // The window's rows follow from the inner reader's count, which the window waits for.
     int RowCountSoFar() override { return RowCount(); }
+    bool RowCountEstimated() override { return false; }
     int CurrentRow() override;
     void GotoIndex(int index) override;
     bool HasData() override;

@@ -217,7 +217,9 @@ void TGridDataConverter::CalcTotalRows()
     // and the first row need not wait for it.
     m_readerBoundsRows = m_reader->BoundsItsRead();
     Status().TotalRows = m_readerBoundsRows ? m_reader->RowCountSoFar() : m_reader->RowCount();
-    globalLog().Debug("CalcTotalRows: " + std::to_string(Status().TotalRows));
+    Status().TotalEstimated = m_readerBoundsRows && m_reader->RowCountEstimated();
+    globalLog().Debug("CalcTotalRows: " + std::to_string(Status().TotalRows) +
+                      (Status().TotalEstimated ? " (estimated)" : ""));
 }
 
 int TGridDataConverter::ArrivedTotalRows()

@@ -55,6 +55,7 @@ void TProgressConvertOutputer::HandleError(TConvertStatus &status)
 void TProgressConvertOutputer::HandleStart(TConvertStatus &status)
 {
     m_monitor->StartTick = m_monitor->Now();
+    m_monitor->TotalEstimated = status.TotalEstimated;
     m_monitor->SetMax(status.TotalRows);
     m_monitor->SetStep(
         ProgressStepByTotal(status.TotalRows, TEngineAccessPoints::MaxProgressStep));
@@ -63,6 +64,7 @@ void TProgressConvertOutputer::HandleStart(TConvertStatus &status)
 
 void TProgressConvertOutputer::HandleEnd(TConvertStatus &status)
 {
+    m_monitor->TotalEstimated = status.TotalEstimated;
     m_monitor->SetMax(status.TotalRows);
     m_monitor->SetPosition(status.RowCount);
     std::string text = CountText(status.RowCount, m_monitor->Noun) +
@@ -86,7 +88,9 @@ void TProgressConvertOutputer::HandleProgress(TConvertStatus &status)
 {
     // A total counted beside the read arrives while the rows are read: from then on the bar
     // and the texts show it, at its own step.
-    if (status.TotalRows != m_monitor->Total()) [[unlikely]] {
+    if (status.TotalRows != m_monitor->Total() ||
+        status.TotalEstimated != m_monitor->TotalEstimated) [[unlikely]] {
+        m_monitor->TotalEstimated = status.TotalEstimated;
         m_monitor->SetMax(status.TotalRows);
         m_monitor->SetStep(
             ProgressStepByTotal(status.TotalRows, TEngineAccessPoints::MaxProgressStep));

@@ -43,15 +43,23 @@ void TGUIProgressMonitor::Progress(int count)
         return;
     setBarPosition(count);
     std::string totalText;
-    if (m_total > 0) {
+    // An estimate the rows have reached says nothing more about the rows still to come.
+    const bool totalShown = m_total > 0 && !(TotalEstimated && count >= m_total);
+    if (totalShown) {
         showPercent(count);
-        totalText = std::to_string(m_total);
+        totalText = TotalEstimated ? "about " + std::to_string(m_total) : std::to_string(m_total);
     } else {
+        if (!m_percentText.empty()) {
+            // The estimate passed: no share of it is shown any more.
+            m_percentText.clear();
+            if (m_display)
+                m_display->ShowPercentText(m_percentText);
+        }
         totalText = "> " + std::to_string(count);
     }
     const double elapsed = Now() - StartTick;
     const double remaining =
-        count > 0 && m_total > 0 ? EstimateRemainingTime(count, m_total, elapsed) : 0;
+        count > 0 && totalShown ? EstimateRemainingTime(count, m_total, elapsed) : 0;
     ShowMessage(CountText(count, Noun) + " / " + totalText + " " + Noun +
                 "    Elapsed: " + FormatElapsedTime(elapsed, false) +
                 "    Remaining: " + FormatElapsedTime(remaining, false));
@@ -64,7 +72,7 @@ void TGUIProgressMonitor::SetPosition(int count)
         m_barMaximum = count;
         showBar();
     }
-    if (m_total > 0)
+    if (m_total > 0 && !(TotalEstimated && count > m_total))
         showPercent(count);
 }
 

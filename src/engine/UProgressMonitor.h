@@ -28,6 +28,9 @@ public:
     // The unit word of the progress texts.
     std::string Noun = "records";
     TConvertStatus::Clock Now = GetTickMilliseconds;
+    // The total of SetMax is the source's estimate, not a count: it is shown as such, and a
+    // count that reaches it shows as a count past an unknown total.
+    bool TotalEstimated = false;
 
     int Step() const { return m_step; }
     // At least 1.

@@ -207,6 +207,32 @@ std::string TKeyRangePlan::CountStatement(const std::string &statement) const
     return kept.empty() ? statement : m_keySelect + " where " + kept;
 }
 
+std::optional<int64_t> TKeyRangePlan::WholeTableEstimate() const
+{
+    if (!Keyed() || !m_partitionCondition.empty() || !m_incrementalCondition.empty())
+        return std::nullopt;
+    TUniQuery explained(m_connection);
+    explained.Unidirectional = true;
+    explained.QueryRecCount = false;
+    explained.SQL = "explain select 1 from " + m_table;
+    std::optional<int64_t> estimate;
+    try {
+        explained.Open();
+        for (int column = 0; column < explained.FieldCount(); ++column)
+            if (SameText(explained.Field(column).Name, "rows") && !explained.Eof())
+                estimate = TryStrToInt64(explained.Value(column));
+        explained.Close();
+    } catch (const Exception &error) {
+        // Without an estimate the rows are counted, as they are where none can be made.
+        TLog::GetLogger("Global").Debug("TUniDBReader: no row estimate: " + error.Message());
+        return std::nullopt;
+    }
+    TLog::GetLogger("Global").Debug(
+        "TUniDBReader: row estimate: " +
+        (estimate ? std::to_string(*estimate) : std::string("(none)")));
+    return estimate;
+}
+
 std::string TKeyRangePlan::quotedKeyList() const
 {
     std::string order;

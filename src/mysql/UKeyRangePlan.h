@@ -4,6 +4,7 @@
 #include "UStringList.h"
 #include "UUniQuery.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // What counts the rows a keyed read will give, before they stream: the statement, or the
     // key select kept to the split run's part and the incremental mark.
     std::string CountStatement(const std::string &statement) const;
+
+    // The server's estimate of the rows of a keyed read of the whole table, from its
+    // statistics (no row is read); nothing when the read keeps to a part of the table (a
+    // split run's, an incremental one's) or the server has no estimate.
+    std::optional<int64_t> WholeTableEstimate() const;
 
     // The statement of the next range: the first rows of the key, or those after the last key.
     std::string RangeStatement() const;

@@ -122,10 +122,16 @@ void TUniDBReader::openKeyed()
 {
     m_precountStatement = Statement;
     m_precount.reset();
+    m_estimate.reset();
     if (m_plan.BoundedByKey()) {
-        // The key bounds the read: the count is only the progress's total, taken beside it.
-        m_sideCount = std::make_unique<TSideRowCount>(
-            *m_connection, "select count(1) from (" + m_plan.CountStatement(Statement) + ") a");
+        // The key bounds the read: the count is only the progress's total, taken beside it,
+        // or, for a large whole table, estimated.
+        m_sideCountStatement = "select count(1) from (" + m_plan.CountStatement(Statement) + ") a";
+        const std::optional<int64_t> estimate = m_plan.WholeTableEstimate();
+        if (estimate && *estimate >= EstimatedTotalFrom)
+            m_estimate = static_cast<int>(std::min<int64_t>(*estimate, INT_MAX));
+        else
+            m_sideCount = std::make_unique<TSideRowCount>(*m_connection, m_sideCountStatement);
     } else {
         // The count bounds the read: it is taken before the rows stream.
         m_precount = countWithStatement(true, m_plan.CountStatement(Statement));
@@ -276,7 +282,9 @@ std::optional<int> TUniDBReader::countWithStatement(bool mayEndStream,
 void TUniDBReader::CalcRecordCount()
 {
     if (m_plan.Keyed()) {
-        RecordCount = m_sideCount ? m_sideCount->Arrived() : m_precount.value_or(-1);
+        RecordCount = m_sideCount ? m_sideCount->Arrived()
+                      : m_estimate ? *m_estimate
+                                   : m_precount.value_or(-1);
         return;
     }
     if (m_helper->IsSingleSelect(m_connection, Statement) && m_query->QueryRecCount &&
@@ -317,6 +325,7 @@ void TUniDBReader::Close()
     FieldNames.Clear();
     m_query->Close();
     stopSideCount();
+    m_estimate.reset();
     RecordCount = 0;
 }
 
@@ -330,6 +339,10 @@ void TUniDBReader::stopSideCount()
 
 int TUniDBReader::RowCount()
 {
+    // The exact figure is asked for (a row window, a check of the rows written): the table
+    // is counted after all, beside the rows still streaming.
+    if (m_estimate && !m_sideCount)
+        m_sideCount = std::make_unique<TSideRowCount>(*m_connection, m_sideCountStatement);
     if (m_sideCount)
         RecordCount = m_sideCount->Wait();
     return RecordCount;
@@ -340,6 +353,11 @@ int TUniDBReader::RowCountSoFar()
     if (m_sideCount)
         RecordCount = m_sideCount->Arrived();
     return RecordCount;
+}
+
+bool TUniDBReader::RowCountEstimated()
+{
+    return m_estimate && !m_sideCount;
 }
 
 bool TUniDBReader::BoundsItsRead()

@@ -39,7 +39,9 @@ class TUniScript;
 //
 // A table read by key is bounded by its largest key as the read began, so its rows are counted
 // beside the read, on a connection of their own: RowCount waits for that count, RowCountSoFar
-// gives it once it arrived (-1 before, and when it failed), and Close stops it.
+// gives it once it arrived (-1 before, and when it failed), and Close stops it. A whole table
+// of EstimatedTotalFrom rows or more is not counted unless RowCount asks: RowCountSoFar gives
+// the server's estimate of its rows, and RowCountEstimated says so.
 class TUniDBReader : public TDBReader, public IConnectionReader
 {
 public:
@@ -74,10 +76,19 @@ public:
     std::string RowKey() override;
     void RowsSettledThrough(const std::string &key) override;
 
-    // Waits for a count taken beside the read; -1 when it failed.
+    // Waits for a count taken beside the read (taken now when the read began with the
+    // table's estimate); -1 when it failed.
     int RowCount() override;
     int RowCountSoFar() override;
+    bool RowCountEstimated() override;
     bool BoundsItsRead() override;
+
+    // From this many rows on, a keyed read of a whole table takes the server's estimate of
+    // its rows as its progress total instead of counting them beside the read: the count is a
+    // second full read of the table that competes with the read for the server's cores and
+    // pages. A smaller table is counted: its count costs little, and the estimate of a small
+    // or newly filled table is the least reliable.
+    static constexpr int64_t EstimatedTotalFrom = 10000;
 
     virtual void CalcRecordCount();
     void SetConnection(IProviderConnection &connection) override;
@@ -117,6 +128,10 @@ private:
     std::string m_precountStatement;
     // The count of a read bounded by its key, on a connection of its own while the rows stream.
     std::unique_ptr<TSideRowCount> m_sideCount;
+    // A large whole table's estimated rows, in place of that count; and what counts them when
+    // RowCount asks for the exact figure after all.
+    std::optional<int> m_estimate;
+    std::string m_sideCountStatement;
     // The texts of the table's own columns.
     TColumnTexts m_texts;
     // The connection's source time zone, made when a statement opens; none without one.

@@ -264,6 +264,7 @@ void TReplicationRun::snapshotProgress(TConvertStatus &status)
         m_status.SnapshotTable = table;
         m_status.SnapshotRows = status.ReadCount;
         m_status.SnapshotTotal = status.TotalRows;
+        m_status.SnapshotTotalEstimated = status.TotalEstimated;
     }
     if (OnSnapshotProgress)
         OnSnapshotProgress(table, status.ReadCount, status.TotalRows);

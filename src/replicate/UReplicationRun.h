@@ -65,6 +65,8 @@ struct TReplicationStatus
     std::string SnapshotTable;
     int64_t SnapshotRows = 0;
     int64_t SnapshotTotal = -1;
+    // SnapshotTotal is the server's estimate of the table's rows, not a count.
+    bool SnapshotTotalEstimated = false;
     // Why the run failed or stopped short; empty otherwise.
     std::string LastError;
 };

@@ -59,6 +59,8 @@ public:
     // stands on row CountArrivesAtRow (0: never, as a count that failed or was stopped).
     bool CountsBeside = false;
     int CountArrivesAtRow = 0;
+    // Counting beside, it gives CountAs as the server's estimate from the start instead.
+    bool Estimated = false;
 
     int RowCount() override
     {
@@ -72,11 +74,14 @@ public:
     }
     int RowCountSoFar() override
     {
+        if (Estimated)
+            return CountAs.value_or(-1);
         if (CountsBeside && (CountArrivesAtRow == 0 || RecNo < CountArrivesAtRow))
             return -1;
         return RowCount();
     }
     bool BoundsItsRead() override { return CountsBeside; }
+    bool RowCountEstimated() override { return Estimated; }
     int ColumnCount() override { return Columns.Count(); }
     bool RowCountUnknown() override { return CountUnknown; }
     std::string Description() override { return "From Table: " + SourceName; }

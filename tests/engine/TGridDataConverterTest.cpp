@@ -262,14 +262,16 @@ TEST_F(TGridDataConverterTest, ACountBesideTheReadShowsTheProgressAndBoundsNothi
         const char *Name;
         bool CountsBeside;
         int CountArrivesAtRow;
+        bool Estimated;
         int Written;
         // The total the progress shows before the count arrives, at row 5 and at the end.
         int TotalAtStart, TotalAtRow5, TotalAtEnd;
     };
     const TCase cases[] = {
-        {"counted before the first row", false, 0, 6, 6, 6, 6},
-        {"counted beside, arriving at row 4", true, 4, 10, -1, 6, 10},
-        {"counted beside, never arriving", true, 0, 10, -1, -1, 10},
+        {"counted before the first row", false, 0, false, 6, 6, 6, 6},
+        {"counted beside, arriving at row 4", true, 4, false, 10, -1, 6, 10},
+        {"counted beside, never arriving", true, 0, false, 10, -1, -1, 10},
+        {"estimated by the server", true, 0, true, 10, 6, 6, 10},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -279,11 +281,13 @@ TEST_F(TGridDataConverterTest, ACountBesideTheReadShowsTheProgressAndBoundsNothi
         reader.CountAs = 6;
         reader.CountsBeside = c.CountsBeside;
         reader.CountArrivesAtRow = c.CountArrivesAtRow;
+        reader.Estimated = c.Estimated;
         int totalAtStart = 0;
         int totalAtRow5 = 0;
         int rowsSeen = 0;
         converter.Status().OnStart = [&](TConvertStatus &status) {
             totalAtStart = status.TotalRows;
+            EXPECT_EQ(status.TotalEstimated, c.Estimated);
         };
         converter.Status().OnProgress = [&](TConvertStatus &status) {
             if (++rowsSeen == 5)
@@ -295,6 +299,7 @@ TEST_F(TGridDataConverterTest, ACountBesideTheReadShowsTheProgressAndBoundsNothi
         EXPECT_EQ(totalAtStart, c.TotalAtStart);
         EXPECT_EQ(totalAtRow5, c.TotalAtRow5);
         EXPECT_EQ(status.TotalRows, c.TotalAtEnd);
+        EXPECT_FALSE(status.TotalEstimated);
         EXPECT_EQ(status.AccountingText(), "Rows read: " + std::to_string(c.Written) +
                                                " = written " + std::to_string(c.Written) +
                                                " + rejected 0 + outcome unknown 0 + skipped 0");

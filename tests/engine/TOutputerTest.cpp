@@ -145,6 +145,57 @@ TEST(TGUIProgressMonitor, UnknownTotalShowsCountWithoutPercentOrRemainingTime)
     EXPECT_EQ(monitor.Step(), 1);
 }
 
+// The server's estimate of a table's rows shows as one; once the rows reach it, the count
+// shows as past an unknown total, without a percentage or a remaining time made from it.
+TEST(TGUIProgressMonitor, AnEstimatedTotalShowsAsOneUntilTheRowsReachIt)
+{
+    TFakeClock clock;
+    TGUIProgressMonitor monitor;
+    monitor.Now = clock.clock();
+    monitor.StartTick = clock.now;
+    monitor.TotalEstimated = true;
+    monitor.SetMax(200);
+    clock.now += 5000;
+    monitor.Progress(50);
+    EXPECT_EQ(monitor.PercentText(), "25 %");
+    EXPECT_EQ(monitor.MessageText(),
+              "50 records / about 200 records    Elapsed: 00:00:05    Remaining: 00:00:15");
+    monitor.Progress(200);
+    monitor.Progress(230);
+    EXPECT_EQ(monitor.BarPosition(), 200);
+    EXPECT_EQ(monitor.PercentText(), "");
+    EXPECT_EQ(monitor.MessageText(),
+              "230 records / > 230 records    Elapsed: 00:00:05    Remaining: 00:00:00");
+}
+
+// At the end of an item the rows it offered replace an estimated total, rejected ones
+// included; a counted total gives way to the rows written only where none was rejected.
+TEST(TConvertStatus, FixTotalReplacesAnEstimateWithTheRowsOffered)
+{
+    struct TCase
+    {
+        bool Estimated;
+        int Total, Written, Rejected, Unknown, Fixed;
+    };
+    const TCase cases[] = {
+        {true, 200, 230, 0, 0, 230},
+        {true, 200, 150, 3, 2, 155},
+        {false, 200, 150, 3, 0, 200},
+        {false, 200, 150, 0, 0, 150},
+    };
+    for (const TCase &c : cases) {
+        TConvertStatus status;
+        status.TotalRows = c.Total;
+        status.TotalEstimated = c.Estimated;
+        status.RowCount = c.Written;
+        status.ErrorCount = c.Rejected;
+        status.UnknownCount = c.Unknown;
+        status.FixTotal();
+        EXPECT_EQ(status.TotalRows, c.Fixed) << c.Estimated << " " << c.Rejected;
+        EXPECT_FALSE(status.TotalEstimated);
+    }
+}
+
 TEST(TProgressConvertOutputer, EndShowsSummaryAndNotice)
 {
     TFakeClock clock;

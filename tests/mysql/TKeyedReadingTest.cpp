@@ -356,9 +356,11 @@ TEST_F(TKeyedReadingTest, RowsAddedWhileTheReadRunsAreReadUpToTheLargestKeyItBeg
     }
 }
 
-// The count of a keyed read is taken beside the read: RowCount waits for it; one that fails
-// (here its own logon) is logged and leaves the count unknown, and the rows are read all the
-// same. Closing the read stops a count still on its way, and the read opens again.
+// A large whole table read by key is not counted: its total is the server's estimate. Where
+// the exact figure is asked for, it is counted beside the read: RowCount waits for it; one
+// that fails (here its own logon) is logged and leaves the count unknown, and the rows are
+// read all the same. Closing the read stops a count still on its way, and the read opens
+// again.
 TEST_F(TKeyedReadingTest, TheCountBesideTheReadArrivesFailsOrStopsWithoutTouchingTheRows)
 {
     Exec("create table counted (id int primary key, name varchar(40))");
@@ -374,7 +376,12 @@ TEST_F(TKeyedReadingTest, TheCountBesideTheReadArrivesFailsOrStopsWithoutTouchin
         return rows;
     };
     reader.Open();
+    EXPECT_TRUE(reader.RowCountEstimated());
+    // InnoDB's statistics: near the rows, not counted.
+    EXPECT_GT(reader.RowCountSoFar(), 50000);
+    EXPECT_LT(reader.RowCountSoFar(), 200000);
     EXPECT_EQ(reader.RowCount(), 100000);
+    EXPECT_FALSE(reader.RowCountEstimated());
     EXPECT_EQ(reader.RowCountSoFar(), 100000);
     EXPECT_EQ(readAll(), 100000);
     reader.Close();
@@ -401,6 +408,59 @@ TEST_F(TKeyedReadingTest, TheCountBesideTheReadArrivesFailsOrStopsWithoutTouchin
     EXPECT_EQ(readAll(), 100000);
     EXPECT_EQ(reader.RowCount(), 100000);
     reader.Close();
+}
+
+// Only a read of a whole table of many rows takes the estimate: a small table, a split run's
+// part and an incremental read are counted beside the read, since the estimate is of the
+// whole table and least reliable for a small one.
+TEST_F(TKeyedReadingTest, OnlyALargeWholeTableTakesTheServersEstimateAsItsTotal)
+{
+    Exec("create table estimated (id int primary key, name varchar(40))");
+    Exec("insert into estimated select seq, concat('name ', seq) from seq_1_to_30000");
+    Exec("create table small (id int primary key)");
+    Exec("insert into small select seq from seq_1_to_9000");
+    struct TCase
+    {
+        const char *Name;
+        const char *Table;
+        int Part;
+        bool Incremental;
+        bool Estimated;
+        int Rows;
+    };
+    const TCase cases[] = {
+        {"whole large table", "estimated", 0, false, true, 30000},
+        {"small table", "small", 0, false, false, 9000},
+        {"split part", "estimated", 1, false, false, 0},
+        {"incremental read", "estimated", 0, true, false, 29991},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Part != 0) {
+            Factory->Partition.Number = c.Part;
+            Factory->Partition.Count = 2;
+        }
+        TTableSourceOptions options;
+        options.SetTableName(c.Table);
+        options.PrepareConvert();
+        if (c.Incremental) {
+            options.Reader().IncrementalColumn = "id";
+            options.Reader().IncrementalFrom = "10";
+        }
+        TDataReader &reader = *options.DataReader();
+        reader.Open();
+        EXPECT_EQ(reader.RowCountEstimated(), c.Estimated);
+        int rows = 0;
+        for (; reader.HasData(); reader.Next())
+            ++rows;
+        // A split part's share follows from its bounds; the parts' rows are checked above.
+        if (c.Rows != 0) {
+            EXPECT_EQ(rows, c.Rows);
+        }
+        EXPECT_EQ(reader.RowCount(), rows);
+        reader.Close();
+        Factory->Partition = TKeyPartition();
+    }
 }
 
 TEST_F(TKeyedReadingTest, ASplitReadRefusesATableWithoutAKey)

@@ -638,13 +638,15 @@ insert into big select seq, concat('row ', seq), seq / 100 from seq_1_to_200000;
     auto *bar = Child<QProgressBar>(convert, "pbConvert");
     ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 2000; }, 60000))
         << "the run shows its progress while it lasts";
-    // The table's rows are counted beside the read: the total shows once the count arrived.
-    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() == 200000; }, 60000))
-        << "the run shows its total while it lasts";
+    // The table is large: its total is the server's estimate of its rows, shown as one.
+    EXPECT_GT(bar->maximum(), 100000);
+    EXPECT_LT(bar->maximum(), 400000);
     for (const char *button : {"btnBack", "btnClose", "btnSaveConfig", "btnView"})
         EXPECT_FALSE(Child<QPushButton>(convert, button)->isEnabled()) << button;
-    EXPECT_TRUE(
-        Child<QLabel>(convert, "lblMessage")->text().contains(" records / 200000 records"));
+    EXPECT_TRUE(Child<QLabel>(convert, "lblMessage")
+                    ->text()
+                    .contains(" records / about " + QString::number(bar->maximum()) +
+                              " records"));
     SaveScreenshot(convert, "TableWizard_ConvertRunning");
 
     // Closing the page asks to stop first; No goes on with the run.

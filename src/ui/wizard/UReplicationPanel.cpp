@@ -53,7 +53,8 @@ void TReplicationPanel::ShowStatus(const TReplicationStatus &status, bool stoppi
     QString state = PhaseText(shown);
     if (shown == TReplicationPhase::Snapshot && !status.SnapshotTable.empty())
         state = status.SnapshotTotal >= 0
-                    ? tr("snapshot of %1: %2 of %3 rows")
+                    ? (status.SnapshotTotalEstimated ? tr("snapshot of %1: %2 of about %3 rows")
+                                                     : tr("snapshot of %1: %2 of %3 rows"))
                           .arg(QString::fromStdString(status.SnapshotTable),
                                QLocale().toString(qlonglong(status.SnapshotRows)),
                                QLocale().toString(qlonglong(status.SnapshotTotal)))
