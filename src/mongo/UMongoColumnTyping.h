@@ -80,12 +80,14 @@ public:
     void BeginRun();
 
     // What Store stored: the text itself as a string, or a value whose text may be read back
-    // from it (Value), or neither.
+    // from it (Value), or neither. Doubles and dates are never given as Value: their texts
+    // (a decimal's zeros, a date's layout) cannot be read back, and asking costs every value.
     struct TStored
     {
         const TVariant *Value = nullptr;
         bool Text = false;
-        // Value is a 64-bit integer read from the text, which its digits may give back.
+        // The column's value is a 64-bit integer read from the text, which its digits may give
+        // back (Value may then be left out: the integer is all there is to read back).
         bool IntegerOfText = false;
     };
     // Types the column's text and puts the value among the row's; the exceptions of a value
@@ -138,21 +140,18 @@ public:
         if (!kind->DateFormat.empty()) {
             if (const std::optional<int64_t> milliseconds =
                     ReadDateDigits(text, kind->DateLayout)) {
-                TVariant &value = row.Put(column);
-                value.SetDateMilliseconds(*milliseconds);
-                return TStored{&value, false, false};
+                row.Put(column).SetDateMilliseconds(*milliseconds);
+                return TStored();
             }
         } else if (kind->NumberKind == TNumberKind::Int64) {
             if (const std::optional<int64_t> integer = TryStrToInt64(text)) {
-                TVariant &value = row.Put(column);
-                value.SetInt64(*integer);
-                return TStored{&value, false, true};
+                row.Put(column).SetInt64(*integer);
+                return TStored{nullptr, false, true};
             }
         } else if (kind->NumberKind == TNumberKind::Float) {
             if (const std::optional<double> number = TryStrToFloat(text)) {
-                TVariant &value = row.Put(column);
-                value.SetDouble(*number);
-                return TStored{&value, false, false};
+                row.Put(column).SetDouble(*number);
+                return TStored();
             }
         }
         return storeAny(index, text, row);
