@@ -107,7 +107,8 @@ inline std::optional<int64_t> readPlainDateTime(std::string_view value)
     unsigned digits[std::size(places)];
     bool other = false;
     for (size_t index = 0; index < std::size(places); ++index) {
-        digits[index] = static_cast<unsigned>(static_cast<unsigned char>(text[places[index]]) - '0');
+        const auto byte = static_cast<unsigned char>(text[places[index]]);
+        digits[index] = static_cast<unsigned>(byte) - '0';
         other |= digits[index] > 9;
     }
     if (other)
