@@ -779,7 +779,7 @@ TMongoColumnTyping::TStored TMongoColumnTyping::storeAny(int index, std::string_
         } else if (kind.NumberKind == TNumberKind::Float) {
             if (const std::optional<double> number = TryStrToFloat(text)) {
                 value.SetDouble(*number);
-                return TStored{&value, false, false};
+                return TStored();
             }
         }
     }

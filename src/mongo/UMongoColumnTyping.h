@@ -80,19 +80,22 @@ public:
     void BeginRun();
 
     // What Store stored: the text itself as a string, or a value whose text may be read back
-    // from it (Value), or neither.
+    // from it (Value), or neither. Doubles and dates are never given as Value: their texts
+    // (a decimal's zeros, a date's layout) cannot be read back, and asking costs every value.
     struct TStored
     {
         const TVariant *Value = nullptr;
         bool Text = false;
-        // Value is a 64-bit integer read from the text, which its digits may give back.
+        // The column's value is a 64-bit integer read from the text, which its digits may give
+        // back (Value may then be left out: the integer is all there is to read back).
         bool IntegerOfText = false;
     };
     // Types the column's text and puts the value among the row's; the exceptions of a value
     // the column cannot hold fail the row. Inline for the values most rows hold, NULLs and
     // the numbers and database dates of columns that know their kind, so that they cost no
-    // call: every other value, and every text these do not read, goes to storeAny.
-    TStored Store(int index, std::string_view text, TMongoRowValues &row)
+    // call: every other value, and every text these do not read, goes to storeAny. Inline
+    // by force: grown past the compiler's measure, its call would cost more than it saves.
+    [[gnu::always_inline]] TStored Store(int index, std::string_view text, TMongoRowValues &row)
     {
         const auto column = static_cast<size_t>(index);
         if (text.empty()) {
@@ -110,9 +113,23 @@ public:
             }
             return storeAny(index, text, row);
         }
+        const char first = text.front();
+        // A character column's text that cannot be one of the marked forms storeAny looks for
+        // (JSON, shell calls: they begin with one of these four bytes) is the string itself,
+        // as storeAny would store it, without its call: a fifth of a wide row's values.
+        if (source == TSourceKind::Text && first != '{' && first != '[' && first != 'N' &&
+            first != 'I' && text.size() < TextsReferredFrom) {
+            const TColumnKind *const kind = m_columnSlots[column];
+            if (kind != nullptr && kind->Known && kind->NumberKind == TNumberKind::NotNumber &&
+                kind->DateFormat.empty()) {
+                TVariant &value = row.Put(column);
+                value.SetString(text);
+                return TStored{&value, true, false};
+            }
+            return storeAny(index, text, row);
+        }
         // A number or a date starts with a digit or a minus, so none of the marked forms
         // (JSON, shell calls) that storeAny looks for first can be one of them.
-        const char first = text.front();
         if ((static_cast<unsigned char>(first - '0') > 9 && first != '-') ||
             !(source == TSourceKind::Unknown || source == TSourceKind::Integer ||
               source == TSourceKind::Float))
@@ -123,21 +140,18 @@ public:
         if (!kind->DateFormat.empty()) {
             if (const std::optional<int64_t> milliseconds =
                     ReadDateDigits(text, kind->DateLayout)) {
-                TVariant &value = row.Put(column);
-                value.SetDateMilliseconds(*milliseconds);
-                return TStored{&value, false, false};
+                row.Put(column).SetDateMilliseconds(*milliseconds);
+                return TStored();
             }
         } else if (kind->NumberKind == TNumberKind::Int64) {
             if (const std::optional<int64_t> integer = TryStrToInt64(text)) {
-                TVariant &value = row.Put(column);
-                value.SetInt64(*integer);
-                return TStored{&value, false, true};
+                row.Put(column).SetInt64(*integer);
+                return TStored{nullptr, false, true};
             }
         } else if (kind->NumberKind == TNumberKind::Float) {
             if (const std::optional<double> number = TryStrToFloat(text)) {
-                TVariant &value = row.Put(column);
-                value.SetDouble(*number);
-                return TStored{&value, false, false};
+                row.Put(column).SetDouble(*number);
+                return TStored();
             }
         }
         return storeAny(index, text, row);

@@ -2,6 +2,8 @@
 
 #include "UDateUtils.h"
 
+#include <iterator>
+
 namespace {
 
 struct TNamedLayout
@@ -92,6 +94,40 @@ inline int fractionMilliseconds(const char *digits, int count)
     return value;
 }
 
+// A date and time of 19 bytes, "yyyy-mm-dd hh:mm:ss" or with a "T": the layout databases send
+// most, read digit by digit without a loop or a layout's lookup (fourteen places, each checked
+// once). Nothing for any other value, and for a value no date: the general reading decides.
+inline std::optional<int64_t> readPlainDateTime(std::string_view value)
+{
+    const char *const text = value.data();
+    if (value.size() != 19 || text[4] != '-' || text[7] != '-' ||
+        (text[10] != ' ' && text[10] != 'T') || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    static constexpr uint8_t places[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    unsigned digits[std::size(places)];
+    bool other = false;
+    for (size_t index = 0; index < std::size(places); ++index) {
+        const auto byte = static_cast<unsigned char>(text[places[index]]);
+        digits[index] = static_cast<unsigned>(byte) - '0';
+        other |= digits[index] > 9;
+    }
+    if (other)
+        return std::nullopt;
+    const int year = static_cast<int>(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 +
+                                      digits[3]);
+    const unsigned month = digits[4] * 10 + digits[5];
+    const unsigned day = digits[6] * 10 + digits[7];
+    const unsigned hour = digits[8] * 10 + digits[9];
+    const unsigned minute = digits[10] * 10 + digits[11];
+    const unsigned second = digits[12] * 10 + digits[13];
+    if (year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > static_cast<unsigned>(DaysInMonth(year, static_cast<int>(month))) || hour > 23 ||
+        minute > 59 || second > 59)
+        return std::nullopt;
+    const int64_t timeOfDay = ((hour * 60 + minute) * 60 + second) * int64_t(1000);
+    return DaysFromCivil(year, month, day) * MillisecondsPerDay + timeOfDay;
+}
+
 } // namespace
 
 TDateDigitsLayout DateDigitsLayoutOf(std::string_view formatName)
@@ -116,6 +152,8 @@ std::optional<int64_t> ReadDateDigits(std::string_view value, TDateDigitsLayout 
 {
     if (!columnLayout.Known)
         return std::nullopt;
+    if (const std::optional<int64_t> milliseconds = readPlainDateTime(value))
+        return milliseconds;
     const TDateDigitsLayout layout = layoutOfValue(value);
     if (!layout.Known || (layout != columnLayout && !isNamedLayout(layout)))
         return std::nullopt;

@@ -539,6 +539,72 @@ TEST(TMongoWriterConverter, TwoWritersTypeColumnsTheSourceTypesAsOneWriter)
         << one.Documents;
 }
 
+// Rows the server rejects give the bad-row file the texts their values came from, byte for
+// byte, whether the writer kept a text or reads it back from the value: numbers whose text
+// is not the value's shortest form, decimals of 16 digits and more, dates, NULLs and texts of
+// character columns that look like numbers or marked forms. A batch's writer and two writers
+// write what a writer of row after row writes.
+TEST(TMongoWriterConverter, RejectedRowsGiveBackTheTextsOfEveryKindOfValue)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    // Lengths prime to ten: the rejected rows (every tenth) meet every text of every list.
+    const std::vector<std::string> integers = {"7",   "-0", "007", "9223372036854775807",
+                                               "-9223372036854775808", "",   "+5", "10", "-12"};
+    const std::vector<std::string> doubles = {"-0",   "0.30000000000000004", "1.50",
+                                              "",     "-342073.0257636749",  "1e300",
+                                              "12345678901234567", "-0.0", "-889911.22877592061"};
+    const std::vector<std::string> decimals = {"-78933105.9901", "0.0000", "", "-0.0001",
+                                               "12.10", "99999999.9999", "-0.0000"};
+    const std::vector<std::string> wideDecimals = {
+        "1234567890123456.78", "-0.0000000001", "", "12345678901234567890.1234567890",
+        "0.000000000000000000000000000000", "-9999999999999999.99", "10000000000000000.00"};
+    const std::vector<std::string> dates = {"2024-02-29T23:59:59", "1970-01-01T00:00:00", "",
+                                            "9999-12-31T23:59:59.999", "1969-12-31T23:59:59",
+                                            "0001-01-01T00:00:00", "2023-12-31T08:00:00"};
+    const std::vector<std::string> texts = {"12345", "NumberInt(5) apples", "Idaho", "",
+                                            "{not json}", "[1,2", "-0.5", "d\xC3\xA9 \"q\"",
+                                            "2024-01-31T00:00:00"};
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 1; i <= 240; ++i) {
+        // Every tenth row repeats the previous _id: the server rejects it.
+        const size_t id = i % 10 == 0 ? i - 1 : i;
+        rows.push_back({std::to_string(id), integers[i % integers.size()],
+                        doubles[i % doubles.size()], decimals[i % decimals.size()],
+                        wideDecimals[i % wideDecimals.size()], dates[i % dates.size()],
+                        texts[i % texts.size()]});
+    }
+    TRunSettings settings;
+    settings.Columns = {"_id", "integer", "real", "amount", "wide", "at", "note"};
+    // The wide decimals' texts in a column of doubles: FerretDB stores no Decimal128.
+    settings.SourceTypes = {"ftInteger", "ftLargeint", "ftFloat", "ftBCD", "ftFloat",
+                            "ftDateTime", "ftString"};
+    const std::string collection = freshCollection(server, "rejectedtexts");
+    const TRunOutcome single =
+        convertRows(server, *connection, collection, 1, rows, 100, "Append", settings);
+    freshCollection(server, "rejectedtexts");
+    const TRunOutcome batched =
+        convertRows(server, *connection, collection, 100, rows, 100, "Append", settings);
+    freshCollection(server, "rejectedtexts");
+    settings.Writers = 2;
+    const TRunOutcome two =
+        convertRows(server, *connection, collection, 100, rows, 100, "Append", settings);
+    EXPECT_EQ(single.ErrorCount, 24);
+    EXPECT_EQ(batched.ErrorCount, single.ErrorCount);
+    EXPECT_EQ(sortedLines(batched.BadRows), sortedLines(single.BadRows));
+    expectSameRun(two, batched);
+    EXPECT_EQ(batched.Documents, single.Documents);
+    // Rows 40 and 70 (_id 39 and 69): every column's text as the source gave it.
+    for (const char *line :
+         {"\"39\",\"-9223372036854775808\",\"-342073.0257636749\",\"99999999.9999\","
+          "\"-9999999999999999.99\",\"0001-01-01T00:00:00\",\"{not json}\"\r\n",
+          "\"69\",\"10\",\"-0.0\",\"-78933105.9901\",\"1234567890123456.78\","
+          "\"2024-02-29T23:59:59\",\"d\xC3\xA9 \"\"q\"\"\"\r\n"}) {
+        EXPECT_NE(single.BadRows.find(line), std::string::npos) << single.BadRows;
+        EXPECT_NE(batched.BadRows.find(line), std::string::npos) << batched.BadRows;
+    }
+}
+
 // Binary values the source gives as bytes go to the writers so: the documents, the bad-row
 // file and the log are those of their hexadecimal digits, with one writer and with two, for
 // rows refused while set and rows the server refuses.
