@@ -1,6 +1,7 @@
 #include "UEmbeddedRows.h"
 
 #include "UDBHelper.h"
+#include "UExceptions.h"
 #include "ULog.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
@@ -64,8 +65,17 @@ void TEmbeddedRows::open()
     }
     // The last range's rows still streaming would keep the connection from another statement.
     m_query->Close();
-    if (m_mode == TMode::Undecided)
-        decideMode();
+    if (m_mode == TMode::Undecided) {
+        try {
+            decideMode();
+        } catch (const Exception &error) {
+            // A table whose indexes cannot be listed (a view) is left to the join, whose own
+            // statement says what fails, if anything does.
+            m_mode = TMode::Join;
+            TLog::GetLogger("Global").Debug("TEmbeddedRows: " + m_embedding.Field +
+                                            ": joined by the server: " + error.Message());
+        }
+    }
     if (m_mode == TMode::MatchKeys) {
         readKeys();
         m_statement = matchingStatement();

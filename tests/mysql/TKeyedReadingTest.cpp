@@ -565,6 +565,7 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsMatchedToTheRangesKeysAreTheRowsTheJoinGiv
          "select 300 - seq, 5, concat('M', seq), seq from seq_1_to_40");
     Exec("update children set parent_plain = parent_id, parent_decimal = parent_id, "
          "parent_text = parent_id");
+    Exec("create view children_view as select * from children");
     const std::unique_ptr<TDBHelper> helper =
         TDBObjectFactory::CreateDBHelper(Connection().ProviderName());
     const std::string parents = helper->QualifiedName(Schema(), "parents");
@@ -578,6 +579,7 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsMatchedToTheRangesKeysAreTheRowsTheJoinGiv
         TEmbedKind Kind;
         const char *Join;
         bool MatchesKeys;
+        const char *Table = "children";
     };
     const TCase cases[] = {
         {"the key to an indexed integer column", {"id"}, {"parent_id"}, TEmbedKind::OneToMany,
@@ -594,12 +596,14 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsMatchedToTheRangesKeysAreTheRowsTheJoinGiv
          "e.parent_id = p.other", false},
         {"two columns", {"id", "other"}, {"parent_id", "parent_plain"}, TEmbedKind::OneToMany,
          "e.parent_id = p.id and e.parent_plain = p.other", false},
+        {"a view without indexes", {"id"}, {"parent_id"}, TEmbedKind::OneToMany,
+         "e.parent_id = p.id", false, "children_view"},
     };
     for (const TCase &joinCase : cases) {
         TEmbedding embedding;
         embedding.Kind = joinCase.Kind;
         embedding.Field = "children";
-        embedding.Table = "children";
+        embedding.Table = joinCase.Table;
         embedding.ParentColumns = joinCase.ParentColumns;
         embedding.ChildColumns = joinCase.ChildColumns;
         embedding.Columns = TStringList{"sku", "qty"};
@@ -608,8 +612,8 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsMatchedToTheRangesKeysAreTheRowsTheJoinGiv
         std::vector<std::string> expected;
         for (const std::string &row :
              Query("select p.id, coalesce(group_concat(concat(e.sku, ',', e.qty) order by e.id "
-                   "separator ' '), '') from parents p left join children e on " +
-                   std::string(joinCase.Join) + " group by p.id order by p.id")) {
+                   "separator ' '), '') from parents p left join " + std::string(joinCase.Table) +
+                   " e on " + joinCase.Join + " group by p.id order by p.id")) {
             const TStringList parts = TStringList::SplitAt(row, '|');
             std::string line = parts[0] + ":";
             int kept = 0;
