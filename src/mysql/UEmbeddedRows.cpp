@@ -69,7 +69,7 @@ void TEmbeddedRows::open()
         try {
             decideMode();
         } catch (const Exception &error) {
-            // A table whose indexes cannot be listed (a view) is left to the join, whose own
+            // A table whose indexes this logon may not list is left to the join, whose own
             // statement says what fails, if anything does.
             m_mode = TMode::Join;
             TLog::GetLogger("Global").Debug("TEmbeddedRows: " + m_embedding.Field +
@@ -185,7 +185,7 @@ void TEmbeddedRows::decideMode()
                  child.Table + "." + child.ChildColumns[0] + "'s index " + m_index);
 }
 
-bool TEmbeddedRows::readKeys()
+void TEmbeddedRows::readKeys()
 {
     if (!m_keyQuery) {
         m_keyQuery = std::make_unique<TUniQuery>(m_connection.get());
@@ -206,7 +206,6 @@ bool TEmbeddedRows::readKeys()
         m_keys.push_back(TWholeNumber::Of(m_keyQuery->IsNull(0) ? std::string_view()
                                                                  : m_keyQuery->Value(0)));
     m_keyQuery->Close();
-    return !m_keys.empty();
 }
 
 std::string TEmbeddedRows::matchingStatement()

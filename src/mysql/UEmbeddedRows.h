@@ -102,9 +102,9 @@ private:
     void open();
     void decideMode();
     // The statements of a range: the join, or the keys and then the embedded rows of their span
-    // (false for a range without keys: nothing to read).
+    // (none for a range without keys).
     std::string joinStatement();
-    bool readKeys();
+    void readKeys();
     std::string matchingStatement();
     void next();
     // The current result row against the range's row at the position: -1 when it belongs to an
