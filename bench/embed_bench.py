@@ -7,7 +7,10 @@ of the same rows (the parents alone, the children alone), into the discarding Mo
 
 Environment: the TARVELOX_MYSQL_* variables of scripts/test-servers env, BENCH_DATABASE,
 PARENT_ROWS (default 1,000,000), ROUNDS (default 3), WRITERS (default "1 2"), BATCH_SIZE
-(default 1000).
+(default 1000), REFERENCE (another build's tarvelox: before the rounds, the embedded run's
+documents of both builds are compared byte for byte, in order, with 1 writer; a line
+"same documents: embed, 1 writer: N documents byte-equal", or the first that differs and exit
+code 1).
 
 The tables (made when they do not hold their rows yet): bench_parents, PARENT_ROWS rows of an
 id, a name, an amount and a date; bench_children, as many rows of an id, the parent's id, a
@@ -27,8 +30,11 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from client_bench import Sink, mariadb, measure, say  # noqa: E402
+from same_documents import DigestSink  # noqa: E402
 
 VERSION = "bench_embed v1"
+EMBEDDINGS = ("Embeddings=children\nEmbed.children.Table=bench_children\n"
+              "Embed.children.Join=id=parent_id\nEmbed.children.Columns=sku,qty,price\n")
 
 
 def fill(rows):
@@ -60,10 +66,11 @@ class EmbedBench:
         self.rounds = int(os.environ.get("ROUNDS", "3"))
         self.writers = [int(text) for text in os.environ.get("WRITERS", "1 2").split()]
         self.batch_size = os.environ.get("BATCH_SIZE", "1000")
+        self.sink_program = sink_program
         self.sink = Sink(sink_program, work)
         self.results = {}
 
-    def session(self, name, table, embeddings=""):
+    def session(self, name, table, embeddings="", port=None):
         environment = os.environ
         path = os.path.join(self.work, name + ".uld")
         with open(path, "w", encoding="utf-8") as out:
@@ -78,8 +85,37 @@ class EmbedBench:
                 % (self.database, table, name, self.batch_size, embeddings,
                    environment["TARVELOX_MYSQL_HOST"], environment["TARVELOX_MYSQL_PORT"],
                    environment["TARVELOX_MYSQL_USER"], environment["TARVELOX_MYSQL_PASSWORD"],
-                   self.database, self.sink.port, self.database))
+                   self.database, self.sink.port if port is None else port, self.database))
         return path
+
+    def digests(self, label, program):
+        """The digests of the embedded run's documents, in the order the build sent them."""
+        path = os.path.join(self.work, "embedded-%s.digests" % label)
+        sink = DigestSink(self.sink_program, self.work, path)
+        try:
+            session = self.session("embedded_" + label, "bench_parents", EMBEDDINGS, sink.port)
+            log = os.path.join(self.work, "embedded-%s.log" % label)
+            measure([program, "session=" + session, "logfile=" + log, "writers=1"])
+            taken = sink.documents()
+        finally:
+            sink.stop()
+        with open(path, encoding="ascii") as lines:
+            found = lines.read().split()
+        if taken != self.rows or len(found) != self.rows:
+            raise RuntimeError("%s: the sink took %d documents and kept %d digests of %d parents"
+                               % (label, taken, len(found), self.rows))
+        return found
+
+    def same_documents(self, reference):
+        before = self.digests("reference", reference)
+        after = self.digests("candidate", self.tarvelox)
+        differing = [index for index, (one, other) in enumerate(zip(before, after))
+                     if one != other]
+        if differing:
+            print("same documents: embed, 1 writer: %d of %d documents differ, the first the "
+                  "%d. parent's" % (len(differing), len(before), differing[0] + 1))
+            sys.exit(1)
+        print("same documents: embed, 1 writer: %d documents byte-equal" % len(before))
 
     def one(self, kind, session, writers):
         log = os.path.join(self.work, "%s-%d.log" % (kind, writers))
@@ -110,11 +146,10 @@ class EmbedBench:
         sessions = {
             "parents": self.session("flat_parents", "bench_parents"),
             "children": self.session("flat_children", "bench_children"),
-            "embedded": self.session(
-                "embedded_parents", "bench_parents",
-                "Embeddings=children\nEmbed.children.Table=bench_children\n"
-                "Embed.children.Join=id=parent_id\nEmbed.children.Columns=sku,qty,price\n"),
+            "embedded": self.session("embedded_parents", "bench_parents", EMBEDDINGS),
         }
+        if os.environ.get("REFERENCE"):
+            self.same_documents(os.environ["REFERENCE"])
         runs = [(kind, writers) for writers in self.writers for kind in sessions]
         for round_number in range(self.rounds):
             say("round %d of %d" % (round_number + 1, self.rounds))

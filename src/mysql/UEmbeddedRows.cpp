@@ -1,12 +1,14 @@
 #include "UEmbeddedRows.h"
 
 #include "UDBHelper.h"
+#include "UExceptions.h"
 #include "ULog.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -56,10 +58,192 @@ void TEmbeddedRows::open()
         m_connection->Connect();
         m_connection->UseUtcSession();
     }
+    if (!m_query) {
+        m_query = std::make_unique<TUniQuery>(m_connection.get());
+        m_query->TrimFixedChar = false;
+        m_query->SpecificOptions.SetValues("FetchAll", "False");
+    }
+    // The last range's rows still streaming would keep the connection from another statement.
+    m_query->Close();
+    if (m_mode == TMode::Undecided) {
+        try {
+            decideMode();
+        } catch (const Exception &error) {
+            // A table whose indexes this logon may not list is left to the join, whose own
+            // statement says what fails, if anything does.
+            m_mode = TMode::Join;
+            TLog::GetLogger("Global").Debug("TEmbeddedRows: " + m_embedding.Field +
+                                            ": joined by the server: " + error.Message());
+        }
+    }
+    if (m_mode == TMode::MatchKeys) {
+        readKeys();
+        m_statement = matchingStatement();
+    } else {
+        m_statement = joinStatement();
+    }
+    TLog::GetLogger("Global").Debug("TEmbeddedRows: " + m_statement);
+    m_query->Unidirectional = true;
+    m_query->QueryRecCount = false;
+    m_query->SQL = m_statement;
+    m_query->Open();
+    m_atEnd = m_query->Eof();
+    if (!m_atEnd)
+        m_rowOrder = TWholeNumber::Of(m_query->IsNull(0) ? std::string_view()
+                                                         : m_query->Value(0));
+    m_stale = false;
     const TEmbedding &child = m_embedding;
-    const auto schemaOf = [this](const TEmbedding &embedding) {
-        return embedding.Schema.empty() ? m_defaultSchema : embedding.Schema;
+    const std::string prefix = child.Field + ".";
+    m_childTexts.Prepare(m_query->Fields(), static_cast<size_t>(m_childFirst),
+                         static_cast<size_t>(m_childCount), m_zone, prefix);
+    if (!child.Nested.empty())
+        m_nestedTexts.Prepare(m_query->Fields(), static_cast<size_t>(m_nestedFirst),
+                              static_cast<size_t>(m_nestedCount), m_zone,
+                              prefix + child.Nested.front().Field + ".");
+    if (!m_childShape)
+        makeShapes();
+}
+
+std::string TEmbeddedRows::schemaOf(const TEmbedding &embedding) const
+{
+    return embedding.Schema.empty() ? m_defaultSchema : embedding.Schema;
+}
+
+void TEmbeddedRows::decideMode()
+{
+    m_mode = TMode::Join;
+    const TEmbedding &child = m_embedding;
+    TLogger &logger = TLog::GetLogger("Global");
+    if (!child.Nested.empty() || child.ParentColumns.Count() != 1 ||
+        child.ChildColumns.Count() != 1 || m_range.KeyColumns.Count() != 1 ||
+        !SameText(child.ParentColumns[0], m_range.KeyColumns[0]))
+        return;
+    // The client compares the key and the join column's values as the server orders them:
+    // exactly so for whole numbers.
+    const std::string table = m_helper.QualifiedName(schemaOf(child), child.Table);
+    const std::string joinColumn = m_helper.QuoteColumnName(child.ChildColumns[0]);
+    TUniQuery probe(m_connection.get());
+    probe.Unidirectional = true;
+    probe.QueryRecCount = false;
+    probe.SQL = "select p." + m_helper.QuoteColumnName(m_range.KeyColumns[0]) + ", e." +
+                joinColumn + " from " + m_range.Table + " p, " + table + " e where 1 = 0";
+    probe.Open();
+    const bool wholeNumbers = probe.FieldCount() == 2 && IsIntegerType(probe.Field(0).DataType) &&
+                              IsIntegerType(probe.Field(1).DataType);
+    probe.Close();
+    if (!wholeNumbers)
+        return;
+    // Without an index that starts at the join column the server would sort each range's span,
+    // and with one it may still choose to scan the table and sort when a span holds a large
+    // share of it: the statement names the index. The primary key reads the rows where they
+    // lie; otherwise the index of fewest columns, whose order the primary key then continues.
+    probe.SQL = "show index from " + table;
+    probe.Open();
+    const auto columnNamed = [&probe](const char *name) {
+        for (int column = 0; column < probe.FieldCount(); ++column)
+            if (SameText(probe.Field(column).Name, name))
+                return column;
+        return -1;
     };
+    const int keyColumn = columnNamed("Key_name");
+    const int sequenceColumn = columnNamed("Seq_in_index");
+    const int nameColumn = columnNamed("Column_name");
+    std::vector<std::pair<std::string, int>> indexes;
+    std::vector<std::string> starting;
+    for (; !probe.Eof() && keyColumn >= 0 && sequenceColumn >= 0 && nameColumn >= 0;
+         probe.Next()) {
+        const std::string key(probe.Value(keyColumn));
+        const auto found = std::find_if(indexes.begin(), indexes.end(),
+                                        [&key](const auto &index) { return index.first == key; });
+        if (found == indexes.end())
+            indexes.emplace_back(key, 1);
+        else
+            ++found->second;
+        if (probe.Value(sequenceColumn) == "1" &&
+            SameText(std::string(probe.Value(nameColumn)), child.ChildColumns[0]))
+            starting.push_back(key);
+    }
+    probe.Close();
+    const auto columnsOf = [&indexes](const std::string &key) {
+        return std::find_if(indexes.begin(), indexes.end(),
+                            [&key](const auto &index) { return index.first == key; })
+            ->second;
+    };
+    m_index.clear();
+    for (const std::string &key : starting) {
+        if (key == "PRIMARY") {
+            m_index = key;
+            break;
+        }
+        if (m_index.empty() || columnsOf(key) < columnsOf(m_index))
+            m_index = key;
+    }
+    if (m_index.empty())
+        return;
+    m_mode = TMode::MatchKeys;
+    logger.Debug("TEmbeddedRows: " + child.Field + ": the rows of each range's keys by " +
+                 child.Table + "." + child.ChildColumns[0] + "'s index " + m_index);
+}
+
+void TEmbeddedRows::readKeys()
+{
+    if (!m_keyQuery) {
+        m_keyQuery = std::make_unique<TUniQuery>(m_connection.get());
+        m_keyQuery->SpecificOptions.SetValues("FetchAll", "False");
+        m_keyQuery->Unidirectional = true;
+        m_keyQuery->QueryRecCount = false;
+    }
+    std::string statement = "select " + m_helper.QuoteColumnName(m_range.KeyColumns[0]) +
+                            " from " + m_range.Table;
+    if (!m_range.Where.empty())
+        statement += " where " + m_range.Where;
+    statement += " order by " + m_range.Order + " limit " + std::to_string(m_range.Limit);
+    TLog::GetLogger("Global").Debug("TEmbeddedRows: " + statement);
+    m_keys.clear();
+    m_keyQuery->SQL = statement;
+    m_keyQuery->Open();
+    for (; !m_keyQuery->Eof(); m_keyQuery->Next())
+        m_keys.push_back(TWholeNumber::Of(m_keyQuery->IsNull(0) ? std::string_view()
+                                                                 : m_keyQuery->Value(0)));
+    m_keyQuery->Close();
+}
+
+std::string TEmbeddedRows::matchingStatement()
+{
+    const TEmbedding &child = m_embedding;
+    const auto column = [this](const std::string &name) {
+        return "e." + m_helper.QuoteColumnName(name);
+    };
+    const std::string joinColumn = column(child.ChildColumns[0]);
+    std::string select = joinColumn;
+    for (const std::string &name : child.Columns)
+        select += ", " + column(name);
+    m_childFirst = 1;
+    m_childCount = child.Columns.Count();
+    m_markerColumn = -1;
+    m_keyCount = 0;
+    m_nestedCount = 0;
+    // The keys come in order: the span from the first to the last that has a value (a key of
+    // NULL joins nothing).
+    const auto first = std::find_if(m_keys.begin(), m_keys.end(),
+                                    [](const TWholeNumber &key) { return key.Valid; });
+    const auto last = std::find_if(m_keys.rbegin(), m_keys.rend(),
+                                   [](const TWholeNumber &key) { return key.Valid; });
+    std::string where = "1 = 0";
+    if (first != m_keys.end())
+        where = joinColumn + " >= " + first->Text() + " and " + joinColumn + " <= " +
+                last->Text();
+    std::string order = joinColumn;
+    for (const std::string &name : child.ReadingKey)
+        order += ", " + column(name);
+    return "select " + select + " from " + m_helper.QualifiedName(schemaOf(child), child.Table) +
+           " e force index (" + m_helper.QuoteName(m_index) + ") where " + where + " order by " +
+           order;
+}
+
+std::string TEmbeddedRows::joinStatement()
+{
+    const TEmbedding &child = m_embedding;
     const auto column = [this](const char *alias, const std::string &name) {
         return std::string(alias) + "." + m_helper.QuoteColumnName(name);
     };
@@ -124,29 +308,7 @@ void TEmbeddedRows::open()
         for (const std::string &name : nested.ReadingKey)
             order += ", " + column("n", name);
     }
-    m_statement = "select " + select + " from " + from + " order by " + order;
-    TLog::GetLogger("Global").Debug("TEmbeddedRows: " + m_statement);
-    if (!m_query) {
-        m_query = std::make_unique<TUniQuery>(m_connection.get());
-        m_query->TrimFixedChar = false;
-        m_query->SpecificOptions.SetValues("FetchAll", "False");
-    }
-    m_query->Close();
-    m_query->Unidirectional = true;
-    m_query->QueryRecCount = false;
-    m_query->SQL = m_statement;
-    m_query->Open();
-    m_atEnd = m_query->Eof();
-    m_stale = false;
-    const std::string prefix = child.Field + ".";
-    m_childTexts.Prepare(m_query->Fields(), static_cast<size_t>(m_childFirst),
-                         static_cast<size_t>(m_childCount), m_zone, prefix);
-    if (!child.Nested.empty())
-        m_nestedTexts.Prepare(m_query->Fields(), static_cast<size_t>(m_nestedFirst),
-                              static_cast<size_t>(m_nestedCount), m_zone,
-                              prefix + child.Nested.front().Field + ".");
-    if (!m_childShape)
-        makeShapes();
+    return "select " + select + " from " + from + " order by " + order;
 }
 
 void TEmbeddedRows::makeShapes()
@@ -174,11 +336,52 @@ void TEmbeddedRows::next()
 {
     m_query->Next();
     m_atEnd = m_query->Eof();
+    if (!m_atEnd)
+        m_rowOrder = TWholeNumber::Of(m_query->IsNull(0) ? std::string_view()
+                                                         : m_query->Value(0));
 }
 
-int64_t TEmbeddedRows::rowPosition() const
+int TEmbeddedRows::rowAgainst(int64_t position) const
 {
-    return TryStrToInt64(m_query->Value(0)).value_or(0);
+    if (m_mode != TMode::MatchKeys)
+        return m_rowOrder.Compare(
+            TWholeNumber{true, false, static_cast<uint64_t>(std::max<int64_t>(position, 0))});
+    // A row the keys did not find (one added since they were read) joins nothing.
+    if (position < 1 || static_cast<uint64_t>(position) > m_keys.size() ||
+        !m_keys[static_cast<size_t>(position - 1)].Valid)
+        return 1;
+    return m_rowOrder.Compare(m_keys[static_cast<size_t>(position - 1)]);
+}
+
+TEmbeddedRows::TWholeNumber TEmbeddedRows::TWholeNumber::Of(std::string_view text)
+{
+    TWholeNumber number;
+    number.Negative = !text.empty() && text.front() == '-';
+    const char *begin = text.data() + (number.Negative ? 1 : 0);
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(begin, end, number.Magnitude);
+    number.Valid = begin != end && stop == end && error == std::errc();
+    if (number.Magnitude == 0)
+        number.Negative = false;
+    return number;
+}
+
+int TEmbeddedRows::TWholeNumber::Compare(const TWholeNumber &other) const
+{
+    if (Valid != other.Valid)
+        return Valid ? 1 : -1;
+    if (!Valid)
+        return 0;
+    if (Negative != other.Negative)
+        return Negative ? -1 : 1;
+    if (Magnitude == other.Magnitude)
+        return 0;
+    return (Magnitude < other.Magnitude) != Negative ? -1 : 1;
+}
+
+std::string TEmbeddedRows::TWholeNumber::Text() const
+{
+    return (Negative ? "-" : "") + std::to_string(Magnitude);
 }
 
 TNestedRows &TEmbeddedRows::RowsOf(int64_t position, const TSourceTimeZone *zone)
@@ -233,7 +436,7 @@ bool TEmbeddedRows::TLevel::NextRow()
         if (m_current)
             rows.next();
         m_current = false;
-        while (!rows.m_atEnd && rows.rowPosition() == position && rows.sameNestingRow()) {
+        while (!rows.m_atEnd && rows.rowAgainst(position) == 0 && rows.sameNestingRow()) {
             if (rows.m_query->IsNull(rows.m_markerColumn) || (!many && m_handedOut > 0)) {
                 rows.next();
                 continue;
@@ -247,7 +450,7 @@ bool TEmbeddedRows::TLevel::NextRow()
     if (m_current) {
         // Past the current row: with nested rows, past every result row it stands on.
         if (nesting) {
-            while (!rows.m_atEnd && rows.rowPosition() == position && rows.sameNestingRow())
+            while (!rows.m_atEnd && rows.rowAgainst(position) == 0 && rows.sameNestingRow())
                 rows.next();
         } else {
             rows.next();
@@ -255,13 +458,13 @@ bool TEmbeddedRows::TLevel::NextRow()
         m_current = false;
     }
     // Rows of parents passed over.
-    while (!rows.m_atEnd && rows.rowPosition() < position)
+    while (!rows.m_atEnd && rows.rowAgainst(position) < 0)
         rows.next();
-    if (rows.m_atEnd || rows.rowPosition() != position)
+    if (rows.m_atEnd || rows.rowAgainst(position) != 0)
         return false;
     if (!many && m_handedOut > 0) {
         // A second row of the one a row refers to: the join columns are no key there.
-        while (!rows.m_atEnd && rows.rowPosition() == position)
+        while (!rows.m_atEnd && rows.rowAgainst(position) == 0)
             rows.next();
         return false;
     }

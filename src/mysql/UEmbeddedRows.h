@@ -17,10 +17,16 @@ class TSourceTimeZone;
 class TUniConnection;
 class TUniQuery;
 
-// The embedded rows of one embedding, range by range of the embedding table's keyed read: one
-// statement per range, on a connection of its own, joins the range's rows (numbered in key
-// order) to the embedded table and streams the embedded rows in the order of the range's
-// rows, so that the rows of one parent come together and are merged with it in one pass.
+// The embedded rows of one embedding, range by range of the embedding table's keyed read, on a
+// connection of its own, streamed in the order of the range's rows, so that the rows of one
+// parent come together and are merged with it in one pass. Two ways to read them:
+// - where the join is the parent's key alone, and that key and the embedded table's join
+//   column are whole numbers with an index of the embedded table starting at that column, the
+//   range's keys are read first, then the embedded rows of the keys' span in the join column's
+//   order, which the client matches to the keys as they stream (the server only walks the
+//   index);
+// - for every other join, one statement per range joins the range's rows (numbered in key
+//   order) to the embedded table, ordered by that number.
 // Each parent's rows are handed out as they stream (RowsOf), their values as the table's own
 // columns' are (TColumnTexts), with the rows one level further down beside each; whoever
 // reads them decides how many it needs, and the rest are passed over.
@@ -44,8 +50,33 @@ public:
     void Close();
     // The statement of the current range, for messages and tests.
     const std::string &Statement() const { return m_statement; }
+    // Whether the embedded rows are matched to the range's keys by the client (decided as the
+    // first range opens).
+    bool MatchesKeys() const { return m_mode == TMode::MatchKeys; }
 
 private:
+    enum class TMode
+    {
+        Undecided,
+        Join,
+        MatchKeys,
+    };
+
+    // A whole number of either sign as the server writes it, compared by value; no value for
+    // NULL or a text that is none.
+    struct TWholeNumber
+    {
+        bool Valid = false;
+        bool Negative = false;
+        uint64_t Magnitude = 0;
+
+        static TWholeNumber Of(std::string_view text);
+        // Below (-1), equal (0) or above (1) the other; an invalid number is below every other.
+        int Compare(const TWholeNumber &other) const;
+        // As a literal of a statement.
+        std::string Text() const;
+    };
+
     // The rows of one level: the embedding's own (1) or those they embed in turn (2).
     class TLevel : public TNestedRows
     {
@@ -67,9 +98,18 @@ private:
         int m_handedOut = 0;
     };
 
+    std::string schemaOf(const TEmbedding &embedding) const;
     void open();
+    void decideMode();
+    // The statements of a range: the join, or the keys and then the embedded rows of their span
+    // (none for a range without keys).
+    std::string joinStatement();
+    void readKeys();
+    std::string matchingStatement();
     void next();
-    int64_t rowPosition() const;
+    // The current result row against the range's row at the position: -1 when it belongs to an
+    // earlier row (or none), 0 to that row, 1 to a later one.
+    int rowAgainst(int64_t position) const;
     // Whether the result stands on a row of the current nesting row (its key is m_lastKey).
     bool sameNestingRow() const;
     void rememberNestingRow();
@@ -80,6 +120,14 @@ private:
     const TDBHelper &m_helper;
     std::unique_ptr<TUniConnection> m_connection;
     std::unique_ptr<TUniQuery> m_query;
+    std::unique_ptr<TUniQuery> m_keyQuery;
+    TMode m_mode = TMode::Undecided;
+    // Matching keys: the embedded table's index that starts at the join column.
+    std::string m_index;
+    // Matching keys: the range's keys in order, and the current result row's join value (its
+    // row number when joining).
+    std::vector<TWholeNumber> m_keys;
+    TWholeNumber m_rowOrder;
     TParentRange m_range;
     bool m_stale = true;
     bool m_atEnd = true;

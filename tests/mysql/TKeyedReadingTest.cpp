@@ -6,7 +6,9 @@
 #include "MysqlSchemaFixture.h"
 #include "TestSupport.h"
 #include "UDBLogon.h"
+#include "UDBHelper.h"
 #include "UDBObjectFactory.h"
+#include "UEmbeddedRows.h"
 #include "UExceptions.h"
 #include "USourceAccessPoints.h"
 #include "UStringUtils.h"
@@ -593,4 +595,152 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsCostNothingPerRowWithinARange)
     EXPECT_EQ(mismatch, "");
     EXPECT_FALSE(reader.HasData());
     reader.Close();
+}
+
+// Where the join is the parent's key, a whole number, and an index of the children starts at
+// their join column, each range's children are read in that column's order and matched to the
+// range's keys by the client; every other join is left to the server. Both give every parent
+// the rows the join gives it, in the children's key order: negative keys and gaps, parents
+// without children, orphans below, between and beyond the parents' keys, NULL join values, a
+// parent's rows across a range's end, many rows of which only the first ten are read.
+TEST_F(TKeyedReadingTest, EmbeddedRowsMatchedToTheRangesKeysAreTheRowsTheJoinGives)
+{
+    Exec("create table parents (id int primary key, other int not null)");
+    Exec("insert into parents values (-7, -7), (-1, -1), (0, 0), (2, 2), (3, 3), (5, 5), "
+         "(10, 10), (11, 11), (12, 12), (20, 20), (30, 30), (31, 31)");
+    Exec("create table children (id int primary key, parent_id int, parent_plain int, "
+         "parent_decimal decimal(12, 0), parent_text varchar(12), sku varchar(12) not null, "
+         "qty int not null, key (parent_id), key (parent_decimal), key (parent_text))");
+    // Ids fall as rows are added: a parent's rows come in id order, not as they were added.
+    const std::vector<std::string> parentOf = {
+        "-100", "-7", "NULL", "-7", "-1", "0", "1", "2", "2", "4", "2", "7",  "10", "11",
+        "NULL", "11", "12", "30", "30", "31", "99", "31", "31", "31", "31", "1000"};
+    std::string values;
+    for (size_t row = 0; row < parentOf.size(); ++row)
+        values += std::string(row ? ", " : "") + "(" + std::to_string(500 - row) + ", " +
+                  parentOf[row] + ", 'S" + std::to_string(row) + "', " + std::to_string(row) +
+                  ")";
+    Exec("insert into children (id, parent_id, sku, qty) values " + values);
+    Exec("insert into children (id, parent_id, sku, qty) "
+         "select 300 - seq, 5, concat('M', seq), seq from seq_1_to_40");
+    Exec("update children set parent_plain = parent_id, parent_decimal = parent_id, "
+         "parent_text = parent_id");
+    Exec("create view children_view as select * from children");
+    const std::unique_ptr<TDBHelper> helper =
+        TDBObjectFactory::CreateDBHelper(Connection().ProviderName());
+    const std::string parents = helper->QualifiedName(Schema(), "parents");
+    constexpr int RowsRead = 10;
+
+    struct TCase
+    {
+        const char *Name;
+        TStringList ParentColumns;
+        TStringList ChildColumns;
+        TEmbedKind Kind;
+        const char *Join;
+        bool MatchesKeys;
+        const char *Table = "children";
+    };
+    const TCase cases[] = {
+        {"the key to an indexed integer column", {"id"}, {"parent_id"}, TEmbedKind::OneToMany,
+         "e.parent_id = p.id", true},
+        {"the key to one row of an indexed column", {"id"}, {"parent_id"},
+         TEmbedKind::ManyToOne, "e.parent_id = p.id", true},
+        {"an integer column without an index", {"id"}, {"parent_plain"}, TEmbedKind::OneToMany,
+         "e.parent_plain = p.id", false},
+        {"a decimal column", {"id"}, {"parent_decimal"}, TEmbedKind::OneToMany,
+         "e.parent_decimal = p.id", false},
+        {"a text column", {"id"}, {"parent_text"}, TEmbedKind::OneToMany,
+         "e.parent_text = p.id", false},
+        {"a column other than the key", {"other"}, {"parent_id"}, TEmbedKind::OneToMany,
+         "e.parent_id = p.other", false},
+        {"two columns", {"id", "other"}, {"parent_id", "parent_plain"}, TEmbedKind::OneToMany,
+         "e.parent_id = p.id and e.parent_plain = p.other", false},
+        {"a view without indexes", {"id"}, {"parent_id"}, TEmbedKind::OneToMany,
+         "e.parent_id = p.id", false, "children_view"},
+    };
+    for (const TCase &joinCase : cases) {
+        TEmbedding embedding;
+        embedding.Kind = joinCase.Kind;
+        embedding.Field = "children";
+        embedding.Table = joinCase.Table;
+        embedding.ParentColumns = joinCase.ParentColumns;
+        embedding.ChildColumns = joinCase.ChildColumns;
+        embedding.Columns = TStringList{"sku", "qty"};
+        embedding.ReadingKey = TStringList{"id"};
+        // Each parent's rows as the join gives them, "sku,qty" each, the first ten (or one).
+        std::vector<std::string> expected;
+        for (const std::string &row :
+             Query("select p.id, coalesce(group_concat(concat(e.sku, ',', e.qty) order by e.id "
+                   "separator ' '), '') from parents p left join " + std::string(joinCase.Table) +
+                   " e on " + joinCase.Join + " group by p.id order by p.id")) {
+            const TStringList parts = TStringList::SplitAt(row, '|');
+            std::string line = parts[0] + ":";
+            int kept = 0;
+            for (const std::string &rowText : TStringList::SplitAt(parts[1], ' '))
+                if (!rowText.empty() &&
+                    kept++ < (joinCase.Kind == TEmbedKind::ManyToOne ? 1 : RowsRead))
+                    line += " " + rowText;
+            expected.push_back(line);
+        }
+        ASSERT_EQ(expected.size(), 12u);
+        for (int rangeRows : {1, 2, 3, 5, 100}) {
+            SCOPED_TRACE(std::string(joinCase.Name) + ", ranges of " + std::to_string(rangeRows));
+            TEmbeddedRows embedded(embedding, Schema(), Connection(), *helper);
+            std::vector<std::string> lines;
+            std::string last;
+            for (;;) {
+                const std::string where = last.empty() ? "" : "`id` > " + last;
+                const std::vector<std::string> keys =
+                    Query("select id from parents" + (where.empty() ? "" : " where " + where) +
+                          " order by id limit " + std::to_string(rangeRows));
+                if (keys.empty())
+                    break;
+                embedded.SetRange(TParentRange{TStringList{"id"}, parents, where, "`id`",
+                                               rangeRows});
+                for (size_t position = 1; position <= keys.size(); ++position) {
+                    TNestedRows &rows =
+                        embedded.RowsOf(static_cast<int64_t>(position), nullptr);
+                    std::string line = keys[position - 1] + ":";
+                    for (int read = 0; read < RowsRead && rows.NextRow(); ++read)
+                        line += " " + std::string(rows.Value(0)) + "," +
+                                std::string(rows.Value(1));
+                    lines.push_back(line);
+                }
+                last = keys.back();
+            }
+            EXPECT_EQ(lines, expected);
+            EXPECT_EQ(embedded.MatchesKeys(), joinCase.MatchesKeys);
+            const std::string statement = embedded.Statement();
+            embedded.Close();
+            if (!joinCase.MatchesKeys) {
+                EXPECT_NE(statement.find("row_number() over"), std::string::npos) << statement;
+                continue;
+            }
+            // The last range's span is read along the index, in its order: no sort.
+            const std::vector<std::string> plan = Query("explain " + statement);
+            ASSERT_EQ(plan.size(), 1u);
+            EXPECT_NE(plan[0].find("|range|"), std::string::npos) << plan[0];
+            EXPECT_EQ(plan[0].find("filesort"), std::string::npos) << plan[0];
+        }
+    }
+
+    // Rows nested one level further are left to the server's join.
+    TEmbedding nested;
+    nested.Field = "children";
+    nested.Table = "children";
+    nested.ParentColumns = TStringList{"id"};
+    nested.ChildColumns = TStringList{"parent_id"};
+    nested.Columns = TStringList{"sku"};
+    nested.ReadingKey = TStringList{"id"};
+    TEmbedding nesting = nested;
+    nesting.Nested.push_back(nested);
+    TEmbeddedRows embedded(nesting, Schema(), Connection(), *helper);
+    embedded.SetRange(TParentRange{TStringList{"id"}, parents, "", "`id`", 100});
+    TNestedRows &rows = embedded.RowsOf(1, nullptr);
+    EXPECT_TRUE(rows.NextRow());
+    EXPECT_EQ(rows.Value(0), "S3") << "the first of parent -7's rows by id";
+    EXPECT_FALSE(embedded.MatchesKeys());
+    EXPECT_NE(embedded.Statement().find("row_number() over"), std::string::npos);
+    embedded.Close();
 }
