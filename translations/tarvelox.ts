@@ -4100,6 +4100,10 @@
         <source>count query error: %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Writer %1 of at most %2 opened at row %3: writing took the converter %4 % of the time</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFieldMapView</name>
