@@ -99,25 +99,37 @@ public:
     // Nanoseconds on a processor plus those waiting for one, so far.
     int64_t Unblocked() const
     {
-        if (m_file >= 0) {
-            char text[128];
-            const ssize_t length = pread(m_file, text, sizeof(text) - 1, 0);
-            int64_t running = 0;
-            int64_t waiting = 0;
-            if (length > 0) {
-                const char *end = text + length;
-                const auto first = std::from_chars(text, end, running);
-                if (first.ec == std::errc() && first.ptr < end &&
-                    std::from_chars(first.ptr + 1, end, waiting).ec == std::errc())
-                    return running + waiting;
-            }
-        }
+        int64_t running = 0;
+        int64_t waiting = 0;
+        if (read(running, waiting))
+            return running + waiting;
         timespec time{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
         return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     }
+    // Nanoseconds runnable but waiting for a processor, so far (0 without the statistics).
+    int64_t WaitingForProcessor() const
+    {
+        int64_t running = 0;
+        int64_t waiting = 0;
+        return read(running, waiting) ? waiting : 0;
+    }
 
 private:
+    bool read(int64_t &running, int64_t &waiting) const
+    {
+        if (m_file < 0)
+            return false;
+        char text[128];
+        const ssize_t length = pread(m_file, text, sizeof(text) - 1, 0);
+        if (length <= 0)
+            return false;
+        const char *end = text + length;
+        const auto first = std::from_chars(text, end, running);
+        return first.ec == std::errc() && first.ptr < end &&
+               std::from_chars(first.ptr + 1, end, waiting).ec == std::errc();
+    }
+
     int m_file;
 };
 
@@ -144,6 +156,7 @@ public:
         Blocked += std::max<int64_t>(0, elapsed - (m_clock.Unblocked() - m_unblocked));
         ++Batches;
     }
+    int64_t WaitingForProcessor() const { return m_clock.WaitingForProcessor(); }
 
 private:
     // Made on the converter's thread: the clock is that thread's.
@@ -480,6 +493,7 @@ void TMongoWriterPool::startLeaderWindow()
     m_slabHookWork = 0;
     m_windowSendBusy = m_leaderMeter->Busy;
     m_windowSendBlocked = m_leaderMeter->Blocked;
+    m_windowProcessorWait = m_leaderMeter->WaitingForProcessor();
 }
 
 void TMongoWriterPool::measureLeader()
@@ -504,6 +518,8 @@ void TMongoWriterPool::measureLeader()
     window.LeaderBlocked = meter.Blocked - m_windowSendBlocked;
     if (!window.WindowComplete())
         return;
+    window.WaitedForProcessor = meter.WaitingForProcessor() - m_windowProcessorWait;
+    window.ProcessorWaitLimit = LeaderProcessorWaitShare;
     if (window.Moves() && m_leader.PendingCount() > 0)
         // A row that did not fit the batch sent waits in the leader for the next one: the
         // window goes on until a batch leaves the leader empty.
@@ -514,7 +530,9 @@ void TMongoWriterPool::measureLeader()
                       std::to_string(window.Batches) + " batches, " +
                       std::to_string(typing / 1000) + " us typing, " +
                       std::to_string(window.LeaderBusy / 1000) + " us writing, " +
-                      std::to_string(window.LeaderBlocked / 1000) + " us blocked");
+                      std::to_string(window.LeaderBlocked / 1000) + " us blocked, " +
+                      std::to_string(window.WaitedForProcessor / 1000) +
+                      " us waiting for a processor");
     if (window.Moves() && moveToPool(window))
         return;
     startLeaderWindow();

@@ -71,6 +71,10 @@ struct TLeaderMove
     // Blocked more than half of its work the leader waits for the server's replies: a target
     // that does not keep up gains nothing from more connections.
     static constexpr double BlockedShare = TWriterOpening::BlockedShare;
+    // The converter's thread waiting for a processor more than a quarter of the window: the
+    // machine's cores are busy with other work, and a writer's thread would wait as well,
+    // costing the copy of every row for no gain.
+    static constexpr double ProcessorWaitShare = 0.25;
 
     // The window's wall-clock time and the leader's batches sent in it.
     int64_t Elapsed = 0;
@@ -79,17 +83,27 @@ struct TLeaderMove
     // it the time blocked, off the processor without wanting it, while batches were answered.
     int64_t LeaderBusy = 0;
     int64_t LeaderBlocked = 0;
+    // The converter's thread's time runnable but waiting for a processor.
+    int64_t WaitedForProcessor = 0;
+    double ProcessorWaitLimit = ProcessorWaitShare;
 
     bool WindowComplete() const
     {
         return Elapsed >= WindowNanoseconds && Batches >= WindowBatches;
+    }
+    bool CoresBusy() const
+    {
+        return WaitedForProcessor > ProcessorWaitLimit * static_cast<double>(Elapsed);
     }
     bool LeaderHoldsBack() const { return LeaderBusy > WorkShare * static_cast<double>(Elapsed); }
     bool TargetSlow() const
     {
         return LeaderBlocked > BlockedShare * static_cast<double>(LeaderBusy);
     }
-    bool Moves() const { return WindowComplete() && LeaderHoldsBack() && !TargetSlow(); }
+    bool Moves() const
+    {
+        return WindowComplete() && LeaderHoldsBack() && !TargetSlow() && !CoresBusy();
+    }
 };
 
 // Several writers filling one collection at once, each over a connection and a thread of its
@@ -114,7 +128,8 @@ struct TLeaderMove
 // row copied, and moves to the pool's writers only when, over a window of at least
 // TLeaderMove::WindowNanoseconds and WindowBatches of the leader's batches, the leader's work
 // took more than TLeaderMove::WorkShare of the converter's thread while it was blocked waiting
-// for the server's replies at most TLeaderMove::BlockedShare of that work. It moves right
+// for the server's replies at most TLeaderMove::BlockedShare of that work, and the thread
+// waited for a processor at most TLeaderMove::ProcessorWaitShare of the window. It moves right
 // after a batch of the leader was answered and none of its rows is left in the leader, so
 // that no row of a key can overtake an earlier one. The leader's typing is timed on one row
 // in LeaderSampleRows (timing every value would cost more than a row of small values), as
@@ -175,6 +190,9 @@ public:
     // Called on a writer's thread before it types each slab, and by an automatic run on the
     // leader before each of the leader's batches (tests slow a writer with it).
     std::function<void()> BeforeSlab;
+    // The share of a window the converter's thread may wait for a processor and still move
+    // (TLeaderMove; tests that must move on a machine busy with other work raise it).
+    double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
     // At most so many bytes of row texts are held before a row starts (a row adds its own).
     void SetBytesInFlight(size_t bytes);
     size_t BytesInFlight() const { return m_bytesInFlightLimit; }
@@ -409,6 +427,7 @@ private:
     int64_t m_slabHookWork = 0;
     int64_t m_windowSendBusy = 0;
     int64_t m_windowSendBlocked = 0;
+    int64_t m_windowProcessorWait = 0;
     int m_leaderBatches = 0;
     int64_t m_leaderBatchesMeasured = 0;
     bool m_threadsRunning = false;

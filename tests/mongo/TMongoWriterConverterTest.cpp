@@ -102,6 +102,7 @@ public:
     // The pool starts with one writer and opens up to PoolWriters.
     bool Automatic = false;
     std::function<void()> BeforeSlab;
+    double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
 
     void ConfigureDataWriter() override
     {
@@ -110,6 +111,7 @@ public:
             Pool = std::make_unique<TMongoWriterPool>(*Writer(), PoolWriters, Automatic);
             Pool->SetBytesInFlight(BytesInFlight);
             Pool->BeforeSlab = BeforeSlab;
+            Pool->LeaderProcessorWaitShare = LeaderProcessorWaitShare;
         }
     }
     TDataWriter *DataWriter() override
@@ -209,6 +211,9 @@ struct TRunSettings
     bool AutomaticPool = false;
     std::function<void()> BeforeSlab;
     int ReaderSleepMicroseconds = 0;
+    // The share of a window the converter's thread may wait for a processor and still move
+    // from the leader to the pool.
+    double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
     // A preview: a dry run of at most PreviewRows rows keeping PreviewRecords documents.
     int PreviewRows = 0;
     int PreviewRecords = 0;
@@ -244,6 +249,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     dest.BytesInFlight = settings.BytesInFlight;
     dest.Automatic = settings.AutomaticPool;
     dest.BeforeSlab = settings.BeforeSlab;
+    dest.LeaderProcessorWaitShare = settings.LeaderProcessorWaitShare;
     source.Reader.SleepMicroseconds = settings.ReaderSleepMicroseconds;
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
@@ -1053,8 +1059,9 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
 }
 
 // The rule that moves an automatic run from its leader to the pool's writers: only when the
-// leader's work took more than half of a complete window of the converter's thread and the
-// leader was not mostly blocked waiting for the server's replies.
+// leader's work took more than half of a complete window of the converter's thread, the
+// leader was not mostly blocked waiting for the server's replies and the thread waited for a
+// processor at most a quarter of the window.
 TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKeepsUp)
 {
     constexpr int64_t Millisecond = 1'000'000;
@@ -1066,6 +1073,7 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
         int64_t LeaderBusy;
         int64_t LeaderBlocked;
         bool Moves;
+        int64_t WaitedForProcessor = 0;
     };
     const TCase cases[] = {
         {"the leader is slow", 100 * Millisecond, 10, 80 * Millisecond, 5 * Millisecond, true},
@@ -1076,10 +1084,15 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
          true},
         {"a window too short", 40 * Millisecond, 10, 40 * Millisecond, 0, false},
         {"too few batches", 100 * Millisecond, 7, 100 * Millisecond, 0, false},
+        {"the cores are busy", 100 * Millisecond, 10, 80 * Millisecond, 0, false,
+         30 * Millisecond},
+        {"the cores are a quarter busy", 100 * Millisecond, 10, 80 * Millisecond, 0, true,
+         25 * Millisecond},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
         TLeaderMove window;
+        window.WaitedForProcessor = test.WaitedForProcessor;
         window.Elapsed = test.Elapsed;
         window.Batches = test.Batches;
         window.LeaderBusy = test.LeaderBusy;
@@ -1124,6 +1137,8 @@ TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsR
     settings.PoolWriters = 2;
     settings.AutomaticPool = true;
     settings.BeforeSlab = [] { spinFor(std::chrono::milliseconds(30)); };
+    // A machine busy with other work keeps a run on its leader; it does not decide here.
+    settings.LeaderProcessorWaitShare = 2;
     const TRunOutcome automatic =
         convertRows(server, *connection, collection, 10, rows, 0, "Upsert", settings);
     EXPECT_EQ(automatic.Failure, "");
