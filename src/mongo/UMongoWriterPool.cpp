@@ -562,9 +562,9 @@ bool TMongoWriterPool::moveToPool(const TLeaderMove &window)
     endOnLeader();
     m_direct = false;
     m_movedAtRow = m_rowNumber;
-    // Every row so far is the leader's and answered: the pool's own count starts here.
+    // Every row so far is the leader's and answered (none held back: the leader is empty),
+    // so the pool's own count starts here and the rows' settling goes on from the leader's.
     m_takenThrough = m_rowNumber;
-    m_settledLimit = std::min(m_settledLimit, m_leader.SettledRowNumber());
     m_taken = 0;
     m_settled = 0;
     m_bytesHeld = 0;

@@ -187,6 +187,8 @@ struct TRunOutcome
     int MeasuredWindows = 0;
     // The row after which an automatic pool moved from its leader to its writers (0: never).
     int MovedAtRow = 0;
+    // The last row the pool told settled once the run ended.
+    int SettledRowNumber = 0;
     // Of a preview: the documents kept, as lower-case hexadecimal, and the reasons of the
     // rows refused.
     std::vector<std::string> Kept;
@@ -304,6 +306,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
         outcome.WritersUsed = dest.Pool->WritersUsed();
         outcome.MeasuredWindows = dest.Pool->MeasuredWindows();
         outcome.MovedAtRow = dest.Pool->MovedAtRow();
+        outcome.SettledRowNumber = dest.Pool->SettledRowNumber();
     }
     for (const std::string &record : converter.KeptRecords())
         outcome.Kept.push_back(HexText(record, THexCase::Lower));
@@ -1148,6 +1151,8 @@ TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsR
     EXPECT_GT(automatic.MovedAtRow, 0);
     EXPECT_LT(automatic.MovedAtRow, RowCount);
     EXPECT_EQ(automatic.MovedAtRow % 10, 0);
+    // The rows after the move are told settled as the leader's were.
+    EXPECT_EQ(automatic.SettledRowNumber, RowCount);
     EXPECT_EQ(automatic.Documents, one.Documents);
     EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
     for (int key = 0; key < 7; ++key) {
