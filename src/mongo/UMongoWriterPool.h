@@ -133,10 +133,10 @@ struct TLeaderMove
 // after a batch of the leader was answered and none of its rows is left in the leader, so
 // that no row of a key can overtake an earlier one. The leader's typing is timed on one row
 // in LeaderSampleRows (timing every value would cost more than a row of small values), as
-// far as the row was on a processor, its batches' sends and replies every time. After the move the pool deals rows to one writer
-// and opens the next (up to the most it was made with) when, over a window of at least
-// TWriterOpening::WindowNanoseconds and WindowHandOvers hand-overs, the converter's thread spent
-// more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
+// far as the row was on a processor, its batches' sends and replies every time. After the
+// move the pool deals rows to one writer and opens the next (up to the most it was made
+// with) when, over a window of at least TWriterOpening::WindowNanoseconds and WindowHandOvers
+// hand-overs, the converter's thread spent more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
 // reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of
 // their time blocked, off the processor without wanting it (waiting for the server's replies:
 // a target that does not keep up gains nothing from more connections). The dealing changes
