@@ -124,24 +124,24 @@ struct TLeaderMove
 // allowance. Rows held back so are still pending after Flush and are counted as skipped.
 //
 // Automatic (the session names no number of writers): the run starts as one writer's does, the
-// leader typing and sending the rows on the converter's thread over the logon's connection, no
-// row copied, and moves to the pool's writers only when, over a window of at least
-// TLeaderMove::WindowNanoseconds and WindowBatches of the leader's batches, the leader's work
-// took more than TLeaderMove::WorkShare of the converter's thread while it was blocked waiting
-// for the server's replies at most TLeaderMove::BlockedShare of that work, and the thread
-// waited for a processor at most TLeaderMove::ProcessorWaitShare of the window. It moves right
-// after a batch of the leader was answered and none of its rows is left in the leader, so
-// that no row of a key can overtake an earlier one. The leader's typing is timed on one row
-// in LeaderSampleRows (timing every value would cost more than a row of small values), as
-// far as the row was on a processor, its batches' sends and replies every time. After the
-// move the pool deals rows to one writer and opens the next (up to the most it was made
-// with) when, over a window of at least TWriterOpening::WindowNanoseconds and WindowHandOvers
-// hand-overs, the converter's thread spent more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
-// reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of
-// their time blocked, off the processor without wanting it (waiting for the server's replies:
-// a target that does not keep up gains nothing from more connections). The dealing changes
-// only once every batch handed over is answered, so that the rows of one key keep their order
-// though the key goes to another writer; a writer logs on when it opens.
+// leader typing and sending the rows on the converter's thread over the logon's connection, no row
+// copied, and moves to the pool's writers only when, over a window of at least
+// TLeaderMove::WindowNanoseconds and WindowBatches of the leader's batches, the leader's work took
+// more than TLeaderMove::WorkShare of the converter's thread while it was blocked waiting for the
+// server's replies at most TLeaderMove::BlockedShare of that work, and the thread waited for a
+// processor at most TLeaderMove::ProcessorWaitShare of the window. It moves right after a batch of
+// the leader was answered and none of its rows is left in the leader, so that no row of a key can
+// overtake an earlier one. The leader's typing is timed on one row in LeaderSampleRows (timing
+// every value would cost more than a row of small values), as far as the row was on a processor,
+// its batches' sends and replies every time. After the move the pool deals rows to one writer and
+// opens the next (up to the most it was made with) when, over a window of at least
+// TWriterOpening::WindowNanoseconds and WindowHandOvers hand-overs, the converter's thread spent
+// more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
+// reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of their
+// time blocked, off the processor without wanting it (waiting for the server's replies: a target
+// that does not keep up gains nothing from more connections). The dealing changes only once every
+// batch handed over is answered, so that the rows of one key keep their order though the key goes
+// to another writer; a writer logs on when it opens.
 //
 // The writer the destination options own stays on the converter's thread: it makes a Replace
 // load collection, renames it over the target at the end and is told every run's end, while
