@@ -4101,6 +4101,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Writer %1 of at most %2 opened at row %3: writing took the converter %4 % of the time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>%1 %2 / about %3 %4</source>
         <translation type="unfinished"></translation>
     </message>

@@ -235,8 +235,9 @@ void TMongoCollectionDestOptions::ConfigureDataWriter()
     const int writers = TMongoAccessPoints::MongoConvertObjectFactory
                             ? TMongoAccessPoints::MongoConvertObjectFactory->WritersFor(Writers)
                             : Writers;
-    // Automatic: a pool that starts with one writer and opens up to one per core as they are
-    // needed; one core keeps the one connection's writer.
+    // Automatic: a pool that starts on its leader, over the logon's connection, and moves to
+    // writers of its own, up to one per core, as they are needed; one core keeps the one
+    // connection's writer.
     const bool automatic = writers == TMongoWriterPool::AutomaticWriters;
     const int most = automatic ? TMongoWriterPool::AutomaticMost()
                                : std::min(writers, TMongoWriterPool::MaxWriters);

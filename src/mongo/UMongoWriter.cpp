@@ -848,6 +848,23 @@ bool TMongoWriter::sendBatch()
         holdBackBatch(error.what());
         throw;
     }
+    // Told of the reply however the batch ends.
+    struct TSending
+    {
+        TSendMeter *Meter;
+        explicit TSending(TSendMeter *meter) : Meter(meter)
+        {
+            if (Meter)
+                Meter->BatchSending();
+        }
+        ~TSending()
+        {
+            if (Meter)
+                Meter->BatchAnswered();
+        }
+        TSending(const TSending &) = delete;
+        TSending &operator=(const TSending &) = delete;
+    } sending(SendMeter);
     try {
         m_batch.Send(*wire, m_outcome);
         if (insertsFirst()) {

@@ -20,6 +20,16 @@
 class TMongoConnection;
 class TMongoWire;
 
+// Told when a writer's batch goes to the server and when its reply has been read: what the
+// batch's way to the server cost the thread that sends it.
+class TSendMeter
+{
+public:
+    virtual ~TSendMeter() = default;
+    virtual void BatchSending() = 0;
+    virtual void BatchAnswered() = 0;
+};
+
 // The destination end of a conversion: types every text of a row (embedded document, array,
 // integer, double, boolean, date or string; TMongoColumnTyping) into one BSON document and
 // inserts the documents into a collection, in unordered batches of BatchSize rows or one by
@@ -66,6 +76,8 @@ public:
     // Smaller values are copied: a copy of 64 KiB costs less than the pieces a send gathers,
     // and at most a few hundred values this large fit one message of one largest document.
     static constexpr size_t BytesSentWhereTheyLie = 64 * 1024;
+    // Told of every batch's send and reply (not owned; null: nobody measures).
+    TSendMeter *SendMeter = nullptr;
 
     static constexpr int DefaultBatchSize = 1000;
     // Statements per update command of an Upsert (the session's "UpdateBatchSize"); 0: as many

@@ -72,6 +72,14 @@ int64_t nowNanoseconds()
         .count();
 }
 
+// The calling thread's time on a processor so far.
+int64_t threadCpuNanoseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 // The time the calling thread spent on a processor, and waiting for one: the rest of its
 // wall-clock time it was blocked (a writer: mostly waiting for the server's reply). The
 // kernel's scheduler statistics tell the two apart; without them the time waiting for a
@@ -91,29 +99,71 @@ public:
     // Nanoseconds on a processor plus those waiting for one, so far.
     int64_t Unblocked() const
     {
-        if (m_file >= 0) {
-            char text[128];
-            const ssize_t length = pread(m_file, text, sizeof(text) - 1, 0);
-            int64_t running = 0;
-            int64_t waiting = 0;
-            if (length > 0) {
-                const char *end = text + length;
-                const auto first = std::from_chars(text, end, running);
-                if (first.ec == std::errc() && first.ptr < end &&
-                    std::from_chars(first.ptr + 1, end, waiting).ec == std::errc())
-                    return running + waiting;
-            }
-        }
+        int64_t running = 0;
+        int64_t waiting = 0;
+        if (read(running, waiting))
+            return running + waiting;
         timespec time{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
         return static_cast<int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
     }
+    // Nanoseconds runnable but waiting for a processor, so far (0 without the statistics).
+    int64_t WaitingForProcessor() const
+    {
+        int64_t running = 0;
+        int64_t waiting = 0;
+        return read(running, waiting) ? waiting : 0;
+    }
 
 private:
+    bool read(int64_t &running, int64_t &waiting) const
+    {
+        if (m_file < 0)
+            return false;
+        char text[128];
+        const ssize_t length = pread(m_file, text, sizeof(text) - 1, 0);
+        if (length <= 0)
+            return false;
+        const char *end = text + length;
+        const auto first = std::from_chars(text, end, running);
+        return first.ec == std::errc() && first.ptr < end &&
+               std::from_chars(first.ptr + 1, end, waiting).ec == std::errc();
+    }
+
     int m_file;
 };
 
 } // namespace
+
+// The leader's batches as the converter's thread sends them: their time from the send to the
+// reply read, and of it the time blocked (waiting for the server).
+class TMongoWriterPool::TLeaderMeter : public TSendMeter
+{
+public:
+    int64_t Batches = 0;
+    int64_t Busy = 0;
+    int64_t Blocked = 0;
+
+    void BatchSending() override
+    {
+        m_start = nowNanoseconds();
+        m_unblocked = m_clock.Unblocked();
+    }
+    void BatchAnswered() override
+    {
+        const int64_t elapsed = nowNanoseconds() - m_start;
+        Busy += elapsed;
+        Blocked += std::max<int64_t>(0, elapsed - (m_clock.Unblocked() - m_unblocked));
+        ++Batches;
+    }
+    int64_t WaitingForProcessor() const { return m_clock.WaitingForProcessor(); }
+
+private:
+    // Made on the converter's thread: the clock is that thread's.
+    TThreadClock m_clock;
+    int64_t m_start = 0;
+    int64_t m_unblocked = 0;
+};
 
 void TMongoWriterPool::TRowSlab::Clear(size_t keep)
 {
@@ -223,6 +273,8 @@ int TMongoWriterPool::AutomaticMost()
 
 TMongoWriterPool::~TMongoWriterPool()
 {
+    if (m_leader.SendMeter == m_leaderMeter.get())
+        m_leader.SendMeter = nullptr;
     stopThreads();
     disconnectWriters();
 }
@@ -342,12 +394,20 @@ void TMongoWriterPool::BeforeWork()
     m_leader.StopRequested = StopRequested;
     m_leader.BeforeWork();
     m_direct = !m_leader.IsBatch();
+    m_onLeader = false;
+    m_movedAtRow = 0;
+    m_measuredWindows = 0;
+    m_leaderMeter.reset();
     if (m_direct) {
         globalLog().Debug("TMongoWriterPool.BeforeWork: rows go one by one: one writer");
         return;
     }
     m_batchSize = m_leader.BatchSize();
     m_peakBytesInFlight = 0;
+    if (m_automatic) {
+        beginOnLeader();
+        return;
+    }
     // Every item starts anew: its rows may cost the writers more or less than the last one's.
     m_active = m_automatic ? 1 : static_cast<int>(m_writers.size());
     m_mayOpen = m_automatic && m_writers.size() > 1;
@@ -355,12 +415,181 @@ void TMongoWriterPool::BeforeWork()
     startItem();
     startThreads();
     m_windowStart = 0;
-    m_measuredWindows = 0;
     m_handOversMeasured = m_handOvers;
     globalLog().Debug("TMongoWriterPool.BeforeWork: " + std::to_string(m_active) +
                       (m_automatic ? " writer(s), at most " + std::to_string(m_writers.size())
                                    : std::string(" writers")) +
                       " into " + m_leader.LoadCollection());
+}
+
+void TMongoWriterPool::beginOnLeader()
+{
+    // Every run starts anew: its rows may cost the leader more or less than the last one's.
+    m_active = 1;
+    m_mayOpen = false;
+    for (const auto &writer : m_writers)
+        writer->Opened = false;
+    startItem();
+    m_direct = true;
+    m_onLeader = true;
+    m_leaderMeter = std::make_unique<TLeaderMeter>();
+    m_leader.SendMeter = m_leaderMeter.get();
+    m_rowsToSample = LeaderSampleRows;
+    m_sampling = false;
+    m_leaderWindowStart = 0;
+    m_leaderBatchesMeasured = 0;
+    globalLog().Debug("TMongoWriterPool.BeforeWork: the leader writes, at most " +
+                      std::to_string(m_writers.size()) + " writers into " +
+                      m_leader.LoadCollection());
+}
+
+void TMongoWriterPool::endOnLeader()
+{
+    m_onLeader = false;
+    m_sampling = false;
+    if (m_leader.SendMeter == m_leaderMeter.get())
+        m_leader.SendMeter = nullptr;
+}
+
+void TMongoWriterPool::writeOnLeader()
+{
+    TLeaderMeter &meter = *m_leaderMeter;
+    if (BeforeSlab && m_leader.PendingCount() == 0) {
+        const int64_t start = nowNanoseconds();
+        BeforeSlab();
+        m_slabHookWork += nowNanoseconds() - start;
+    }
+    if (m_sampling) {
+        m_sampling = false;
+        const int64_t batchesBefore = meter.Batches;
+        const int64_t start = nowNanoseconds();
+        m_leader.Write();
+        const int64_t end = nowNanoseconds();
+        // A row that sent a batch is no sample: the batch counts once, as every batch does.
+        if (meter.Batches == batchesBefore) {
+            // Only the row's time on a processor: a timed row put aside by a busy machine
+            // would count as the leader's work of many rows.
+            const int64_t span = end - m_rowStart;
+            const int64_t onProcessor = threadCpuNanoseconds() - m_rowCpuStart;
+            const int64_t work = m_rowWork + end - start;
+            m_sampledWork +=
+                span > onProcessor && span > 0 ? work * onProcessor / span : work;
+            ++m_sampledRows;
+        }
+    } else {
+        m_leader.Write();
+    }
+    if (meter.Batches != m_leaderBatchesMeasured)
+        measureLeader();
+}
+
+void TMongoWriterPool::startLeaderWindow()
+{
+    m_leaderWindowStart = nowNanoseconds();
+    m_leaderBatches = 0;
+    m_sampledWork = 0;
+    m_sampledRows = 0;
+    m_windowRows = 0;
+    m_slabHookWork = 0;
+    m_windowSendBusy = m_leaderMeter->Busy;
+    m_windowSendBlocked = m_leaderMeter->Blocked;
+    m_windowProcessorWait = m_leaderMeter->WaitingForProcessor();
+}
+
+void TMongoWriterPool::measureLeader()
+{
+    const TLeaderMeter &meter = *m_leaderMeter;
+    m_leaderBatches += static_cast<int>(meter.Batches - m_leaderBatchesMeasured);
+    m_leaderBatchesMeasured = meter.Batches;
+    if (m_leaderWindowStart == 0) {
+        // The window starts with the first batch: the logon and the query before it are the
+        // run's, whatever its writers.
+        startLeaderWindow();
+        return;
+    }
+    if (m_leaderBatches < TLeaderMove::WindowBatches)
+        return;
+    TLeaderMove window;
+    window.Elapsed = nowNanoseconds() - m_leaderWindowStart;
+    window.Batches = m_leaderBatches;
+    const int64_t typing =
+        m_sampledRows > 0 ? m_sampledWork * m_windowRows / m_sampledRows : 0;
+    window.LeaderBusy = typing + m_slabHookWork + (meter.Busy - m_windowSendBusy);
+    window.LeaderBlocked = meter.Blocked - m_windowSendBlocked;
+    if (!window.WindowComplete())
+        return;
+    window.WaitedForProcessor = meter.WaitingForProcessor() - m_windowProcessorWait;
+    window.ProcessorWaitLimit = LeaderProcessorWaitShare;
+    if (window.Moves() && m_leader.PendingCount() > 0)
+        // A row that did not fit the batch sent waits in the leader for the next one: the
+        // window goes on until a batch leaves the leader empty.
+        return;
+    ++m_measuredWindows;
+    globalLog().Debug("TMongoWriterPool: the leader's window: " +
+                      std::to_string(window.Elapsed / 1000) + " us, " +
+                      std::to_string(window.Batches) + " batches, " +
+                      std::to_string(typing / 1000) + " us typing, " +
+                      std::to_string(window.LeaderBusy / 1000) + " us writing, " +
+                      std::to_string(window.LeaderBlocked / 1000) + " us blocked, " +
+                      std::to_string(window.WaitedForProcessor / 1000) +
+                      " us waiting for a processor");
+    if (window.Moves() && moveToPool(window))
+        return;
+    startLeaderWindow();
+}
+
+bool TMongoWriterPool::moveToPool(const TLeaderMove &window)
+{
+    const int opening = std::min(WritersAtMove, static_cast<int>(m_writers.size()));
+    const int64_t start = nowNanoseconds();
+    try {
+        for (int i = 0; i < opening; ++i) {
+            m_active = i + 1;
+            connectWriter(i);
+        }
+    } catch (const std::exception &error) {
+        // The leader carries the run on; the failure is the user's to see.
+        disconnectWriters();
+        for (const auto &writer : m_writers)
+            writer->Opened = false;
+        m_active = 1;
+        TellRun(TLogLevel::Warn, std::string(error.what()) + "; the run goes on with " +
+                                     std::to_string(m_active) +
+                                     (m_active == 1 ? " writer" : " writers"));
+        endOnLeader();
+        return true;
+    }
+    endOnLeader();
+    m_direct = false;
+    m_movedAtRow = m_rowNumber;
+    // Every row so far is the leader's and answered (none held back: the leader is empty),
+    // so the pool's own count starts here and the rows' settling goes on from the leader's.
+    m_takenThrough = m_rowNumber;
+    m_taken = 0;
+    m_settled = 0;
+    m_bytesHeld = 0;
+    m_nextWriter = 0;
+    m_rowWriter = nullptr;
+    m_rowSlab = &m_row;
+    m_row.Clear();
+    for (const auto &writer : m_writers)
+        writer->Filling.Clear();
+    // The kinds the leader learned from the rows so far go to every writer.
+    refreshLearning();
+    m_mayOpen = m_active < static_cast<int>(m_writers.size());
+    startThreads();
+    m_windowStart = 0;
+    m_handOversMeasured = m_handOvers;
+    globalLog().Debug("TMongoWriterPool: moving to " + std::to_string(m_active) +
+                      " writer(s) after row " + std::to_string(m_rowNumber) + ": " +
+                      std::to_string((nowNanoseconds() - start) / 1000) + " us for the logon");
+    const int64_t share = window.Elapsed > 0 ? window.LeaderBusy * 100 / window.Elapsed : 0;
+    TellRun(TLogLevel::Info, "Writer " + std::to_string(m_active) + " of at most " +
+                                 std::to_string(m_writers.size()) + " opened at row " +
+                                 std::to_string(m_rowNumber) +
+                                 ": writing took the converter " + std::to_string(share) +
+                                 " % of the time");
+    return true;
 }
 
 void TMongoWriterPool::connectWriters()
@@ -466,6 +695,14 @@ void TMongoWriterPool::stopThreads()
 void TMongoWriterPool::AfterWork()
 {
     if (m_direct) {
+        if (m_leaderMeter) {
+            // An automatic run that stayed on the leader: one writer wrote its rows.
+            endOnLeader();
+            TellRun(TLogLevel::Info,
+                    "Rows written by " + std::to_string(m_active) +
+                        (m_active == 1 ? " writer" : " writers") + " (automatic, at most " +
+                        std::to_string(m_writers.size()) + ")");
+        }
         m_leader.AfterWork();
         return;
     }
@@ -491,8 +728,11 @@ void TMongoWriterPool::AfterWork()
 
 bool TMongoWriterPool::AbortWork(bool lastItem)
 {
-    if (m_direct)
+    if (m_direct) {
+        if (lastItem && m_leaderMeter)
+            endOnLeader();
         return m_leader.AbortWork(lastItem);
+    }
     for (const auto &writer : m_writers) {
         if (m_threadsRunning)
             waitFor(*writer);
@@ -518,6 +758,17 @@ bool TMongoWriterPool::AbortWork(bool lastItem)
 void TMongoWriterPool::BeginRecord()
 {
     if (m_direct) {
+        if (m_onLeader) {
+            ++m_windowRows;
+            if (--m_rowsToSample == 0) {
+                m_rowsToSample = LeaderSampleRows;
+                m_sampling = true;
+                m_rowWork = 0;
+                m_rowStart = nowNanoseconds();
+                m_rowCpuStart = threadCpuNanoseconds();
+            }
+        }
+        ++m_rowNumber;
         m_leader.BeginRecord();
         return;
     }
@@ -557,6 +808,12 @@ void TMongoWriterPool::makeRoom()
 void TMongoWriterPool::SetValue(int index, std::string_view text)
 {
     if (m_direct) {
+        if (m_sampling) {
+            const int64_t start = nowNanoseconds();
+            m_leader.SetValue(index, text);
+            m_rowWork += nowNanoseconds() - start;
+            return;
+        }
         m_leader.SetValue(index, text);
         return;
     }
@@ -566,6 +823,12 @@ void TMongoWriterPool::SetValue(int index, std::string_view text)
 void TMongoWriterPool::SetBytes(int index, std::string_view bytes)
 {
     if (m_direct) {
+        if (m_sampling) {
+            const int64_t start = nowNanoseconds();
+            m_leader.SetBytes(index, bytes);
+            m_rowWork += nowNanoseconds() - start;
+            return;
+        }
         m_leader.SetBytes(index, bytes);
         return;
     }
@@ -575,6 +838,12 @@ void TMongoWriterPool::SetBytes(int index, std::string_view bytes)
 void TMongoWriterPool::SetNestedRows(int index, TNestedRows &rows)
 {
     if (m_direct) {
+        if (m_sampling) {
+            const int64_t start = nowNanoseconds();
+            m_leader.SetNestedRows(index, rows);
+            m_rowWork += nowNanoseconds() - start;
+            return;
+        }
         m_leader.SetNestedRows(index, rows);
         return;
     }
@@ -617,7 +886,10 @@ void TMongoWriterPool::takeValue(int index, std::string_view text, TValueKind ki
 void TMongoWriterPool::Write()
 {
     if (m_direct) {
-        m_leader.Write();
+        if (m_onLeader)
+            writeOnLeader();
+        else
+            m_leader.Write();
         return;
     }
     m_report = TFailure();
@@ -844,6 +1116,7 @@ void TMongoWriterPool::reportNext()
 void TMongoWriterPool::Flush()
 {
     if (m_direct) {
+        m_rowNumber = 0;
         m_leader.Flush();
         return;
     }

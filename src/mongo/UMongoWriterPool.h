@@ -56,6 +56,56 @@ struct TWriterOpening
     bool OpensWriter() const { return WindowComplete() && WritersHoldBack() && !TargetSlow(); }
 };
 
+// The rule that moves an automatic run's rows from the leader, which types and sends them on
+// the converter's thread over the logon's connection, to the pool's writers, on the figures of
+// one measuring window of the converter's thread.
+struct TLeaderMove
+{
+    static constexpr int64_t WindowNanoseconds = TWriterOpening::WindowNanoseconds;
+    static constexpr int WindowBatches = TWriterOpening::WindowHandOvers;
+    // A writer on a thread of its own takes the leader's work off the converter's thread but
+    // costs each row a copy into its slab; below this share of the thread's time the rows'
+    // reading, not their writing, is what the run waits for, and the copy would cost more
+    // than the work it moves.
+    static constexpr double WorkShare = 0.5;
+    // Blocked more than half of its work the leader waits for the server's replies: a target
+    // that does not keep up gains nothing from more connections.
+    static constexpr double BlockedShare = TWriterOpening::BlockedShare;
+    // The converter's thread waiting for a processor more than a quarter of the window: the
+    // machine's cores are busy with other work, and a writer's thread would wait as well,
+    // costing the copy of every row for no gain.
+    static constexpr double ProcessorWaitShare = 0.25;
+
+    // The window's wall-clock time and the leader's batches sent in it.
+    int64_t Elapsed = 0;
+    int Batches = 0;
+    // The converter's thread's time in the leader's work (typing, encoding, sending), and of
+    // it the time blocked, off the processor without wanting it, while batches were answered.
+    int64_t LeaderBusy = 0;
+    int64_t LeaderBlocked = 0;
+    // The converter's thread's time runnable but waiting for a processor.
+    int64_t WaitedForProcessor = 0;
+    double ProcessorWaitLimit = ProcessorWaitShare;
+
+    bool WindowComplete() const
+    {
+        return Elapsed >= WindowNanoseconds && Batches >= WindowBatches;
+    }
+    bool CoresBusy() const
+    {
+        return WaitedForProcessor > ProcessorWaitLimit * static_cast<double>(Elapsed);
+    }
+    bool LeaderHoldsBack() const { return LeaderBusy > WorkShare * static_cast<double>(Elapsed); }
+    bool TargetSlow() const
+    {
+        return LeaderBlocked > BlockedShare * static_cast<double>(LeaderBusy);
+    }
+    bool Moves() const
+    {
+        return WindowComplete() && LeaderHoldsBack() && !TargetSlow() && !CoresBusy();
+    }
+};
+
 // Several writers filling one collection at once, each over a connection and a thread of its
 // own, so that the server works on more than one batch at a time.
 //
@@ -73,15 +123,25 @@ struct TWriterOpening
 // batch already on its way still gets its reply, so at most one batch per writer is sent past the
 // allowance. Rows held back so are still pending after Flush and are counted as skipped.
 //
-// Automatic (the session names no number of writers): the pool starts dealing rows to one writer
-// and opens the next (up to the most it was made with) when, over a window of at least
+// Automatic (the session names no number of writers): the run starts as one writer's does, the
+// leader typing and sending the rows on the converter's thread over the logon's connection, no row
+// copied, and moves to the pool's writers only when, over a window of at least
+// TLeaderMove::WindowNanoseconds and WindowBatches of the leader's batches, the leader's work took
+// more than TLeaderMove::WorkShare of the converter's thread while it was blocked waiting for the
+// server's replies at most TLeaderMove::BlockedShare of that work, and the thread waited for a
+// processor at most TLeaderMove::ProcessorWaitShare of the window. It moves right after a batch of
+// the leader was answered and none of its rows is left in the leader, so that no row of a key can
+// overtake an earlier one. The leader's typing is timed on one row in LeaderSampleRows (timing
+// every value would cost more than a row of small values), as far as the row was on a processor,
+// its batches' sends and replies every time. After the move the pool deals rows to one writer and
+// opens the next (up to the most it was made with) when, over a window of at least
 // TWriterOpening::WindowNanoseconds and WindowHandOvers hand-overs, the converter's thread spent
 // more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
-// reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of
-// their time blocked, off the processor without wanting it (waiting for the server's replies:
-// a target that does not keep up gains nothing from more connections). The dealing changes
-// only once every batch handed over is answered, so that the rows of one key keep their order
-// though the key goes to another writer; a writer logs on when it opens.
+// reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of their
+// time blocked, off the processor without wanting it (waiting for the server's replies: a target
+// that does not keep up gains nothing from more connections). The dealing changes only once every
+// batch handed over is answered, so that the rows of one key keep their order though the key goes
+// to another writer; a writer logs on when it opens.
 //
 // The writer the destination options own stays on the converter's thread: it makes a Replace
 // load collection, renames it over the target at the end and is told every run's end, while
@@ -102,6 +162,10 @@ public:
     // slabs on their way. The writers' messages, and the texts they keep to report rejected
     // rows, hold about as much again.
     static constexpr size_t DefaultBytesInFlight = 8 * 1024 * 1024;
+    // An automatic run on the leader times the leader's work on one row in so many.
+    static constexpr int LeaderSampleRows = 64;
+    // The writers an automatic run opens when it moves from the leader to the pool.
+    static constexpr int WritersAtMove = 1;
 
     // leader: the destination options' writer over the logged-on connection (not owned);
     // writers: the connections and threads that send rows (at least 1).
@@ -118,10 +182,17 @@ public:
     bool Automatic() const { return m_automatic; }
     // The writers that sent rows of the current or last item.
     int WritersUsed() const { return m_active; }
-    // Measuring windows that ended in the current or last item (the rule decided so often).
+    // Measuring windows that ended in the current or last run (the rules decided so often).
     int MeasuredWindows() const { return m_measuredWindows; }
-    // Called on a writer's thread before it types each slab (tests slow a writer with it).
+    // The row of the item after which an automatic run moved from the leader to the pool's
+    // writers; 0: it did not (in the current or last run).
+    int MovedAtRow() const { return m_movedAtRow; }
+    // Called on a writer's thread before it types each slab, and by an automatic run on the
+    // leader before each of the leader's batches (tests slow a writer with it).
     std::function<void()> BeforeSlab;
+    // The share of a window the converter's thread may wait for a processor and still move
+    // (TLeaderMove; tests that must move on a machine busy with other work raise it).
+    double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
     // At most so many bytes of row texts are held before a row starts (a row adds its own).
     void SetBytesInFlight(size_t bytes);
     size_t BytesInFlight() const { return m_bytesInFlightLimit; }
@@ -267,6 +338,16 @@ private:
         Never,
     };
 
+    // The leader's side of an automatic run that has not moved: what it measures.
+    void beginOnLeader();
+    void writeOnLeader();
+    void measureLeader();
+    void startLeaderWindow();
+    // Opens the writers the run moves to and deals the next rows to them; false (and a
+    // warning) when they could not log on: the leader goes on.
+    bool moveToPool(const TLeaderMove &window);
+    void endOnLeader();
+
     void connectWriters();
     void connectWriter(int index);
     // After a hand-over: ends the measuring window when it is complete, and opens the next
@@ -321,9 +402,34 @@ private:
     int64_t m_windowBlocked = 0;
     std::atomic<int64_t> m_writersBusy = 0;
     std::atomic<int64_t> m_writersBlocked = 0;
-    // The pool gave way to the leader for this run: it cannot send batches (a server before
-    // the message format of batches, or BatchSize 1).
+    // The pool gives way to the leader: for the whole run when it cannot send batches (a
+    // server before the message format of batches, or BatchSize 1), and while an automatic run
+    // has not moved to the pool's writers (m_onLeader).
     bool m_direct = false;
+    bool m_onLeader = false;
+    int m_movedAtRow = 0;
+    // What an automatic run on the leader measures: the leader's batches (on the converter's
+    // thread, made where the run begins), the rows left before the next timed one, whether
+    // the current row is timed, and the window's start and figures (nanoseconds).
+    class TLeaderMeter;
+    std::unique_ptr<TLeaderMeter> m_leaderMeter;
+    int m_rowsToSample = 0;
+    bool m_sampling = false;
+    int64_t m_leaderWindowStart = 0;
+    int64_t m_sampledWork = 0;
+    int m_sampledRows = 0;
+    int m_windowRows = 0;
+    // The timed row's start (wall-clock and the thread's processor time) and its time in the
+    // leader so far.
+    int64_t m_rowStart = 0;
+    int64_t m_rowCpuStart = 0;
+    int64_t m_rowWork = 0;
+    int64_t m_slabHookWork = 0;
+    int64_t m_windowSendBusy = 0;
+    int64_t m_windowSendBlocked = 0;
+    int64_t m_windowProcessorWait = 0;
+    int m_leaderBatches = 0;
+    int64_t m_leaderBatchesMeasured = 0;
     bool m_threadsRunning = false;
     // The leader's fields as of the item's start.
     TStringList m_fields;

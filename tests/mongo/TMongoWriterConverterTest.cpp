@@ -102,6 +102,7 @@ public:
     // The pool starts with one writer and opens up to PoolWriters.
     bool Automatic = false;
     std::function<void()> BeforeSlab;
+    double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
 
     void ConfigureDataWriter() override
     {
@@ -110,6 +111,7 @@ public:
             Pool = std::make_unique<TMongoWriterPool>(*Writer(), PoolWriters, Automatic);
             Pool->SetBytesInFlight(BytesInFlight);
             Pool->BeforeSlab = BeforeSlab;
+            Pool->LeaderProcessorWaitShare = LeaderProcessorWaitShare;
         }
     }
     TDataWriter *DataWriter() override
@@ -183,6 +185,10 @@ struct TRunOutcome
     size_t PeakBytesInFlight = 0;
     int WritersUsed = 0;
     int MeasuredWindows = 0;
+    // The row after which an automatic pool moved from its leader to its writers (0: never).
+    int MovedAtRow = 0;
+    // The last row the pool told settled once the run ended.
+    int SettledRowNumber = 0;
     // Of a preview: the documents kept, as lower-case hexadecimal, and the reasons of the
     // rows refused.
     std::vector<std::string> Kept;
@@ -207,6 +213,9 @@ struct TRunSettings
     bool AutomaticPool = false;
     std::function<void()> BeforeSlab;
     int ReaderSleepMicroseconds = 0;
+    // The share of a window the converter's thread may wait for a processor and still move
+    // from the leader to the pool.
+    double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
     // A preview: a dry run of at most PreviewRows rows keeping PreviewRecords documents.
     int PreviewRows = 0;
     int PreviewRecords = 0;
@@ -242,6 +251,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     dest.BytesInFlight = settings.BytesInFlight;
     dest.Automatic = settings.AutomaticPool;
     dest.BeforeSlab = settings.BeforeSlab;
+    dest.LeaderProcessorWaitShare = settings.LeaderProcessorWaitShare;
     source.Reader.SleepMicroseconds = settings.ReaderSleepMicroseconds;
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
@@ -295,6 +305,8 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
         outcome.PeakBytesInFlight = dest.Pool->PeakBytesInFlight();
         outcome.WritersUsed = dest.Pool->WritersUsed();
         outcome.MeasuredWindows = dest.Pool->MeasuredWindows();
+        outcome.MovedAtRow = dest.Pool->MovedAtRow();
+        outcome.SettledRowNumber = dest.Pool->SettledRowNumber();
     }
     for (const std::string &record : converter.KeptRecords())
         outcome.Kept.push_back(HexText(record, THexCase::Lower));
@@ -1115,6 +1127,49 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
     }
 }
 
+// The rule that moves an automatic run from its leader to the pool's writers: only when the
+// leader's work took more than half of a complete window of the converter's thread, the
+// leader was not mostly blocked waiting for the server's replies and the thread waited for a
+// processor at most a quarter of the window.
+TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKeepsUp)
+{
+    constexpr int64_t Millisecond = 1'000'000;
+    struct TCase
+    {
+        const char *Name;
+        int64_t Elapsed;
+        int Batches;
+        int64_t LeaderBusy;
+        int64_t LeaderBlocked;
+        bool Moves;
+        int64_t WaitedForProcessor = 0;
+    };
+    const TCase cases[] = {
+        {"the leader is slow", 100 * Millisecond, 10, 80 * Millisecond, 5 * Millisecond, true},
+        {"the reader is slow", 100 * Millisecond, 10, 30 * Millisecond, 2 * Millisecond, false},
+        {"the target is slow", 100 * Millisecond, 10, 80 * Millisecond, 60 * Millisecond, false},
+        {"work of half the time", 100 * Millisecond, 10, 50 * Millisecond, 0, false},
+        {"blocked half the work", 100 * Millisecond, 10, 80 * Millisecond, 40 * Millisecond,
+         true},
+        {"a window too short", 40 * Millisecond, 10, 40 * Millisecond, 0, false},
+        {"too few batches", 100 * Millisecond, 7, 100 * Millisecond, 0, false},
+        {"the cores are busy", 100 * Millisecond, 10, 80 * Millisecond, 0, false,
+         30 * Millisecond},
+        {"the cores are a quarter busy", 100 * Millisecond, 10, 80 * Millisecond, 0, true,
+         25 * Millisecond},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        TLeaderMove window;
+        window.WaitedForProcessor = test.WaitedForProcessor;
+        window.Elapsed = test.Elapsed;
+        window.Batches = test.Batches;
+        window.LeaderBusy = test.LeaderBusy;
+        window.LeaderBlocked = test.LeaderBlocked;
+        EXPECT_EQ(window.Moves(), test.Moves);
+    }
+}
+
 namespace {
 
 // A writer that spends each slab on the processor for so long, as typing costly values does.
@@ -1127,9 +1182,10 @@ void spinFor(std::chrono::milliseconds duration)
 
 } // namespace
 
-// A writer slower than reading: the automatic pool opens a second one. The rows of each key
-// (seven keys, each given again and again, upserted) keep their order across the opening, so
-// that the last row of every key wins, and the documents are byte-equal to one writer's.
+// A writer slower than reading: the automatic run moves from its leader to the pool, whose
+// writer is slow too, so that it opens a second one. The rows of each key (seven keys, each
+// given again and again, upserted) keep their order across the move and the opening, so that
+// the last row of every key wins, and the documents are byte-equal to one writer's.
 TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsReadingBack)
 {
     TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
@@ -1150,11 +1206,19 @@ TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsR
     settings.PoolWriters = 2;
     settings.AutomaticPool = true;
     settings.BeforeSlab = [] { spinFor(std::chrono::milliseconds(30)); };
+    // A machine busy with other work keeps a run on its leader; it does not decide here.
+    settings.LeaderProcessorWaitShare = 2;
     const TRunOutcome automatic =
         convertRows(server, *connection, collection, 10, rows, 0, "Upsert", settings);
     EXPECT_EQ(automatic.Failure, "");
     EXPECT_EQ(automatic.RowCount, RowCount);
     EXPECT_EQ(automatic.WritersUsed, 2);
+    // Right after one of the leader's batches (10 rows), before the last.
+    EXPECT_GT(automatic.MovedAtRow, 0);
+    EXPECT_LT(automatic.MovedAtRow, RowCount);
+    EXPECT_EQ(automatic.MovedAtRow % 10, 0);
+    // The rows after the move are told settled as the leader's were.
+    EXPECT_EQ(automatic.SettledRowNumber, RowCount);
     EXPECT_EQ(automatic.Documents, one.Documents);
     EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
     for (int key = 0; key < 7; ++key) {
@@ -1186,4 +1250,43 @@ TEST(TMongoWriterConverter, AnAutomaticPoolKeepsOneWriterWhenReadingIsSlow)
     EXPECT_EQ(automatic.RowCount, 200);
     EXPECT_GE(automatic.MeasuredWindows, 1);
     EXPECT_EQ(automatic.WritersUsed, 1);
+}
+
+// Reading slower than the leader: the automatic run stays on its leader, over the logon's
+// connection, and writes what one writer writes: the same documents, byte for byte, the same
+// counts and the same bad rows.
+TEST(TMongoWriterConverter, AnAutomaticRunThatStaysOnItsLeaderWritesAsOneWriter)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 300; ++i) {
+        // Every 50th row repeats the previous _id; one value does not fit its NumberLong.
+        const int id = i % 50 == 0 ? i - 1 : i;
+        rows.push_back({std::to_string(id), "row " + std::to_string(i),
+                        i == 123 ? "NumberLong(99999999999999999999)"
+                                 : std::to_string(i) + ".25"});
+    }
+    TRunSettings settings;
+    settings.ReaderSleepMicroseconds = 2000;
+    const std::string collection = freshCollection(server, "leader");
+    const TRunOutcome one = convertRows(server, *connection, collection, 20, rows, 50, "Replace",
+                                        settings);
+    const std::string oneBytes = storedBytes(server, collection, "_id");
+    ASSERT_EQ(one.ErrorCount, 7) << one.Failure;
+
+    settings.PoolWriters = 2;
+    settings.AutomaticPool = true;
+    const TRunOutcome automatic = convertRows(server, *connection, collection, 20, rows, 50,
+                                              "Replace", settings);
+    EXPECT_EQ(automatic.Failure, "");
+    EXPECT_GE(automatic.MeasuredWindows, 1);
+    EXPECT_EQ(automatic.MovedAtRow, 0);
+    EXPECT_EQ(automatic.WritersUsed, 1);
+    EXPECT_EQ(automatic.RowCount, one.RowCount);
+    EXPECT_EQ(automatic.ErrorCount, one.ErrorCount);
+    EXPECT_EQ(automatic.Progress, one.Progress);
+    EXPECT_EQ(automatic.BadRows, one.BadRows);
+    EXPECT_EQ(automatic.Documents, one.Documents);
+    EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
 }
