@@ -157,6 +157,8 @@ public:
         ++Batches;
     }
     int64_t WaitingForProcessor() const { return m_clock.WaitingForProcessor(); }
+    // The converter's thread's time on a processor or waiting for one, so far.
+    int64_t Unblocked() const { return m_clock.Unblocked(); }
 
 private:
     // Made on the converter's thread: the clock is that thread's.
@@ -494,6 +496,7 @@ void TMongoWriterPool::startLeaderWindow()
     m_windowSendBusy = m_leaderMeter->Busy;
     m_windowSendBlocked = m_leaderMeter->Blocked;
     m_windowProcessorWait = m_leaderMeter->WaitingForProcessor();
+    m_windowUnblocked = m_leaderMeter->Unblocked();
 }
 
 void TMongoWriterPool::measureLeader()
@@ -520,6 +523,8 @@ void TMongoWriterPool::measureLeader()
         return;
     window.WaitedForProcessor = meter.WaitingForProcessor() - m_windowProcessorWait;
     window.ProcessorWaitLimit = LeaderProcessorWaitShare;
+    window.ThreadBlocked =
+        std::max<int64_t>(0, window.Elapsed - (meter.Unblocked() - m_windowUnblocked));
     if (window.Moves() && m_leader.PendingCount() > 0)
         // A row that did not fit the batch sent waits in the leader for the next one: the
         // window goes on until a batch leaves the leader empty.
@@ -532,7 +537,8 @@ void TMongoWriterPool::measureLeader()
                       std::to_string(window.LeaderBusy / 1000) + " us writing, " +
                       std::to_string(window.LeaderBlocked / 1000) + " us blocked, " +
                       std::to_string(window.WaitedForProcessor / 1000) +
-                      " us waiting for a processor");
+                      " us waiting for a processor, " +
+                      std::to_string(window.ReaderWait() / 1000) + " us waiting for rows");
     if (window.Moves() && moveToPool(window))
         return;
     startLeaderWindow();

@@ -75,6 +75,12 @@ struct TLeaderMove
     // machine's cores are busy with other work, and a writer's thread would wait as well,
     // costing the copy of every row for no gain.
     static constexpr double ProcessorWaitShare = 0.25;
+    // The converter's thread blocked waiting for the source's rows more than a fifth of the
+    // window: the source, not the writing, sets the pace. The writing's share of the thread
+    // may still be large (a source that sends as fast as the thread takes rows, on cores the
+    // source's server and the target share), but a writer's thread would only wait as well,
+    // and cost the copy of every row.
+    static constexpr double ReaderWaitShare = 0.2;
 
     // The window's wall-clock time and the leader's batches sent in it.
     int64_t Elapsed = 0;
@@ -86,6 +92,9 @@ struct TLeaderMove
     // The converter's thread's time runnable but waiting for a processor.
     int64_t WaitedForProcessor = 0;
     double ProcessorWaitLimit = ProcessorWaitShare;
+    // The converter's thread's time blocked, off the processor without wanting it: waiting
+    // for the server's replies (LeaderBlocked) or for the source's rows.
+    int64_t ThreadBlocked = 0;
 
     bool WindowComplete() const
     {
@@ -100,9 +109,15 @@ struct TLeaderMove
     {
         return LeaderBlocked > BlockedShare * static_cast<double>(LeaderBusy);
     }
+    int64_t ReaderWait() const { return std::max<int64_t>(0, ThreadBlocked - LeaderBlocked); }
+    bool ReaderHoldsBack() const
+    {
+        return static_cast<double>(ReaderWait()) > ReaderWaitShare * static_cast<double>(Elapsed);
+    }
     bool Moves() const
     {
-        return WindowComplete() && LeaderHoldsBack() && !TargetSlow() && !CoresBusy();
+        return WindowComplete() && LeaderHoldsBack() && !TargetSlow() && !CoresBusy() &&
+               !ReaderHoldsBack();
     }
 };
 
@@ -428,6 +443,7 @@ private:
     int64_t m_windowSendBusy = 0;
     int64_t m_windowSendBlocked = 0;
     int64_t m_windowProcessorWait = 0;
+    int64_t m_windowUnblocked = 0;
     int m_leaderBatches = 0;
     int64_t m_leaderBatchesMeasured = 0;
     bool m_threadsRunning = false;

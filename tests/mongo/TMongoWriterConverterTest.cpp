@@ -1129,8 +1129,8 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
 
 // The rule that moves an automatic run from its leader to the pool's writers: only when the
 // leader's work took more than half of a complete window of the converter's thread, the
-// leader was not mostly blocked waiting for the server's replies and the thread waited for a
-// processor at most a quarter of the window.
+// leader was not mostly blocked waiting for the server's replies, the thread waited for a
+// processor at most a quarter of the window and for the source's rows at most a fifth.
 TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKeepsUp)
 {
     constexpr int64_t Millisecond = 1'000'000;
@@ -1143,6 +1143,7 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
         int64_t LeaderBlocked;
         bool Moves;
         int64_t WaitedForProcessor = 0;
+        int64_t ThreadBlocked = 0;
     };
     const TCase cases[] = {
         {"the leader is slow", 100 * Millisecond, 10, 80 * Millisecond, 5 * Millisecond, true},
@@ -1157,6 +1158,12 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
          30 * Millisecond},
         {"the cores are a quarter busy", 100 * Millisecond, 10, 80 * Millisecond, 0, true,
          25 * Millisecond},
+        {"the source sets the pace", 100 * Millisecond, 10, 60 * Millisecond, 0, false, 0,
+         30 * Millisecond},
+        {"waiting a fifth for rows", 100 * Millisecond, 10, 60 * Millisecond, 0, true, 0,
+         20 * Millisecond},
+        {"waiting for replies is no waiting for rows", 100 * Millisecond, 10,
+         80 * Millisecond, 30 * Millisecond, true, 0, 45 * Millisecond},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
@@ -1166,6 +1173,7 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
         window.Batches = test.Batches;
         window.LeaderBusy = test.LeaderBusy;
         window.LeaderBlocked = test.LeaderBlocked;
+        window.ThreadBlocked = test.ThreadBlocked;
         EXPECT_EQ(window.Moves(), test.Moves);
     }
 }
