@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -363,10 +364,14 @@ insert into big_c select seq, concat('row ', seq) from seq_1_to_1000;
     TWizardDlg *convert = Page(*wizard, "OutputAllDlg");
     auto *bar = Child<QProgressBar>(convert, "pbConvert");
     auto *message = Child<QLabel>(convert, "lblMessage");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return message->text().contains(" / 200000 records") && bar->value() >= 2000; },
-        60000))
-        << "the second table is on its way";
+    // The tables are large: their totals are the server's estimates, the second's near its
+    // 200,000 rows, the first's near 20,000.
+    const QRegularExpression estimate(" / about (\\d+) records");
+    const auto secondTableRuns = [&] {
+        const QRegularExpressionMatch total = estimate.match(message->text());
+        return total.hasMatch() && total.captured(1).toInt() > 100000 && bar->value() >= 2000;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(secondTableRuns, 60000)) << "the second table is on its way";
     EXPECT_EQ(Child<QProgressBar>(convert, "pbBatch")->value(), 1);
     EXPECT_TRUE(Child<QLabel>(convert, "lblBatchMessage")->text().startsWith("1 table / 3 tables"))
         << Child<QLabel>(convert, "lblBatchMessage")->text().toStdString();
