@@ -43,8 +43,7 @@ void TGUIProgressMonitor::Progress(int count)
         return;
     setBarPosition(count);
     std::string totalText;
-    // An estimate the rows have reached says nothing more about the rows still to come.
-    const bool totalShown = m_total > 0 && !(TotalEstimated && count >= m_total);
+    const bool totalShown = showsTotal(count);
     if (totalShown) {
         showPercent(count);
         totalText = TotalEstimated ? "about " + std::to_string(m_total) : std::to_string(m_total);
@@ -72,8 +71,14 @@ void TGUIProgressMonitor::SetPosition(int count)
         m_barMaximum = count;
         showBar();
     }
-    if (m_total > 0 && !(TotalEstimated && count > m_total))
+    if (showsTotal(count))
         showPercent(count);
+}
+
+bool TGUIProgressMonitor::showsTotal(int count) const
+{
+    // An estimate the rows have reached says nothing more about the rows still to come.
+    return m_total > 0 && !(TotalEstimated && count >= m_total);
 }
 
 void TGUIProgressMonitor::Reset()

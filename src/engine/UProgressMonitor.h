@@ -75,6 +75,8 @@ public:
 
 private:
     void setBarPosition(int count);
+    // Whether the texts show the total (and a share of it) at the count.
+    bool showsTotal(int count) const;
     void showPercent(int count);
     void showBar();
 
