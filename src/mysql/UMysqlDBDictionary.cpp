@@ -5,6 +5,7 @@
 #include "UStringUtils.h"
 #include "UUniConnection.h"
 #include "UUniQuery.h"
+#include "UUniqueKeyColumns.h"
 
 #include <algorithm>
 #include <iterator>
@@ -106,31 +107,23 @@ TStringList TMysqlDBDictionary::GetReadingKey(const std::string &schema, const s
     static const char *const ComparableTypes[] = {
         "tinyint",  "smallint",  "mediumint", "int",  "bigint",  "decimal", "year",     "date",
         "datetime", "timestamp", "time",      "char", "varchar", "binary",  "varbinary"};
-    TUniQuery query(m_connection);
-    query.SQL = "SELECT s.INDEX_NAME, s.COLUMN_NAME, c.DATA_TYPE, c.IS_NULLABLE, s.SUB_PART "
-                "FROM INFORMATION_SCHEMA.STATISTICS s JOIN INFORMATION_SCHEMA.COLUMNS c ON "
-                "c.TABLE_SCHEMA = s.TABLE_SCHEMA AND c.TABLE_NAME = s.TABLE_NAME AND "
-                "c.COLUMN_NAME = s.COLUMN_NAME WHERE s.NON_UNIQUE = 0 AND s.TABLE_SCHEMA = " +
-                schemaLiteral(schema) + " AND s.TABLE_NAME = " + literal(table) +
-                " ORDER BY s.INDEX_NAME <> 'PRIMARY', s.INDEX_NAME, s.SEQ_IN_INDEX";
-    query.Open();
     std::string index;
     TStringList columns;
     bool usable = false;
-    for (; !query.Eof(); query.Next()) {
-        if (query.Value(0) != index) {
+    for (const TUniqueKeyColumn &keyColumn :
+         ReadUniqueKeyColumns(m_connection, schemaLiteral(schema), literal(table))) {
+        if (keyColumn.Index != index) {
             if (usable && !columns.IsEmpty())
                 return columns;
-            index = std::string(query.Value(0));
+            index = keyColumn.Index;
             columns.Clear();
             usable = true;
         }
-        const std::string type = LowerCase(query.Value(2));
         const bool comparable = std::find(std::begin(ComparableTypes), std::end(ComparableTypes),
-                                          type) != std::end(ComparableTypes);
-        if (!comparable || query.Value(3) != "NO" || !query.IsNull(4))
+                                          keyColumn.DataType) != std::end(ComparableTypes);
+        if (!comparable || keyColumn.Nullable || keyColumn.Prefix)
             usable = false;
-        columns.Add(std::string(query.Value(1)));
+        columns.Add(keyColumn.Column);
     }
     return usable ? columns : TStringList();
 }

@@ -5,6 +5,7 @@
 #include "ULog.h"
 #include "UStringUtils.h"
 #include "UUniConnection.h"
+#include "UUniqueKeyColumns.h"
 
 #include <mysql.h>
 
@@ -42,25 +43,14 @@ std::string tableName(const TDBHelper &helper, const TResultTable &table)
 std::vector<TUniqueKey> readUniqueKeys(TUniConnection &connection, const TDBHelper &helper,
                                        const std::string &schema, const std::string &table)
 {
-    TUniQuery query(&connection);
-    query.Unidirectional = false;
-    query.SQL = "select s.index_name, s.column_name, c.is_nullable "
-                "from information_schema.statistics s join information_schema.columns c "
-                "on c.table_schema = s.table_schema and c.table_name = s.table_name "
-                "and c.column_name = s.column_name "
-                "where s.table_schema = '" +
-                helper.EscapeLiteral(schema) + "' and s.table_name = '" +
-                helper.EscapeLiteral(table) +
-                "' and s.non_unique = 0 "
-                "order by s.index_name <> 'PRIMARY', s.index_name, s.seq_in_index";
-    query.Open();
     std::vector<TUniqueKey> keys;
-    for (; !query.Eof(); query.Next()) {
-        const std::string name(query.Value(0));
-        if (keys.empty() || keys.back().Name != name)
-            keys.push_back(TUniqueKey{name, {}, false});
-        keys.back().Columns.emplace_back(query.Value(1));
-        if (SameText(query.Value(2), "YES"))
+    for (const TUniqueKeyColumn &column :
+         ReadUniqueKeyColumns(&connection, "'" + helper.EscapeLiteral(schema) + "'",
+                              "'" + helper.EscapeLiteral(table) + "'")) {
+        if (keys.empty() || keys.back().Name != column.Index)
+            keys.push_back(TUniqueKey{column.Index, {}, false});
+        keys.back().Columns.push_back(column.Column);
+        if (column.Nullable)
             keys.back().Nullable = true;
     }
     return keys;

@@ -190,6 +190,9 @@ TEST_F(TKeyedReadingTest, TablesWithoutAFitKeyKeepTheServersOrder)
         {"prefix_key", "(a text, b int, unique (a(10)))", ""},
         {"unique_not_null", "(a int, b int not null, c int not null, unique (c, b))", "c,b"},
         {"primary_first", "(a int not null unique, b int primary key)", "b"},
+        {"second_unique_fits", "(a int, b int not null, unique ka (a), unique kb (b))", "b"},
+        {"prefix_then_whole",
+         "(a varchar(20) not null, b int not null, unique ka (a(5)), unique kb (a, b))", "a,b"},
     };
     for (const TCase &tableCase : cases) {
         SCOPED_TRACE(tableCase.Table);
