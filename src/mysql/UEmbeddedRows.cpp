@@ -40,6 +40,7 @@ void TEmbeddedRows::SetRange(const TParentRange &range)
     m_range = range;
     m_stale = true;
     m_position = 0;
+    m_eachParent = false;
 }
 
 void TEmbeddedRows::Close()
@@ -80,8 +81,9 @@ void TEmbeddedRows::open()
         readKeys();
         m_statement = matchingStatement();
     } else {
-        m_statement = joinStatement();
+        m_statement = joinStatement(m_eachParent);
     }
+    m_rowBase = m_eachParent ? m_position - 1 : 0;
     TLog::GetLogger("Global").Debug("TEmbeddedRows: " + m_statement);
     m_query->Unidirectional = true;
     m_query->QueryRecCount = false;
@@ -220,6 +222,7 @@ std::string TEmbeddedRows::matchingStatement()
         select += ", " + column(name);
     m_childFirst = 1;
     m_childCount = child.Columns.Count();
+    m_joinMarker = -1;
     m_markerColumn = -1;
     m_keyCount = 0;
     m_nestedCount = 0;
@@ -241,7 +244,7 @@ std::string TEmbeddedRows::matchingStatement()
            order;
 }
 
-std::string TEmbeddedRows::joinStatement()
+std::string TEmbeddedRows::joinStatement(bool eachParent)
 {
     const TEmbedding &child = m_embedding;
     const auto column = [this](const char *alias, const std::string &name) {
@@ -265,20 +268,39 @@ std::string TEmbeddedRows::joinStatement()
     for (const std::string &name : child.ParentColumns)
         addColumn(name, true);
     for (const std::string &name : m_range.KeyColumns)
-        addColumn(name, false);
+        addColumn(name, true);
     std::string range = "select " + rangeColumns + " from " + m_range.Table;
-    if (!m_range.Where.empty())
-        range += " where " + m_range.Where;
-    range += " order by " + m_range.Order + " limit " + std::to_string(m_range.Limit);
+    if (eachParent) {
+        // The parent by its key: the one row of the range this statement numbers.
+        std::string where;
+        for (int key = 0; key < m_range.KeyColumns.Count(); ++key)
+            where += (key > 0 ? " and " : "") + m_helper.QuoteColumnName(m_range.KeyColumns[key]) +
+                     " = " +
+                     KeyColumnLiteral(m_parentKeyFields[static_cast<size_t>(key)],
+                                      std::string(m_parentKey[static_cast<size_t>(key)]));
+        range += " where " + where;
+    } else {
+        if (!m_range.Where.empty())
+            range += " where " + m_range.Where;
+        range += " order by " + m_range.Order + " limit " + std::to_string(m_range.Limit);
+    }
     range = "select " + parentColumns + "row_number() over (order by " + m_range.Order + ") as " +
             RowNumberColumn + " from (" + range + ") r";
 
+    // Each joined row says whose it is (the parent's key), and every parent of the range has
+    // a row, one whose join column is NULL where it joined none: a parent whose number
+    // another parent's row holds is seen.
     std::string select = std::string("p.") + RowNumberColumn;
+    m_parentKeyFirst = 1;
+    for (const std::string &name : m_range.KeyColumns)
+        select += ", " + column("p", name);
+    m_joinMarker = m_parentKeyFirst + m_range.KeyColumns.Count();
+    select += ", " + column("e", child.ChildColumns[0]);
     for (const std::string &name : child.Columns)
         select += ", " + column("e", name);
     m_childCount = child.Columns.Count();
-    m_childFirst = 1;
-    std::string from = "(" + range + ") p join " +
+    m_childFirst = m_joinMarker + 1;
+    std::string from = "(" + range + ") p left join " +
                        m_helper.QualifiedName(schemaOf(child), child.Table) + " e on ";
     for (int index = 0; index < child.ParentColumns.Count(); ++index)
         from += (index > 0 ? " and " : "") + column("e", child.ChildColumns[index]) + " = " +
@@ -344,13 +366,36 @@ void TEmbeddedRows::next()
 int TEmbeddedRows::rowAgainst(int64_t position) const
 {
     if (m_mode != TMode::MatchKeys)
-        return m_rowOrder.Compare(
-            TWholeNumber{true, false, static_cast<uint64_t>(std::max<int64_t>(position, 0))});
-    // A row the keys did not find (one added since they were read) joins nothing.
-    if (position < 1 || static_cast<uint64_t>(position) > m_keys.size() ||
-        !m_keys[static_cast<size_t>(position - 1)].Valid)
+        return m_rowOrder.Compare(TWholeNumber{
+            true, false, static_cast<uint64_t>(std::max<int64_t>(position - m_rowBase, 0))});
+    // By the parent's own key, not its place among the keys read: a row added to the range
+    // or removed from it since the parent's rows were read moves the places, not the keys.
+    if (!m_parentNumber.Valid)
         return 1;
-    return m_rowOrder.Compare(m_keys[static_cast<size_t>(position - 1)]);
+    return m_rowOrder.Compare(m_parentNumber);
+}
+
+bool TEmbeddedRows::standsOnParent() const
+{
+    if (m_atEnd || rowAgainst(m_position) != 0)
+        return false;
+    for (size_t key = 0; key < m_parentKey.size(); ++key)
+        if (m_query->IsNull(m_parentKeyFirst + static_cast<int>(key)) ||
+            m_query->Value(m_parentKeyFirst + static_cast<int>(key)) != m_parentKey[key])
+            return false;
+    return true;
+}
+
+void TEmbeddedRows::readEachParent()
+{
+    TLog::GetLogger("Global").Debug(
+        "TEmbeddedRows: " + m_embedding.Field + ": the range changed since its rows were read; "
+        "its rows from row " + std::to_string(m_position) + " on are read parent by parent");
+    m_parentKeyFields.clear();
+    for (int key = 0; key < m_range.KeyColumns.Count(); ++key)
+        m_parentKeyFields.push_back(m_query->Field(m_parentKeyFirst + key));
+    m_eachParent = true;
+    open();
 }
 
 TEmbeddedRows::TWholeNumber TEmbeddedRows::TWholeNumber::Of(std::string_view text)
@@ -384,15 +429,22 @@ std::string TEmbeddedRows::TWholeNumber::Text() const
     return (Negative ? "-" : "") + std::to_string(Magnitude);
 }
 
-TNestedRows &TEmbeddedRows::RowsOf(int64_t position, const TSourceTimeZone *zone)
+TNestedRows &TEmbeddedRows::RowsOf(int64_t position, const std::vector<std::string_view> &key,
+                                   const TSourceTimeZone *zone)
 {
     if (m_position != 0 && position <= m_position)
         throw EInvalidOperation("TEmbeddedRows: the embedded rows of row " +
                                 std::to_string(position) + " of the range were read already");
+    if (key.size() != static_cast<size_t>(m_range.KeyColumns.Count()))
+        throw EInvalidOperation("TEmbeddedRows: row " + std::to_string(position) + " has " +
+                                std::to_string(key.size()) + " key values for a key of " +
+                                std::to_string(m_range.KeyColumns.Count()) + " columns");
     m_zone = zone;
-    if (m_stale)
-        open();
     m_position = position;
+    m_parentKey.assign(key.begin(), key.end());
+    m_parentNumber = TWholeNumber::Of(key.front());
+    if (m_stale || m_eachParent)
+        open();
     m_children.Begin();
     return m_children;
 }
@@ -460,6 +512,14 @@ bool TEmbeddedRows::TLevel::NextRow()
     // Rows of parents passed over.
     while (!rows.m_atEnd && rows.rowAgainst(position) < 0)
         rows.next();
+    if (rows.m_joinMarker >= 0 && m_handedOut == 0) {
+        // Joined by number: the row there must be this parent's, or the numbers moved.
+        if (!rows.m_eachParent && !rows.standsOnParent())
+            rows.readEachParent();
+        if (!rows.m_atEnd && rows.rowAgainst(position) == 0 &&
+            rows.m_query->IsNull(rows.m_joinMarker))
+            return false;
+    }
     if (rows.m_atEnd || rows.rowAgainst(position) != 0)
         return false;
     if (!many && m_handedOut > 0) {

@@ -27,6 +27,10 @@ class TUniQuery;
 //   index);
 // - for every other join, one statement per range joins the range's rows (numbered in key
 //   order) to the embedded table, ordered by that number.
+// Both read on a connection of their own, after the parent's range was read, so rows added to
+// or removed from the range in between must not move a parent's embedded rows to another: the
+// keys are matched by value, and a joined row whose parent's key is not the parent at its
+// number makes the rest of the range read each parent's rows by its key.
 // Each parent's rows are handed out as they stream (RowsOf), their values as the table's own
 // columns' are (TColumnTexts), with the rows one level further down beside each; whoever
 // reads them decides how many it needs, and the rest are passed over.
@@ -42,10 +46,12 @@ public:
 
     // A range of the parent begins; its statement is sent when its first rows are asked for.
     void SetRange(const TParentRange &range);
-    // The embedded rows of the range's row at the position (1 for its first row), before the
-    // first of them. Rows are asked for in their order, once each; a row passed over drops
-    // its embedded rows.
-    TNestedRows &RowsOf(int64_t position, const TSourceTimeZone *zone);
+    // The embedded rows of the range's row at the position (1 for its first row) whose key
+    // columns (the range's KeyColumns) hold key, before the first of them. Rows are asked for
+    // in their order, once each; a row passed over drops its embedded rows. The key's texts
+    // must stay valid while the row's embedded rows are read.
+    TNestedRows &RowsOf(int64_t position, const std::vector<std::string_view> &key,
+                        const TSourceTimeZone *zone);
     // Ends the range's statement; says in the log what did not arrive whole.
     void Close();
     // The statement of the current range, for messages and tests.
@@ -103,7 +109,12 @@ private:
     void decideMode();
     // The statements of a range: the join, or the keys and then the embedded rows of their span
     // (none for a range without keys).
-    std::string joinStatement();
+    // eachParent: the rows of the current parent alone, found by its key.
+    std::string joinStatement(bool eachParent);
+    // The joined row stands on the current parent's row: its number and its key.
+    bool standsOnParent() const;
+    // The rest of the range reads each parent's rows by its key, from the current parent on.
+    void readEachParent();
     void readKeys();
     std::string matchingStatement();
     void next();
@@ -128,6 +139,17 @@ private:
     // row number when joining).
     std::vector<TWholeNumber> m_keys;
     TWholeNumber m_rowOrder;
+    // The current parent's key texts, and its key as a whole number when matching keys.
+    std::vector<std::string_view> m_parentKey;
+    TWholeNumber m_parentNumber;
+    // Joining: the result's columns of the parent's key and the embedded table's first join
+    // column (NULL where the parent joined no row); the rest of the range is read parent by
+    // parent, and the number the current statement gives the current parent's row.
+    int m_parentKeyFirst = 1;
+    int m_joinMarker = -1;
+    bool m_eachParent = false;
+    std::vector<TUniField> m_parentKeyFields;
+    int64_t m_rowBase = 0;
     TParentRange m_range;
     bool m_stale = true;
     bool m_atEnd = true;

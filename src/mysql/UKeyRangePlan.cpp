@@ -13,10 +13,9 @@ namespace {
 // The character set number of binary strings.
 constexpr unsigned BinaryCharset = 63;
 
-// A value as the server sent it, written as a literal that the server compares as the stored
-// value: numbers as they are, dates and times quoted, strings as hexadecimal bytes (of the
-// connection's character set, so that the column's own collation compares them).
-std::string columnLiteral(const TUniField &field, const std::string &value)
+} // namespace
+
+std::string KeyColumnLiteral(const TUniField &field, const std::string &value)
 {
     const auto only = [&value](std::string_view allowed) {
         return !value.empty() && value.find_first_not_of(allowed) == std::string::npos;
@@ -54,6 +53,8 @@ std::string columnLiteral(const TUniField &field, const std::string &value)
     throw EInvalidOperation("The column " + field.Name + " of type " + FieldTypeName(type) +
                             " has a value that is no key: " + value);
 }
+
+namespace {
 
 // The values of a key as OnSettledKey is told it.
 std::vector<std::string> keyValues(const std::string &key, const TStringList &keyColumns)
@@ -133,10 +134,10 @@ std::string TKeyRangePlan::boundCondition()
             for (size_t key = 0; key <= last; ++key) {
                 const int position = static_cast<int>(key);
                 const char *comparison = key < last ? " = " : last + 1 < columns ? " < " : " <= ";
-                term +=
-                    (term.empty() ? "" : " and ") +
-                    m_helper->QuoteColumnName(m_keyColumns[position]) + comparison +
-                    columnLiteral(largest.Field(position), std::string(largest.Value(position)));
+                term += (term.empty() ? "" : " and ") +
+                        m_helper->QuoteColumnName(m_keyColumns[position]) + comparison +
+                        KeyColumnLiteral(largest.Field(position),
+                                         std::string(largest.Value(position)));
             }
             bound += (bound.empty() ? "(" : " or (") + term + ")";
         }
@@ -178,7 +179,8 @@ void TKeyRangePlan::readIncrementalMark(const TDBReader &settings)
     // ">=", not ">": rows that arrive with the mark's own value after the mark was taken are
     // read by the next run; the rows at the mark read again are written again, unchanged.
     if (settings.IncrementalFrom)
-        m_incrementalCondition = column + " >= " + columnLiteral(field, *settings.IncrementalFrom);
+        m_incrementalCondition =
+            column + " >= " + KeyColumnLiteral(field, *settings.IncrementalFrom);
 }
 
 std::string TKeyRangePlan::UnkeyedStatement(const std::string &statement)
@@ -252,7 +254,7 @@ TParentRange TKeyRangePlan::ParentRange() const
             term += (term.empty() ? "" : " and ") +
                     m_helper->QuoteColumnName(m_keyColumns[static_cast<int>(key)]) +
                     (key == last ? " > " : " = ") +
-                    columnLiteral(m_keyFields[key], m_lastKey[key]);
+                    KeyColumnLiteral(m_keyFields[key], m_lastKey[key]);
         after += (after.empty() ? "(" : " or (") + term + ")";
     }
     std::string where = condition();
@@ -300,6 +302,13 @@ void TKeyRangePlan::PassCurrentRow(const TUniQuery &query)
     m_lastKey.resize(m_keyPositions.size());
     for (size_t key = 0; key < m_keyPositions.size(); ++key)
         m_lastKey[key].assign(query.Value(m_keyPositions[key]));
+}
+
+void TKeyRangePlan::RowKeyTexts(const TUniQuery &query, std::vector<std::string_view> &texts) const
+{
+    texts.clear();
+    for (const int position : m_keyPositions)
+        texts.push_back(query.Value(position));
 }
 
 std::string TKeyRangePlan::RowKey(const TUniQuery &query) const
@@ -379,7 +388,7 @@ std::vector<std::string> TKeyRangePlan::partitionBounds(const TKeyPartition &par
         query.SQL = "select " + select + " from " + table;
         query.Open();
         for (int part = 0; part + 1 < count; ++part)
-            bounds.push_back(columnLiteral(query.Field(part), std::string(query.Value(part))));
+            bounds.push_back(KeyColumnLiteral(query.Field(part), std::string(query.Value(part))));
         query.Close();
     };
     if (!partition.ByValues && IsIntegerType(type)) {
@@ -403,7 +412,7 @@ std::vector<std::string> TKeyRangePlan::partitionBounds(const TKeyPartition &par
         if (query.Eof())
             throw Exception("The table " + table +
                             " has fewer rows than it had a moment ago: " + query.SQL);
-        bounds.push_back(columnLiteral(query.Field(0), std::string(query.Value(0))));
+        bounds.push_back(KeyColumnLiteral(query.Field(0), std::string(query.Value(0))));
         query.Close();
     }
     return bounds;

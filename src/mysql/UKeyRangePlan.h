@@ -7,11 +7,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TDBHelper;
 class TDBReader;
 class TUniConnection;
+
+// A value of a key column as the server sent it, written as a literal that the server compares
+// as the stored value: numbers as they are, dates and times quoted, strings as hexadecimal bytes
+// (of the connection's character set, so that the column's own collation compares them).
+// Throws EInvalidOperation for a type or value no key holds.
+std::string KeyColumnLiteral(const TUniField &field, const std::string &value);
 
 // The part of a keyed table a key range reads: the rows of Table that Where keeps, in the
 // order of Order (of the key's columns, KeyColumns), at most Limit of them.
@@ -81,6 +88,9 @@ public:
     // The query's current row's key columns: their values as they are, each behind its
     // length, which a short key keeps without allocating.
     std::string RowKey(const TUniQuery &query) const;
+    // The query's current row's key columns' texts, in the key's order (valid until the query
+    // moves on).
+    void RowKeyTexts(const TUniQuery &query, std::vector<std::string_view> &texts) const;
     // A key of RowKey as OnSettledKey is told it: its values in hexadecimal, separated by
     // commas, as StartAfter takes them.
     static std::string SettledKey(const std::string &rowKey);

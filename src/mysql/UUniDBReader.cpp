@@ -441,7 +441,8 @@ TNestedRows &TUniDBReader::NestedRows(int index)
     if (!GivesNestedRows(index) || !m_plan.Keyed() || embedding >= m_embedded.size() || !HasData())
         throw EInvalidOperation("TUniDBReader: the column " + std::to_string(index) +
                                 " has no embedded rows to read here");
-    return m_embedded[embedding]->RowsOf(m_rowsInRange + 1, m_zone.get());
+    m_plan.RowKeyTexts(*m_query, m_parentKey);
+    return m_embedded[embedding]->RowsOf(m_rowsInRange + 1, m_parentKey, m_zone.get());
 }
 
 std::string TUniDBReader::EmbeddingRefusal(const std::string &schema, const std::string &table)

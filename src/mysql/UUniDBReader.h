@@ -143,5 +143,7 @@ private:
 
     // One per embedding, and the column index of the first one (INT_MAX: none).
     std::vector<std::unique_ptr<TEmbeddedRows>> m_embedded;
+    // The current row's key texts, which its embedded rows are matched to.
+    std::vector<std::string_view> m_parentKey;
     int m_embeddedFrom = INT_MAX;
 };

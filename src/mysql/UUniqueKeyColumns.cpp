@@ -25,8 +25,8 @@ std::vector<TUniqueKeyColumn> ReadUniqueKeyColumns(TUniConnection *connection,
     if (keyColumns.empty())
         return keyColumns;
 
-    query.SQL = "SELECT COLUMN_NAME, DATA_TYPE, IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS" +
-                where;
+    query.SQL =
+        "SELECT COLUMN_NAME, DATA_TYPE, IS_NULLABLE FROM INFORMATION_SCHEMA.COLUMNS" + where;
     query.Open();
     for (; !query.Eof(); query.Next()) {
         // Column names compare without regard to case, as the server compares them.

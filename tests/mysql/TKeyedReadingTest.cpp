@@ -702,8 +702,8 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsMatchedToTheRangesKeysAreTheRowsTheJoinGiv
                 embedded.SetRange(TParentRange{TStringList{"id"}, parents, where, "`id`",
                                                rangeRows});
                 for (size_t position = 1; position <= keys.size(); ++position) {
-                    TNestedRows &rows =
-                        embedded.RowsOf(static_cast<int64_t>(position), nullptr);
+                    TNestedRows &rows = embedded.RowsOf(static_cast<int64_t>(position),
+                                                        {keys[position - 1]}, nullptr);
                     std::string line = keys[position - 1] + ":";
                     for (int read = 0; read < RowsRead && rows.NextRow(); ++read)
                         line += " " + std::string(rows.Value(0)) + "," +
@@ -740,10 +740,90 @@ TEST_F(TKeyedReadingTest, EmbeddedRowsMatchedToTheRangesKeysAreTheRowsTheJoinGiv
     nesting.Nested.push_back(nested);
     TEmbeddedRows embedded(nesting, Schema(), Connection(), *helper);
     embedded.SetRange(TParentRange{TStringList{"id"}, parents, "", "`id`", 100});
-    TNestedRows &rows = embedded.RowsOf(1, nullptr);
+    const std::string firstKey = "-7";
+    TNestedRows &rows = embedded.RowsOf(1, {firstKey}, nullptr);
     EXPECT_TRUE(rows.NextRow());
     EXPECT_EQ(rows.Value(0), "S3") << "the first of parent -7's rows by id";
     EXPECT_FALSE(embedded.MatchesKeys());
     EXPECT_NE(embedded.Statement().find("row_number() over"), std::string::npos);
     embedded.Close();
+}
+
+// The embedded rows are read after the parent's range, on a connection of their own: a parent
+// removed from the range or added to it in between must not hand one parent's rows to
+// another, however the rows are joined. A parent removed meanwhile has its own rows or none.
+TEST_F(TKeyedReadingTest, EmbeddedRowsStayWithTheirParentWhenTheRangeChangesMeanwhile)
+{
+    const std::unique_ptr<TDBHelper> helper =
+        TDBObjectFactory::CreateDBHelper(Connection().ProviderName());
+    const std::string parents = helper->QualifiedName(Schema(), "parents");
+    struct TJoin
+    {
+        const char *Name;
+        TStringList ParentColumns;
+        TStringList ChildColumns;
+        bool MatchesKeys;
+    };
+    const TJoin joins[] = {
+        {"the key to an indexed integer column", {"id"}, {"parent_id"}, true},
+        {"two columns", {"id", "other"}, {"parent_id", "parent_other"}, false},
+        {"a column other than the key", {"other"}, {"parent_other"}, false},
+    };
+    struct TChange
+    {
+        const char *Name;
+        const char *Statement;
+        int Removed;
+    };
+    const TChange changes[] = {
+        {"a parent removed", "delete from parents where id = 30", 30},
+        {"a parent added", "insert into parents values (25, 250)", 0},
+        {"the first parent removed", "delete from parents where id = 10", 10},
+        {"parents added before and after", "insert into parents values (5, 50), (85, 850)", 0},
+    };
+    for (const TJoin &join : joins) {
+        for (const TChange &change : changes) {
+            SCOPED_TRACE(std::string(join.Name) + ", " + change.Name);
+            Exec("drop table if exists parents, children");
+            Exec("create table parents (id int primary key, other int not null unique)");
+            Exec("insert into parents select seq * 10, seq * 100 from seq_1_to_8");
+            Exec("create table children (id int primary key, parent_id int, parent_other int, "
+                 "sku varchar(12) not null, key (parent_id))");
+            // Two rows for every parent there is or will be, each named after its parent.
+            Exec("insert into children select seq, seq div 2 * 5, seq div 2 * 50, "
+                 "concat('P', seq div 2 * 5, '-', seq % 2) from seq_2_to_181");
+            TEmbedding embedding;
+            embedding.Kind = TEmbedKind::OneToMany;
+            embedding.Field = "children";
+            embedding.Table = "children";
+            embedding.ParentColumns = join.ParentColumns;
+            embedding.ChildColumns = join.ChildColumns;
+            embedding.Columns = TStringList{"sku"};
+            embedding.ReadingKey = TStringList{"id"};
+            TEmbeddedRows embedded(embedding, Schema(), Connection(), *helper);
+            // The parent's range as its read saw it, then the change, then its rows.
+            const std::vector<std::string> keys = Query("select id from parents order by id");
+            Exec(change.Statement);
+            embedded.SetRange(TParentRange{TStringList{"id"}, parents, "", "`id`", 100});
+            std::string wrong;
+            int given = 0;
+            for (size_t position = 1; position <= keys.size(); ++position) {
+                const std::string &key = keys[position - 1];
+                TNestedRows &rows =
+                    embedded.RowsOf(static_cast<int64_t>(position), {key}, nullptr);
+                std::string line;
+                while (rows.NextRow()) {
+                    line += " " + std::string(rows.Value(0));
+                    ++given;
+                }
+                const std::string own = " P" + key + "-0 P" + key + "-1";
+                if (line != own && !(std::to_string(change.Removed) == key && line.empty()))
+                    wrong += "\n  parent " + key + ":" + line;
+            }
+            EXPECT_EQ(wrong, "");
+            EXPECT_GE(given, 14);
+            EXPECT_EQ(embedded.MatchesKeys(), join.MatchesKeys);
+            embedded.Close();
+        }
+    }
 }
