@@ -4108,6 +4108,10 @@
         <source>%1 %2 / about %3 %4</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>TEmbeddedRows: row %1 has %2 key values for a key of %3 columns</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFieldMapView</name>
