@@ -347,12 +347,15 @@ inline char *putString(char *target, std::string_view text)
 }
 
 // The key's bit among an object's 64, chosen by its length and outer bytes: a key whose bit is
-// clear cannot be among the object's keys so far, and is not compared with each.
+// clear cannot be among the object's keys so far, and is not compared with each. Every key
+// the encoder reads has a byte before it and one after it (its quotes in the text's copy, or
+// those of a decoded key's copy), so that an empty key needs no case of its own: its outer
+// bytes are those quotes.
 inline uint64_t keyBit(std::string_view key)
 {
-    const size_t index = key.empty() ? 0
-                                     : key.size() * 8 + static_cast<unsigned char>(key.front()) +
-                                           static_cast<unsigned char>(key.back()) * 4;
+    const char *const data = key.data();
+    const size_t index = key.size() * 8 + static_cast<unsigned char>(data[0]) +
+                         static_cast<unsigned char>(data[key.size() - 1]) * 4;
     return uint64_t(1) << (index % 64);
 }
 
@@ -431,10 +434,12 @@ std::string_view TJsonBsonEncoder::keptKey(std::string_view key)
     if (m_escapedKeyCount == m_escapedKeys.size())
         m_escapedKeys.emplace_back();
     std::string &kept = m_escapedKeys[m_escapedKeyCount++];
-    // Padded as the text's copy is, for the key's copy into the document.
-    kept.assign(key);
+    // Padded as the text's copy is, for the key's copy into the document, and with a quote
+    // in front, as keyBit reads the byte before a key.
+    kept.assign(1, '"');
+    kept.append(key);
     kept.append(KeyCopySize, '\0');
-    return std::string_view(kept.data(), key.size());
+    return std::string_view(kept.data() + 1, key.size());
 }
 
 char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
