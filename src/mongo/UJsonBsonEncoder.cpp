@@ -560,6 +560,7 @@ private:
     TLevel *m_lastLevel = nullptr;
     bool m_isObject = true;
     bool m_widensIntegers = false;
+    // Arrays: the elements so far, whose count is the next one's key (objects need none).
     uint32_t m_count = 0;
     uint64_t m_keyBits = 0;
     std::string_view *m_keys = nullptr;
@@ -600,8 +601,8 @@ TJsonBsonEncoder::TPass<ChecksRoom>::readItem(char *indexBuffer)
             return TStep::Declined;
     } else {
         key = indexKey(indexBuffer);
+        ++m_count;
     }
-    ++m_count;
     makeRoom(key.size() + ElementRoom);
     bool taken = false;
     for (;;) {

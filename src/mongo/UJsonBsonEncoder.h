@@ -34,7 +34,7 @@ private:
         // Objects: one bit per key so far, chosen by the key's length and outer bytes; a key
         // whose bit is clear cannot be among them, and is not compared with each.
         uint64_t KeyBits = 0;
-        // Members or elements so far.
+        // Arrays: elements so far.
         uint32_t Count = 0;
         bool IsObject = true;
     };
