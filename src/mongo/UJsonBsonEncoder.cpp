@@ -180,6 +180,30 @@ template <unsigned char Ends> inline const char *checkedRunEnd(const char *posit
     }
 }
 
+// Bytes after a number's digits that make it more than the integer or the decimal that
+// readNumber reads: after the integer digits a fraction or an exponent, after the fraction's
+// an exponent, a second point or a sign (which ScanJsonNumber reads otherwise, or declines).
+constexpr unsigned char ExtendsInteger = 1;
+constexpr unsigned char ExtendsDecimal = 2;
+
+constexpr std::array<unsigned char, 256> numberExtensions()
+{
+    std::array<unsigned char, 256> extensions{};
+    extensions['.'] = ExtendsInteger | ExtendsDecimal;
+    extensions['e'] = ExtendsInteger | ExtendsDecimal;
+    extensions['E'] = ExtendsInteger | ExtendsDecimal;
+    extensions['+'] = ExtendsDecimal;
+    extensions['-'] = ExtendsDecimal;
+    return extensions;
+}
+
+constexpr std::array<unsigned char, 256> NumberExtensions = numberExtensions();
+
+inline bool extends(char character, unsigned char kind)
+{
+    return (NumberExtensions[static_cast<unsigned char>(character)] & kind) != 0;
+}
+
 // A number element's type and value, as written.
 struct TEncodedNumber
 {
@@ -231,7 +255,7 @@ bool scanEncodedNumber(std::string_view text, const char *begin, const char *&po
     const auto integerDigits = static_cast<size_t>(digit - integerStart);
     // Nineteen digits always fit 64 bits.
     if (integerDigits >= 1 && integerDigits <= 19) {
-        if (*digit != '.' && *digit != 'e' && *digit != 'E') {
+        if (!extends(*digit, ExtendsInteger)) {
             const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
             if (magnitude > limit)
                 return false;
@@ -245,11 +269,8 @@ bool scanEncodedNumber(std::string_view text, const char *begin, const char *&po
             const char *const fractionStart = ++digit;
             digit = addDigits(digit, magnitude);
             const auto fractionDigits = static_cast<size_t>(digit - fractionStart);
-            const char next = *digit;
-            // What else follows a number's digits makes ScanJsonNumber read it otherwise, or
-            // decline it.
-            if (fractionDigits != 0 && integerDigits + fractionDigits <= 19 && next != '.' &&
-                next != 'e' && next != 'E' && next != '+' && next != '-') {
+            if (fractionDigits != 0 && integerDigits + fractionDigits <= 19 &&
+                !extends(*digit, ExtendsDecimal)) {
                 if (magnitude <= (uint64_t(1) << 53)) {
                     const double quotient =
                         static_cast<double>(magnitude) / ExactPowersOfTen[fractionDigits];
@@ -326,14 +347,39 @@ inline char *putString(char *target, std::string_view text)
 }
 
 // The key's bit among an object's 64, chosen by its length and outer bytes: a key whose bit is
-// clear cannot be among the object's keys so far, and is not compared with each.
+// clear cannot be among the object's keys so far, and is not compared with each. Every key
+// the encoder reads has a byte before it and one after it (its quotes in the text's copy, or
+// those of a decoded key's copy), so that an empty key needs no case of its own: its outer
+// bytes are those quotes.
 inline uint64_t keyBit(std::string_view key)
 {
-    const size_t index = key.empty() ? 0
-                                     : key.size() * 8 + static_cast<unsigned char>(key.front()) +
-                                           static_cast<unsigned char>(key.back()) * 4;
+    const char *const data = key.data();
+    const size_t index = key.size() * 8 + static_cast<unsigned char>(data[0]) +
+                         static_cast<unsigned char>(data[key.size() - 1]) * 4;
     return uint64_t(1) << (index % 64);
 }
+
+// The two bytes at the position as one number, for separators compared in one step.
+inline uint16_t bytePairAt(const char *position)
+{
+    uint16_t pair = 0;
+    std::memcpy(&pair, position, sizeof pair);
+    return pair;
+}
+
+// Two bytes as bytePairAt reads them.
+constexpr uint16_t bytePair(char first, char second)
+{
+    const auto low = static_cast<unsigned char>(first);
+    const auto high = static_cast<unsigned char>(second);
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<uint16_t>(low | high << 8);
+    else
+        return static_cast<uint16_t>(high | low << 8);
+}
+
+constexpr uint16_t CommaBlank = bytePair(',', ' ');
+constexpr uint16_t ColonBlank = bytePair(':', ' ');
 
 inline char closerOf(bool isObject)
 {
@@ -388,10 +434,12 @@ std::string_view TJsonBsonEncoder::keptKey(std::string_view key)
     if (m_escapedKeyCount == m_escapedKeys.size())
         m_escapedKeys.emplace_back();
     std::string &kept = m_escapedKeys[m_escapedKeyCount++];
-    // Padded as the text's copy is, for the key's copy into the document.
-    kept.assign(key);
+    // Padded as the text's copy is, for the key's copy into the document, and with a quote
+    // in front, as keyBit reads the byte before a key.
+    kept.assign(1, '"');
+    kept.append(key);
     kept.append(KeyCopySize, '\0');
-    return std::string_view(kept.data(), key.size());
+    return std::string_view(kept.data() + 1, key.size());
 }
 
 char *TJsonBsonEncoder::growBytes(char *next, size_t count, char *&bytesEnd)
@@ -465,9 +513,13 @@ public:
     size_t run();
 
 private:
-    enum class TAfterItem
+    // What the pass does next.
+    enum class TStep
     {
-        NextItem,
+        // At an item's first byte (or blanks before it).
+        Item,
+        // After an item, or at an empty level's closer: a comma, or closers.
+        Closing,
         Finished,
         Declined
     };
@@ -484,10 +536,13 @@ private:
     bool putNumberValue(std::string_view key);
     // true, false and null.
     bool putWordValue(std::string_view key);
-    // At "{" or "[": the element under the key, its length to come, and the level it opens.
+    // An item: its key (objects), its value, and the separator after it where it is ", ".
+    TStep readItem(char *indexBuffer);
+    // At "{" or "[": the element under the key, its length to come, and the level it opens,
+    // past the blanks after the opener.
     bool openLevel(std::string_view key);
     // After an item, or at an empty level's closer: a comma, or the closers that follow.
-    TAfterItem closeLevels();
+    TStep closeLevels();
     void makeRoom(size_t count);
 
     TJsonBsonEncoder &m_encoder;
@@ -500,10 +555,12 @@ private:
     char *m_next = nullptr;
     char *m_bytesEnd = nullptr;
     TLevel *m_level = nullptr;
+    // The outermost level and the innermost one allowed, kept here for the same reason.
+    TLevel *m_firstLevel = nullptr;
+    TLevel *m_lastLevel = nullptr;
     bool m_isObject = true;
     bool m_widensIntegers = false;
-    // A level that has just opened may close at once; after an item comes a comma or closers.
-    bool m_opened = true;
+    // Arrays: the elements so far, whose count is the next one's key (objects need none).
     uint32_t m_count = 0;
     uint64_t m_keyBits = 0;
     std::string_view *m_keys = nullptr;
@@ -516,46 +573,67 @@ template <bool ChecksRoom>
     if (!start())
         return 0;
     char indexBuffer[24];
+    // An empty document closes at once.
+    TStep step = *m_position == '}' ? TStep::Closing : TStep::Item;
     for (;;) {
-        m_position = skipBlanksFrom(m_position);
-        if (!m_opened || *m_position != closerOf(m_isObject)) {
-            std::string_view key;
-            if (m_isObject) {
-                if (!readMemberKey(key))
-                    return 0;
-            } else {
-                key = indexKey(indexBuffer);
-            }
-            ++m_count;
-            makeRoom(key.size() + ElementRoom);
-            const char first = *m_position;
-            bool taken = false;
-            if (first == '"') {
-                taken = putStringValue(key);
-            } else if (first == '-' || isDigit(first)) {
-                taken = putNumberValue(key);
-            } else if (first == '{' || first == '[') {
-                if (!openLevel(key))
-                    return 0;
-                continue;
-            } else {
-                taken = putWordValue(key);
-            }
-            if (!taken)
-                return 0;
-            if (static_cast<unsigned char>(*m_position) <= 32)
-                m_position = skipBlanksFrom(m_position + 1);
-        }
-        m_opened = false;
-        switch (closeLevels()) {
-        case TAfterItem::NextItem:
+        switch (step) {
+        case TStep::Item:
+            step = readItem(indexBuffer);
             break;
-        case TAfterItem::Finished:
+        case TStep::Closing:
+            step = closeLevels();
+            break;
+        case TStep::Finished:
             return static_cast<size_t>(m_next - m_base);
-        case TAfterItem::Declined:
+        case TStep::Declined:
             return 0;
         }
     }
+}
+
+template <bool ChecksRoom>
+[[gnu::always_inline]] inline typename TJsonBsonEncoder::TPass<ChecksRoom>::TStep
+TJsonBsonEncoder::TPass<ChecksRoom>::readItem(char *indexBuffer)
+{
+    std::string_view key;
+    if (m_isObject) {
+        if (!readMemberKey(key))
+            return TStep::Declined;
+    } else {
+        key = indexKey(indexBuffer);
+        ++m_count;
+    }
+    makeRoom(key.size() + ElementRoom);
+    bool taken = false;
+    for (;;) {
+        const char first = *m_position;
+        if (first == '"') {
+            taken = putStringValue(key);
+        } else if (first == '-' || isDigit(first)) {
+            taken = putNumberValue(key);
+        } else if (first == '{' || first == '[') {
+            if (!openLevel(key))
+                return TStep::Declined;
+            return *m_position == closerOf(m_isObject) ? TStep::Closing : TStep::Item;
+        } else if (static_cast<unsigned char>(first) <= 32) {
+            // Blanks before a value are rare: the separators pass the one blank they mostly
+            // hold, and only a value's first byte tells that more follow.
+            m_position = skipBlanksFrom(m_position);
+            continue;
+        } else {
+            taken = putWordValue(key);
+        }
+        break;
+    }
+    if (!taken)
+        return TStep::Declined;
+    // The server prints ", " between items, as most programs do: one comparison.
+    if (bytePairAt(m_position) == CommaBlank) [[likely]] {
+        m_position += 2;
+        return TStep::Item;
+    }
+    m_position = skipBlanksFrom(m_position);
+    return TStep::Closing;
 }
 
 template <bool ChecksRoom>
@@ -572,10 +650,12 @@ template <bool ChecksRoom>
     m_position = skipBlanksFrom(m_begin);
     if (*m_position != '{')
         return false;
-    ++m_position;
+    m_position = skipBlanksFrom(m_position + 1);
     std::vector<TLevel> &levels = m_encoder.m_levels;
     if (levels.size() < MaxDepth)
         levels.resize(MaxDepth);
+    m_firstLevel = levels.data();
+    m_lastLevel = m_firstLevel + MaxDepth - 1;
     // Every key has two quotes and a colon of its own (the last one read may lack the colon),
     // so a text has at most a third of its bytes and one keys: room for them all is made
     // once, not checked for each. Long texts, whose room is checked anyway, get slots as their
@@ -596,7 +676,7 @@ template <bool ChecksRoom>
         m_bytesEnd = m_base + bytes.size();
     }
     m_next = m_base + 4;
-    m_level = &levels[0];
+    m_level = m_firstLevel;
     *m_level = TLevel{0, 0, 0, 0, true};
     m_keys = keyViews.data();
     return true;
@@ -617,8 +697,12 @@ template <bool ChecksRoom>
 [[gnu::always_inline]] inline bool
 TJsonBsonEncoder::TPass<ChecksRoom>::readMemberKey(std::string_view &key)
 {
-    if (*m_position != '"')
-        return false;
+    if (*m_position != '"') {
+        // After a comma without its blank, or with more than one.
+        m_position = skipBlanksFrom(m_position);
+        if (*m_position != '"')
+            return false;
+    }
     const char *const keyStart = m_position + 1;
     const char *const keyEnd = checkedRunEnd<EndsKey>(keyStart);
     if (keyEnd == nullptr || keyEnd >= m_end)
@@ -652,14 +736,18 @@ TJsonBsonEncoder::TPass<ChecksRoom>::readMemberKey(std::string_view &key)
         }
     }
     m_keys[m_keyCount++] = key;
-    // Blanks rarely stand before the colon; after it, programs mostly write one, which is
-    // stepped over without a round of the loop.
+    // The server prints ": ", as most programs do: one comparison. Blanks rarely stand
+    // before the colon; those after it the value's reading passes.
+    if (bytePairAt(m_position) == ColonBlank) [[likely]] {
+        m_position += 2;
+        return true;
+    }
     if (*m_position != ':') {
         m_position = skipBlanksFrom(m_position);
         if (*m_position != ':')
             return false;
     }
-    m_position = skipBlanksFrom(m_position + (m_position[1] == ' ' ? 2 : 1));
+    ++m_position;
     return true;
 }
 
@@ -754,7 +842,7 @@ template <bool ChecksRoom>
 [[gnu::always_inline]] inline bool
 TJsonBsonEncoder::TPass<ChecksRoom>::openLevel(std::string_view key)
 {
-    if (m_level + 1 == m_encoder.m_levels.data() + MaxDepth)
+    if (m_level == m_lastLevel)
         return false;
     const bool object = *m_position == '{';
     m_next = putElementStart(m_next, object ? TBsonType::Document : TBsonType::Array, key);
@@ -767,32 +855,30 @@ TJsonBsonEncoder::TPass<ChecksRoom>::openLevel(std::string_view key)
     m_count = 0;
     m_keyBits = 0;
     m_next += 4;
-    ++m_position;
-    m_opened = true;
+    m_position = skipBlanksFrom(m_position + 1);
     return true;
 }
 
 template <bool ChecksRoom>
-[[gnu::always_inline]] inline typename TJsonBsonEncoder::TPass<ChecksRoom>::TAfterItem
+[[gnu::always_inline]] inline typename TJsonBsonEncoder::TPass<ChecksRoom>::TStep
 TJsonBsonEncoder::TPass<ChecksRoom>::closeLevels()
 {
     for (;;) {
         if (*m_position == ',') {
             // Mostly one blank follows, stepped over without a round of the loop.
             m_position += m_position[1] == ' ' ? 2 : 1;
-            return TAfterItem::NextItem;
+            return TStep::Item;
         }
         if (*m_position != closerOf(m_isObject))
-            return TAfterItem::Declined;
+            return TStep::Declined;
         ++m_position;
         makeRoom(1);
         *m_next++ = 0;
         char *const length = m_base + m_level->LengthAt;
         StoreInt32LE(length, static_cast<int32_t>(m_next - length));
         m_keyCount = m_level->FirstKey;
-        if (m_level == m_encoder.m_levels.data())
-            return skipBlanksFrom(m_position) == m_end ? TAfterItem::Finished
-                                                       : TAfterItem::Declined;
+        if (m_level == m_firstLevel)
+            return skipBlanksFrom(m_position) == m_end ? TStep::Finished : TStep::Declined;
         --m_level;
         m_isObject = m_level->IsObject;
         // The level just closed was an element of it, which ends any widening.

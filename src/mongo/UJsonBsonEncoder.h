@@ -34,7 +34,7 @@ private:
         // Objects: one bit per key so far, chosen by the key's length and outer bytes; a key
         // whose bit is clear cannot be among them, and is not compared with each.
         uint64_t KeyBits = 0;
-        // Members or elements so far.
+        // Arrays: elements so far.
         uint32_t Count = 0;
         bool IsObject = true;
     };
@@ -49,8 +49,8 @@ private:
     template <bool ChecksRoom> size_t encodeWith(std::string_view text, char *target);
     // Whether the keys from firstKey up to keyCount in m_keyViews hold the key.
     bool hasKey(size_t firstKey, size_t keyCount, std::string_view key) const;
-    // A decoded key (one with escapes) copied where the next decoded key leaves it, padded as
-    // the text's copy is.
+    // A decoded key (one with escapes) copied where the next decoded key leaves it, between a
+    // quote and padding, as the text's copy has it.
     std::string_view keptKey(std::string_view key);
     // A string value with escapes, whose opening quote is at the position, into m_decoded;
     // answers where its closing quote ends, or nothing for a bad escape or an open string.

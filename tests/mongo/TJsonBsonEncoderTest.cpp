@@ -522,3 +522,151 @@ TEST(TJsonBsonEncoder, RandomTextsGiveTheReadersBytesOrAreDeclined)
     // Most undamaged texts are plain JSON: the encoder must take a good share of them.
     EXPECT_GT(taken, 5000);
 }
+
+TEST(TJsonBsonEncoder, SeparatorsWithAndWithoutBlanksGiveTheReadersBytes)
+{
+    // The server's ", " and ": " are passed in one step, every other spacing as the reader
+    // reads it: each spacing before and after commas, colons, openers and closers, before
+    // every kind of value, in objects and arrays, and in empty ones.
+    const char *commas[] = {",", ", ", " ,", " , ", ",  ", ",\n", "\t,\t", "\r\n,\r\n"};
+    const char *colons[] = {":", ": ", " :", " : ", ":  ", ":\n", "\t:\t"};
+    const char *blanks[] = {"", " ", "  ", "\n", "\t \r\n"};
+    const char *values[] = {"1", "-2.5", "\"s\"", "true", "null", "{}", "[]", "{\"k\": [1]}"};
+    TJsonBsonEncoder encoder;
+    for (const char *comma : commas) {
+        for (const char *colon : colons) {
+            for (const char *blank : blanks) {
+                for (const char *value : values) {
+                    const std::string b = blank;
+                    const std::string text = "{" + b + "\"a\"" + colon + value + comma + "\"b\"" +
+                                             colon + "[" + b + value + comma + value + b + "]" +
+                                             comma + "\"c\"" + colon + "{" + b + "}" + comma +
+                                             "\"d\"" + colon + "[" + b + "]" + b + "}";
+                    SCOPED_TRACE(text);
+                    EXPECT_TRUE(encodesAsTheReader(encoder, text));
+                }
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+    // Separators where no item follows or none stands before, with and without blanks.
+    const char *declined[] = {
+        R"({"a": 1, })",        R"({"a": 1,})",
+        R"({ , "a": 1})",       R"({, "a": 1})",
+        R"({"a": [1, ]})",      R"({"a": [, 1]})",
+        R"({"a": [ , ]})",      R"({"a": 1 ,, "b": 2})",
+        R"({"a": 1,, "b": 2})", R"({"a" : })",
+        R"({"a": , "b": 1})",   R"({"a":: 1})",
+        R"({"a" "b": 1})",      R"({"a": 1 "b": 2})",
+        R"({"a": [1 2]})",      R"({"a": {}, })",
+        R"({"a": [[], ]})",     R"({"a": 1},)",
+        R"({"a": 1}, )",        "{ }x",
+    };
+    for (const char *text : declined) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(encodesAsTheReader(encoder, text));
+    }
+    EXPECT_TRUE(encodesAsTheReader(encoder, "{ }"));
+    EXPECT_TRUE(encodesAsTheReader(encoder, "\n{\n}\n"));
+}
+
+TEST(TJsonBsonEncoder, QuotedTextsGiveTheReadersBytesAtEveryPositionOfAStep)
+{
+    // Texts of 0 to 17 bytes holding a byte that ends a plain run (a quote, a backslash, a
+    // control byte, a character of two to four bytes) at each of their positions, as keys,
+    // as strings and as array elements, so that every such byte meets every place of the
+    // bytes read at once; invalid UTF-8 there makes the text declined.
+    using namespace std::string_literals;
+    const std::string specials[] = {
+        "\\\""s, "\\\\"s, "\\n"s,      "\\u0001"s,      "\x01"s,
+        "\x1F"s, "\x7F"s, "\xC3\xA9"s, "\xE4\xB8\xAD"s, "\xF0\x9F\x98\x80"s};
+    const std::string invalid[] = {"\x80"s,         "\xC3"s,         "\xE4\xB8"s,
+                                   "\xF0\x9F\x98"s, "\xED\xA0\x80"s, "\xFF"s};
+    TJsonBsonEncoder encoder;
+    const auto texts = [](const std::string &quoted) {
+        return std::vector<std::string>{
+            "{\"s\":\"" + quoted + "\"}",
+            "{\"s\": \"" + quoted + "\", \"t\": \"" + quoted + "x\"}",
+            "{\"" + quoted + "\": 1, \"" + quoted + "y\": [\"" + quoted + "\", \"" + quoted +
+                "\"]}",
+        };
+    };
+    for (size_t size = 0; size <= 17; ++size) {
+        const std::string plain(size, 'x');
+        for (const std::string &text : texts(plain)) {
+            SCOPED_TRACE(text);
+            EXPECT_TRUE(encodesAsTheReader(encoder, text));
+        }
+        for (size_t position = 0; position < size; ++position) {
+            for (const std::string &special : specials) {
+                const std::string quoted =
+                    plain.substr(0, position) + special + plain.substr(position + 1);
+                for (const std::string &text : texts(quoted)) {
+                    SCOPED_TRACE(HexText(text));
+                    EXPECT_TRUE(encodesAsTheReader(encoder, text));
+                }
+            }
+            for (const std::string &bad : invalid) {
+                const std::string quoted =
+                    plain.substr(0, position) + bad + plain.substr(position + 1);
+                for (const std::string &text : texts(quoted)) {
+                    SCOPED_TRACE(HexText(text));
+                    EXPECT_FALSE(encodesAsTheReader(encoder, text));
+                }
+            }
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST(TJsonBsonEncoder, KeysThatDifferInTheirLastByteAreToldApart)
+{
+    // Keys of 1 to 17 bytes with the same first bytes and last bytes 16 apart share the
+    // duplicate check's bit: only comparing them tells them apart, and only the same key
+    // twice makes the text declined.
+    TJsonBsonEncoder encoder;
+    for (size_t size = 1; size <= 17; ++size) {
+        const std::string stem(size - 1, 'k');
+        const std::string first = stem + "a";
+        const std::string second = stem + "q";
+        const std::string third = stem + "A";
+        const std::string members = "\"" + first + "\": 1, \"" + second + "\": {\"" + first +
+                                    "\": 2}, \"" + third + "\": [3]";
+        SCOPED_TRACE(members);
+        EXPECT_TRUE(encodesAsTheReader(encoder, "{" + members + "}"));
+        for (const std::string &again : {first, second, third}) {
+            EXPECT_FALSE(encodesAsTheReader(encoder, "{" + members + ", \"" + again + "\": 4}"));
+        }
+        EXPECT_TRUE(encodesAsTheReader(encoder, "{" + members + ", \"" + stem + "b\": 4}"));
+    }
+}
+
+TEST(TJsonBsonEncoder, DeepNestingWithBlanksGivesTheReadersBytes)
+{
+    // Objects and arrays in turn, opened and closed with and without blanks, items after a
+    // closed level, up to the deepest level taken; one more is declined.
+    const auto nested = [](size_t depth, const std::string &blank) {
+        std::string text = "{" + blank;
+        std::string closers = blank + "}";
+        for (size_t level = 2; level <= depth; ++level) {
+            // The levels of odd depth are objects.
+            if (level % 2 == 0) {
+                text += "\"k\":" + blank + "[" + blank;
+                closers = blank + "]" + blank + ", \"z\": [" + blank + "]" + closers;
+            } else {
+                text += "{" + blank;
+                closers = blank + "}" + blank + ", {" + blank + "}" + closers;
+            }
+        }
+        return text + (depth % 2 == 1 ? "\"x\": 1" : "1") + closers;
+    };
+    TJsonBsonEncoder encoder;
+    for (const std::string blank : {"", " ", "\n  "}) {
+        SCOPED_TRACE("blank \"" + blank + "\"");
+        EXPECT_TRUE(encodesAsTheReader(encoder, nested(TJsonBsonEncoder::MaxDepth - 1, blank)));
+        EXPECT_TRUE(encodesAsTheReader(encoder, nested(TJsonBsonEncoder::MaxDepth, blank)));
+        EXPECT_FALSE(encodesAsTheReader(encoder, nested(TJsonBsonEncoder::MaxDepth + 1, blank)));
+    }
+}
