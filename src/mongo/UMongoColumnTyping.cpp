@@ -159,6 +159,7 @@ void TMongoColumnTyping::SetFieldNames(const TStringList &names)
 {
     m_fieldNames = &names;
     m_columnSlots.assign(static_cast<size_t>(names.Count()), nullptr);
+    m_storeKinds.assign(static_cast<size_t>(names.Count()), TStoreKind::Unchosen);
     m_jsonDocuments.resize(static_cast<size_t>(names.Count()));
     m_binaryValues.resize(static_cast<size_t>(names.Count()));
     m_binaryReferences.resize(static_cast<size_t>(names.Count()));
@@ -225,6 +226,7 @@ void TMongoColumnTyping::ShareColumnKinds(TMongoColumnTyping &other) const
         if (kind.Known)
             other.m_columnKinds[key] = kind;
     }
+    other.forgetStoreKinds();
 }
 
 TMongoColumnTyping::TColumnKind &TMongoColumnTyping::findColumnKind(int index)
@@ -237,6 +239,8 @@ TMongoColumnTyping::TColumnKind &TMongoColumnTyping::findColumnKind(int index)
 void TMongoColumnTyping::learnColumn(TColumnKind &kind, std::string_view text,
                                      TSourceKind sourceKind)
 {
+    // The kind may be other columns' too (their names differ only in case).
+    forgetStoreKinds();
     kind.Known = true;
     kind.DateFormat.clear();
     kind.DateLayout = {};
@@ -669,6 +673,7 @@ TMongoColumnTyping::TSourceKind TMongoColumnTyping::sourceKindOf(std::string_vie
 void TMongoColumnTyping::InitBySourceTableStruct(TTableStruct *tableStruct)
 {
     m_sourceKinds.clear();
+    forgetStoreKinds();
     if (!tableStruct)
         return;
     const TStringList types = tableStruct->GetFieldTypeNames();
@@ -689,6 +694,42 @@ void TMongoColumnTyping::InitBySourceTypes(const TStringList &typeNames)
         if (kind != TSourceKind::Unknown && index < m_fieldNames->Count())
             columnKind(index).Known = false;
     }
+    forgetStoreKinds();
+}
+
+TMongoColumnTyping::TStoreKind TMongoColumnTyping::chooseStoreKind(int index) const
+{
+    // The ways Store's cases take, as storeAny would store the same values.
+    const TSourceKind source = sourceKind(index);
+    if (source == TSourceKind::Decimal)
+        return TStoreKind::Decimal;
+    if (source != TSourceKind::Text && source != TSourceKind::Unknown &&
+        source != TSourceKind::Integer && source != TSourceKind::Float)
+        return TStoreKind::Any;
+    const TColumnKind *const kind = m_columnSlots[static_cast<size_t>(index)];
+    // The column's first value has not typed it yet (a JSON text, say, came first).
+    if (kind == nullptr || !kind->Known)
+        return TStoreKind::Unchosen;
+    if (source == TSourceKind::Text)
+        return kind->NumberKind == TNumberKind::NotNumber && kind->DateFormat.empty()
+                   ? TStoreKind::Text
+                   : TStoreKind::Any;
+    if (!kind->DateFormat.empty())
+        return TStoreKind::Date;
+    if (kind->NumberKind == TNumberKind::Int64)
+        return TStoreKind::Int64;
+    if (kind->NumberKind == TNumberKind::Float)
+        return TStoreKind::Float;
+    return TStoreKind::Any;
+}
+
+TMongoColumnTyping::TStored TMongoColumnTyping::storeAndChoose(int index, std::string_view text,
+                                                               TMongoRowValues &row)
+{
+    const TStored stored = storeAny(index, text, row);
+    // After the value: its column's kind may have been learned from it.
+    m_storeKinds[static_cast<size_t>(index)] = chooseStoreKind(index);
+    return stored;
 }
 
 TMongoColumnTyping::TStored TMongoColumnTyping::storeAny(int index, std::string_view text,

@@ -92,9 +92,10 @@ public:
     };
     // Types the column's text and puts the value among the row's; the exceptions of a value
     // the column cannot hold fail the row. Inline for the values most rows hold, NULLs and
-    // the numbers and database dates of columns that know their kind, so that they cost no
-    // call: every other value, and every text these do not read, goes to storeAny. Inline
-    // by force: grown past the compiler's measure, its call would cost more than it saves.
+    // the numbers, dates and texts of columns whose kind is known, so that they cost no call
+    // and one switch on the way the column's kinds chose (TStoreKind): every other value, and
+    // every text these do not read, goes to storeAny. Inline by force: grown past the
+    // compiler's measure, its call would cost more than it saves.
     [[gnu::always_inline]] TStored Store(int index, std::string_view text, TMongoRowValues &row)
     {
         const auto column = static_cast<size_t>(index);
@@ -102,57 +103,62 @@ public:
             row.Put(column).SetNull();
             return TStored();
         }
-        const TSourceKind source = sourceKind(index);
         if (text.size() > MaxBsonDocumentSize)
             return storeAny(index, text, row);
-        if (source == TSourceKind::Decimal && m_decimalAs != TDecimalAs::Decimal128) {
-            // DECIMAL of up to 15 digits: a double, as setDecimal stores it.
-            if (const std::optional<double> number = TryStrToFloat(text)) {
-                row.Put(column).SetDouble(*number);
-                return TStored();
-            }
-            return storeAny(index, text, row);
-        }
         const char first = text.front();
-        // A character column's text that cannot be one of the marked forms storeAny looks for
-        // (JSON, shell calls: they begin with one of these four bytes) is the string itself,
-        // as storeAny would store it, without its call: a fifth of a wide row's values.
-        if (source == TSourceKind::Text && first != '{' && first != '[' && first != 'N' &&
-            first != 'I' && text.size() < TextsReferredFrom) {
-            const TColumnKind *const kind = m_columnSlots[column];
-            if (kind != nullptr && kind->Known && kind->NumberKind == TNumberKind::NotNumber &&
-                kind->DateFormat.empty()) {
+        // A number or a date starts with a digit or a minus, so none of the marked forms
+        // (JSON, shell calls) that storeAny looks for first can be one of them.
+        const bool numberStart = static_cast<unsigned char>(first - '0') <= 9 || first == '-';
+        switch (m_storeKinds[column]) {
+        case TStoreKind::Decimal:
+            // DECIMAL of up to 15 digits: a double, as setDecimal stores it.
+            if (m_decimalAs != TDecimalAs::Decimal128) {
+                if (const std::optional<double> number = TryStrToFloat(text)) {
+                    row.Put(column).SetDouble(*number);
+                    return TStored();
+                }
+            }
+            break;
+        case TStoreKind::Text:
+            // A text that cannot be one of the marked forms storeAny looks for (JSON, shell
+            // calls: they begin with one of these four bytes) is the string itself, as
+            // storeAny would store it: a fifth of a wide row's values.
+            if (first != '{' && first != '[' && first != 'N' && first != 'I' &&
+                text.size() < TextsReferredFrom) {
                 TVariant &value = row.Put(column);
                 value.SetString(text);
                 return TStored{&value, true, false};
             }
-            return storeAny(index, text, row);
-        }
-        // A number or a date starts with a digit or a minus, so none of the marked forms
-        // (JSON, shell calls) that storeAny looks for first can be one of them.
-        if ((static_cast<unsigned char>(first - '0') > 9 && first != '-') ||
-            !(source == TSourceKind::Unknown || source == TSourceKind::Integer ||
-              source == TSourceKind::Float))
-            return storeAny(index, text, row);
-        const TColumnKind *const kind = m_columnSlots[column];
-        if (kind == nullptr || !kind->Known)
-            return storeAny(index, text, row);
-        if (!kind->DateFormat.empty()) {
-            if (const std::optional<int64_t> milliseconds =
-                    ReadDateDigits(text, kind->DateLayout)) {
-                row.Put(column).SetDateMilliseconds(*milliseconds);
-                return TStored();
+            break;
+        case TStoreKind::Date:
+            if (numberStart) {
+                if (const std::optional<int64_t> milliseconds =
+                        ReadDateDigits(text, m_columnSlots[column]->DateLayout)) {
+                    row.Put(column).SetDateMilliseconds(*milliseconds);
+                    return TStored();
+                }
             }
-        } else if (kind->NumberKind == TNumberKind::Int64) {
-            if (const std::optional<int64_t> integer = TryStrToInt64(text)) {
-                row.Put(column).SetInt64(*integer);
-                return TStored{nullptr, false, true};
+            break;
+        case TStoreKind::Int64:
+            if (numberStart) {
+                if (const std::optional<int64_t> integer = TryStrToInt64(text)) {
+                    row.Put(column).SetInt64(*integer);
+                    return TStored{nullptr, false, true};
+                }
             }
-        } else if (kind->NumberKind == TNumberKind::Float) {
-            if (const std::optional<double> number = TryStrToFloat(text)) {
-                row.Put(column).SetDouble(*number);
-                return TStored();
+            break;
+        case TStoreKind::Float:
+            if (numberStart) {
+                if (const std::optional<double> number = TryStrToFloat(text)) {
+                    row.Put(column).SetDouble(*number);
+                    return TStored();
+                }
             }
+            break;
+        case TStoreKind::Unchosen:
+            return storeAndChoose(index, text, row);
+        case TStoreKind::Any:
+            break;
         }
         return storeAny(index, text, row);
     }
@@ -240,6 +246,29 @@ private:
         TNumberKind NumberKind = TNumberKind::NotNumber;
     };
 
+    // How Store stores a column's values without storeAny, chosen from the column's source
+    // kind and the kind its first values gave, once: one switch a value in place of the tests
+    // of both, whose outcome alternates from column to column (the processor mispredicted it
+    // about once a value). Chosen again after anything that changes either kind.
+    enum class TStoreKind : uint8_t
+    {
+        // Not chosen yet (or no longer): storeAny stores the value, then the way is chosen.
+        Unchosen,
+        // Every value through storeAny.
+        Any,
+        // DECIMAL of up to 15 digits, unless DecimalAs asks for Decimal128.
+        Decimal,
+        // A character column of texts.
+        Text,
+        // A column typed by its values (or the source's numbers) as dates, integers, doubles.
+        Date,
+        Int64,
+        Float,
+    };
+    TStoreKind chooseStoreKind(int index) const;
+    TStored storeAndChoose(int index, std::string_view text, TMongoRowValues &row);
+    void forgetStoreKinds() { m_storeKinds.assign(m_storeKinds.size(), TStoreKind::Unchosen); }
+
     static TSourceKind sourceKindOf(std::string_view typeName);
     TSourceKind sourceKind(int index) const
     {
@@ -294,6 +323,8 @@ private:
     std::vector<TColumnKind *> m_columnSlots;
     // Column index to the source's kind of the column, for the current run.
     std::vector<TSourceKind> m_sourceKinds;
+    // Column index to the way Store stores its values.
+    std::vector<TStoreKind> m_storeKinds;
     std::string m_jsonText;
     TJsonBsonEncoder m_jsonEncoder;
     // Column index to the encoded document of its JSON object texts, refilled row after row.

@@ -392,6 +392,25 @@ void TMongoWriter::InitBySourceTableStruct(TTableStruct *tableStruct)
     m_typing.InitBySourceTableStruct(tableStruct);
 }
 
+[[gnu::always_inline]] inline void TMongoWriter::prepareRawValue(int index)
+{
+    // The comparisons with the row's values so far and the field count also settle that the
+    // index is in range (a negative one turns huge).
+    const auto column = static_cast<size_t>(index);
+    if (m_columnsInOrder && m_batching && column == m_rawValues.size() - m_committedValues &&
+        column < m_columnValues.size()) [[likely]]
+        return;
+    prepareValueOutOfOrder(index);
+}
+
+[[gnu::always_inline]] inline void TMongoWriter::copyRawText(TRawValue &raw, std::string_view text)
+{
+    raw.Origin = TRawOrigin::Copied;
+    raw.Start = static_cast<uint32_t>(m_batchValues.size());
+    m_batchValues.append(text);
+    raw.End = static_cast<uint32_t>(m_batchValues.size());
+}
+
 void TMongoWriter::SetValue(int index, std::string_view text)
 {
     prepareRawValue(index);
@@ -447,14 +466,14 @@ void TMongoWriter::SetEncodedNestedRows(int index, std::string_view bytes, TNest
 void TMongoWriter::keepStoredValue(int index, TRawOrigin origin,
                                    TMongoColumnTyping::TStored stored)
 {
-    TRawValue raw;
+    if (!m_columnsInOrder)
+        m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
+    TRawValue &raw = m_rawValues.emplace_back();
     raw.Column = static_cast<uint32_t>(index);
     raw.Origin = stored.Value ? origin : TRawOrigin::Empty;
-    m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
-    m_rawValues.push_back(raw);
 }
 
-void TMongoWriter::prepareRawValue(int index)
+void TMongoWriter::prepareValueOutOfOrder(int index)
 {
     if (index < 0 || index >= m_fieldNames.Count())
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
@@ -465,33 +484,44 @@ void TMongoWriter::prepareRawValue(int index)
     const size_t position = m_rawValues.size() - m_committedValues;
     if (position == 0)
         m_columnsInOrder = true;
-    if (!m_columnsInOrder || static_cast<size_t>(index) != position) {
+    if (m_columnsInOrder && static_cast<size_t>(index) == position)
+        return;
+    if (m_columnsInOrder) {
+        // The row leaves its order: where its values so far lie, for a column set again.
+        for (uint32_t value = m_committedValues; value < m_rawValues.size(); ++value)
+            m_columnValues[m_rawValues[value].Column] = value;
         m_columnsInOrder = false;
-        keepOverwrittenValue(index);
     }
+    keepOverwrittenValue(index);
 }
 
 inline void TMongoWriter::keepRawValue(int index, std::string_view text,
                                        TMongoColumnTyping::TStored stored)
 {
-    TRawValue raw;
+    if (!m_columnsInOrder)
+        m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
+    TRawValue &raw = m_rawValues.emplace_back();
     raw.Column = static_cast<uint32_t>(index);
     const TVariant *value = stored.Value;
-    if (text.empty()) {
-        raw.Origin = TRawOrigin::Empty;
-    } else if (value && (value->IsString() || isTextReference(*value)) &&
-               (stored.Text || value->StringValue() == text) && SavesAsPlainString(text)) {
-        raw.Origin = TRawOrigin::String;
-    } else if (stored.IntegerOfText && isShortestIntegerForm(text)) {
-        raw.Origin = TRawOrigin::Integer;
-    } else if (value && value->IsArray() && value->ArrayValue() &&
-               value->ArrayValue()->IsBytes() && isUpperCaseHexOf(text, *value)) {
-        raw.Origin = TRawOrigin::Binary;
-    } else {
-        copyRawText(raw, text);
+    // Doubles, decimals and dates (Store gives no value to read back from), and NULLs: half
+    // of a wide row's values, settled by two tests.
+    if (!value && !stored.IntegerOfText) {
+        if (!text.empty())
+            copyRawText(raw, text);
+        return;
     }
-    m_columnValues[static_cast<size_t>(index)] = static_cast<uint32_t>(m_rawValues.size());
-    m_rawValues.push_back(raw);
+    if (text.empty())
+        return;
+    if (value && (value->IsString() || isTextReference(*value)) &&
+        (stored.Text || value->StringValue() == text) && SavesAsPlainString(text))
+        raw.Origin = TRawOrigin::String;
+    else if (stored.IntegerOfText && isShortestIntegerForm(text))
+        raw.Origin = TRawOrigin::Integer;
+    else if (value && value->IsArray() && value->ArrayValue() && value->ArrayValue()->IsBytes() &&
+             isUpperCaseHexOf(text, *value))
+        raw.Origin = TRawOrigin::Binary;
+    else
+        copyRawText(raw, text);
 }
 
 void TMongoWriter::writeCopiedValues()
@@ -541,14 +571,6 @@ bool TMongoWriter::isUpperCaseHexOf(std::string_view text, const TVariant &value
     return std::none_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'f'; });
 }
 
-void TMongoWriter::copyRawText(TRawValue &raw, std::string_view text)
-{
-    raw.Origin = TRawOrigin::Copied;
-    raw.Start = static_cast<uint32_t>(m_batchValues.size());
-    m_batchValues.append(text);
-    raw.End = static_cast<uint32_t>(m_batchValues.size());
-}
-
 void TMongoWriter::keepOverwrittenValue(int index)
 {
     const uint32_t earlier = m_columnValues[static_cast<size_t>(index)];
@@ -563,7 +585,10 @@ void TMongoWriter::keepOverwrittenValue(int index)
     if (raw.Origin == TRawOrigin::String)
         copyRawText(raw, heldText(held));
     else if (raw.Origin == TRawOrigin::Integer)
-        copyRawText(raw, integerText(held.IntegerValue()));
+        // Through a string: copied from the digits' own buffer, g++ 12 takes the inline copy's
+        // longer branches for reads past it (-Warray-bounds). A rare value; the others allocate
+        // their texts too.
+        copyRawText(raw, std::string(integerText(held.IntegerValue())));
     else if (raw.Origin == TRawOrigin::Binary)
         copyRawText(raw, HexText(heldBytes(held)));
     else if (raw.Origin == TRawOrigin::Nested)
@@ -1116,6 +1141,7 @@ void TMongoWriter::commitRow(const TBatchRow &row)
     m_batchRows.push_back(row);
     m_committedValues = static_cast<uint32_t>(m_rawValues.size());
     m_committedBytes = static_cast<uint32_t>(m_batchValues.size());
+    m_columnsInOrder = true;
 }
 
 void TMongoWriter::dropSentRows()
@@ -1138,6 +1164,7 @@ void TMongoWriter::dropUncommittedValues()
 {
     m_batchValues.truncate(m_committedBytes);
     m_rawValues.resize(m_committedValues);
+    m_columnsInOrder = true;
 }
 
 void TMongoWriter::discardBatch()
@@ -1152,6 +1179,7 @@ void TMongoWriter::discardBatch()
     m_rawValues.clear();
     m_committedValues = 0;
     m_committedBytes = 0;
+    m_columnsInOrder = true;
     m_rowNumber = 0;
     m_heldBackRows = 0;
     m_firstHeldBackRow = 0;

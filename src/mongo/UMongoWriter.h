@@ -261,11 +261,15 @@ private:
     std::vector<std::string> rowTexts(const TBatchRow &row) const;
     // How the raw text of the value just stored is found again.
     void keepRawValue(int index, std::string_view text, TMongoColumnTyping::TStored stored);
+    // Before a batched row's column is set: the column's index is checked, and an earlier
+    // value of the row in the column keeps its text. Inline: while a row sets its columns in
+    // their order, as the converter does, that is one comparison a value.
+    void prepareRawValue(int index);
+    // The rest of prepareRawValue: an index out of range, a row that sets its columns in
+    // another order or one of them again.
+    void prepareValueOutOfOrder(int index);
     // A column set again in the same row: its earlier text is copied before the document's
     // value is overwritten.
-    // Before a batched row's column is set: the column's index is checked, and an earlier
-    // value of the row in the column keeps its text.
-    void prepareRawValue(int index);
     void keepOverwrittenValue(int index);
     // The raw value of a column set without a text (bytes, embedded rows): found in the row's
     // document.
@@ -328,9 +332,11 @@ private:
     uint32_t m_committedBytes = 0;
     // The digits of a value that came as bytes into a column that keeps digits.
     std::string m_bytesDigits;
-    // Column index to the last of m_rawValues that the column set.
+    // Column index to the last of m_rawValues that the column set in the row being written,
+    // kept only once the row leaves its columns' order: in that order, the row's value of
+    // column c is its c-th, and an entry a value.
     std::vector<uint32_t> m_columnValues;
-    // The row being written set its columns 0, 1, 2... so far.
+    // The row being written set its columns 0, 1, 2... so far; set again where a row begins.
     bool m_columnsInOrder = true;
     // The row of the current item, counted by BeginRecord as the reader counts its rows.
     int m_rowNumber = 0;

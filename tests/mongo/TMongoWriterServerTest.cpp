@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -538,6 +539,97 @@ TEST(TMongoWriterScripted, RejectedRowsKeepTheTextsTheyWereGivenWhateverTheyBeca
     // The second long row did not fit the message of the first and went into the next.
     EXPECT_EQ(inserts, (std::vector<std::string>{"insert 1 2 3 5", "insert 7 9 11 12", "insert 13",
                                                  "insert 15 17 19", "PASS"}));
+}
+
+// Rows that set their columns in another order than the fields', or set a column again after
+// some or all of the others, beside rows in order, in batches that the server answers in part:
+// each rejected row gives back every text it was given, in the order given, whatever the
+// rows before it in the batch did.
+TEST(TMongoWriterScripted, RowsOutOfTheirColumnsOrderKeepTheirTextsAmongRowsInOrder)
+{
+    TMockMongoServer server("reject-odd");
+    // _id, s (text), i (integer), d (double), t (date): (column, text) in the order set.
+    using TSetValues = std::vector<std::pair<int, std::string>>;
+    const std::vector<TSetValues> rows = {
+        {{0, "1"}, {1, "a"}, {2, "007"}, {3, "1.50"}, {4, "2024-01-02 03:04:05"}},
+        {{0, "2"}, {1, "b"}, {2, "8"}, {3, "2.5"}, {4, ""}},
+        {{3, "-0.0"}, {0, "3"}, {4, "2024-02-29 23:59:59"}, {2, "-0"}, {1, "c"}},
+        {{0, "5"},
+         {1, "first"},
+         {2, "12"},
+         {1, "second"},
+         {3, "12345678901234567"},
+         {4, "2024-01-02 03:04:05.678"}},
+        {{0, "6"}, {1, "d"}, {2, "10"}, {3, "0.25"}, {4, "2024-01-05 00:00:00"}},
+        {{0, "7"},
+         {1, "x"},
+         {2, "9"},
+         {3, "0.1"},
+         {4, "2024-01-03"},
+         {4, "2024-01-04 05:06:07"},
+         {2, "+5"}},
+        {{0, "9"}, {1, "y"}, {2, "-12"}, {3, "-342073.0257636749"}, {4, "1970-01-01 00:00:00"}},
+        {{0, "11"}, {1, ""}, {1, "12345"}, {2, "11"}, {3, "1e300"}, {4, ""}, {0, "13"}},
+        {{0, "15"}, {1, "z"}, {2, "-9223372036854775808"}, {3, "-0"}, {4, "0000-00-00"}},
+    };
+    std::vector<TReportedFailure> failures;
+    {
+        TMongoConnection connection;
+        TMongoWriter writer;
+        connectToMock(connection, writer, server);
+        writer.SetBatchSize(3);
+        writer.SetFieldNames({"_id", "s", "i", "d", "t"});
+        writer.BeforeWork();
+        const auto reported = [&] {
+            failures.push_back({writer.BatchErrorRows(), writer.BatchErrorText(), ""});
+        };
+        for (const TSetValues &row : rows) {
+            writer.BeginRecord();
+            for (const auto &[column, text] : row)
+                writer.SetValue(column, text);
+            try {
+                writer.Write();
+            } catch (const EMongoCommandError &) {
+                reported();
+            }
+        }
+        try {
+            writer.Flush();
+        } catch (const EMongoCommandError &) {
+            reported();
+        }
+    }
+    std::map<int, int> reports;
+    for (const TReportedFailure &failure : failures) {
+        SCOPED_TRACE(failure.Text);
+        std::string lines;
+        std::string text;
+        for (const int row : rowsNamed(failure.Text)) {
+            ++reports[row];
+            ASSERT_TRUE(row >= 1 && row <= static_cast<int>(rows.size())) << row;
+            std::vector<std::string> given;
+            std::string id;
+            for (const auto &[column, value] : rows[static_cast<size_t>(row) - 1]) {
+                given.push_back(value);
+                if (column == 0)
+                    id = value;
+            }
+            if (!lines.empty()) {
+                lines += "\r\n";
+                text += "\r\n";
+            }
+            lines += badRowLine(given);
+            text += writeErrorLines(row, given) +
+                    "Command \"insert\" failed: E11000 duplicate key _id " + id;
+        }
+        EXPECT_EQ(failure.Rows, lines);
+        EXPECT_EQ(failure.Text, text);
+    }
+    // The rows of an odd _id (the last one set), each once.
+    EXPECT_EQ(reports,
+              (std::map<int, int>{{1, 1}, {3, 1}, {4, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}));
+    EXPECT_EQ(server.Finish(), (std::vector<std::string>{"insert 1 2 3", "insert 5 6 7",
+                                                         "insert 9 13 15", "PASS"}));
 }
 
 // The same on the test server: rows of a duplicate _id, rejected in batches beside rows that

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -483,6 +484,58 @@ TEST(TMongoWriterTyping, SourceColumnTypesKeepDecimalsBinariesAndJsonExact)
             EXPECT_EQ(typed(*writer, "v"), expected);
         else
             EXPECT_EQ(outcome.substr(0, expected.size()), expected) << outcome;
+    }
+}
+
+// What types a column's values may change between them: the source's types of the next run, the
+// session's DecimalAs, the kinds another writer shares, a column's first typed value after a
+// JSON text. Each value is typed by what holds when it comes, not by what held for the last.
+TEST(TMongoWriterTyping, EachValueIsTypedByTheKindsThatHoldWhenItComes)
+{
+    const auto writer = newWriter({"v", "d"});
+    writeRow(*writer, {"7", "1.5"});
+    writeRow(*writer, {"8", "2.5"});
+    EXPECT_EQ(typed(*writer, "v"), "int64 8");
+    const auto runOfTypes = [&](const char *valueType) {
+        TTableStruct table;
+        table.FieldNames = {"v", "d"};
+        table.FieldTypes = {std::string("v=") + valueType, "d=ftBCD"};
+        writer->InitBySourceTableStruct(&table);
+        writer->BeforeWork();
+    };
+    runOfTypes("ftString");
+    writeRow(*writer, {"9", "3.5"});
+    EXPECT_EQ(typed(*writer, "v"), "string 9");
+    EXPECT_EQ(typed(*writer, "d"), "double 3.5");
+    writer->DecimalAs = TDecimalAs::Decimal128;
+    writeRow(*writer, {"10", "4.50"});
+    EXPECT_EQ(typed(*writer, "v"), "string 10");
+    EXPECT_EQ(typed(*writer, "d"), "decimal 4.50");
+    runOfTypes("ftInteger");
+    writeRow(*writer, {"11", "5.5"});
+    EXPECT_EQ(typed(*writer, "v"), "int64 11");
+
+    // Another writer's kinds over this one's.
+    const auto integers = newWriter({"n"});
+    writeRow(*integers, {"5"});
+    writeRow(*integers, {"6"});
+    const auto doubles = newWriter({"n"});
+    writeRow(*doubles, {"1.5"});
+    doubles->ShareColumnKinds(*integers);
+    writeRow(*integers, {"7"});
+    EXPECT_EQ(typed(*integers, "n"), "double 7");
+
+    // A JSON text first types nothing: the column's first number does.
+    const auto json = newWriter({"j"});
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"{\"a\": 1}", "document {\"a\":1}"},
+        {"5", "int64 5"},
+        {"6", "int64 6"},
+        {"[1]", "array [1]"},
+        {"x", "string x"}};
+    for (const auto &[text, outcome] : values) {
+        writeRow(*json, {text});
+        EXPECT_EQ(typed(*json, "j"), outcome) << text;
     }
 }
 
