@@ -121,6 +121,47 @@ struct TLeaderMove
     }
 };
 
+// The rule that hands an automatic run's rows back from the pool's writers to the leader, on
+// the figures of one measuring window after the move: the writing no longer holds the
+// converter's thread back, and the converter's thread could do it again at the window's pace.
+struct THandBack
+{
+    static constexpr int64_t WindowNanoseconds = TWriterOpening::WindowNanoseconds;
+    static constexpr int WindowHandOvers = TWriterOpening::WindowHandOvers;
+    // The converter waiting for the writers more than this share of the window: the writers
+    // hold the run back, and the leader would hold it back as much.
+    static constexpr double WaitShare = 0.05;
+    // The converter's own time on a processor and the writers' work (their time on their slabs
+    // but for their waits for a processor, which a machine short of cores adds to every
+    // thread) within this share of the window: one thread would keep the window's pace, and
+    // without the copy of every row to a writer's thread it costs less.
+    static constexpr double FitShare = 0.9;
+
+    // The window's wall-clock time, its hand-overs and the converter's waits for a busy writer.
+    int64_t Elapsed = 0;
+    int HandOvers = 0;
+    int64_t Waited = 0;
+    // The converter's thread's time on a processor in the window.
+    int64_t ConverterRunning = 0;
+    // The writers' time on their slabs in the window, but for their waits for a processor.
+    int64_t WritersWork = 0;
+
+    bool WindowComplete() const
+    {
+        return Elapsed >= WindowNanoseconds && HandOvers >= WindowHandOvers;
+    }
+    bool WritersHoldBack() const { return Waited > WaitShare * static_cast<double>(Elapsed); }
+    bool OneThreadKeepsPace() const
+    {
+        return static_cast<double>(ConverterRunning + WritersWork) <=
+               FitShare * static_cast<double>(Elapsed);
+    }
+    bool HandsBack() const
+    {
+        return WindowComplete() && !WritersHoldBack() && OneThreadKeepsPace();
+    }
+};
+
 // Several writers filling one collection at once, each over a connection and a thread of its
 // own, so that the server works on more than one batch at a time.
 //
@@ -156,7 +197,18 @@ struct TLeaderMove
 // time blocked, off the processor without wanting it (waiting for the server's replies: a target
 // that does not keep up gains nothing from more connections). The dealing changes only once every
 // batch handed over is answered, so that the rows of one key keep their order though the key goes
-// to another writer; a writer logs on when it opens.
+// to another writer; a writer logs on when it opens. The pool hands the rows back to the leader
+// when, over such a window, the converter's thread waited for the writers at most
+// THandBack::WaitShare of it and its own time on a processor and the writers' work fit in
+// THandBack::FitShare of it: the source, not the writing, sets the pace, and one thread keeps it
+// without the copy of every row. It waits until every slab handed over is answered (the rows
+// of a key keep their order) and the leader writes the rest of the item as one writer does:
+// one move and one hand-back at most per item, so that a run whose measure is near a rule's
+// edge does not pay the writers' logon and the emptying of their slabs over and over, and
+// whatever the source does later, the rest is written at one writer's pace. Failures the
+// writers reported and the converter was not told yet reach it through the leader's next
+// Write or Flush. A pool that stopped taking rows (the allowance, a lost connection or claim)
+// or holds rows of unknown outcome does not hand back.
 //
 // The writer the destination options own stays on the converter's thread: it makes a Replace
 // load collection, renames it over the target at the end and is told every run's end, while
@@ -202,6 +254,9 @@ public:
     // The row of the item after which an automatic run moved from the leader to the pool's
     // writers; 0: it did not (in the current or last run).
     int MovedAtRow() const { return m_movedAtRow; }
+    // The row of the item after which an automatic run that moved handed its rows back to the
+    // leader; 0: it did not (in the current or last run).
+    int HandedBackAtRow() const { return m_handedBackAtRow; }
     // Called on a writer's thread before it types each slab, and by an automatic run on the
     // leader before each of the leader's batches (tests slow a writer with it).
     std::function<void()> BeforeSlab;
@@ -356,6 +411,8 @@ private:
     // The leader's side of an automatic run that has not moved: what it measures.
     void beginOnLeader();
     void writeOnLeader();
+    // Write of a run the leader writes (from the start, or since its rows were handed back).
+    void writeDirect();
     void measureLeader();
     void startLeaderWindow();
     // Opens the writers the run moves to and deals the next rows to them; false (and a
@@ -369,6 +426,9 @@ private:
     // writer when the rule says so.
     void measureWindow();
     void openWriter(const TWriterOpening &window);
+    // Waits until every slab handed over is answered and gives the rows back to the leader;
+    // false when the pool stopped taking rows or rows of unknown outcome keep it.
+    bool handBack(const THandBack &window);
     void startWindow();
     void startThreads();
     void stopThreads();
@@ -405,6 +465,8 @@ private:
     bool m_automatic = false;
     // An automatic pool may open another writer in this item (not after one failed to log on).
     bool m_mayOpen = false;
+    // An automatic run that moved may hand its rows back to the leader (once per item).
+    bool m_mayHandBack = false;
     // The writers rows are dealt to: the first so many.
     int m_active = 1;
     // The measuring window: its start, the converter's waits for a busy writer, its
@@ -417,12 +479,21 @@ private:
     int64_t m_windowBlocked = 0;
     std::atomic<int64_t> m_writersBusy = 0;
     std::atomic<int64_t> m_writersBlocked = 0;
+    // The writers' waits for a processor while on their slabs, and when the window started;
+    // the converter's thread's time on a processor when the window started.
+    std::atomic<int64_t> m_writersWaitedForProcessor = 0;
+    int64_t m_windowWritersWaited = 0;
+    int64_t m_windowConverterRunning = 0;
     // The pool gives way to the leader: for the whole run when it cannot send batches (a
     // server before the message format of batches, or BatchSize 1), and while an automatic run
     // has not moved to the pool's writers (m_onLeader).
     bool m_direct = false;
     bool m_onLeader = false;
     int m_movedAtRow = 0;
+    int m_handedBackAtRow = 0;
+    // The failure the converter is told of comes from the pool's writers, also once the rows
+    // went back to the leader.
+    bool m_poolReport = false;
     // What an automatic run on the leader measures: the leader's batches (on the converter's
     // thread, made where the run begins), the rows left before the next timed one, whether
     // the current row is timed, and the window's start and figures (nanoseconds).

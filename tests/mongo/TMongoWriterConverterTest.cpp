@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -58,11 +59,15 @@ public:
     void Next() override
     {
         ++RecNo;
+        if (OnNext)
+            OnNext();
         if (SleepMicroseconds > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(SleepMicroseconds));
     }
     // A slow source: every row takes so long to read.
     int SleepMicroseconds = 0;
+    // Called as the source moves to the next row (on the converter's thread).
+    std::function<void()> OnNext;
     std::string ColumnName(int index) override { return Columns[index]; }
     std::string_view Value(int index) override
     {
@@ -185,8 +190,10 @@ struct TRunOutcome
     size_t PeakBytesInFlight = 0;
     int WritersUsed = 0;
     int MeasuredWindows = 0;
-    // The row after which an automatic pool moved from its leader to its writers (0: never).
+    // The row after which an automatic pool moved from its leader to its writers (0: never),
+    // and the row after which it handed the rows back to the leader (0: never).
     int MovedAtRow = 0;
+    int HandedBackAtRow = 0;
     // The last row the pool told settled once the run ended.
     int SettledRowNumber = 0;
     // Of a preview: the documents kept, as lower-case hexadecimal, and the reasons of the
@@ -216,6 +223,9 @@ struct TRunSettings
     // The share of a window the converter's thread may wait for a processor and still move
     // from the leader to the pool.
     double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
+    // Called with a pool as the source moves to each row (its number) on the converter's
+    // thread; it may change the source's time per row.
+    std::function<void(const TMongoWriterPool &pool, int row, int &sleepMicroseconds)> OnNextRow;
     // A preview: a dry run of at most PreviewRows rows keeping PreviewRecords documents.
     int PreviewRows = 0;
     int PreviewRecords = 0;
@@ -253,6 +263,13 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     dest.BeforeSlab = settings.BeforeSlab;
     dest.LeaderProcessorWaitShare = settings.LeaderProcessorWaitShare;
     source.Reader.SleepMicroseconds = settings.ReaderSleepMicroseconds;
+    if (settings.OnNextRow) {
+        source.Reader.OnNext = [&source, &dest, &settings] {
+            if (dest.Pool)
+                settings.OnNextRow(*dest.Pool, source.Reader.RecNo,
+                                   source.Reader.SleepMicroseconds);
+        };
+    }
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
     dest.LoadType = loadType;
@@ -306,6 +323,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
         outcome.WritersUsed = dest.Pool->WritersUsed();
         outcome.MeasuredWindows = dest.Pool->MeasuredWindows();
         outcome.MovedAtRow = dest.Pool->MovedAtRow();
+        outcome.HandedBackAtRow = dest.Pool->HandedBackAtRow();
         outcome.SettledRowNumber = dest.Pool->SettledRowNumber();
     }
     for (const std::string &record : converter.KeptRecords())
@@ -1178,6 +1196,53 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
     }
 }
 
+// The rule that hands an automatic run's rows back from the pool's writers to the leader: only
+// over a complete window in which the converter hardly waited for the writers and its own time
+// on a processor with the writers' work (but for their waits for a processor) fit in 90 % of
+// the window.
+TEST(THandBack, HandsBackOnlyWhenOneThreadKeepsThePaceTheWritersDoNotSet)
+{
+    constexpr int64_t Millisecond = 1'000'000;
+    struct TCase
+    {
+        const char *Name;
+        int64_t Elapsed;
+        int HandOvers;
+        int64_t Waited;
+        int64_t ConverterRunning;
+        int64_t WritersWork;
+        bool HandsBack;
+    };
+    const TCase cases[] = {
+        {"the source sets the pace", 100 * Millisecond, 10, 0, 30 * Millisecond, 40 * Millisecond,
+         true},
+        {"the writers idle", 100 * Millisecond, 10, 2 * Millisecond, 50 * Millisecond,
+         20 * Millisecond, true},
+        {"work of 90 % of the window", 100 * Millisecond, 10, 0, 50 * Millisecond,
+         40 * Millisecond, true},
+        {"work of more than one thread's time", 100 * Millisecond, 10, 0, 55 * Millisecond,
+         40 * Millisecond, false},
+        {"the converter busy, the writers idle", 100 * Millisecond, 10, 0, 95 * Millisecond,
+         10 * Millisecond, false},
+        {"the writers hold the converter back", 100 * Millisecond, 10, 10 * Millisecond,
+         20 * Millisecond, 30 * Millisecond, false},
+        {"waits of a twentieth", 100 * Millisecond, 10, 5 * Millisecond, 20 * Millisecond,
+         30 * Millisecond, true},
+        {"a window too short", 40 * Millisecond, 10, 0, 5 * Millisecond, 5 * Millisecond, false},
+        {"too few hand-overs", 100 * Millisecond, 7, 0, 5 * Millisecond, 5 * Millisecond, false},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        THandBack window;
+        window.Elapsed = test.Elapsed;
+        window.HandOvers = test.HandOvers;
+        window.Waited = test.Waited;
+        window.ConverterRunning = test.ConverterRunning;
+        window.WritersWork = test.WritersWork;
+        EXPECT_EQ(window.HandsBack(), test.HandsBack);
+    }
+}
+
 namespace {
 
 // A writer that spends each slab on the processor for so long, as typing costly values does.
@@ -1297,4 +1362,69 @@ TEST(TMongoWriterConverter, AnAutomaticRunThatStaysOnItsLeaderWritesAsOneWriter)
     EXPECT_EQ(automatic.BadRows, one.BadRows);
     EXPECT_EQ(automatic.Documents, one.Documents);
     EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
+}
+
+// Writers slower than reading at first, then a source slower than the writers: the automatic
+// run moves from its leader to the pool and, once the source sets the pace, hands the rows back
+// to the leader. Upserts of keys given again and again keep the last row of every key, inserts
+// of repeated keys reject the same rows, and the documents, bad rows, counts and the failed
+// rows' numbers equal one writer's, byte for byte.
+TEST(TMongoWriterConverter, AnAutomaticPoolHandsTheRowsBackWhenTheSourceSetsThePace)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    constexpr int RowCount = 600;
+    struct TCase
+    {
+        const char *LoadType;
+        // Upserts: seven keys, each given again and again; inserts: every 50th row repeats
+        // the key before it.
+        bool FewKeys;
+    };
+    for (const TCase test : {TCase{"Upsert", true}, TCase{"Replace", false}}) {
+        SCOPED_TRACE(test.LoadType);
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 1; i <= RowCount; ++i) {
+            const std::string key = test.FewKeys ? "k" + std::to_string(i % 7)
+                                                 : std::to_string(i % 50 == 0 ? i - 1 : i);
+            rows.push_back({key, "row " + std::to_string(i), std::to_string(i) + ".5"});
+        }
+        TRunSettings settings;
+        const std::string collection = freshCollection(server, "handback");
+        const TRunOutcome one =
+            convertRows(server, *connection, collection, 10, rows, 50, test.LoadType, settings);
+        const std::string oneBytes = storedBytes(server, collection, "_id");
+        ASSERT_EQ(one.RowCount, test.FewKeys ? RowCount : RowCount - 12) << one.Failure;
+
+        freshCollection(server, "handback");
+        settings.PoolWriters = 2;
+        settings.AutomaticPool = true;
+        // A machine busy with other work keeps a run on its leader; it does not decide here.
+        settings.LeaderProcessorWaitShare = 2;
+        // The writers (and the leader before each of its batches) are slow until the run has
+        // moved and written 40 rows more on the pool; from there the source takes 3 ms a row.
+        std::atomic<bool> writersSlow = true;
+        settings.BeforeSlab = [&writersSlow] {
+            if (writersSlow)
+                spinFor(std::chrono::milliseconds(30));
+        };
+        settings.OnNextRow = [&writersSlow](const TMongoWriterPool &pool, int row,
+                                            int &sleepMicroseconds) {
+            if (writersSlow && pool.MovedAtRow() > 0 && row > pool.MovedAtRow() + 40) {
+                writersSlow = false;
+                sleepMicroseconds = 3000;
+            }
+        };
+        const TRunOutcome automatic =
+            convertRows(server, *connection, collection, 10, rows, 50, test.LoadType, settings);
+        EXPECT_GT(automatic.MovedAtRow, 0);
+        EXPECT_GT(automatic.HandedBackAtRow, automatic.MovedAtRow + 40);
+        EXPECT_LT(automatic.HandedBackAtRow, RowCount);
+        expectSameRun(automatic, one);
+        EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
+        EXPECT_EQ(automatic.SettledRowNumber, RowCount);
+        ASSERT_FALSE(automatic.Progress.empty());
+        EXPECT_TRUE(std::is_sorted(automatic.Progress.begin(), automatic.Progress.end()));
+        EXPECT_EQ(automatic.Progress.back(), automatic.RowCount);
+    }
 }
