@@ -978,7 +978,7 @@ void TMongoWriterPool::measureWindow()
         globalLog().Debug(
             "TMongoWriterPool: the writers' window: " + std::to_string(back.Elapsed / 1000) +
             " us, " + std::to_string(back.HandOvers) + " hand-overs, " +
-            std::to_string(back.Waited / 1000) + " us waiting for the writers, " +
+            std::to_string(window.Waited / 1000) + " us waiting for the writers, " +
             std::to_string(back.ConverterRunning / 1000) + " us converting, " +
             std::to_string(back.WritersWork / 1000) + " us writing, " +
             std::to_string(window.WritersBlocked / 1000) + " us blocked");

@@ -122,19 +122,25 @@ struct TLeaderMove
 };
 
 // The rule that hands an automatic run's rows back from the pool's writers to the leader, on
-// the figures of one measuring window after the move: the writing no longer holds the
-// converter's thread back, and the converter's thread could do it again at the window's pace.
+// the figures of one measuring window after the move: the converter's thread could do the
+// writing again and keep the window's pace.
 struct THandBack
 {
     static constexpr int64_t WindowNanoseconds = TWriterOpening::WindowNanoseconds;
     static constexpr int WindowHandOvers = TWriterOpening::WindowHandOvers;
     // The converter waiting for the writers more than this share of the window: the writers
-    // hold the run back, and the leader would hold it back as much.
-    static constexpr double WaitShare = 0.05;
-    // The converter's own time on a processor and the writers' work (their time on their slabs
-    // but for their waits for a processor, which a machine short of cores adds to every
-    // thread) within this share of the window: one thread would keep the window's pace, and
-    // without the copy of every row to a writer's thread it costs less.
+    // hold reading back, which is TWriterOpening's case, not this rule's (a window's writing
+    // counts only the slabs answered in it, so that where the writers set the pace the figures
+    // below come close to one thread's time without reaching it).
+    static constexpr double WaitShare = TWriterOpening::WaitShare;
+    // The converter's own time on a processor and the writers' work within this share of the
+    // window: one thread would keep the window's pace (the source, not the writing, sets it),
+    // and without the copy of every row to a writer's thread it costs less. The writers' work
+    // is their time on their slabs but for their waits for a processor: on a machine short of
+    // cores a writer's thread waits for one, and the converter then waits for the writer,
+    // though the converter's thread would have had the time to do the writing itself. The
+    // margin covers the leader's sends, whose replies it waits for where a writer overlaps
+    // them with the converter's reading.
     static constexpr double FitShare = 0.9;
 
     // The window's wall-clock time, its hand-overs and the converter's waits for a busy writer.
@@ -200,8 +206,8 @@ struct THandBack
 // to another writer; a writer logs on when it opens. The pool hands the rows back to the leader
 // when, over such a window, the converter's thread waited for the writers at most
 // THandBack::WaitShare of it and its own time on a processor and the writers' work fit in
-// THandBack::FitShare of it: the source, not the writing, sets the pace, and one thread keeps it
-// without the copy of every row. It waits until every slab handed over is answered (the rows
+// THandBack::FitShare of it: the source, not the writing, sets the pace, and one thread keeps
+// it without the copy of every row. It waits until every slab handed over is answered (the rows
 // of a key keep their order) and the leader writes the rest of the item as one writer does:
 // one move and one hand-back at most per item, so that a run whose measure is near a rule's
 // edge does not pay the writers' logon and the emptying of their slabs over and over, and

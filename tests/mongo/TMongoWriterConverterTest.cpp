@@ -29,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1197,10 +1198,10 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
 }
 
 // The rule that hands an automatic run's rows back from the pool's writers to the leader: only
-// over a complete window in which the converter hardly waited for the writers and its own time
-// on a processor with the writers' work (but for their waits for a processor) fit in 90 % of
-// the window.
-TEST(THandBack, HandsBackOnlyWhenOneThreadKeepsThePaceTheWritersDoNotSet)
+// over a complete window in which the converter waited for the writers at most a quarter of it
+// and its own time on a processor and the writers' work (but for their waits for a processor)
+// fit in 90 % of it.
+TEST(THandBack, HandsBackOnlyWhenOneThreadKeepsTheWindowsPace)
 {
     constexpr int64_t Millisecond = 1'000'000;
     struct TCase
@@ -1208,28 +1209,33 @@ TEST(THandBack, HandsBackOnlyWhenOneThreadKeepsThePaceTheWritersDoNotSet)
         const char *Name;
         int64_t Elapsed;
         int HandOvers;
-        int64_t Waited;
         int64_t ConverterRunning;
         int64_t WritersWork;
         bool HandsBack;
+        int64_t Waited = 0;
     };
     const TCase cases[] = {
-        {"the source sets the pace", 100 * Millisecond, 10, 0, 30 * Millisecond, 40 * Millisecond,
+        {"the source sets the pace", 100 * Millisecond, 10, 30 * Millisecond, 40 * Millisecond,
          true},
-        {"the writers idle", 100 * Millisecond, 10, 2 * Millisecond, 50 * Millisecond,
-         20 * Millisecond, true},
-        {"work of 90 % of the window", 100 * Millisecond, 10, 0, 50 * Millisecond,
+        {"the writers idle", 100 * Millisecond, 10, 50 * Millisecond, 20 * Millisecond, true},
+        {"work of 90 % of the window", 100 * Millisecond, 10, 50 * Millisecond,
          40 * Millisecond, true},
-        {"work of more than one thread's time", 100 * Millisecond, 10, 0, 55 * Millisecond,
+        {"work of more than one thread's time", 100 * Millisecond, 10, 55 * Millisecond,
          40 * Millisecond, false},
-        {"the converter busy, the writers idle", 100 * Millisecond, 10, 0, 95 * Millisecond,
+        {"the converter busy, the writers idle", 100 * Millisecond, 10, 95 * Millisecond,
          10 * Millisecond, false},
-        {"the writers hold the converter back", 100 * Millisecond, 10, 10 * Millisecond,
-         20 * Millisecond, 30 * Millisecond, false},
-        {"waits of a twentieth", 100 * Millisecond, 10, 5 * Millisecond, 20 * Millisecond,
-         30 * Millisecond, true},
-        {"a window too short", 40 * Millisecond, 10, 0, 5 * Millisecond, 5 * Millisecond, false},
-        {"too few hand-overs", 100 * Millisecond, 7, 0, 5 * Millisecond, 5 * Millisecond, false},
+        {"the writers work most of the window", 100 * Millisecond, 10, 25 * Millisecond,
+         70 * Millisecond, false},
+        {"the writers hold reading back", 100 * Millisecond, 10, 5 * Millisecond,
+         80 * Millisecond, false, 80 * Millisecond},
+        // A writer's thread waiting for a processor: the converter waits for it, though one
+        // thread would have had the time.
+        {"waits of a quarter", 100 * Millisecond, 10, 10 * Millisecond, 30 * Millisecond, true,
+         25 * Millisecond},
+        {"waits of more than a quarter", 100 * Millisecond, 10, 10 * Millisecond,
+         30 * Millisecond, false, 30 * Millisecond},
+        {"a window too short", 40 * Millisecond, 10, 5 * Millisecond, 5 * Millisecond, false},
+        {"too few hand-overs", 100 * Millisecond, 7, 5 * Millisecond, 5 * Millisecond, false},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
@@ -1246,10 +1252,18 @@ TEST(THandBack, HandsBackOnlyWhenOneThreadKeepsThePaceTheWritersDoNotSet)
 namespace {
 
 // A writer that spends each slab on the processor for so long, as typing costly values does.
+// The time is the thread's own on the processor: on a machine busy with other work a spin by
+// the clock would be partly spent waiting for a processor, which the pool does not count as a
+// writer's work.
 void spinFor(std::chrono::milliseconds duration)
 {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto onProcessor = [] {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    };
+    const auto end = onProcessor() + duration;
+    while (onProcessor() < end) {
     }
 }
 
