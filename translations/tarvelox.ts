@@ -4108,6 +4108,10 @@
         <source>%1 %2 / about %3 %4</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Rows back on the leader at row %1: converting and writing took %2 % of the time, reading waited for the writers %3 %</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFieldMapView</name>
