@@ -963,6 +963,9 @@ void TMongoWriterPool::measureWindow()
     window.HandOvers = m_windowHandOvers;
     window.WritersBusy = m_writersBusy.load(std::memory_order_relaxed) - m_windowBusy;
     window.WritersBlocked = m_writersBlocked.load(std::memory_order_relaxed) - m_windowBlocked;
+    window.WritersWaitedForProcessor =
+        m_writersWaitedForProcessor.load(std::memory_order_relaxed) - m_windowWritersWaited;
+    window.ProcessorWaitLimit = WriterProcessorWaitShare;
     if (!window.WindowComplete())
         return;
     ++m_measuredWindows;
@@ -972,9 +975,7 @@ void TMongoWriterPool::measureWindow()
         back.HandOvers = window.HandOvers;
         back.Waited = window.Waited;
         back.ConverterRunning = m_leaderMeter->Running() - m_windowConverterRunning;
-        back.WritersWork =
-            window.WritersBusy -
-            (m_writersWaitedForProcessor.load(std::memory_order_relaxed) - m_windowWritersWaited);
+        back.WritersWork = window.WritersBusy - window.WritersWaitedForProcessor;
         globalLog().Debug(
             "TMongoWriterPool: the writers' window: " + std::to_string(back.Elapsed / 1000) +
             " us, " + std::to_string(back.HandOvers) + " hand-overs, " +

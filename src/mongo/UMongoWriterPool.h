@@ -35,6 +35,12 @@ struct TWriterOpening
     // Writers blocked more than half their time wait for the server: more connections would
     // only queue at it.
     static constexpr double BlockedShare = 0.5;
+    // The writers waiting for a processor more than a quarter of their time on their slabs:
+    // the machine's cores are busy (with the reader, the database server, other work), and
+    // another writer's thread would wait as well, costing the copy of every row to it. (On two
+    // busy cores the bench table's first window after the move had reading wait 37 % of it for
+    // a writer that waited for a processor, and the second writer opened.)
+    static constexpr double ProcessorWaitShare = 0.25;
 
     // The window's wall-clock time and the converter's waits for a busy writer in it.
     int64_t Elapsed = 0;
@@ -43,6 +49,9 @@ struct TWriterOpening
     // The writers' time on their slabs in the window, and of it the time they were blocked.
     int64_t WritersBusy = 0;
     int64_t WritersBlocked = 0;
+    // Of the writers' time on their slabs, the time they waited for a processor.
+    int64_t WritersWaitedForProcessor = 0;
+    double ProcessorWaitLimit = ProcessorWaitShare;
 
     bool WindowComplete() const
     {
@@ -53,7 +62,14 @@ struct TWriterOpening
     {
         return WritersBlocked > BlockedShare * static_cast<double>(WritersBusy);
     }
-    bool OpensWriter() const { return WindowComplete() && WritersHoldBack() && !TargetSlow(); }
+    bool CoresBusy() const
+    {
+        return WritersWaitedForProcessor > ProcessorWaitLimit * static_cast<double>(WritersBusy);
+    }
+    bool OpensWriter() const
+    {
+        return WindowComplete() && WritersHoldBack() && !TargetSlow() && !CoresBusy();
+    }
 };
 
 // The rule that moves an automatic run's rows from the leader, which types and sends them on
@@ -201,7 +217,8 @@ struct THandBack
 // more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
 // reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of their
 // time blocked, off the processor without wanting it (waiting for the server's replies: a target
-// that does not keep up gains nothing from more connections). The dealing changes only once every
+// that does not keep up gains nothing from more connections) and waited for a processor at most
+// TWriterOpening::ProcessorWaitShare of it. The dealing changes only once every
 // batch handed over is answered, so that the rows of one key keep their order though the key goes
 // to another writer; a writer logs on when it opens. The pool hands the rows back to the leader
 // when, over such a window, the converter's thread waited for the writers at most
@@ -269,6 +286,9 @@ public:
     // The share of a window the converter's thread may wait for a processor and still move
     // (TLeaderMove; tests that must move on a machine busy with other work raise it).
     double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
+    // The share of their time the writers may wait for a processor and another still open
+    // (TWriterOpening; tests that must open one on a machine busy with other work raise it).
+    double WriterProcessorWaitShare = TWriterOpening::ProcessorWaitShare;
     // At most so many bytes of row texts are held before a row starts (a row adds its own).
     void SetBytesInFlight(size_t bytes);
     size_t BytesInFlight() const { return m_bytesInFlightLimit; }
@@ -491,8 +511,8 @@ private:
     int64_t m_windowWritersWaited = 0;
     int64_t m_windowConverterRunning = 0;
     // The pool gives way to the leader: for the whole run when it cannot send batches (a
-    // server before the message format of batches, or BatchSize 1), and while an automatic run
-    // has not moved to the pool's writers (m_onLeader).
+    // server before the message format of batches, or BatchSize 1), while an automatic run
+    // has not moved to the pool's writers (m_onLeader), and once they handed its rows back.
     bool m_direct = false;
     bool m_onLeader = false;
     int m_movedAtRow = 0;

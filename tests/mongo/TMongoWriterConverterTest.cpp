@@ -109,6 +109,7 @@ public:
     bool Automatic = false;
     std::function<void()> BeforeSlab;
     double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
+    double WriterProcessorWaitShare = TWriterOpening::ProcessorWaitShare;
 
     void ConfigureDataWriter() override
     {
@@ -118,6 +119,7 @@ public:
             Pool->SetBytesInFlight(BytesInFlight);
             Pool->BeforeSlab = BeforeSlab;
             Pool->LeaderProcessorWaitShare = LeaderProcessorWaitShare;
+            Pool->WriterProcessorWaitShare = WriterProcessorWaitShare;
         }
     }
     TDataWriter *DataWriter() override
@@ -224,6 +226,9 @@ struct TRunSettings
     // The share of a window the converter's thread may wait for a processor and still move
     // from the leader to the pool.
     double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
+    // The share of their time the pool's writers may wait for a processor and another still
+    // open.
+    double WriterProcessorWaitShare = TWriterOpening::ProcessorWaitShare;
     // Called with a pool as the source moves to each row (its number) on the converter's
     // thread; it may change the source's time per row.
     std::function<void(const TMongoWriterPool &pool, int row, int &sleepMicroseconds)> OnNextRow;
@@ -263,6 +268,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     dest.Automatic = settings.AutomaticPool;
     dest.BeforeSlab = settings.BeforeSlab;
     dest.LeaderProcessorWaitShare = settings.LeaderProcessorWaitShare;
+    dest.WriterProcessorWaitShare = settings.WriterProcessorWaitShare;
     source.Reader.SleepMicroseconds = settings.ReaderSleepMicroseconds;
     if (settings.OnNextRow) {
         source.Reader.OnNext = [&source, &dest, &settings] {
@@ -1105,8 +1111,9 @@ TEST(TMongoWriterConverter, APreviewKeepsTheDocumentsARunStoresAndWritesNothing)
 }
 
 // The rule on the figures of one measuring window: another writer opens only when reading
-// waited for the writers more than a quarter of a complete window and the writers were not
-// mostly blocked (waiting for the server).
+// waited for the writers more than a quarter of a complete window, the writers were not
+// mostly blocked (waiting for the server) and waited for a processor at most a quarter of their
+// time (more: the cores are busy, and another writer would wait as well).
 TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
 {
     constexpr int64_t Millisecond = 1'000'000;
@@ -1119,6 +1126,7 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
         int64_t WritersBusy;
         int64_t WritersBlocked;
         bool Opens;
+        int64_t WritersWaitedForProcessor = 0;
     };
     const TCase cases[] = {
         {"the writer is slow", 100 * Millisecond, 60 * Millisecond, 10, 100 * Millisecond,
@@ -1133,10 +1141,15 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
          50 * Millisecond, true},
         {"a window too short", 40 * Millisecond, 30 * Millisecond, 10, 40 * Millisecond, 0, false},
         {"too few batches", 100 * Millisecond, 60 * Millisecond, 7, 100 * Millisecond, 0, false},
+        {"the writers wait for a processor", 100 * Millisecond, 60 * Millisecond, 10,
+         100 * Millisecond, 0, false, 30 * Millisecond},
+        {"the writers wait a quarter for a processor", 100 * Millisecond, 60 * Millisecond, 10,
+         100 * Millisecond, 0, true, 25 * Millisecond},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
         TWriterOpening window;
+        window.WritersWaitedForProcessor = test.WritersWaitedForProcessor;
         window.Elapsed = test.Elapsed;
         window.Waited = test.Waited;
         window.HandOvers = test.HandOvers;
@@ -1293,8 +1306,10 @@ TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsR
     settings.PoolWriters = 2;
     settings.AutomaticPool = true;
     settings.BeforeSlab = [] { spinFor(std::chrono::milliseconds(30)); };
-    // A machine busy with other work keeps a run on its leader; it does not decide here.
+    // A machine busy with other work keeps a run on its leader and its writers to one; it
+    // does not decide here.
     settings.LeaderProcessorWaitShare = 2;
+    settings.WriterProcessorWaitShare = 2;
     const TRunOutcome automatic =
         convertRows(server, *connection, collection, 10, rows, 0, "Upsert", settings);
     EXPECT_EQ(automatic.Failure, "");
