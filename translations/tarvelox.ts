@@ -4112,6 +4112,10 @@
         <source>TEmbeddedRows: row %1 has %2 key values for a key of %3 columns</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Rows back on the leader at row %1: converting and writing took %2 % of the time, reading waited for the writers %3 %</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFieldMapView</name>

@@ -128,6 +128,13 @@ public:
     // Rows other writers loaded into this writer's collection in this run (a pool's writers
     // fill the collection this one made), for what it tells when a Replace drops them.
     void AddLoadedRows(int64_t rows) { m_loadedRows += rows; }
+    // The item's rows so far were written by others (a pool's writers): the next row this
+    // writer takes is the item's row rowNumber + 1, and every row before it is settled.
+    void ContinueAtRow(int rowNumber)
+    {
+        m_rowNumber = rowNumber;
+        m_takenThrough = rowNumber;
+    }
     // The claim of the run this writer writes for: its own (after BeforeWork), or the one a
     // pool's leader holds, given to the pool's writers; each batch waits for none of them
     // while it is lost.

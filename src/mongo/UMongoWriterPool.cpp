@@ -159,6 +159,8 @@ public:
     int64_t WaitingForProcessor() const { return m_clock.WaitingForProcessor(); }
     // The converter's thread's time on a processor or waiting for one, so far.
     int64_t Unblocked() const { return m_clock.Unblocked(); }
+    // The converter's thread's time on a processor, so far.
+    int64_t Running() const { return m_clock.Unblocked() - m_clock.WaitingForProcessor(); }
 
 private:
     // Made on the converter's thread: the clock is that thread's.
@@ -398,6 +400,9 @@ void TMongoWriterPool::BeforeWork()
     m_direct = !m_leader.IsBatch();
     m_onLeader = false;
     m_movedAtRow = 0;
+    m_handedBackAtRow = 0;
+    m_mayHandBack = false;
+    m_poolReport = false;
     m_measuredWindows = 0;
     m_leaderMeter.reset();
     if (m_direct) {
@@ -539,7 +544,8 @@ void TMongoWriterPool::measureLeader()
                       std::to_string(window.WaitedForProcessor / 1000) +
                       " us waiting for a processor, " +
                       std::to_string(window.ReaderWait() / 1000) + " us waiting for rows");
-    if (window.Moves() && moveToPool(window))
+    // A run past the error allowance takes no writer: the converter ends the item.
+    if (window.Moves() && !m_halt && moveToPool(window))
         return;
     startLeaderWindow();
 }
@@ -583,6 +589,7 @@ bool TMongoWriterPool::moveToPool(const TLeaderMove &window)
     // The kinds the leader learned from the rows so far go to every writer.
     refreshLearning();
     m_mayOpen = m_active < static_cast<int>(m_writers.size());
+    m_mayHandBack = true;
     startThreads();
     m_windowStart = 0;
     m_handOversMeasured = m_handOvers;
@@ -737,6 +744,8 @@ bool TMongoWriterPool::AbortWork(bool lastItem)
     if (m_direct) {
         if (lastItem && m_leaderMeter)
             endOnLeader();
+        // Failures of the writers not reported yet: the item ends without them.
+        m_failures.clear();
         return m_leader.AbortWork(lastItem);
     }
     for (const auto &writer : m_writers) {
@@ -891,11 +900,11 @@ void TMongoWriterPool::takeValue(int index, std::string_view text, TValueKind ki
 
 void TMongoWriterPool::Write()
 {
+    m_poolReport = false;
     if (m_direct) {
-        if (m_onLeader)
-            writeOnLeader();
-        else
-            m_leader.Write();
+        writeDirect();
+        // Failures of the writers the rows were handed back from, one per Write as theirs.
+        reportNext();
         return;
     }
     m_report = TFailure();
@@ -919,7 +928,7 @@ void TMongoWriterPool::Write()
         if (m_idColumn < 0)
             m_nextWriter = (m_nextWriter + 1) % m_active;
     }
-    if (m_handOvers != m_handOversMeasured && m_mayOpen)
+    if (m_handOvers != m_handOversMeasured && (m_mayOpen || m_mayHandBack))
         measureWindow();
     takeReadyResults();
     reportNext();
@@ -932,6 +941,8 @@ void TMongoWriterPool::startWindow()
     m_windowHandOvers = 0;
     m_windowBusy = m_writersBusy.load(std::memory_order_relaxed);
     m_windowBlocked = m_writersBlocked.load(std::memory_order_relaxed);
+    m_windowWritersWaited = m_writersWaitedForProcessor.load(std::memory_order_relaxed);
+    m_windowConverterRunning = m_leaderMeter ? m_leaderMeter->Running() : 0;
 }
 
 void TMongoWriterPool::measureWindow()
@@ -952,12 +963,72 @@ void TMongoWriterPool::measureWindow()
     window.HandOvers = m_windowHandOvers;
     window.WritersBusy = m_writersBusy.load(std::memory_order_relaxed) - m_windowBusy;
     window.WritersBlocked = m_writersBlocked.load(std::memory_order_relaxed) - m_windowBlocked;
+    window.WritersWaitedForProcessor =
+        m_writersWaitedForProcessor.load(std::memory_order_relaxed) - m_windowWritersWaited;
+    window.ProcessorWaitLimit = WriterProcessorWaitShare;
     if (!window.WindowComplete())
         return;
     ++m_measuredWindows;
-    if (window.OpensWriter() && !m_halt)
+    if (m_mayHandBack && m_leaderMeter) {
+        THandBack back;
+        back.Elapsed = window.Elapsed;
+        back.HandOvers = window.HandOvers;
+        back.Waited = window.Waited;
+        back.ConverterRunning = m_leaderMeter->Running() - m_windowConverterRunning;
+        back.WritersWork = window.WritersBusy - window.WritersWaitedForProcessor;
+        globalLog().Debug(
+            "TMongoWriterPool: the writers' window: " + std::to_string(back.Elapsed / 1000) +
+            " us, " + std::to_string(back.HandOvers) + " hand-overs, " +
+            std::to_string(window.Waited / 1000) + " us waiting for the writers, " +
+            std::to_string(back.ConverterRunning / 1000) + " us converting, " +
+            std::to_string(back.WritersWork / 1000) + " us writing, " +
+            std::to_string(window.WritersBlocked / 1000) + " us blocked");
+        if (back.HandsBack() && !m_halt && handBack(back))
+            return;
+    }
+    if (m_mayOpen && window.OpensWriter() && !m_halt)
         openWriter(window);
     startWindow();
+}
+
+bool TMongoWriterPool::handBack(const THandBack &window)
+{
+    // The leader's next rows may be of keys whose earlier rows are on a writer's connection:
+    // every slab handed over is answered first, so that none of the key's rows can overtake
+    // another.
+    for (int i = 0; i < m_active; ++i) {
+        TPoolWriter &writer = *m_writers[static_cast<size_t>(i)];
+        if (writer.Filling.RowCount() > 0)
+            handOver(writer);
+    }
+    for (int i = 0; i < m_active; ++i)
+        waitFor(*m_writers[static_cast<size_t>(i)]);
+    m_handOversMeasured = m_handOvers;
+    // A pool that stopped taking rows, or rows that may be missing from the collection, end
+    // the item where they are: the leader would write past them.
+    m_mayHandBack = false;
+    if (m_halt || m_connectionLost || m_settledLimit != INT_MAX)
+        return false;
+    stopThreads();
+    disconnectWriters();
+    for (const auto &writer : m_writers)
+        writer->Opened = false;
+    // The leader numbers its rows as the item does (its batches' failures name them), and
+    // tells settled what it took and answered; the writers' rows before are answered.
+    m_leader.ContinueAtRow(m_rowNumber);
+    m_direct = true;
+    m_mayOpen = false;
+    m_handedBackAtRow = m_rowNumber;
+    // A move after the hand-back could only repeat the measure that made the pool give way:
+    // the rest of the item is the leader's, which writes as Writers=1 does, never slower.
+    const int64_t work = window.ConverterRunning + window.WritersWork;
+    const int64_t share = window.Elapsed > 0 ? work * 100 / window.Elapsed : 0;
+    const int64_t waited = window.Elapsed > 0 ? window.Waited * 100 / window.Elapsed : 0;
+    TellRun(TLogLevel::Info, "Rows back on the leader at row " + std::to_string(m_rowNumber) +
+                                 ": converting and writing took " + std::to_string(share) +
+                                 " % of the time, reading waited for the writers " +
+                                 std::to_string(waited) + " %");
+    return true;
 }
 
 void TMongoWriterPool::openWriter(const TWriterOpening &window)
@@ -1113,15 +1184,36 @@ void TMongoWriterPool::reportNext()
         return;
     m_report = std::move(m_failures.front());
     m_failures.pop_front();
+    m_poolReport = true;
     m_settled += m_report.Errors + m_report.Unknown;
     if (m_report.ConnectionLost)
         m_connectionLost = true;
     std::rethrow_exception(m_report.Error);
 }
 
+void TMongoWriterPool::writeDirect()
+{
+    try {
+        if (m_onLeader)
+            writeOnLeader();
+        else
+            m_leader.Write();
+    } catch (const std::exception &) {
+        // The leader's rejected rows count against the allowance the writers share once the
+        // run moves to them.
+        if (m_automatic)
+            countErrors(m_leader.BatchErrorCount(), false);
+        throw;
+    }
+}
+
 void TMongoWriterPool::Flush()
 {
+    m_poolReport = false;
     if (m_direct) {
+        // The failures of the writers the rows were handed back from come first: theirs are
+        // the earlier rows.
+        reportNext();
         m_rowNumber = 0;
         m_leader.Flush();
         return;
@@ -1150,7 +1242,7 @@ void TMongoWriterPool::Flush()
 int TMongoWriterPool::SettledRowNumber()
 {
     if (m_direct)
-        return m_leader.SettledRowNumber();
+        return std::min(m_leader.SettledRowNumber(), m_settledLimit);
     takeReadyResults();
     // Rows are taken in the order of their numbers: every row below the first one still
     // filling or on its way is settled, whichever writer had it.
@@ -1166,7 +1258,8 @@ int TMongoWriterPool::SettledRowNumber()
 
 int TMongoWriterPool::PendingCount()
 {
-    return m_direct ? m_leader.PendingCount() : m_taken - m_settled;
+    // Rows of the writers' failures not reported yet are pending also after a hand-back.
+    return (m_direct ? m_leader.PendingCount() : 0) + m_taken - m_settled;
 }
 
 bool TMongoWriterPool::IsBatch()
@@ -1176,32 +1269,32 @@ bool TMongoWriterPool::IsBatch()
 
 std::string TMongoWriterPool::BatchErrorRows()
 {
-    return m_direct ? m_leader.BatchErrorRows() : m_report.ErrorRows;
+    return m_direct && !m_poolReport ? m_leader.BatchErrorRows() : m_report.ErrorRows;
 }
 
 std::string TMongoWriterPool::BatchErrorText()
 {
-    return m_direct ? m_leader.BatchErrorText() : m_report.ErrorText;
+    return m_direct && !m_poolReport ? m_leader.BatchErrorText() : m_report.ErrorText;
 }
 
 int TMongoWriterPool::BatchErrorCount()
 {
-    return m_direct ? m_leader.BatchErrorCount() : m_report.Errors;
+    return m_direct && !m_poolReport ? m_leader.BatchErrorCount() : m_report.Errors;
 }
 
 int TMongoWriterPool::BatchUnknownCount()
 {
-    return m_direct ? m_leader.BatchUnknownCount() : m_report.Unknown;
+    return m_direct && !m_poolReport ? m_leader.BatchUnknownCount() : m_report.Unknown;
 }
 
 std::string TMongoWriterPool::BatchUnknownRows()
 {
-    return m_direct ? m_leader.BatchUnknownRows() : m_report.UnknownRows;
+    return m_direct && !m_poolReport ? m_leader.BatchUnknownRows() : m_report.UnknownRows;
 }
 
 bool TMongoWriterPool::ConnectionLost()
 {
-    return m_direct ? m_leader.ConnectionLost() : m_report.ConnectionLost;
+    return m_direct && !m_poolReport ? m_leader.ConnectionLost() : m_report.ConnectionLost;
 }
 
 void TMongoWriterPool::runWriter(TPoolWriter &writer)
@@ -1217,6 +1310,7 @@ void TMongoWriterPool::runWriter(TPoolWriter &writer)
         }
         const int64_t start = nowNanoseconds();
         const int64_t unblockedBefore = clock.Unblocked();
+        const int64_t waitedBefore = clock.WaitingForProcessor();
         try {
             if (BeforeSlab)
                 BeforeSlab();
@@ -1241,6 +1335,8 @@ void TMongoWriterPool::runWriter(TPoolWriter &writer)
         m_writersBlocked.fetch_add(
             std::max<int64_t>(0, busy - (clock.Unblocked() - unblockedBefore)),
             std::memory_order_relaxed);
+        m_writersWaitedForProcessor.fetch_add(clock.WaitingForProcessor() - waitedBefore,
+                                              std::memory_order_relaxed);
         {
             const std::lock_guard<std::mutex> lock(writer.Mutex);
             writer.State = TState::Done;

@@ -35,6 +35,12 @@ struct TWriterOpening
     // Writers blocked more than half their time wait for the server: more connections would
     // only queue at it.
     static constexpr double BlockedShare = 0.5;
+    // The writers waiting for a processor more than a quarter of their time on their slabs:
+    // the machine's cores are busy (with the reader, the database server, other work), and
+    // another writer's thread would wait as well, costing the copy of every row to it. (On two
+    // busy cores the bench table's first window after the move had reading wait 37 % of it for
+    // a writer that waited for a processor, and the second writer opened.)
+    static constexpr double ProcessorWaitShare = 0.25;
 
     // The window's wall-clock time and the converter's waits for a busy writer in it.
     int64_t Elapsed = 0;
@@ -43,6 +49,9 @@ struct TWriterOpening
     // The writers' time on their slabs in the window, and of it the time they were blocked.
     int64_t WritersBusy = 0;
     int64_t WritersBlocked = 0;
+    // Of the writers' time on their slabs, the time they waited for a processor.
+    int64_t WritersWaitedForProcessor = 0;
+    double ProcessorWaitLimit = ProcessorWaitShare;
 
     bool WindowComplete() const
     {
@@ -53,7 +62,14 @@ struct TWriterOpening
     {
         return WritersBlocked > BlockedShare * static_cast<double>(WritersBusy);
     }
-    bool OpensWriter() const { return WindowComplete() && WritersHoldBack() && !TargetSlow(); }
+    bool CoresBusy() const
+    {
+        return WritersWaitedForProcessor > ProcessorWaitLimit * static_cast<double>(WritersBusy);
+    }
+    bool OpensWriter() const
+    {
+        return WindowComplete() && WritersHoldBack() && !TargetSlow() && !CoresBusy();
+    }
 };
 
 // The rule that moves an automatic run's rows from the leader, which types and sends them on
@@ -121,6 +137,53 @@ struct TLeaderMove
     }
 };
 
+// The rule that hands an automatic run's rows back from the pool's writers to the leader, on
+// the figures of one measuring window after the move: the converter's thread could do the
+// writing again and keep the window's pace.
+struct THandBack
+{
+    static constexpr int64_t WindowNanoseconds = TWriterOpening::WindowNanoseconds;
+    static constexpr int WindowHandOvers = TWriterOpening::WindowHandOvers;
+    // The converter waiting for the writers more than this share of the window: the writers
+    // hold reading back, which is TWriterOpening's case, not this rule's (a window's writing
+    // counts only the slabs answered in it, so that where the writers set the pace the figures
+    // below come close to one thread's time without reaching it).
+    static constexpr double WaitShare = TWriterOpening::WaitShare;
+    // The converter's own time on a processor and the writers' work within this share of the
+    // window: one thread would keep the window's pace (the source, not the writing, sets it),
+    // and without the copy of every row to a writer's thread it costs less. The writers' work
+    // is their time on their slabs but for their waits for a processor: on a machine short of
+    // cores a writer's thread waits for one, and the converter then waits for the writer,
+    // though the converter's thread would have had the time to do the writing itself. The
+    // margin covers the leader's sends, whose replies it waits for where a writer overlaps
+    // them with the converter's reading.
+    static constexpr double FitShare = 0.9;
+
+    // The window's wall-clock time, its hand-overs and the converter's waits for a busy writer.
+    int64_t Elapsed = 0;
+    int HandOvers = 0;
+    int64_t Waited = 0;
+    // The converter's thread's time on a processor in the window.
+    int64_t ConverterRunning = 0;
+    // The writers' time on their slabs in the window, but for their waits for a processor.
+    int64_t WritersWork = 0;
+
+    bool WindowComplete() const
+    {
+        return Elapsed >= WindowNanoseconds && HandOvers >= WindowHandOvers;
+    }
+    bool WritersHoldBack() const { return Waited > WaitShare * static_cast<double>(Elapsed); }
+    bool OneThreadKeepsPace() const
+    {
+        return static_cast<double>(ConverterRunning + WritersWork) <=
+               FitShare * static_cast<double>(Elapsed);
+    }
+    bool HandsBack() const
+    {
+        return WindowComplete() && !WritersHoldBack() && OneThreadKeepsPace();
+    }
+};
+
 // Several writers filling one collection at once, each over a connection and a thread of its
 // own, so that the server works on more than one batch at a time.
 //
@@ -154,9 +217,21 @@ struct TLeaderMove
 // more than TWriterOpening::WaitShare of its time waiting for a writer (the writers, not the
 // reader, hold the run back) while the writers spent at most TWriterOpening::BlockedShare of their
 // time blocked, off the processor without wanting it (waiting for the server's replies: a target
-// that does not keep up gains nothing from more connections). The dealing changes only once every
+// that does not keep up gains nothing from more connections) and waited for a processor at most
+// TWriterOpening::ProcessorWaitShare of it. The dealing changes only once every
 // batch handed over is answered, so that the rows of one key keep their order though the key goes
-// to another writer; a writer logs on when it opens.
+// to another writer; a writer logs on when it opens. The pool hands the rows back to the leader
+// when, over such a window, the converter's thread waited for the writers at most
+// THandBack::WaitShare of it and its own time on a processor and the writers' work fit in
+// THandBack::FitShare of it: the source, not the writing, sets the pace, and one thread keeps
+// it without the copy of every row. It waits until every slab handed over is answered (the rows
+// of a key keep their order) and the leader writes the rest of the item as one writer does:
+// one move and one hand-back at most per item, so that a run whose measure is near a rule's
+// edge does not pay the writers' logon and the emptying of their slabs over and over, and
+// whatever the source does later, the rest is written at one writer's pace. Failures the
+// writers reported and the converter was not told yet reach it through the leader's next
+// Write or Flush. A pool that stopped taking rows (the allowance, a lost connection or claim)
+// or holds rows of unknown outcome does not hand back.
 //
 // The writer the destination options own stays on the converter's thread: it makes a Replace
 // load collection, renames it over the target at the end and is told every run's end, while
@@ -202,12 +277,18 @@ public:
     // The row of the item after which an automatic run moved from the leader to the pool's
     // writers; 0: it did not (in the current or last run).
     int MovedAtRow() const { return m_movedAtRow; }
+    // The row of the item after which an automatic run that moved handed its rows back to the
+    // leader; 0: it did not (in the current or last run).
+    int HandedBackAtRow() const { return m_handedBackAtRow; }
     // Called on a writer's thread before it types each slab, and by an automatic run on the
     // leader before each of the leader's batches (tests slow a writer with it).
     std::function<void()> BeforeSlab;
     // The share of a window the converter's thread may wait for a processor and still move
     // (TLeaderMove; tests that must move on a machine busy with other work raise it).
     double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
+    // The share of their time the writers may wait for a processor and another still open
+    // (TWriterOpening; tests that must open one on a machine busy with other work raise it).
+    double WriterProcessorWaitShare = TWriterOpening::ProcessorWaitShare;
     // At most so many bytes of row texts are held before a row starts (a row adds its own).
     void SetBytesInFlight(size_t bytes);
     size_t BytesInFlight() const { return m_bytesInFlightLimit; }
@@ -356,6 +437,8 @@ private:
     // The leader's side of an automatic run that has not moved: what it measures.
     void beginOnLeader();
     void writeOnLeader();
+    // Write of a run the leader writes (from the start, or since its rows were handed back).
+    void writeDirect();
     void measureLeader();
     void startLeaderWindow();
     // Opens the writers the run moves to and deals the next rows to them; false (and a
@@ -369,6 +452,9 @@ private:
     // writer when the rule says so.
     void measureWindow();
     void openWriter(const TWriterOpening &window);
+    // Waits until every slab handed over is answered and gives the rows back to the leader;
+    // false when the pool stopped taking rows or rows of unknown outcome keep it.
+    bool handBack(const THandBack &window);
     void startWindow();
     void startThreads();
     void stopThreads();
@@ -405,6 +491,8 @@ private:
     bool m_automatic = false;
     // An automatic pool may open another writer in this item (not after one failed to log on).
     bool m_mayOpen = false;
+    // An automatic run that moved may hand its rows back to the leader (once per item).
+    bool m_mayHandBack = false;
     // The writers rows are dealt to: the first so many.
     int m_active = 1;
     // The measuring window: its start, the converter's waits for a busy writer, its
@@ -417,12 +505,21 @@ private:
     int64_t m_windowBlocked = 0;
     std::atomic<int64_t> m_writersBusy = 0;
     std::atomic<int64_t> m_writersBlocked = 0;
+    // The writers' waits for a processor while on their slabs, and when the window started;
+    // the converter's thread's time on a processor when the window started.
+    std::atomic<int64_t> m_writersWaitedForProcessor = 0;
+    int64_t m_windowWritersWaited = 0;
+    int64_t m_windowConverterRunning = 0;
     // The pool gives way to the leader: for the whole run when it cannot send batches (a
-    // server before the message format of batches, or BatchSize 1), and while an automatic run
-    // has not moved to the pool's writers (m_onLeader).
+    // server before the message format of batches, or BatchSize 1), while an automatic run
+    // has not moved to the pool's writers (m_onLeader), and once they handed its rows back.
     bool m_direct = false;
     bool m_onLeader = false;
     int m_movedAtRow = 0;
+    int m_handedBackAtRow = 0;
+    // The failure the converter is told of comes from the pool's writers, also once the rows
+    // went back to the leader.
+    bool m_poolReport = false;
     // What an automatic run on the leader measures: the leader's batches (on the converter's
     // thread, made where the run begins), the rows left before the next timed one, whether
     // the current row is timed, and the window's start and figures (nanoseconds).

@@ -26,8 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,11 +60,15 @@ public:
     void Next() override
     {
         ++RecNo;
+        if (OnNext)
+            OnNext();
         if (SleepMicroseconds > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(SleepMicroseconds));
     }
     // A slow source: every row takes so long to read.
     int SleepMicroseconds = 0;
+    // Called as the source moves to the next row (on the converter's thread).
+    std::function<void()> OnNext;
     std::string ColumnName(int index) override { return Columns[index]; }
     std::string_view Value(int index) override
     {
@@ -103,6 +109,7 @@ public:
     bool Automatic = false;
     std::function<void()> BeforeSlab;
     double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
+    double WriterProcessorWaitShare = TWriterOpening::ProcessorWaitShare;
 
     void ConfigureDataWriter() override
     {
@@ -112,6 +119,7 @@ public:
             Pool->SetBytesInFlight(BytesInFlight);
             Pool->BeforeSlab = BeforeSlab;
             Pool->LeaderProcessorWaitShare = LeaderProcessorWaitShare;
+            Pool->WriterProcessorWaitShare = WriterProcessorWaitShare;
         }
     }
     TDataWriter *DataWriter() override
@@ -185,8 +193,10 @@ struct TRunOutcome
     size_t PeakBytesInFlight = 0;
     int WritersUsed = 0;
     int MeasuredWindows = 0;
-    // The row after which an automatic pool moved from its leader to its writers (0: never).
+    // The row after which an automatic pool moved from its leader to its writers (0: never),
+    // and the row after which it handed the rows back to the leader (0: never).
     int MovedAtRow = 0;
+    int HandedBackAtRow = 0;
     // The last row the pool told settled once the run ended.
     int SettledRowNumber = 0;
     // Of a preview: the documents kept, as lower-case hexadecimal, and the reasons of the
@@ -216,6 +226,12 @@ struct TRunSettings
     // The share of a window the converter's thread may wait for a processor and still move
     // from the leader to the pool.
     double LeaderProcessorWaitShare = TLeaderMove::ProcessorWaitShare;
+    // The share of their time the pool's writers may wait for a processor and another still
+    // open.
+    double WriterProcessorWaitShare = TWriterOpening::ProcessorWaitShare;
+    // Called with a pool as the source moves to each row (its number) on the converter's
+    // thread; it may change the source's time per row.
+    std::function<void(const TMongoWriterPool &pool, int row, int &sleepMicroseconds)> OnNextRow;
     // A preview: a dry run of at most PreviewRows rows keeping PreviewRecords documents.
     int PreviewRows = 0;
     int PreviewRecords = 0;
@@ -252,7 +268,15 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
     dest.Automatic = settings.AutomaticPool;
     dest.BeforeSlab = settings.BeforeSlab;
     dest.LeaderProcessorWaitShare = settings.LeaderProcessorWaitShare;
+    dest.WriterProcessorWaitShare = settings.WriterProcessorWaitShare;
     source.Reader.SleepMicroseconds = settings.ReaderSleepMicroseconds;
+    if (settings.OnNextRow) {
+        source.Reader.OnNext = [&source, &dest, &settings] {
+            if (dest.Pool)
+                settings.OnNextRow(*dest.Pool, source.Reader.RecNo,
+                                   source.Reader.SleepMicroseconds);
+        };
+    }
     dest.Writer()->SetConnection(&connection);
     dest.Collection = collection;
     dest.LoadType = loadType;
@@ -306,6 +330,7 @@ TRunOutcome convertRows(const TTestServer &server, TMongoConnection &connection,
         outcome.WritersUsed = dest.Pool->WritersUsed();
         outcome.MeasuredWindows = dest.Pool->MeasuredWindows();
         outcome.MovedAtRow = dest.Pool->MovedAtRow();
+        outcome.HandedBackAtRow = dest.Pool->HandedBackAtRow();
         outcome.SettledRowNumber = dest.Pool->SettledRowNumber();
     }
     for (const std::string &record : converter.KeptRecords())
@@ -1086,8 +1111,9 @@ TEST(TMongoWriterConverter, APreviewKeepsTheDocumentsARunStoresAndWritesNothing)
 }
 
 // The rule on the figures of one measuring window: another writer opens only when reading
-// waited for the writers more than a quarter of a complete window and the writers were not
-// mostly blocked (waiting for the server).
+// waited for the writers more than a quarter of a complete window, the writers were not
+// mostly blocked (waiting for the server) and waited for a processor at most a quarter of their
+// time (more: the cores are busy, and another writer would wait as well).
 TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
 {
     constexpr int64_t Millisecond = 1'000'000;
@@ -1100,6 +1126,7 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
         int64_t WritersBusy;
         int64_t WritersBlocked;
         bool Opens;
+        int64_t WritersWaitedForProcessor = 0;
     };
     const TCase cases[] = {
         {"the writer is slow", 100 * Millisecond, 60 * Millisecond, 10, 100 * Millisecond,
@@ -1114,10 +1141,15 @@ TEST(TWriterOpening, OpensOnlyWhenTheWritersHoldReadingBackAndTheTargetKeepsUp)
          50 * Millisecond, true},
         {"a window too short", 40 * Millisecond, 30 * Millisecond, 10, 40 * Millisecond, 0, false},
         {"too few batches", 100 * Millisecond, 60 * Millisecond, 7, 100 * Millisecond, 0, false},
+        {"the writers wait for a processor", 100 * Millisecond, 60 * Millisecond, 10,
+         100 * Millisecond, 0, false, 30 * Millisecond},
+        {"the writers wait a quarter for a processor", 100 * Millisecond, 60 * Millisecond, 10,
+         100 * Millisecond, 0, true, 25 * Millisecond},
     };
     for (const TCase &test : cases) {
         SCOPED_TRACE(test.Name);
         TWriterOpening window;
+        window.WritersWaitedForProcessor = test.WritersWaitedForProcessor;
         window.Elapsed = test.Elapsed;
         window.Waited = test.Waited;
         window.HandOvers = test.HandOvers;
@@ -1178,13 +1210,73 @@ TEST(TLeaderMove, MovesOnlyWhenTheLeadersWorkHoldsTheConverterBackAndTheTargetKe
     }
 }
 
+// The rule that hands an automatic run's rows back from the pool's writers to the leader: only
+// over a complete window in which the converter waited for the writers at most a quarter of it
+// and its own time on a processor and the writers' work (but for their waits for a processor)
+// fit in 90 % of it.
+TEST(THandBack, HandsBackOnlyWhenOneThreadKeepsTheWindowsPace)
+{
+    constexpr int64_t Millisecond = 1'000'000;
+    struct TCase
+    {
+        const char *Name;
+        int64_t Elapsed;
+        int HandOvers;
+        int64_t ConverterRunning;
+        int64_t WritersWork;
+        bool HandsBack;
+        int64_t Waited = 0;
+    };
+    const TCase cases[] = {
+        {"the source sets the pace", 100 * Millisecond, 10, 30 * Millisecond, 40 * Millisecond,
+         true},
+        {"the writers idle", 100 * Millisecond, 10, 50 * Millisecond, 20 * Millisecond, true},
+        {"work of 90 % of the window", 100 * Millisecond, 10, 50 * Millisecond,
+         40 * Millisecond, true},
+        {"work of more than one thread's time", 100 * Millisecond, 10, 55 * Millisecond,
+         40 * Millisecond, false},
+        {"the converter busy, the writers idle", 100 * Millisecond, 10, 95 * Millisecond,
+         10 * Millisecond, false},
+        {"the writers work most of the window", 100 * Millisecond, 10, 25 * Millisecond,
+         70 * Millisecond, false},
+        {"the writers hold reading back", 100 * Millisecond, 10, 5 * Millisecond,
+         80 * Millisecond, false, 80 * Millisecond},
+        // A writer's thread waiting for a processor: the converter waits for it, though one
+        // thread would have had the time.
+        {"waits of a quarter", 100 * Millisecond, 10, 10 * Millisecond, 30 * Millisecond, true,
+         25 * Millisecond},
+        {"waits of more than a quarter", 100 * Millisecond, 10, 10 * Millisecond,
+         30 * Millisecond, false, 30 * Millisecond},
+        {"a window too short", 40 * Millisecond, 10, 5 * Millisecond, 5 * Millisecond, false},
+        {"too few hand-overs", 100 * Millisecond, 7, 5 * Millisecond, 5 * Millisecond, false},
+    };
+    for (const TCase &test : cases) {
+        SCOPED_TRACE(test.Name);
+        THandBack window;
+        window.Elapsed = test.Elapsed;
+        window.HandOvers = test.HandOvers;
+        window.Waited = test.Waited;
+        window.ConverterRunning = test.ConverterRunning;
+        window.WritersWork = test.WritersWork;
+        EXPECT_EQ(window.HandsBack(), test.HandsBack);
+    }
+}
+
 namespace {
 
 // A writer that spends each slab on the processor for so long, as typing costly values does.
+// The time is the thread's own on the processor: on a machine busy with other work a spin by
+// the clock would be partly spent waiting for a processor, which the pool does not count as a
+// writer's work.
 void spinFor(std::chrono::milliseconds duration)
 {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto onProcessor = [] {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    };
+    const auto end = onProcessor() + duration;
+    while (onProcessor() < end) {
     }
 }
 
@@ -1214,8 +1306,10 @@ TEST(TMongoWriterConverter, AnAutomaticPoolOpensASecondWriterWhenTheWriterHoldsR
     settings.PoolWriters = 2;
     settings.AutomaticPool = true;
     settings.BeforeSlab = [] { spinFor(std::chrono::milliseconds(30)); };
-    // A machine busy with other work keeps a run on its leader; it does not decide here.
+    // A machine busy with other work keeps a run on its leader and its writers to one; it
+    // does not decide here.
     settings.LeaderProcessorWaitShare = 2;
+    settings.WriterProcessorWaitShare = 2;
     const TRunOutcome automatic =
         convertRows(server, *connection, collection, 10, rows, 0, "Upsert", settings);
     EXPECT_EQ(automatic.Failure, "");
@@ -1297,4 +1391,69 @@ TEST(TMongoWriterConverter, AnAutomaticRunThatStaysOnItsLeaderWritesAsOneWriter)
     EXPECT_EQ(automatic.BadRows, one.BadRows);
     EXPECT_EQ(automatic.Documents, one.Documents);
     EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
+}
+
+// Writers slower than reading at first, then a source slower than the writers: the automatic
+// run moves from its leader to the pool and, once the source sets the pace, hands the rows back
+// to the leader. Upserts of keys given again and again keep the last row of every key, inserts
+// of repeated keys reject the same rows, and the documents, bad rows, counts and the failed
+// rows' numbers equal one writer's, byte for byte.
+TEST(TMongoWriterConverter, AnAutomaticPoolHandsTheRowsBackWhenTheSourceSetsThePace)
+{
+    TARVELOX_REQUIRE_SERVER(server, MongoTestServer, "FerretDB");
+    const auto connection = connect(server);
+    constexpr int RowCount = 600;
+    struct TCase
+    {
+        const char *LoadType;
+        // Upserts: seven keys, each given again and again; inserts: every 50th row repeats
+        // the key before it.
+        bool FewKeys;
+    };
+    for (const TCase test : {TCase{"Upsert", true}, TCase{"Replace", false}}) {
+        SCOPED_TRACE(test.LoadType);
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 1; i <= RowCount; ++i) {
+            const std::string key = test.FewKeys ? "k" + std::to_string(i % 7)
+                                                 : std::to_string(i % 50 == 0 ? i - 1 : i);
+            rows.push_back({key, "row " + std::to_string(i), std::to_string(i) + ".5"});
+        }
+        TRunSettings settings;
+        const std::string collection = freshCollection(server, "handback");
+        const TRunOutcome one =
+            convertRows(server, *connection, collection, 10, rows, 50, test.LoadType, settings);
+        const std::string oneBytes = storedBytes(server, collection, "_id");
+        ASSERT_EQ(one.RowCount, test.FewKeys ? RowCount : RowCount - 12) << one.Failure;
+
+        freshCollection(server, "handback");
+        settings.PoolWriters = 2;
+        settings.AutomaticPool = true;
+        // A machine busy with other work keeps a run on its leader; it does not decide here.
+        settings.LeaderProcessorWaitShare = 2;
+        // The writers (and the leader before each of its batches) are slow until the run has
+        // moved and written 40 rows more on the pool; from there the source takes 3 ms a row.
+        std::atomic<bool> writersSlow = true;
+        settings.BeforeSlab = [&writersSlow] {
+            if (writersSlow)
+                spinFor(std::chrono::milliseconds(30));
+        };
+        settings.OnNextRow = [&writersSlow](const TMongoWriterPool &pool, int row,
+                                            int &sleepMicroseconds) {
+            if (writersSlow && pool.MovedAtRow() > 0 && row > pool.MovedAtRow() + 40) {
+                writersSlow = false;
+                sleepMicroseconds = 3000;
+            }
+        };
+        const TRunOutcome automatic =
+            convertRows(server, *connection, collection, 10, rows, 50, test.LoadType, settings);
+        EXPECT_GT(automatic.MovedAtRow, 0);
+        EXPECT_GT(automatic.HandedBackAtRow, automatic.MovedAtRow + 40);
+        EXPECT_LT(automatic.HandedBackAtRow, RowCount);
+        expectSameRun(automatic, one);
+        EXPECT_EQ(storedBytes(server, collection, "_id"), oneBytes);
+        EXPECT_EQ(automatic.SettledRowNumber, RowCount);
+        ASSERT_FALSE(automatic.Progress.empty());
+        EXPECT_TRUE(std::is_sorted(automatic.Progress.begin(), automatic.Progress.end()));
+        EXPECT_EQ(automatic.Progress.back(), automatic.RowCount);
+    }
 }
