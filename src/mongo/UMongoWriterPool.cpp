@@ -744,8 +744,10 @@ bool TMongoWriterPool::AbortWork(bool lastItem)
     if (m_direct) {
         if (lastItem && m_leaderMeter)
             endOnLeader();
-        // Failures of the writers not reported yet: the item ends without them.
+        // Failures of the writers not reported yet: the item ends without them, their rows
+        // counted with the rows it dropped (PendingCount before this), as without a hand-back.
         m_failures.clear();
+        m_settled = m_taken;
         return m_leader.AbortWork(lastItem);
     }
     for (const auto &writer : m_writers) {
